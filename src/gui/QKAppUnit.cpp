@@ -1,0 +1,2 @@
+// Program-wide definitions live beside the classes that own them.
+namespace koralt { int appUnit = 0; }

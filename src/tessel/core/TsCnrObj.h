@@ -1,0 +1,155 @@
+// Container objects and the tree that a container shows.
+//
+// A TsCnrObj is one node: a text, an icon id, and its place in a TsCnrTree (parent,
+// children in order, expansion, selection, in-use and drop emphasis). The tree owns its
+// objects: removing an object from a tree with deleteObject() deletes it and its
+// children. The tree is plain data, so models and parsers are tested without widgets; a
+// TsCnrCtl (the control) shows one through a view and reports its changes to it.
+//
+// The tree is not locked: like every window it is changed on the GUI thread only
+// (TsCnrCtl carries calls from workers there).
+//
+//   TsCnrTree tree;
+//   auto* root = tree.add(new TsCnrObj("Resource Types", 139));
+//   tree.add(new TsCnrObj("Router"), root);
+//   for (TsCnrCursor c(tree); c.current(); c.next()) ...
+#pragma once
+
+#include "TsString.h"
+
+#include <functional>
+#include <vector>
+
+class TsCnrCtl;
+class TsCnrTree;
+
+class TsCnrObj {
+public:
+    explicit TsCnrObj(const TsString& text = TsString(), unsigned long iconId = 0)
+        : text_(text), iconId_(iconId) {}
+    // Copies text and icon only; the copy belongs to no tree.
+    TsCnrObj(const TsCnrObj& other) : text_(other.text_), iconId_(other.iconId_) {}
+    TsCnrObj& operator=(const TsCnrObj&) = delete;
+    virtual ~TsCnrObj() = default;
+
+    TsString iconText() const { return text_; }
+    TsCnrObj& setIconText(const TsString& text);
+    unsigned long iconId() const { return iconId_; }
+    TsCnrObj& setIconId(unsigned long id);
+
+    TsCnrObj* parent() const { return parent_; }
+    const std::vector<TsCnrObj*>& children() const { return children_; }
+    TsCnrTree* tree() const { return tree_; }
+    bool isExpanded() const { return expanded_; }
+    bool isSelected() const { return selected_; }
+    bool isInUse() const { return inUse_; }
+    bool hasDropEmphasis() const { return dropEmphasis_; }
+
+    // The container's open action (double click or Enter). The base marks the object in
+    // use, as the class library does.
+    virtual void openObject(TsCnrCtl* container);
+    // Help panel of the node; 0 for none.
+    virtual unsigned long helpPanelId() const { return 0; }
+    // Called when the object is copied into a container; the result belongs to the caller.
+    virtual TsCnrObj* objectCopy() { return new TsCnrObj(*this); }
+
+private:
+    friend class TsCnrTree;
+    TsString text_;
+    unsigned long iconId_ = 0;
+    TsCnrObj* parent_ = nullptr;
+    TsCnrTree* tree_ = nullptr;
+    std::vector<TsCnrObj*> children_;
+    bool expanded_ = false;
+    bool selected_ = false;
+    bool inUse_ = false;
+    bool dropEmphasis_ = false;
+};
+
+// Told of every change of a tree, so that a view can follow it.
+class TsCnrObserver {
+public:
+    virtual ~TsCnrObserver() = default;
+    virtual void objectAdded(TsCnrObj* obj) = 0;
+    virtual void objectRemoving(TsCnrObj* obj) = 0; // before it leaves the tree
+    virtual void objectChanged(TsCnrObj* obj) = 0;  // text, icon, emphasis, expansion
+    virtual void treeReset() = 0;                   // many changes at once
+};
+
+class TsCnrTree {
+public:
+    TsCnrTree() = default;
+    ~TsCnrTree();
+    TsCnrTree(const TsCnrTree&) = delete;
+    TsCnrTree& operator=(const TsCnrTree&) = delete;
+
+    // Adds obj (not in any tree) under parent (null: top level) after the given sibling;
+    // after null appends at the end, and `first` puts it first. Returns obj.
+    TsCnrObj* add(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr, bool first = false);
+    // Takes obj and its children out of the tree without deleting them.
+    void remove(TsCnrObj* obj);
+    // Removes obj and deletes it with its children.
+    void deleteObject(TsCnrObj* obj);
+    // Deletes every object.
+    void deleteAll();
+    // Moves obj (with its children) under a new parent.
+    void move(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);
+
+    const std::vector<TsCnrObj*>& roots() const { return roots_; }
+    std::size_t count() const { return count_; }
+    bool contains(const TsCnrObj* obj) const { return obj && obj->tree_ == this; }
+    bool isEmpty() const { return roots_.empty(); }
+    // Children of parent (null: the top level).
+    const std::vector<TsCnrObj*>& childrenOf(const TsCnrObj* parent) const {
+        return parent ? parent->children_ : roots_;
+    }
+
+    void setExpanded(TsCnrObj* obj, bool expanded);
+    void expandAll(bool expanded);
+    void setSelected(TsCnrObj* obj, bool selected);
+    void clearSelection();
+    std::vector<TsCnrObj*> selectedObjects() const;
+    void setInUse(TsCnrObj* obj, bool inUse);
+    void setDropEmphasis(TsCnrObj* obj, bool on);
+    TsCnrObj* cursored() const { return cursored_; }
+    void setCursored(TsCnrObj* obj);
+    void changed(TsCnrObj* obj); // text or icon changed: tell the view
+
+    // Sorts the children of parent (null: top level), and below, by text.
+    void sortByText(TsCnrObj* parent = nullptr, bool recursive = true);
+
+    // Pre-order walk of every object.
+    void forEach(const std::function<void(TsCnrObj*)>& fn) const;
+    bool isDescendant(const TsCnrObj* obj, const TsCnrObj* ancestor) const;
+
+    void setObserver(TsCnrObserver* o) { observer_ = o; }
+    TsCnrObserver* observer() const { return observer_; }
+    // While updates are held, changes are not reported one by one; the view is reset
+    // once at the end, which keeps filling large trees cheap.
+    void holdUpdates(bool hold);
+    bool updatesHeld() const { return hold_ > 0; }
+
+private:
+    friend class TsCnrObj;
+    void detach(TsCnrObj* obj);
+    void setTree(TsCnrObj* obj, TsCnrTree* t);
+    void notifyChanged(TsCnrObj* obj);
+    std::vector<TsCnrObj*> roots_;
+    std::size_t count_ = 0;
+    TsCnrObj* cursored_ = nullptr;
+    TsCnrObserver* observer_ = nullptr;
+    int hold_ = 0;
+};
+
+// Walks every object of a tree in pre-order (parents before their children).
+class TsCnrCursor {
+public:
+    explicit TsCnrCursor(const TsCnrTree& tree);
+    TsCnrObj* current() const { return current_; }
+    TsCnrObj* first();
+    TsCnrObj* next();
+
+private:
+    const TsCnrTree& tree_;
+    TsCnrObj* current_ = nullptr;
+};

@@ -1,0 +1,303 @@
+#include "TsString.h"
+
+#include <cctype>
+#include <climits>
+#include <cerrno>
+#include <cstdlib>
+#include <ostream>
+
+TsString& TsString::setCharAt(std::size_t pos, char c) {
+    if (pos >= 1 && pos <= s_.size())
+        s_[pos - 1] = c;
+    return *this;
+}
+
+TsString TsString::subString(std::size_t start, std::size_t len) const {
+    if (start == 0)
+        start = 1;
+    if (start > s_.size())
+        return TsString();
+    return TsString(s_.substr(start - 1, len));
+}
+
+TsString TsString::subString(std::size_t start, std::size_t len, char pad) const {
+    TsString r = subString(start, len);
+    if (len != npos && r.s_.size() < len)
+        r.s_.append(len - r.s_.size(), pad);
+    return r;
+}
+
+TsString TsString::right(std::size_t n) const {
+    if (n >= s_.size())
+        return *this;
+    return TsString(s_.substr(s_.size() - n));
+}
+
+std::size_t TsString::indexOf(std::string_view what, std::size_t start) const {
+    if (start == 0)
+        start = 1;
+    if (start > s_.size() + 1)
+        return 0;
+    auto p = s_.find(what, start - 1);
+    return p == std::string::npos ? 0 : p + 1;
+}
+
+std::size_t TsString::indexOf(char c, std::size_t start) const {
+    if (start == 0)
+        start = 1;
+    if (start > s_.size())
+        return 0;
+    auto p = s_.find(c, start - 1);
+    return p == std::string::npos ? 0 : p + 1;
+}
+
+std::size_t TsString::indexOfAnyOf(std::string_view chars, std::size_t start) const {
+    if (start == 0)
+        start = 1;
+    if (start > s_.size())
+        return 0;
+    auto p = s_.find_first_of(chars, start - 1);
+    return p == std::string::npos ? 0 : p + 1;
+}
+
+std::size_t TsString::indexOfAnyBut(std::string_view chars, std::size_t start) const {
+    if (start == 0)
+        start = 1;
+    if (start > s_.size())
+        return 0;
+    auto p = s_.find_first_not_of(chars, start - 1);
+    return p == std::string::npos ? 0 : p + 1;
+}
+
+std::size_t TsString::lastIndexOf(std::string_view what, std::size_t start) const {
+    auto p = s_.rfind(what, start == npos || start == 0 ? std::string::npos : start - 1);
+    return p == std::string::npos ? 0 : p + 1;
+}
+
+std::size_t TsString::lastIndexOf(char c, std::size_t start) const {
+    auto p = s_.rfind(c, start == npos || start == 0 ? std::string::npos : start - 1);
+    return p == std::string::npos ? 0 : p + 1;
+}
+
+bool TsString::startsWith(std::string_view prefix) const {
+    return s_.size() >= prefix.size() && s_.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool TsString::endsWith(std::string_view suffix) const {
+    return s_.size() >= suffix.size() &&
+           s_.compare(s_.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::size_t TsString::occurrencesOf(std::string_view what) const {
+    if (what.empty())
+        return 0;
+    std::size_t n = 0;
+    for (auto p = s_.find(what); p != std::string::npos; p = s_.find(what, p + what.size()))
+        ++n;
+    return n;
+}
+
+namespace {
+// Finds word n (1-based): its 0-based begin and end; false when absent.
+bool findWord(const std::string& s, std::size_t n, std::size_t& b, std::size_t& e) {
+    if (n == 0)
+        return false;
+    std::size_t i = 0, count = 0;
+    while (i < s.size()) {
+        while (i < s.size() && TsString::isSpace(s[i]))
+            ++i;
+        if (i >= s.size())
+            break;
+        std::size_t start = i;
+        while (i < s.size() && !TsString::isSpace(s[i]))
+            ++i;
+        if (++count == n) {
+            b = start;
+            e = i;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+std::size_t TsString::numWords() const {
+    std::size_t count = 0;
+    bool in = false;
+    for (char c : s_) {
+        if (isSpace(c))
+            in = false;
+        else if (!in) {
+            in = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+TsString TsString::word(std::size_t n) const {
+    std::size_t b, e;
+    if (!findWord(s_, n, b, e))
+        return TsString();
+    return TsString(s_.substr(b, e - b));
+}
+
+std::size_t TsString::indexOfWord(std::size_t n) const {
+    std::size_t b, e;
+    return findWord(s_, n, b, e) ? b + 1 : 0;
+}
+
+TsString TsString::words(std::size_t n, std::size_t count) const {
+    std::size_t b, e;
+    if (count == 0 || !findWord(s_, n, b, e))
+        return TsString();
+    std::size_t last = count == npos ? npos : n + count - 1;
+    std::size_t end = e;
+    std::size_t b2, e2;
+    for (std::size_t k = n + 1; k <= last && findWord(s_, k, b2, e2); ++k)
+        end = e2;
+    return TsString(s_.substr(b, end - b));
+}
+
+TsString TsString::afterWord(std::size_t n) const {
+    std::size_t b, e;
+    if (n == 0)
+        return *this;
+    if (!findWord(s_, n, b, e))
+        return TsString();
+    while (e < s_.size() && isSpace(s_[e]))
+        ++e;
+    return TsString(s_.substr(e));
+}
+
+TsString& TsString::stripLeading() {
+    std::size_t i = 0;
+    while (i < s_.size() && isSpace(s_[i]))
+        ++i;
+    s_.erase(0, i);
+    return *this;
+}
+
+TsString& TsString::stripTrailing() {
+    std::size_t n = s_.size();
+    while (n > 0 && isSpace(s_[n - 1]))
+        --n;
+    s_.resize(n);
+    return *this;
+}
+
+TsString& TsString::strip() { return stripTrailing().stripLeading(); }
+
+TsString& TsString::stripLeading(char c) {
+    std::size_t i = 0;
+    while (i < s_.size() && s_[i] == c)
+        ++i;
+    s_.erase(0, i);
+    return *this;
+}
+
+TsString& TsString::stripTrailing(char c) {
+    std::size_t n = s_.size();
+    while (n > 0 && s_[n - 1] == c)
+        --n;
+    s_.resize(n);
+    return *this;
+}
+
+TsString& TsString::strip(char c) { return stripTrailing(c).stripLeading(c); }
+
+TsString& TsString::upperCase() {
+    for (char& c : s_)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return *this;
+}
+
+TsString& TsString::lowerCase() {
+    for (char& c : s_)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return *this;
+}
+
+std::size_t TsString::change(std::string_view from, std::string_view to) {
+    if (from.empty())
+        return 0;
+    std::size_t n = 0;
+    std::string out;
+    out.reserve(s_.size());
+    std::size_t i = 0;
+    for (auto p = s_.find(from); p != std::string::npos; p = s_.find(from, i)) {
+        out.append(s_, i, p - i);
+        out.append(to);
+        i = p + from.size();
+        ++n;
+    }
+    if (n == 0)
+        return 0;
+    out.append(s_, i, std::string::npos);
+    s_.swap(out);
+    return n;
+}
+
+TsString& TsString::insert(std::string_view what, std::size_t afterPos) {
+    if (afterPos > s_.size())
+        afterPos = s_.size();
+    s_.insert(afterPos, what);
+    return *this;
+}
+
+TsString& TsString::remove(std::size_t start, std::size_t count) {
+    if (start == 0)
+        start = 1;
+    if (start <= s_.size())
+        s_.erase(start - 1, count);
+    return *this;
+}
+
+bool TsString::isDigits() const {
+    if (s_.empty())
+        return false;
+    for (char c : s_)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool TsString::isWhiteSpace() const {
+    for (char c : s_)
+        if (!isSpace(c))
+            return false;
+    return true;
+}
+
+long TsString::asInt() const {
+    errno = 0;
+    long v = std::strtol(s_.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return 0;
+    return v;
+}
+
+unsigned long TsString::asUnsigned() const {
+    long v = asInt();
+    return v < 0 ? 0 : static_cast<unsigned long>(v);
+}
+
+bool TsString::toInt(long& out) const {
+    TsString t = stripped();
+    if (t.isEmpty())
+        return false;
+    std::size_t i = (t.s_[0] == '-' || t.s_[0] == '+') ? 1 : 0;
+    if (i == t.s_.size())
+        return false;
+    for (std::size_t k = i; k < t.s_.size(); ++k)
+        if (t.s_[k] < '0' || t.s_[k] > '9')
+            return false;
+    errno = 0;
+    long v = std::strtol(t.s_.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return false;
+    out = v;
+    return true;
+}
+
+std::ostream& operator<<(std::ostream& os, const TsString& s) { return os << s.str(); }

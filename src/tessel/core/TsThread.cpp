@@ -1,0 +1,380 @@
+#include "TsThread.h"
+
+#include <algorithm>
+#include <thread>
+
+struct TsSendState {
+    bool done = false;
+    bool ran = false;
+    std::shared_ptr<TsThread> waiter; // the thread to wake when done
+};
+
+struct TsThreadRegistry {
+    static std::shared_ptr<TsThread> make() { return std::shared_ptr<TsThread>(new TsThread()); }
+    static void end(TsThread& t) { t.markEnded(); }
+    static std::mutex& guiMutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::shared_ptr<TsThread>& guiThread() {
+        static std::shared_ptr<TsThread> g;
+        return g;
+    }
+    static void complete(const std::shared_ptr<TsSendState>& reply, bool ran) {
+        auto waiter = reply->waiter;
+        {
+            std::lock_guard<std::mutex> lock(waiter->mutex_);
+            reply->ran = ran;
+            reply->done = true;
+        }
+        waiter->cv_.notify_all();
+        if (waiter->wakeup_)
+            waiter->wakeup_();
+    }
+};
+
+namespace {
+std::atomic<std::uint64_t> nextId{1};
+
+// Marks the thread ended when the OS thread goes away, so sends to it stop waiting.
+struct CurrentHolder {
+    std::shared_ptr<TsThread> thread;
+    ~CurrentHolder() {
+        if (thread)
+            TsThreadRegistry::end(*thread);
+    }
+};
+thread_local CurrentHolder currentHolder;
+} // namespace
+
+TsThread::TsThread() : id_(nextId.fetch_add(1)) {}
+
+TsThread::~TsThread() = default;
+
+std::shared_ptr<TsThread> TsThread::currentRef() {
+    if (!currentHolder.thread)
+        currentHolder.thread = TsThreadRegistry::make();
+    return currentHolder.thread;
+}
+
+bool TsThread::isCurrent() const { return currentHolder.thread.get() == this; }
+
+void TsThread::markEnded() {
+    std::deque<Message> pending;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_.store(true);
+        pending.swap(queue_);
+    }
+    for (auto& m : pending)
+        if (m.reply)
+            TsThreadRegistry::complete(m.reply, false);
+}
+
+std::shared_ptr<TsThread> TsThread::start(std::shared_ptr<TsThreadFn> fn) {
+    auto t = TsThreadRegistry::make();
+    std::thread([t, fn]() mutable {
+        currentHolder.thread = t;
+        try {
+            fn->run();
+        } catch (...) {
+            // A worker's failure must not take the program down; the worker reports its
+            // own failures to the operator before it ends.
+        }
+        fn.reset();
+        TsThreadRegistry::end(*t);
+        currentHolder.thread.reset();
+    }).detach();
+    return t;
+}
+
+namespace {
+struct LambdaFn : TsThreadFn {
+    explicit LambdaFn(std::function<void()> f) : f_(std::move(f)) {}
+    void run() override { f_(); }
+    std::function<void()> f_;
+};
+} // namespace
+
+std::shared_ptr<TsThread> TsThread::start(std::function<void()> fn) {
+    return start(std::make_shared<LambdaFn>(std::move(fn)));
+}
+
+void TsThread::setGuiThread(std::function<void()> wakeup) {
+    auto me = currentRef();
+    {
+        std::lock_guard<std::mutex> lock(me->mutex_);
+        me->wakeup_ = std::move(wakeup);
+    }
+    std::lock_guard<std::mutex> lock(TsThreadRegistry::guiMutex());
+    TsThreadRegistry::guiThread() = me;
+}
+
+std::shared_ptr<TsThread> TsThread::gui() {
+    std::lock_guard<std::mutex> lock(TsThreadRegistry::guiMutex());
+    return TsThreadRegistry::guiThread();
+}
+
+bool TsThread::isGuiThread() {
+    auto g = gui();
+    return !g || g->isCurrent();
+}
+
+void TsThread::runOnGui(const Task& fn) {
+    auto g = gui();
+    if (!g || g->isCurrent() || g->ended()) {
+        fn();
+        return;
+    }
+    g->send(fn);
+}
+
+void TsThread::enqueue(Message m) {
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(m));
+        wake = wakeup_;
+    }
+    cv_.notify_all();
+    if (wake)
+        wake();
+}
+
+bool TsThread::post(Task task) {
+    if (ended_.load())
+        return false;
+    enqueue(Message{std::move(task), nullptr});
+    return true;
+}
+
+bool TsThread::send(const Task& task) {
+    if (isCurrent()) {
+        task();
+        return true;
+    }
+    if (ended_.load())
+        return false;
+    auto me = currentRef();
+    auto reply = std::make_shared<TsSendState>();
+    reply->waiter = me;
+    // The task is copied into the message; the caller's frame outlives the wait.
+    enqueue(Message{task, reply});
+    if (ended_.load()) {
+        // The target may have ended between the check and the enqueue; its drain has
+        // completed the reply or will, but make sure we do not wait on a dead queue.
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+            if (it->reply == reply) {
+                queue_.erase(it);
+                lock.unlock();
+                return false;
+            }
+        }
+    }
+    std::unique_lock<std::mutex> lock(me->mutex_);
+    while (!reply->done) {
+        if (!me->runOne(lock, true))
+            me->cv_.wait(lock);
+    }
+    return reply->ran;
+}
+
+// Runs the first queued message (only a send when sendsOnly). Called with the lock held;
+// releases it while the task runs. Answers whether a message ran.
+bool TsThread::runOne(std::unique_lock<std::mutex>& lock, bool sendsOnly) {
+    auto it = queue_.begin();
+    if (sendsOnly)
+        it = std::find_if(queue_.begin(), queue_.end(), [](const Message& m) { return m.reply != nullptr; });
+    if (it == queue_.end())
+        return false;
+    Message m = std::move(*it);
+    queue_.erase(it);
+    lock.unlock();
+    try {
+        if (m.task)
+            m.task();
+    } catch (...) {
+        if (m.reply)
+            TsThreadRegistry::complete(m.reply, true);
+        lock.lock();
+        throw;
+    }
+    if (m.reply)
+        TsThreadRegistry::complete(m.reply, true);
+    lock.lock();
+    return true;
+}
+
+int TsThread::processMessages() {
+    int n = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Only what is queued now: a task that posts again must not starve the caller.
+    std::size_t budget = queue_.size();
+    while (budget-- > 0 && runOne(lock, false))
+        ++n;
+    return n;
+}
+
+void TsThread::runMessageLoop(const std::function<bool()>& stop) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    int depth = ++loopDepth_;
+    for (;;) {
+        if (quitDepth_ >= depth)
+            break;
+        if (stop) {
+            lock.unlock();
+            bool s = stop();
+            lock.lock();
+            if (s)
+                break;
+        }
+        if (!runOne(lock, false))
+            cv_.wait(lock);
+    }
+    if (quitDepth_ >= depth)
+        quitDepth_ = depth - 1;
+    --loopDepth_;
+}
+
+void TsThread::quit() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quitDepth_ = std::max(quitDepth_, loopDepth_);
+        if (loopDepth_ == 0)
+            quitDepth_ = 0;
+    }
+    cv_.notify_all();
+}
+
+void TsThread::wake() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+    }
+    cv_.notify_all();
+}
+
+void TsThread::addOwnedWindow() { owned_.fetch_add(1); }
+
+void TsThread::removeOwnedWindow() {
+    owned_.fetch_sub(1);
+    wake();
+}
+
+void TsThread::runMessageLoopWhileOwning() {
+    runMessageLoop([this] { return owned_.load() <= 0; });
+}
+
+// ---- handlers and targets ------------------------------------------------------------
+
+TsHandler::~TsHandler() {
+    std::vector<TsEventTarget*> targets;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        targets.swap(targets_);
+    }
+    for (auto* t : targets)
+        t->removeHandler(this);
+}
+
+void TsHandler::handleEventsFor(TsEventTarget* target) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        targets_.push_back(target);
+    }
+    target->addHandler(this);
+}
+
+void TsHandler::stopHandlingEventsFor(TsEventTarget* target) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        targets_.erase(std::remove(targets_.begin(), targets_.end(), target), targets_.end());
+    }
+    target->removeHandler(this);
+}
+
+TsEventTarget::TsEventTarget(std::shared_ptr<TsThread> owner)
+    : state_(std::make_shared<TsTargetState>(owner ? owner : TsThread::currentRef())) {}
+
+TsEventTarget::~TsEventTarget() {
+    retire();
+    std::vector<TsHandler*> hs;
+    {
+        std::lock_guard<std::mutex> lock(handlersMutex_);
+        hs.swap(handlers_);
+    }
+    for (auto* h : hs) {
+        std::lock_guard<std::mutex> lock(h->mutex_);
+        h->targets_.erase(std::remove(h->targets_.begin(), h->targets_.end(), this), h->targets_.end());
+    }
+}
+
+void TsEventTarget::retire() { state_->kill(); }
+
+void TsEventTarget::addHandler(TsHandler* h) {
+    std::lock_guard<std::mutex> lock(handlersMutex_);
+    handlers_.push_back(h);
+}
+
+void TsEventTarget::removeHandler(TsHandler* h) {
+    std::lock_guard<std::mutex> lock(handlersMutex_);
+    handlers_.erase(std::remove(handlers_.begin(), handlers_.end(), h), handlers_.end());
+}
+
+bool TsEventTarget::dispatchEvent(TsEvent& event) {
+    std::vector<TsHandler*> hs;
+    {
+        std::lock_guard<std::mutex> lock(handlersMutex_);
+        hs = handlers_;
+    }
+    for (auto it = hs.rbegin(); it != hs.rend(); ++it) {
+        if (!state_->alive())
+            return false;
+        if ((*it)->dispatchHandlerEvent(event))
+            return true;
+    }
+    return false;
+}
+
+bool TsEventTarget::sendEvent(TsEvent event, std::uintptr_t* result) {
+    return TsTargetHandle(this).send(event, result);
+}
+
+bool TsEventTarget::postEvent(TsEvent event) { return TsTargetHandle(this).post(event); }
+
+bool TsTargetHandle::send(TsEvent event, std::uintptr_t* result) const {
+    if (!alive())
+        return false;
+    auto owner = state_->owner();
+    bool handled = false;
+    auto state = state_;
+    auto* target = target_;
+    auto task = [&handled, &event, state, target] {
+        if (state->alive())
+            handled = target->dispatchEvent(event);
+    };
+    if (!owner || owner->isCurrent() || owner->ended()) {
+        if (owner && owner->ended() && !owner->isCurrent())
+            return false;
+        task();
+    } else if (!owner->send(task)) {
+        return false;
+    }
+    if (result)
+        *result = event.result;
+    return handled;
+}
+
+bool TsTargetHandle::post(TsEvent event) const {
+    if (!alive())
+        return false;
+    auto owner = state_->owner();
+    if (!owner)
+        return false;
+    auto state = state_;
+    auto* target = target_;
+    return owner->post([state, target, event]() mutable {
+        if (state->alive())
+            target->dispatchEvent(event);
+    });
+}

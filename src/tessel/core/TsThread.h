@@ -1,0 +1,236 @@
+// Threads, their message queues, and events sent or posted between them.
+//
+// Every thread that uses the class library has a TsThread: the threads it starts, and
+// any other thread the first time it asks for TsThread::current(). Each TsThread owns a
+// queue of tasks. Work reaches another thread in two ways:
+//
+//   target->post(task)   queue the task and go on;
+//   target->send(task)   run the task on the target's thread and wait for it. On the
+//                        caller's own thread it is a direct call.
+//
+// While a thread waits in send() it keeps running the sends addressed to it, so two
+// threads that send to each other never deadlock. Posts wait for the thread's message
+// loop. A send to a thread that has ended runs nothing and answers false.
+//
+// One thread is the GUI thread: all widgets live there. Its queue is pumped by the
+// toolkit's event loop (see setGuiWakeup) or, in tests without widgets, by
+// runMessageLoop(). TsThread::runOnGui() carries a window operation from any thread to
+// the GUI thread as a send, so operations keep the caller's order.
+//
+// Worker threads run a TsThreadFn: a reference-counted function object that lives as
+// long as the last reference to it, and the thread holds one until its run() returns.
+//
+//   class Job : public TsThreadFn { void run() override { ... } };
+//   TsThread::start(std::make_shared<Job>());
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TsThreadFn {
+public:
+    virtual ~TsThreadFn() = default;
+    virtual void run() = 0;
+};
+
+class TsThread : public std::enable_shared_from_this<TsThread> {
+public:
+    using Task = std::function<void()>;
+
+    ~TsThread();
+    TsThread(const TsThread&) = delete;
+    TsThread& operator=(const TsThread&) = delete;
+
+    // The calling thread's TsThread, created on first use.
+    static std::shared_ptr<TsThread> currentRef();
+    static TsThread* current() { return currentRef().get(); }
+
+    // Starts a thread that runs fn->run() and then ends. The new thread holds a reference
+    // to fn until run() returns. The thread is detached; the returned TsThread stays
+    // valid as long as someone holds it.
+    static std::shared_ptr<TsThread> start(std::shared_ptr<TsThreadFn> fn);
+    static std::shared_ptr<TsThread> start(std::function<void()> fn);
+
+    // Makes the calling thread the GUI thread. wakeup is called (from any thread) when a
+    // task arrives for the GUI thread, so that the toolkit's loop calls processMessages().
+    static void setGuiThread(std::function<void()> wakeup = {});
+    static std::shared_ptr<TsThread> gui();
+    static bool isGuiThread();
+    // Runs fn on the GUI thread and waits; direct when already there (or no GUI thread).
+    static void runOnGui(const Task& fn);
+
+    // Queues a task for this thread; false when the thread has ended.
+    bool post(Task task);
+    // Runs the task on this thread and waits for it, serving the sends addressed to the
+    // caller meanwhile. False when the thread ended before running it.
+    bool send(const Task& task);
+
+    // Runs every task queued now. Returns the number run.
+    int processMessages();
+    // Runs tasks until quit() is called or, when given, until stop() answers true (it is
+    // checked after every task and whenever the loop wakes).
+    void runMessageLoop(const std::function<bool()>& stop = {});
+    // Ends the innermost runMessageLoop of this thread.
+    void quit();
+    // Wakes the loop so that it checks its stop condition again.
+    void wake();
+
+    // Windows that this thread owns logically; its message loop for them runs until the
+    // count is back to 0 (runMessageLoopWhileOwning).
+    void addOwnedWindow();
+    void removeOwnedWindow();
+    int ownedWindows() const { return owned_.load(); }
+    void runMessageLoopWhileOwning();
+
+    bool ended() const { return ended_.load(); }
+    bool isCurrent() const;
+    std::uint64_t id() const { return id_; }
+
+private:
+    TsThread();
+    struct Message {
+        Task task;
+        std::shared_ptr<struct TsSendState> reply; // set for sends
+    };
+    void enqueue(Message m);
+    void markEnded();
+    bool runOne(std::unique_lock<std::mutex>& lock, bool sendsOnly);
+
+    friend struct TsThreadRegistry;
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Message> queue_;
+    std::atomic<bool> ended_{false};
+    std::atomic<int> owned_{0};
+    int quitDepth_ = 0;
+    int loopDepth_ = 0;
+    std::uint64_t id_;
+    std::function<void()> wakeup_;
+};
+
+// An event target's liveness, shared by every handle to it. A target clears it when it
+// goes away; sends through a handle whose target is gone do nothing.
+class TsTargetState {
+public:
+    explicit TsTargetState(std::shared_ptr<TsThread> owner) : owner_(std::move(owner)) {}
+    bool alive() const { return alive_.load(); }
+    void kill() { alive_.store(false); }
+    std::shared_ptr<TsThread> owner() const { return owner_; }
+    void setOwner(std::shared_ptr<TsThread> o) { owner_ = std::move(o); }
+
+private:
+    std::atomic<bool> alive_{true};
+    std::shared_ptr<TsThread> owner_;
+};
+
+// Command and user events. Command ids are the menu and control ids; user events carry
+// an id of 0x400 and above and two parameters.
+struct TsEvent {
+    enum Kind { Command, User, Close, Help, Other };
+    Kind kind = Command;
+    unsigned long id = 0;
+    std::uintptr_t param1 = 0;
+    std::uintptr_t param2 = 0;
+    // Source of a command: 0 menu, 1 push button, 2 accelerator, 3 other.
+    int source = 0;
+    std::uintptr_t result = 0;
+
+    static TsEvent command(unsigned long id, int source = 0) {
+        TsEvent e;
+        e.kind = Command;
+        e.id = id;
+        e.source = source;
+        return e;
+    }
+    static TsEvent user(unsigned long id, std::uintptr_t p1 = 0, std::uintptr_t p2 = 0) {
+        TsEvent e;
+        e.kind = User;
+        e.id = id;
+        e.param1 = p1;
+        e.param2 = p2;
+        return e;
+    }
+};
+
+class TsEventTarget;
+
+// A handler adds event processing to a target; a target tries its handlers newest first
+// and stops at the first that answers true.
+class TsHandler {
+public:
+    virtual ~TsHandler();
+    virtual bool dispatchHandlerEvent(TsEvent& event) = 0;
+    void handleEventsFor(TsEventTarget* target);
+    void stopHandlingEventsFor(TsEventTarget* target);
+
+private:
+    friend class TsEventTarget;
+    std::vector<TsEventTarget*> targets_;
+    std::mutex mutex_;
+};
+
+// Something that receives events on its owner thread: a window, or a hidden target such
+// as a controller that runs on a worker.
+class TsEventTarget {
+public:
+    // The owner is the calling thread unless given.
+    explicit TsEventTarget(std::shared_ptr<TsThread> owner = nullptr);
+    virtual ~TsEventTarget();
+    TsEventTarget(const TsEventTarget&) = delete;
+    TsEventTarget& operator=(const TsEventTarget&) = delete;
+
+    std::shared_ptr<TsTargetState> state() const { return state_; }
+    std::shared_ptr<TsThread> ownerThread() const { return state_->owner(); }
+
+    // Runs the handlers on this thread (the caller must be on the owner thread).
+    virtual bool dispatchEvent(TsEvent& event);
+
+    // Events from any thread. send waits for the handler and answers whether some handler
+    // took the event; post queues it. Both do nothing (false) once the target is gone.
+    bool sendEvent(TsEvent event, std::uintptr_t* result = nullptr);
+    bool postEvent(TsEvent event);
+
+    // Call first thing in a derived destructor so no event reaches a half-destroyed
+    // object; idempotent.
+    void retire();
+
+private:
+    friend class TsHandler;
+    void addHandler(TsHandler* h);
+    void removeHandler(TsHandler* h);
+    std::shared_ptr<TsTargetState> state_;
+    std::mutex handlersMutex_;
+    std::vector<TsHandler*> handlers_;
+};
+
+// A handle to a target that knows when the target has gone away. Copyable, and safe to
+// use from any thread.
+class TsTargetHandle {
+public:
+    TsTargetHandle() = default;
+    explicit TsTargetHandle(TsEventTarget* t) : target_(t), state_(t ? t->state() : nullptr) {}
+    bool alive() const { return state_ && state_->alive(); }
+    TsEventTarget* get() const { return alive() ? target_ : nullptr; }
+    // False ("not handled") when the target has gone away.
+    bool send(TsEvent event, std::uintptr_t* result = nullptr) const;
+    bool post(TsEvent event) const;
+    bool sendCommand(unsigned long id) const { return send(TsEvent::command(id)); }
+    bool postCommand(unsigned long id) const { return post(TsEvent::command(id)); }
+    bool sendUser(unsigned long id, std::uintptr_t p1 = 0, std::uintptr_t p2 = 0) const {
+        return send(TsEvent::user(id, p1, p2));
+    }
+    bool postUser(unsigned long id, std::uintptr_t p1 = 0, std::uintptr_t p2 = 0) const {
+        return post(TsEvent::user(id, p1, p2));
+    }
+    bool operator==(const TsTargetHandle& o) const { return state_ == o.state_; }
+
+private:
+    TsEventTarget* target_ = nullptr;
+    std::shared_ptr<TsTargetState> state_;
+};

@@ -1,0 +1,2 @@
+// placeholder
+namespace tessel_qt { int unit = 0; }

@@ -1,0 +1,123 @@
+#include "tessel/core/TsThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace {
+
+// A target on a worker thread that counts the commands it handles.
+struct Counter : TsEventTarget, TsHandler {
+    explicit Counter(std::shared_ptr<TsThread> owner) : TsEventTarget(owner) { handleEventsFor(this); }
+    ~Counter() override { retire(); }
+    bool dispatchHandlerEvent(TsEvent& e) override {
+        if (e.kind != TsEvent::Command)
+            return false;
+        ++handled;
+        e.result = e.id + 1;
+        return true;
+    }
+    std::atomic<int> handled{0};
+};
+
+TEST(TsThreadTest, SendRunsOnTargetThreadAndWaits) {
+    std::promise<std::shared_ptr<TsThread>> ready;
+    auto worker = TsThread::start([&] {
+        ready.set_value(TsThread::currentRef());
+        TsThread::current()->runMessageLoop();
+    });
+    auto t = ready.get_future().get();
+    std::thread::id ranOn;
+    EXPECT_TRUE(t->send([&] { ranOn = std::this_thread::get_id(); }));
+    EXPECT_TRUE(ranOn != std::this_thread::get_id());
+    t->send([t] { t->quit(); });
+}
+
+TEST(TsThreadTest, TwoThreadsSendingToEachOtherDoNotDeadlock) {
+    constexpr int rounds = 10000;
+    std::promise<std::shared_ptr<TsThread>> pa, pb;
+    auto fa = pa.get_future(), fb = pb.get_future();
+    std::atomic<int> aDone{0}, bDone{0}, ranOnA{0}, ranOnB{0};
+    std::shared_future<std::shared_ptr<TsThread>> sa = fa.share(), sb = fb.share();
+    auto body = [&](std::promise<std::shared_ptr<TsThread>>& mine,
+                    std::shared_future<std::shared_ptr<TsThread>> other, std::atomic<int>& done,
+                    std::atomic<int>& ranCounter) {
+        mine.set_value(TsThread::currentRef());
+        auto peer = other.get();
+        for (int i = 0; i < rounds; ++i)
+            ASSERT_TRUE(peer->send([&] { ++ranCounter; }));
+        done = 1;
+        // Keep serving the peer's sends until it is done too.
+        TsThread::current()->runMessageLoop([&] { return aDone && bDone; });
+    };
+    std::atomic<int> finished{0};
+    TsThread::start([&] { body(pa, sb, aDone, ranOnB); ++finished; });
+    TsThread::start([&] { body(pb, sa, bDone, ranOnA); ++finished; });
+    auto a = sa.get(), b = sb.get();
+    while (finished < 2) {
+        a->wake();
+        b->wake();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(ranOnA.load(), rounds);
+    EXPECT_EQ(ranOnB.load(), rounds);
+}
+
+TEST(TsThreadTest, SendToClosedTargetIsNotHandled) {
+    auto me = TsThread::currentRef();
+    auto* c = new Counter(me);
+    TsTargetHandle h(c);
+    EXPECT_TRUE(h.sendCommand(7));
+    EXPECT_EQ(c->handled.load(), 1);
+    delete c;
+    EXPECT_FALSE(h.alive());
+    EXPECT_FALSE(h.sendCommand(7));
+    EXPECT_FALSE(h.postCommand(7));
+}
+
+TEST(TsThreadTest, SendToEndedThreadAnswersFalse) {
+    auto t = TsThread::start([] {});
+    while (!t->ended())
+        std::this_thread::yield();
+    bool ran = false;
+    EXPECT_FALSE(t->send([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
+TEST(TsThreadTest, EventResultComesBackAcrossThreads) {
+    std::promise<std::shared_ptr<TsThread>> ready;
+    TsThread::start([&] {
+        ready.set_value(TsThread::currentRef());
+        TsThread::current()->runMessageLoop();
+    });
+    auto t = ready.get_future().get();
+    Counter* c = nullptr;
+    t->send([&] { c = new Counter(TsThread::currentRef()); });
+    TsTargetHandle h(c);
+    std::uintptr_t result = 0;
+    EXPECT_TRUE(h.send(TsEvent::command(41), &result));
+    EXPECT_EQ(result, 42u);
+    t->send([&] { delete c; });
+    EXPECT_FALSE(h.sendCommand(1));
+    t->send([t] { t->quit(); });
+}
+
+TEST(TsThreadTest, PostsRunInOrder) {
+    auto me = TsThread::currentRef();
+    std::vector<int> seen;
+    std::promise<void> done;
+    TsThread::start([&] {
+        for (int i = 0; i < 100; ++i)
+            me->post([&seen, i] { seen.push_back(i); });
+        me->post([me] { me->quit(); });
+        done.set_value();
+    });
+    done.get_future().wait();
+    me->runMessageLoop();
+    ASSERT_EQ(seen.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], i);
+}
+
+} // namespace
