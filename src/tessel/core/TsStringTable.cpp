@@ -9,7 +9,14 @@ namespace {
 const std::map<unsigned long, TsString>& table() {
     static std::once_flag once;
     static std::map<unsigned long, TsString> t;
-    std::call_once(once, [] { t = TsStringTable::parse(TsResources::find("strings.txt")); });
+    // Every res/strings/*.txt file adds its entries, so each part of the program keeps
+    // its own texts beside the others.
+    std::call_once(once, [] {
+        for (auto name : TsResources::names())
+            if (name.substr(0, 8) == "strings/" && name.size() > 12 && name.substr(name.size() - 4) == ".txt")
+                for (auto& [id, text] : TsStringTable::parse(TsResources::find(name)))
+                    t[id] = text;
+    });
     return t;
 }
 

@@ -1,4 +1,4 @@
-// The string table: user texts by number, loaded from res/strings.txt.
+// The string table: user texts by number, loaded from the res/strings/*.txt files.
 //
 // The file holds one entry per line, "NUMBER<TAB>TEXT", with \n, \t and \\ escapes;
 // lines starting with '#' are comments. Texts carry the placeholders %1 to %4, which

@@ -1,0 +1,69 @@
+#include "tessel/core/TsString.h"
+#include "tessel/core/TsStringTable.h"
+
+#include <gtest/gtest.h>
+
+TEST(TsStringTest, PositionsCountFromOneAndZeroMeansAbsent) {
+    TsString s("0 Save finished");
+    EXPECT_EQ(s.indexOf("Save"), 3u);
+    EXPECT_EQ(s.indexOf("nope"), 0u);
+    EXPECT_EQ(s.indexOf('S', 4), 0u);
+    EXPECT_EQ(s.subString(3, 4), "Save");
+    EXPECT_EQ(s.subString(99), "");
+    EXPECT_EQ(s.lastIndexOf('e'), 14u);
+    EXPECT_EQ(s.charAt(1), '0');
+    EXPECT_EQ(s.charAt(0), '\0');
+}
+
+TEST(TsStringTest, WordOperations) {
+    struct Case { const char* text; std::size_t n; const char* word; const char* after; };
+    const Case cases[] = {
+        {"0 Save finished", 1, "0", "Save finished"},
+        {"  -4\t\tfile exists  ", 1, "-4", "file exists  "},
+        {"8", 1, "8", ""},
+        {"", 1, "", ""},
+        {"a b c", 3, "c", ""},
+        {"a b c", 4, "", ""},
+    };
+    for (const auto& c : cases) {
+        TsString s(c.text);
+        EXPECT_EQ(s.word(c.n), c.word) << c.text;
+        EXPECT_EQ(s.afterWord(c.n), c.after) << c.text;
+    }
+    EXPECT_EQ(TsString(" a  b c ").numWords(), 3u);
+    EXPECT_EQ(TsString("a  b c d").words(2, 2), "b c");
+    EXPECT_EQ(TsString(" a  b").indexOfWord(2), 5u);
+}
+
+TEST(TsStringTest, StripCaseAndChange) {
+    TsString s("  Mixed Case \r\n");
+    EXPECT_EQ(s.strip(), "Mixed Case");
+    EXPECT_EQ(s.upper(), "MIXED CASE");
+    TsString t("a,b,,c");
+    EXPECT_EQ(t.change(",", ";"), 3u);
+    EXPECT_EQ(t, "a;b;;c");
+    long v = 0;
+    EXPECT_TRUE(TsString(" -42 ").toInt(v));
+    EXPECT_EQ(v, -42);
+    EXPECT_FALSE(TsString("12ab").toInt(v));
+    EXPECT_EQ(TsString("12ab").asInt(), 12);
+    EXPECT_EQ(TsString("x").asInt(), 0);
+}
+
+TEST(TsStringTableTest, ParsesEscapesAndSkipsComments) {
+    auto t = TsStringTable::parse("# comment\n301\tVisual KORALT\r\n302\ta\\nb\\tc\\\\\nbad line\n\t\n");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[301], "Visual KORALT");
+    EXPECT_EQ(t[302], "a\nb\tc\\");
+}
+
+TEST(TsStringTableTest, SubstitutesPlaceholdersInOrder) {
+    const TsString args[2] = {TsString("x.QKS"), TsString("host")};
+    EXPECT_EQ(TsStringTable::substitute("Save %1 to %2, %3 %1%", args, 2), "Save x.QKS to host,  x.QKS%");
+}
+
+TEST(TsStringTableTest, ProgramTitleIsInTheEmbeddedTable) {
+    EXPECT_EQ(TsStringTable::get(301), "Visual KORALT");
+    EXPECT_FALSE(TsStringTable::has(999999));
+    EXPECT_EQ(TsStringTable::find(999999), "");
+}
