@@ -1,0 +1,99 @@
+// QKSourceReader: turns KORALT source text into a list of statements.
+//
+// A statement is a comma-separated list of key=value operands; the first operand is the
+// statement keyword with the statement's name. The reader joins the lines of a statement
+// (a line ending in ',' continues it), drops comment lines (first character '*'), joins
+// long values broken with the concatenation marker (the concatenation character twice,
+// then ','), upper-cases keys and maps every keyword alias to its canonical keyword. It
+// knows nothing of cards: the importer matches the statements against the templates.
+//
+//   sStatement* list = nullptr;
+//   parseStatementText(text, list, "|");
+//   for (sStatement* s = list; s; s = s->next)
+//       for (sKeyValue* kv = s->first; kv; kv = kv->next) use(kv->key, kv->value);
+//   freeStatements(list);
+//
+// The lists are plain linked records; whoever receives them frees them with
+// freeStatements (or holds them in a QKStatementList). The reader keeps no state between
+// calls and may run on any thread. It never fails: text that is not KORALT gives
+// statements with odd keys, which then match no template.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+#include <cstdio>
+#include <string_view>
+
+// One operand. The key is upper-cased and normalised; the value is stripped, with its
+// quotes or parentheses kept, and upper-cased when the key is TYPE (not in the first
+// operand). A keyword written alone (no '=') is an operand of its own with an empty value.
+struct sKeyValue {
+    TsString key;
+    TsString value;
+    sKeyValue* next = nullptr;
+};
+
+// One statement: its operands in the order written.
+struct sStatement {
+    sKeyValue* first = nullptr;
+    sStatement* next = nullptr;
+};
+
+// The concatenation character that the program starts with.
+inline constexpr std::string_view kDefaultSeparator = "|";
+
+// Reads all statements of text and appends them to head (normally null on entry; it stays
+// null when the text holds none). separator is the configured concatenation character.
+// Returns 0.
+int parseStatementText(std::string_view text, sStatement*& head,
+                       std::string_view separator = kDefaultSeparator);
+
+// Reads the rest of an open file (up to size bytes) and parses it like parseStatementText.
+// Returns 0.
+int parseStatementFile(std::FILE* file, long size, sStatement*& head,
+                       std::string_view separator = kDefaultSeparator);
+
+// The line and statement rules: appends one statement record per complete statement.
+int splitStatements(std::string_view text, sStatement*& head,
+                    std::string_view separator = kDefaultSeparator);
+
+// Fills statement's operand list (appending to any operands it already has) from the
+// joined text of one statement. Returns 0.
+int parseStatement(std::string_view text, sStatement& statement);
+
+// Upper-cases key and replaces an alias by its canonical keyword.
+void normaliseKeyword(TsString& key);
+
+// Frees a statement list and its operands, without recursion; sets head to null.
+void freeStatements(sStatement*& head);
+void freeOperands(sKeyValue*& first);
+
+// Owns a statement list for the span of a scope.
+class QKStatementList {
+public:
+    QKStatementList() = default;
+    explicit QKStatementList(sStatement* head) : head_(head) {}
+    QKStatementList(const QKStatementList&) = delete;
+    QKStatementList& operator=(const QKStatementList&) = delete;
+    QKStatementList(QKStatementList&& o) noexcept : head_(o.head_) { o.head_ = nullptr; }
+    QKStatementList& operator=(QKStatementList&& o) noexcept {
+        if (this != &o) {
+            freeStatements(head_);
+            head_ = o.head_;
+            o.head_ = nullptr;
+        }
+        return *this;
+    }
+    ~QKStatementList() { freeStatements(head_); }
+
+    sStatement* first() const { return head_; }
+    sStatement*& head() { return head_; }
+    sStatement* release() {
+        sStatement* h = head_;
+        head_ = nullptr;
+        return h;
+    }
+
+private:
+    sStatement* head_ = nullptr;
+};

@@ -1,0 +1,139 @@
+#include "model/core/QKSourceReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Operands = std::vector<std::pair<std::string, std::string>>;
+using Statements = std::vector<Operands>;
+
+Statements read(std::string_view text, std::string_view separator = "|") {
+    QKStatementList list;
+    EXPECT_EQ(parseStatementText(text, list.head(), separator), 0);
+    Statements out;
+    for (sStatement* s = list.first(); s; s = s->next) {
+        Operands ops;
+        for (sKeyValue* kv = s->first; kv; kv = kv->next)
+            ops.emplace_back(kv->key.str(), kv->value.str());
+        out.push_back(std::move(ops));
+    }
+    return out;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    Statements expected;
+    const char* separator = "|";
+};
+
+class SourceReaderCases : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SourceReaderCases, ReadsStatements) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(read(c.text, c.separator), c.expected) << c.name;
+}
+
+const ReadCase kReadCases[] = {
+    {"aliasAndTypeUpperCased", "AGG=MYAGG,TYPE=abc", {{{"AGGREGATE", "MYAGG"}, {"TYPE", "ABC"}}}},
+    {"typeOfFirstOperandKeepsCase", "type=abc,TYPE=def", {{{"TYPE", "abc"}, {"TYPE", "DEF"}}}},
+    {"continuedWithQuotes", "VIEW=V1,\n    DESC='My view'\n",
+     {{{"VIEW", "V1"}, {"DESC", "'My view'"}}}},
+    {"allQuoteFormsHideCommas", "AGG='a,1',A=\"b,2\",B=/c,3/,C=\\d,4\\,D=5",
+     {{{"AGGREGATE", "'a,1'"}, {"A", "\"b,2\""}, {"B", "/c,3/"}, {"C", "\\d,4\\"}, {"D", "5"}}}},
+    {"concatenationKeepsLeadingBlanks", "ANNOTATION=ABC||,\n  DEF\n",
+     {{{"ANNOTATION", "ABC  DEF"}}}},
+    {"concatenationThenMoreOperands", "R=1,\n  NOTE=AB||,\n  CD,\n  X=2",
+     {{{"R", "1"}, {"NOTE", "AB  CD"}, {"X", "2"}}}},
+    {"commentInsideContinuedStatement", "VIEW=V1,\n* a comment\n  DESC=D\n",
+     {{{"VIEW", "V1"}, {"DESC", "D"}}}},
+    {"blankBeforeStarIsNoComment", "  *X=1\n", {{{"*X", "1"}}}},
+    {"concatenatedPieceStartingWithStar", "DESC=ABC||,\n*DEF\n", {{{"DESC", "ABC*DEF"}}}},
+    {"parentheses", "OPTIONS=(A,B),NEXT=1", {{{"OPTIONS", "(A,B)"}, {"NEXT", "1"}}}},
+    {"keysNormalisedInEveryOperand", "WC=*,  wc  = * ,lan_sp=x",
+     {{{"WILDCARD", "*"}, {"WILDCARD", "*"}, {"LANSPNAME", "x"}}}},
+    {"openStatementAtEndDropped", "A=1\nX=1,", {{{"A", "1"}}}},
+    {"lfOnly", "A=1\nB=2\n", {{{"A", "1"}}, {{"B", "2"}}}},
+    {"crOnly", "A=1\rB=2,\r  C=3\r", {{{"A", "1"}}, {{"B", "2"}, {"C", "3"}}}},
+    {"crLfAndBlankLines", "A=1\r\n\r\n   \r\nB=2\r\n", {{{"A", "1"}}, {{"B", "2"}}}},
+    {"bareKeywordIsOperand", "VIEW=V1,\n  DISPLAY,\n  DESC=D",
+     {{{"VIEW", "V1"}, {"DISPLAY", ""}, {"DESC", "D"}}}},
+    {"bareKeywordLast", "VIEW=V1,\n  display", {{{"VIEW", "V1"}, {"DISPLAY", ""}}}},
+    {"unterminatedQuoteRunsToEnd", "A=1,D='abc,E=2", {{{"A", "1"}, {"D", "'abc,E=2"}}}},
+    {"textAfterClosingQuoteDropped", "A=1,D='x' junk,E=2",
+     {{{"A", "1"}, {"D", "'x'"}, {"E", "2"}}}},
+    {"valueStrippedInsideKept", "A= x y ,B=2", {{{"A", "x y"}, {"B", "2"}}}},
+    {"otherSeparator", "D=AB##,\nC\nE=X||,\nF", {{{"D", "ABC"}}, {{"E", "X||"}, {"F", ""}}}, "#"},
+    {"emptyText", "", {}},
+    {"onlyComments", "* one\n*two\n", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reader, SourceReaderCases, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SourceReader, Aliases) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"LANSP", "LANSPNAME"},      {"lan_spname", "LANSPNAME"}, {"NW_SP", "NWSPNAME"},
+        {"IP_SPNAME", "IPSPNAME"},   {"WZMSP", "WZMSPNAME"},      {"IPSUBNET", "IP_SUBNET"},
+        {"WZMKDV", "WZM_KDV"},       {"HXMAPPLICATION", "HXM_APPLICATION"},
+        {"HXMAPPL", "HXM_APPLICATION"}, {"HXM_APPL", "HXM_APPLICATION"},
+        {"IPADAPTER", "INTERFACE"},  {"IP_ADAPTER", "INTERFACE"}, {"ADP", "ADAPTER"},
+        {"ADAP", "ADAPTER"},         {"PORT", "QLX_PORT"},        {"AGGC", "AGGCHILD"},
+        {"agg", "AGGREGATE"},        {"ATMCLUSTERAGG", "ATM_CLUSTERAGG"},
+        {"JQEOS", "JQE_OS"},         {"CIRC", "CIRCUIT"},         {"NWS", "NWSERVER"},
+        // Not aliases: canonical keywords, near misses and words of no family.
+        {"QLXPORT", "QLXPORT"},      {"IP_SUBNET", "IP_SUBNET"},  {"IPSPNAMEX", "IPSPNAMEX"},
+        {"WILDCARD", "WILDCARD"},    {"IPSPNAME", "IPSPNAME"},    {"VIEW", "VIEW"},
+        {" WC", " WC"},
+    };
+    for (const auto& [in, out] : cases) {
+        TsString key(in);
+        normaliseKeyword(key);
+        EXPECT_EQ(key, out) << in;
+    }
+}
+
+TEST(SourceReader, AppendsToAListAndFreesLongListsIteratively) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += "A=1,";
+    text += "B=2\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "S=1\n";
+    sStatement* head = nullptr;
+    parseStatementText("FIRST=0", head);
+    parseStatementText(text, head);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->first->key, "FIRST");
+    std::size_t statements = 0;
+    std::size_t firstOperands = 0;
+    for (sStatement* s = head; s; s = s->next)
+        ++statements;
+    for (sKeyValue* kv = head->next->first; kv; kv = kv->next)
+        ++firstOperands;
+    EXPECT_EQ(statements, 200002u);
+    EXPECT_EQ(firstOperands, 200001u);
+    freeStatements(head);
+    EXPECT_EQ(head, nullptr);
+}
+
+TEST(SourceReader, ReadsAWholeFile) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const std::string text = "* header\nAGG=A1,\n  TYPE=x\nRES=R1";
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    QKStatementList list;
+    parseStatementFile(f, static_cast<long>(text.size()), list.head());
+    std::fclose(f);
+    ASSERT_NE(list.first(), nullptr);
+    ASSERT_NE(list.first()->next, nullptr);
+    EXPECT_EQ(list.first()->first->next->value, "X");
+    EXPECT_EQ(list.first()->next->first->value, "R1");
+}
+
+} // namespace
