@@ -1,0 +1,248 @@
+#include "host/core/QKHostClient.h"
+
+#include "host/core/QKHostProtocol.h"
+#include "tessel/core/TsStringTable.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <new>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace QKHost {
+
+namespace {
+std::mutex settingsMutex;
+sHostClientSettings currentSettings;
+
+TsString failure(unsigned long id, const TsString& a1 = TsString(), const TsString& a2 = TsString(),
+                 const TsString& a3 = TsString()) {
+    return TsString("8 ") + TsStringTable::format(id, a1, a2, a3);
+}
+
+// Closes the socket however the exchange ends.
+struct SocketGuard {
+    int fd = -1;
+    ~SocketGuard() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Resolves a host to an IPv4 address. A dotted address is taken as it stands: a reverse
+// lookup would only make a reachable server look absent when no name is registered.
+// Answers 0 or the lookup's error number.
+int resolve(const TsString& host, in_addr& out) {
+    if (inet_pton(AF_INET, host.c_str(), &out) == 1)
+        return 0;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &list);
+    if (rc != 0 || !list) {
+        int err = rc == EAI_SYSTEM ? errno : (rc < 0 ? -rc : rc);
+        return err ? err : EHOSTUNREACH;
+    }
+    out = reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr;
+    freeaddrinfo(list);
+    return 0;
+}
+
+// A blocking connect bounded by the time-out. Answers 0 or an error number.
+int connectWithin(int fd, const sockaddr_in& addr, int timeoutMs) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return errno;
+    int err = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        if (errno != EINPROGRESS)
+            return errno;
+        pollfd p{fd, POLLOUT, 0};
+        int n;
+        do {
+            n = ::poll(&p, 1, timeoutMs);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ETIMEDOUT;
+        socklen_t len = sizeof err;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+            return errno;
+        if (err != 0)
+            return err;
+    }
+    if (fcntl(fd, F_SETFL, flags) < 0)
+        return errno;
+    return 0;
+}
+
+// Sends every byte of the piece, going on after a short write. Answers 0 or errno.
+int sendAll(int fd, const char* data, std::size_t len) {
+    while (len > 0) {
+        ssize_t n = ::send(fd, data, len, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? ETIMEDOUT : errno;
+        }
+        data += n;
+        len -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+constexpr unsigned long long reserveLimit = 64ull * 1024 * 1024;
+
+void trace(int rc) {
+    // One formatted write per line, so lines of concurrent exchanges do not mix.
+    std::printf("WaitForData returned rc=%d.\n", rc);
+}
+} // namespace
+
+sHostClientSettings hostClientSettings() {
+    std::lock_guard lock(settingsMutex);
+    return currentSettings;
+}
+
+void setHostClientSettings(const sHostClientSettings& settings) {
+    std::lock_guard lock(settingsMutex);
+    currentSettings = settings;
+}
+
+std::vector<std::size_t> sendPieces(std::size_t frameLength) {
+    std::vector<std::size_t> pieces;
+    for (std::size_t left = frameLength; left > 0; left -= pieces.back())
+        pieces.push_back(left < sendPieceSize ? left : sendPieceSize);
+    return pieces;
+}
+
+int receiveChunk(int socket, int& receivedLength, TsString& chunk) {
+    receivedLength = 0;
+    int timeoutMs = hostClientSettings().receiveTimeoutMs;
+    pollfd p{socket, POLLIN, 0};
+    int n;
+    do {
+        n = ::poll(&p, 1, timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        chunk = failure(524, TsString(errno));
+        return 8;
+    }
+    if (n == 0) {
+        chunk = failure(5802, TsString((timeoutMs + 999) / 1000));
+        return 8;
+    }
+    char* buffer = new (std::nothrow) char[receiveSize + 1];
+    if (!buffer) {
+        chunk = failure(523);
+        return 8;
+    }
+    std::memset(buffer, 0, receiveSize + 1);
+    ssize_t got;
+    do {
+        got = ::recv(socket, buffer, receiveSize, 0);
+    } while (got < 0 && errno == EINTR);
+    int err = errno;
+    receivedLength = static_cast<int>(got);
+    int rc = 0;
+    if (got > 0) {
+        // Every byte counts: a NUL inside a source file or an object report is data.
+        chunk = TsString(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0) {
+        chunk = failure(522, TsString(err));
+        rc = 8;
+    }
+    delete[] buffer;
+    return rc;
+}
+
+int hostExchange(const TsString& host, int port, const TsString& request, TsString& reply) {
+    const sHostClientSettings settings = hostClientSettings();
+    if (port < 1 || port > 65535) {
+        reply = failure(5801, TsString(port), host);
+        return 8;
+    }
+    SocketGuard sock;
+    sock.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock.fd < 0) {
+        reply = failure(525, TsString(errno));
+        return 8;
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (int err = resolve(host, addr.sin_addr)) {
+        reply = failure(508, host, TsString(port), TsString(err));
+        return 8;
+    }
+    if (int err = connectWithin(sock.fd, addr, settings.connectTimeoutMs)) {
+        reply = failure(508, host, TsString(port), TsString(err));
+        return -1;
+    }
+    // A server that stops reading must not hold the send forever either.
+    timeval tv{settings.receiveTimeoutMs / 1000, (settings.receiveTimeoutMs % 1000) * 1000};
+    setsockopt(sock.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+
+    const TsString frame = frameRequest(TsStringTable::get(414), request);
+    std::size_t offset = 0;
+    for (std::size_t piece : sendPieces(frame.size())) {
+        if (int err = sendAll(sock.fd, frame.data() + offset, piece)) {
+            reply = failure(521, TsString(err));
+            return -1;
+        }
+        offset += piece;
+    }
+
+    std::string received;
+    bool sized = false;
+    for (;;) {
+        int len = 0;
+        TsString chunk;
+        int rc = receiveChunk(sock.fd, len, chunk);
+        trace(rc);
+        if (rc != 0) {
+            reply = chunk;
+            return 8;
+        }
+        if (len <= 0)
+            break;
+        received += chunk.str();
+        if (!sized) {
+            // The header sits in the first bytes; past them there is none to find.
+            if (auto announced = announcedLength(received)) {
+                if (*announced > settings.maxReplyBytes) {
+                    reply = failure(5803, TsString(settings.maxReplyBytes));
+                    return 8;
+                }
+                // Room for an honest large reply at once, but never more than a modest
+                // amount on a stranger's word.
+                received.reserve(static_cast<std::size_t>(std::min<unsigned long long>(*announced, reserveLimit)) + 64);
+                sized = true;
+            } else if (received.size() > 256) {
+                sized = true;
+            }
+        }
+        if (received.size() > settings.maxReplyBytes) {
+            reply = failure(5803, TsString(settings.maxReplyBytes));
+            return 8;
+        }
+    }
+    if (received.empty()) {
+        reply = failure(526);
+        return 8;
+    }
+    reply = unframeReply(TsString(std::move(received))).reply;
+    return 0;
+}
+
+} // namespace QKHost

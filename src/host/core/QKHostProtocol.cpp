@@ -1,0 +1,189 @@
+#include "host/core/QKHostProtocol.h"
+
+#include "tessel/core/TsStringTable.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace QKHost {
+
+namespace {
+constexpr std::string_view serverTag = "ZYPServer";
+
+// The next blank-delimited field from pos: the text up to the next blank (or the end);
+// pos moves past that blank. Only the blank separates fields here, as the frame says.
+std::string_view nextField(std::string_view text, std::size_t& pos) {
+    std::size_t blank = text.find(' ', pos);
+    std::string_view field = text.substr(pos, blank == text.npos ? text.npos : blank - pos);
+    pos = blank == text.npos ? text.size() : blank + 1;
+    return field;
+}
+
+// Decimal digits as a number, saturating; a text with no leading digits reads 0 (the
+// length word is read like atol, and a hostile one must not wrap around).
+unsigned long long decimalPrefix(std::string_view word, bool& negative) {
+    std::size_t i = 0;
+    negative = false;
+    while (i < word.size() && TsString::isSpace(word[i]))
+        ++i;
+    if (i < word.size() && (word[i] == '-' || word[i] == '+'))
+        negative = word[i++] == '-';
+    unsigned long long v = 0;
+    constexpr auto maxv = std::numeric_limits<unsigned long long>::max();
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+        unsigned d = static_cast<unsigned>(word[i] - '0');
+        v = v > (maxv - d) / 10 ? maxv : v * 10 + d;
+    }
+    return v;
+}
+} // namespace
+
+TsString frameRequest(const TsString& version, const TsString& payload) {
+    std::string out;
+    out.reserve(payload.size() + version.size() + 32);
+    out += "ZYPClient ";
+    out += version.str();
+    out += ' ';
+    out += std::to_string(payload.size());
+    out += ' ';
+    out += payload.str();
+    return TsString(std::move(out));
+}
+
+sReplyFrame unframeReply(const TsString& received) {
+    sReplyFrame f;
+    std::string_view text = received.view();
+    std::size_t pos = 0;
+    std::string_view first = nextField(text, pos);
+    if (first != serverTag) {
+        std::size_t blank = text.find(' ');
+        std::string out(first);
+        out += ' ';
+        if (blank != text.npos)
+            out.append(text.substr(blank + 1));
+        f.reply = TsString(std::move(out));
+        return f;
+    }
+    f.hadHeader = true;
+    nextField(text, pos); // the word in the version's place means nothing to us
+    std::string_view lengthWord = nextField(text, pos);
+    std::string_view payload = text.substr(pos);
+    bool negative = false;
+    unsigned long long announced = decimalPrefix(lengthWord, negative);
+    constexpr auto maxll = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    long long value = static_cast<long long>(announced > maxll ? maxll : announced);
+    f.announced = negative ? -value : value;
+    if (negative || announced != payload.size()) {
+        f.lengthMismatch = true;
+        f.reply = TsString("8 ") + TsStringTable::format(528, TsString(f.announced), TsString(payload.size()));
+    } else {
+        f.reply = TsString(payload);
+    }
+    return f;
+}
+
+std::optional<unsigned long long> announcedLength(std::string_view received) {
+    std::size_t pos = 0;
+    if (received.size() < serverTag.size() + 1 || nextField(received, pos) != serverTag)
+        return std::nullopt;
+    if (received.find(' ', pos) == received.npos)
+        return std::nullopt;
+    nextField(received, pos);
+    std::size_t blank = received.find(' ', pos);
+    if (blank == received.npos)
+        return std::nullopt;
+    bool negative = false;
+    unsigned long long v = decimalPrefix(received.substr(pos, blank - pos), negative);
+    return negative ? 0 : v;
+}
+
+sReplyWords splitReturnCode(const TsString& reply) {
+    return {reply.word(1), reply.afterWord(1)};
+}
+
+long returnCodeValue(const TsString& word) { return word.asInt(); }
+
+float pingServerLevel(const TsString& rest) {
+    TsString level = rest.word(2);
+    errno = 0;
+    char* end = nullptr;
+    float v = std::strtof(level.c_str(), &end);
+    if (end == level.c_str() || errno == ERANGE)
+        return 0.0f;
+    return v;
+}
+
+TsString removeWord(const TsString& request, std::size_t n) {
+    if (n == 0)
+        return request;
+    std::size_t start = request.indexOfWord(n);
+    if (start == 0)
+        return request;
+    std::size_t next = request.indexOfWord(n + 1);
+    TsString out(request);
+    if (next == 0)
+        out.remove(start);
+    else
+        out.remove(start, next - start);
+    return out;
+}
+
+QKHostRequest& QKHostRequest::add(const TsString& operand) {
+    text_ += ' ';
+    text_ += operand;
+    return *this;
+}
+
+QKHostRequest& QKHostRequest::addSecret(const TsString& operand) {
+    text_ += ' ';
+    secretStart_ = text_.size();
+    secretLen_ = operand.size();
+    text_ += operand;
+    return *this;
+}
+
+TsString QKHostRequest::logText() const {
+    if (!hasSecret())
+        return text_;
+    std::string out = text_.str();
+    std::size_t end = secretStart_ + secretLen_;
+    if (end < out.size())
+        out.erase(secretStart_, secretLen_ + 1); // with the blank the builder put behind it
+    else
+        out.erase(secretStart_);
+    return TsString(std::move(out));
+}
+
+QKHostRequest pingRequest(const TsString& user, const TsString& password) {
+    QKHostRequest r("ZYPPing");
+    r.add(user).addSecret(password);
+    return r;
+}
+
+QKHostRequest stopRequest() { return QKHostRequest("ZYPQuit"); }
+
+QKHostRequest getFileRequest(const TsString& user, const TsString& password, const TsString& file, bool dd) {
+    QKHostRequest r(dd ? "ZYPGetDDFile" : "ZYPGetFile");
+    r.add(orNull(user)).addSecret(orNull(password)).add(file);
+    return r;
+}
+
+TsString putWord(int mode, bool dd, bool checkFirst) {
+    const char* variant = mode == 1 ? "Run" : mode == 2 ? "XPW" : "";
+    TsString w("ZYPPut");
+    w += variant;
+    w += dd ? "DDFile" : "File";
+    if (checkFirst)
+        w += 'C';
+    return w;
+}
+
+QKHostRequest putFileRequest(int mode, bool dd, bool checkFirst, const TsString& user,
+                             const TsString& password, const TsString& file, const TsString& source) {
+    QKHostRequest r(putWord(mode, dd, checkFirst));
+    r.add(orNull(user)).addSecret(orNull(password)).add(file).add(source);
+    return r;
+}
+
+} // namespace QKHost

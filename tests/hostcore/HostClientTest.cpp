@@ -1,0 +1,240 @@
+#include "ScriptedServer.h"
+
+#include "host/core/QKHostClient.h"
+#include "host/core/QKHostProtocol.h"
+#include "tessel/core/TsStringTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace QKHost;
+
+namespace {
+std::string serverFrame(const std::string& payload) {
+    return "ZYPServer 1.05 " + std::to_string(payload.size()) + " " + payload;
+}
+
+// Shortens the receive time-out for one test and puts the settings back after it.
+struct ClientSettingsScope {
+    sHostClientSettings saved = hostClientSettings();
+    explicit ClientSettingsScope(sHostClientSettings s) { setHostClientSettings(s); }
+    ~ClientSettingsScope() { setHostClientSettings(saved); }
+};
+
+int closedPort() {
+    // A port that was just free: bound, read back and closed again, so nothing listens.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+} // namespace
+
+TEST(HostProtocolTest, RequestFrameAndSendPieces) {
+    EXPECT_EQ(frameRequest("5.1.0.1", ""), "ZYPClient 5.1.0.1 0 ");
+    EXPECT_EQ(frameRequest("5.1.0.1", "ZYPQuit"), "ZYPClient 5.1.0.1 7 ZYPQuit");
+    EXPECT_EQ(sendPieces(0), std::vector<std::size_t>{});
+    EXPECT_EQ(sendPieces(65000), std::vector<std::size_t>{65000});
+    EXPECT_EQ(sendPieces(65001), (std::vector<std::size_t>{65000, 1}));
+    EXPECT_EQ(sendPieces(130001), (std::vector<std::size_t>{65000, 65000, 1}));
+}
+
+TEST(HostProtocolTest, ReplyFrames) {
+    struct Case { std::string received; std::string reply; bool mismatch; };
+    const Case cases[] = {
+        {"ZYPServer x 5 hello", "hello", false},
+        {"ZYPServer x 7 hello", "8 Host data truncated. Expected 7 bytes; received 5 bytes.", true},
+        {"ZYPServer x 3 hello", "8 Host data truncated. Expected 3 bytes; received 5 bytes.", true},
+        {"ZYPServer x 9 0 a  b \r\n", "0 a  b \r\n", false},
+        {std::string("ZYPServer x 5 a\0b\0c", 19), std::string("a\0b\0c", 5), false},
+        {"ZYPServer x 0 ", "", false},
+        {"0 done", "0 done", false},
+        {"0", "0 ", false},
+        {"ZYPServerX 1 2 3", "ZYPServerX 1 2 3", false},
+        {" lead", " lead", false},
+    };
+    for (const auto& c : cases) {
+        sReplyFrame f = unframeReply(TsString(c.received));
+        EXPECT_EQ(f.reply.str(), c.reply) << c.received;
+        EXPECT_EQ(f.lengthMismatch, c.mismatch) << c.received;
+    }
+    EXPECT_EQ(announcedLength("ZYPServer x 12"), std::nullopt);
+    EXPECT_EQ(announcedLength("ZYPServer x 12 "), 12u);
+    EXPECT_EQ(announcedLength("0 x 12 "), std::nullopt);
+    EXPECT_EQ(announcedLength("ZYPServer x 99999999999999999999999 "), std::numeric_limits<unsigned long long>::max());
+}
+
+TEST(HostProtocolTest, ReturnCodeAndLevel) {
+    auto w = splitReturnCode("-4  file exists\r\nmore");
+    EXPECT_EQ(w.code, "-4");
+    EXPECT_EQ(w.rest, "file exists\r\nmore");
+    EXPECT_EQ(returnCodeValue("-8"), -8);
+    EXPECT_EQ(returnCodeValue("abc"), 0);
+    EXPECT_FLOAT_EQ(pingServerLevel("x 1.04 rest"), 1.04f);
+    EXPECT_FLOAT_EQ(pingServerLevel("x abc"), 0.0f);
+    EXPECT_FLOAT_EQ(pingServerLevel(""), 0.0f);
+}
+
+TEST(HostProtocolTest, RemoveWordAndSecretOperand) {
+    struct Case { const char* request; std::size_t n; const char* logged; };
+    const Case cases[] = {
+        {"ZYPGetFile bob pw A.B", 3, "ZYPGetFile bob A.B"},
+        {"ZYPPing bob pw", 3, "ZYPPing bob "},
+        {"ZYPPing bob", 3, "ZYPPing bob"},
+        {"ZYPQuit", 0, "ZYPQuit"},
+        {"a\tb\r\nc d", 2, "a\tc d"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(removeWord(c.request, c.n), c.logged) << c.request;
+
+    // By operand place: an empty user or a blank inside a value cannot move the
+    // password into view.
+    struct Req { QKHostRequest r; const char* text; const char* logged; };
+    const Req reqs[] = {
+        {pingRequest("bob", "pw"), "ZYPPing bob pw", "ZYPPing bob "},
+        {pingRequest("", "pw"), "ZYPPing  pw", "ZYPPing  "},
+        {pingRequest("bob", "two words"), "ZYPPing bob two words", "ZYPPing bob "},
+        {getFileRequest("", "pw", "A.B", false), "ZYPGetFile N-U-L-L pw A.B", "ZYPGetFile N-U-L-L A.B"},
+        {getFileRequest("b o", "p w", "DD.M", true), "ZYPGetDDFile b o p w DD.M", "ZYPGetDDFile b o DD.M"},
+        {getFileRequest("bob", "", "X", false), "ZYPGetFile bob N-U-L-L X", "ZYPGetFile bob X"},
+        {stopRequest(), "ZYPQuit", "ZYPQuit"},
+        {putFileRequest(1, false, true, "u", "pw", "F", "SRC pw\r"), "ZYPPutRunFileC u pw F SRC pw\r",
+         "ZYPPutRunFileC u F SRC pw\r"},
+    };
+    for (const auto& c : reqs) {
+        EXPECT_EQ(c.r.text(), c.text);
+        EXPECT_EQ(c.r.logText(), c.logged) << c.text;
+    }
+}
+
+TEST(HostProtocolTest, PutWords) {
+    const char* expected[3][2][2] = {
+        {{"ZYPPutFile", "ZYPPutFileC"}, {"ZYPPutDDFile", "ZYPPutDDFileC"}},
+        {{"ZYPPutRunFile", "ZYPPutRunFileC"}, {"ZYPPutRunDDFile", "ZYPPutRunDDFileC"}},
+        {{"ZYPPutXPWFile", "ZYPPutXPWFileC"}, {"ZYPPutXPWDDFile", "ZYPPutXPWDDFileC"}},
+    };
+    for (int mode = 0; mode < 3; ++mode)
+        for (int dd = 0; dd < 2; ++dd)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(putWord(mode, dd, c), expected[mode][dd][c]);
+    EXPECT_EQ(putWord(7, false, false), "ZYPPutFile");
+}
+
+TEST(HostClientTest, RepliesFromAScriptedServer) {
+    std::string big(40000, 'x');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 26);
+    struct Case { const char* name; ServerScript script; std::string reply; int rc; };
+    const Case cases[] = {
+        {"framed", {{serverFrame("hello")}}, "hello", 0},
+        {"truncated", {{"ZYPServer x 7 hello"}}, "8 Host data truncated. Expected 7 bytes; received 5 bytes.", 0},
+        {"headerless", {{"0 done"}}, "0 done", 0},
+        {"one word", {{"0"}}, "0 ", 0},
+        {"header in pieces", {{"ZYPServ", "er x 5 he", "llo"}}, "hello", 0},
+        {"more than announced", {{serverFrame(big.substr(0, 20000)), big.substr(20000)}},
+         "8 Host data truncated. Expected 20000 bytes; received 40000 bytes.", 0},
+        {"large reply joined in order", {{serverFrame(big)}}, big, 0},
+        {"empty close", {{}}, "8 No data returned.", 8},
+        {"absurd length", {{"ZYPServer x 99999999999999999 0 "}},
+         "8 The host's reply is larger than 1073741824 bytes; the request was abandoned.", 8},
+    };
+    std::vector<ServerScript> scripts;
+    for (const auto& c : cases)
+        scripts.push_back(c.script);
+    ScriptedServer server(scripts);
+    for (const auto& c : cases) {
+        TsString reply;
+        int rc = hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply);
+        EXPECT_EQ(rc, c.rc) << c.name;
+        EXPECT_EQ(reply.str(), c.reply) << c.name;
+    }
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    EXPECT_EQ(requests[0], "ZYPClient 5.1.0.1 11 ZYPPing u p");
+}
+
+TEST(HostClientTest, NulBytesInsideAChunkAreKept) {
+    std::string payload("0 a\0b\0\0c", 8);
+    ScriptedServer server({{{serverFrame(payload)}}});
+    TsString reply;
+    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0);
+    EXPECT_EQ(reply.str(), payload);
+}
+
+TEST(HostClientTest, LargeRequestArrivesWhole) {
+    std::string payload(200001, 'q');
+    payload[0] = 'A';
+    payload.back() = 'Z';
+    ScriptedServer server({{{serverFrame("0 ok")}}});
+    TsString reply;
+    EXPECT_EQ(hostExchange("localhost", server.port(), TsString(payload), reply), 0);
+    EXPECT_EQ(reply, "0 ok");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], frameRequest("5.1.0.1", TsString(payload)).str());
+}
+
+TEST(HostClientTest, TransportFailures) {
+    TsString reply;
+    int port = closedPort();
+    EXPECT_EQ(hostExchange("127.0.0.1", port, "ZYPQuit", reply), -1);
+    EXPECT_TRUE(reply.startsWith("8 Server not found at host 127.0.0.1, port " + std::to_string(port) +
+                                 "; socket connect failed.  Errno: " + std::to_string(ECONNREFUSED)))
+        << reply;
+
+    EXPECT_EQ(hostExchange("nosuch.invalid", 3270, "ZYPQuit", reply), 8);
+    EXPECT_TRUE(reply.startsWith("8 Server not found at host nosuch.invalid, port 3270; socket connect failed.")) << reply;
+
+    for (int bad : {0, -1, 65536}) {
+        EXPECT_EQ(hostExchange("127.0.0.1", bad, "ZYPQuit", reply), 8);
+        EXPECT_EQ(reply, "8 " + TsStringTable::format(5801, TsString(bad), "127.0.0.1")) << bad;
+    }
+}
+
+TEST(HostClientTest, ServerThatHangsEndsInAClearFailure) {
+    sHostClientSettings s;
+    s.receiveTimeoutMs = 200;
+    ClientSettingsScope scope(s);
+    ScriptedServer server({{{"ZYPServer x 10 part"}, true}, {{}, true}});
+    TsString reply;
+    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply), 8);
+    EXPECT_EQ(reply, "8 The host sent nothing for 1 seconds; the request was abandoned.");
+    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply), 8);
+    EXPECT_EQ(reply, "8 The host sent nothing for 1 seconds; the request was abandoned.");
+}
+
+TEST(HostClientTest, TraceLineAfterEveryReceive) {
+    ScriptedServer server({{{serverFrame(std::string(40000, 'r'))}}});
+    TsString reply;
+    testing::internal::CaptureStdout();
+    hostExchange("127.0.0.1", server.port(), "x", reply);
+    std::string out = testing::internal::GetCapturedStdout();
+    // Every receive writes one line, the closing receive too.
+    std::size_t lines = 0;
+    for (std::size_t p = 0; (p = out.find("WaitForData returned rc=0.\n", p)) != out.npos; ++p)
+        ++lines;
+    EXPECT_GE(lines, 4u);
+    EXPECT_EQ(out.size(), lines * std::strlen("WaitForData returned rc=0.\n"));
+}
+
+TEST(HostClientTest, ConcurrentExchangesKeepTheirOwnReplies) {
+    constexpr int n = 8;
+    std::vector<ServerScript> scripts;
+    for (int i = 0; i < n; ++i)
+        scripts.push_back({{serverFrame("0 reply")}});
+    ScriptedServer server(scripts);
+    std::vector<std::thread> threads;
+    std::atomic<int> good{0};
+    for (int i = 0; i < n; ++i)
+        threads.emplace_back([&] {
+            TsString reply;
+            if (hostExchange("127.0.0.1", server.port(), "ZYPQuit", reply) == 0 && reply == "0 reply")
+                ++good;
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(good.load(), n);
+}
