@@ -1,0 +1,418 @@
+#include "model/core/QKHashTable.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::uint32_t hashDefaultFlags = 0x40000001u;
+thread_local unsigned char hashError = 0;
+
+namespace {
+
+thread_local int allocationsLeft = -1; // negative: no injected failure
+
+void* allocate(std::size_t size, bool zero) {
+    if (allocationsLeft == 0) {
+        allocationsLeft = -1;
+        return nullptr;
+    }
+    if (allocationsLeft > 0)
+        --allocationsLeft;
+    return zero ? std::calloc(1, size) : std::malloc(size);
+}
+
+std::uint32_t modeOf(const sHashTable* t) { return t->flags & hashModeMask; }
+bool duplicatesAllowed(const sHashTable* t) { return (t->flags & hashFlagDuplicates) != 0; }
+
+std::uint32_t bucketOf(const sHashTable* t, const void* element) {
+    return t->hash(t->bucketCount, element) % t->bucketCount;
+}
+
+const void* elementOf(const sHashNode* node) {
+    return reinterpret_cast<const char*>(node) + sizeof(sHashNode);
+}
+
+sHashNode* newNode(std::uint32_t elementSize, const void* element) {
+    auto* node = static_cast<sHashNode*>(allocate(sizeof(sHashNode) + elementSize, false));
+    if (!node)
+        return nullptr;
+    node->next = nullptr;
+    std::memcpy(hashNodeElement(node), element, elementSize);
+    return node;
+}
+
+void freeChain(sHashNode* node) {
+    while (node) {
+        sHashNode* next = node->next;
+        std::free(node);
+        node = next;
+    }
+}
+
+// Finds the first node of key's chain that equals the key and satisfies the predicate
+// (when one is given). Reports the link that points at it, so callers can unlink it.
+// Sorted chains end the search at the first greater element.
+sHashNode** findLink(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
+    sHashNode** link = &t->buckets[bucketOf(t, key)];
+    bool sorted = modeOf(t) == hashModeSorted;
+    for (; *link; link = &(*link)->next) {
+        std::int32_t c = t->compare(elementOf(*link), key);
+        if (c == 0 && (!predicate || predicate(elementOf(*link), context)))
+            return link;
+        if (sorted && c > 0)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void unlinkAndFree(sHashTable* t, sHashNode** link) {
+    sHashNode* node = *link;
+    *link = node->next;
+    std::free(node);
+    --t->count;
+}
+
+// Walks every element in bucket and chain order; stops at the first for which fn is true.
+template <typename Fn> const sHashNode* walk(const sHashTable* t, Fn fn) {
+    for (std::uint32_t b = 0; b < t->bucketCount; ++b)
+        for (const sHashNode* n = t->buckets[b]; n; n = n->next)
+            if (fn(n))
+                return n;
+    return nullptr;
+}
+
+void* mutableElement(const sHashNode* n) { return n ? hashNodeElement(const_cast<sHashNode*>(n)) : nullptr; }
+
+} // namespace
+
+void hashFailAllocationsAfter(int count) { allocationsLeft = count; }
+
+sHashTable* hashCreate(std::uint32_t elementSize, std::uint32_t bucketCount, QKHashFn hash,
+                       QKCompareFn compare) {
+    if (elementSize == 0 || bucketCount == 0 || !hash || !compare) {
+        hashError = hashErrBadArgument;
+        return nullptr;
+    }
+    auto* t = static_cast<sHashTable*>(allocate(sizeof(sHashTable), true));
+    if (!t) {
+        hashError = hashErrNoMemory;
+        return nullptr;
+    }
+    t->buckets = static_cast<sHashNode**>(allocate(sizeof(sHashNode*) * std::size_t(bucketCount), true));
+    if (!t->buckets) {
+        std::free(t);
+        hashError = hashErrNoMemory;
+        return nullptr;
+    }
+    t->flags = hashDefaultFlags;
+    t->elementSize = elementSize;
+    t->bucketCount = bucketCount;
+    t->hash = hash;
+    t->compare = compare;
+    t->count = 0;
+    return t;
+}
+
+bool hashSetOption(sHashTable* t, unsigned char option) {
+    bool needsEmpty = false;
+    std::uint32_t flags = t->flags;
+    auto setMode = [&](std::uint32_t mode) { flags = (flags & ~hashModeMask) | mode; };
+    switch (option) {
+    case hashOptAllowDuplicates: flags |= hashFlagDuplicates; break;
+    case hashOptForbidDuplicates: flags &= ~hashFlagDuplicates; needsEmpty = true; break;
+    case hashOptMoveToFront: setMode(hashModeMoveToFront); break;
+    case hashOptSorted: setMode(hashModeSorted); needsEmpty = true; break;
+    case hashOptPlain:
+    case hashOptPlainToo: setMode(hashModePlain); needsEmpty = true; break;
+    case hashOptAutoGrowOn: flags |= hashFlagAutoGrow; break;
+    case hashOptAutoGrowOff: flags &= ~hashFlagAutoGrow; break;
+    default: hashError = hashErrNoSuchOption; return false;
+    }
+    if (needsEmpty && t->count != 0) {
+        hashError = hashErrNeedsEmpty;
+        return false;
+    }
+    t->flags = flags;
+    return true;
+}
+
+bool hashOption(sHashTable* t, unsigned char option) {
+    hashError = 0;
+    switch (option) {
+    case hashOptAllowDuplicates: return duplicatesAllowed(t);
+    case hashOptForbidDuplicates: return !duplicatesAllowed(t);
+    case hashOptMoveToFront: return modeOf(t) == hashModeMoveToFront;
+    case hashOptSorted: return modeOf(t) == hashModeSorted;
+    case hashOptPlain: return modeOf(t) == hashModePlain;
+    case hashOptAutoGrowOn: return (t->flags & hashFlagAutoGrow) != 0;
+    case hashOptAutoGrowOff: return (t->flags & hashFlagAutoGrow) == 0;
+    default: hashError = hashErrNoSuchOption; return false;
+    }
+}
+
+bool hashInsert(sHashTable* t, const void* element) {
+    if ((t->flags & hashFlagAutoGrow) && t->count > 2 * t->bucketCount) {
+        unsigned char saved = hashError;
+        if (!hashResize(t, 2 * t->bucketCount))
+            hashError = saved; // a failed growth is not the insert's failure
+    }
+    sHashNode** link = &t->buckets[bucketOf(t, element)];
+    if (modeOf(t) == hashModeSorted) {
+        for (; *link; link = &(*link)->next) {
+            std::int32_t c = t->compare(elementOf(*link), element);
+            if (c > 0)
+                break;
+            if (c == 0 && !duplicatesAllowed(t)) {
+                hashError = hashErrDuplicate;
+                return false;
+            }
+        }
+    } else if (!duplicatesAllowed(t)) {
+        for (sHashNode* n = *link; n; n = n->next)
+            if (t->compare(elementOf(n), element) == 0) {
+                hashError = hashErrDuplicate;
+                return false;
+            }
+    }
+    sHashNode* node = newNode(t->elementSize, element);
+    if (!node) {
+        hashError = hashErrNoMemory;
+        return false;
+    }
+    node->next = *link;
+    *link = node;
+    ++t->count;
+    return true;
+}
+
+void* hashFind(sHashTable* t, const void* key) {
+    sHashNode** link = findLink(t, key, nullptr, nullptr);
+    if (!link) {
+        hashError = hashErrNotFound;
+        return nullptr;
+    }
+    sHashNode* node = *link;
+    if (modeOf(t) == hashModeMoveToFront) {
+        sHashNode** head = &t->buckets[bucketOf(t, key)];
+        if (*head != node) {
+            *link = node->next;
+            node->next = *head;
+            *head = node;
+        }
+    }
+    return hashNodeElement(node);
+}
+
+bool hashRemove(sHashTable* t, const void* key) { return hashRemoveMatching(t, key, nullptr, nullptr); }
+
+void* hashFindFirst(sHashTable* t, QKPredicateFn predicate, void* context) {
+    return mutableElement(walk(t, [&](const sHashNode* n) { return predicate(elementOf(n), context) != 0; }));
+}
+
+bool hashClear(sHashTable* t) {
+    for (std::uint32_t b = 0; b < t->bucketCount; ++b) {
+        freeChain(t->buckets[b]);
+        t->buckets[b] = nullptr;
+    }
+    t->count = 0;
+    return true;
+}
+
+void hashDestroy(sHashTable* t) {
+    if (!t)
+        return;
+    hashClear(t);
+    std::free(t->buckets);
+    std::free(t);
+}
+
+bool hashIsEmpty(const sHashTable* t) { return t->count == 0; }
+std::uint32_t hashCount(const sHashTable* t) { return t->count; }
+
+bool hashResize(sHashTable* t, std::uint32_t newBucketCount) {
+    sHashTable* grown = hashCreate(t->elementSize, newBucketCount, t->hash, t->compare);
+    if (!grown)
+        return false;
+    grown->flags = t->flags;
+    if (hashFindFirst(t, hashReinsert, grown)) {
+        hashDestroy(grown);
+        return false;
+    }
+    std::uint32_t count = t->count;
+    hashClear(t);
+    std::free(t->buckets);
+    *t = *grown;
+    t->count = count;
+    std::free(grown);
+    return true;
+}
+
+void* hashFindMatching(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
+    sHashNode** link = findLink(t, key, predicate, context);
+    return link ? hashNodeElement(*link) : nullptr;
+}
+
+void* hashFindInRange(sHashTable* t, const void* lower, const void* upper, QKPredicateFn predicate,
+                      void* context) {
+    return mutableElement(walk(t, [&](const sHashNode* n) {
+        const void* e = elementOf(n);
+        return (!lower || t->compare(e, lower) >= 0) && (!upper || t->compare(e, upper) <= 0) &&
+               predicate(e, context) != 0;
+    }));
+}
+
+// A null predicate takes the first equal element (hashRemove).
+bool hashRemoveMatching(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
+    sHashNode** link = findLink(t, key, predicate, context);
+    if (!link) {
+        hashError = hashErrNotFound;
+        return false;
+    }
+    unlinkAndFree(t, link);
+    return true;
+}
+
+sHashNode* hashNodeAt(sHashTable* t, std::int32_t position) {
+    if (position < 0)
+        return nullptr;
+    std::int32_t i = 0;
+    return const_cast<sHashNode*>(walk(t, [&](const sHashNode*) { return i++ == position; }));
+}
+
+void* hashTakeSmallest(sHashTable* t, void* buffer, bool remove) {
+    static char emptyWord[sizeof(void*)] = {};
+    sHashNode** best = nullptr;
+    bool sorted = modeOf(t) == hashModeSorted;
+    for (std::uint32_t b = 0; b < t->bucketCount; ++b)
+        for (sHashNode** link = &t->buckets[b]; *link; link = &(*link)->next) {
+            if (!best || t->compare(elementOf(*link), elementOf(*best)) < 0)
+                best = link;
+            if (sorted)
+                break; // a sorted chain's head is its smallest
+        }
+    if (!best) {
+        hashError = hashErrNotFound;
+        return nullptr;
+    }
+    if (!remove)
+        return hashNodeElement(*best);
+    if (buffer)
+        std::memcpy(buffer, elementOf(*best), t->elementSize);
+    unlinkAndFree(t, best);
+    return buffer ? buffer : emptyWord;
+}
+
+bool hashPopSmallest(sHashTable* t, void* buffer) { return hashTakeSmallest(t, buffer, true) != nullptr; }
+void* hashPeekSmallest(sHashTable* t) { return hashTakeSmallest(t, nullptr, false); }
+
+sHashNode* hashCopyChain(const sHashNode* first, std::uint32_t elementSize) {
+    sHashNode* head = nullptr;
+    sHashNode** tail = &head;
+    for (const sHashNode* n = first; n; n = n->next) {
+        sHashNode* copy = newNode(elementSize, elementOf(n));
+        if (!copy) {
+            freeChain(head);
+            hashError = hashErrNoMemory;
+            return nullptr;
+        }
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return head;
+}
+
+sHashTable* hashClone(const sHashTable* t) {
+    auto* c = static_cast<sHashTable*>(allocate(sizeof(sHashTable), false));
+    if (!c) {
+        hashError = hashErrNoMemory;
+        return nullptr;
+    }
+    *c = *t;
+    c->buckets = static_cast<sHashNode**>(allocate(sizeof(sHashNode*) * std::size_t(t->bucketCount), true));
+    if (!c->buckets) {
+        std::free(c);
+        hashError = hashErrNoMemory;
+        return nullptr;
+    }
+    for (std::uint32_t b = 0; b < t->bucketCount; ++b) {
+        if (!t->buckets[b])
+            continue;
+        c->buckets[b] = hashCopyChain(t->buckets[b], t->elementSize);
+        if (!c->buckets[b]) {
+            hashDestroy(c); // frees the chains copied so far
+            hashError = hashErrNoMemory;
+            return nullptr;
+        }
+    }
+    return c;
+}
+
+bool hashEqual(sHashTable* a, sHashTable* b) {
+    hashError = 0;
+    if (a->count != b->count)
+        return false;
+    if (a->bucketCount == b->bucketCount && modeOf(a) == hashModeSorted) {
+        for (std::uint32_t i = 0; i < a->bucketCount; ++i) {
+            const sHashNode* x = a->buckets[i];
+            const sHashNode* y = b->buckets[i];
+            for (; x && y; x = x->next, y = y->next)
+                if (a->compare(elementOf(x), elementOf(y)) != 0)
+                    return false;
+            if (x || y)
+                return false;
+        }
+        return true;
+    }
+    if (a->bucketCount == b->bucketCount && !duplicatesAllowed(a)) {
+        for (std::uint32_t i = 0; i < a->bucketCount; ++i) {
+            std::uint32_t lenA = 0, lenB = 0;
+            for (const sHashNode* y = b->buckets[i]; y; y = y->next)
+                ++lenB;
+            for (const sHashNode* x = a->buckets[i]; x; x = x->next) {
+                ++lenA;
+                const sHashNode* y = b->buckets[i];
+                while (y && a->compare(elementOf(x), elementOf(y)) != 0)
+                    y = y->next;
+                if (!y)
+                    return false;
+            }
+            if (lenA != lenB)
+                return false;
+        }
+        return true;
+    }
+    sHashTable* rest = hashClone(a);
+    if (!rest)
+        return false;
+    bool equal = !hashFindFirst(b, hashRemoveFrom, rest) && hashIsEmpty(rest);
+    hashDestroy(rest);
+    return equal;
+}
+
+int hashRemoveFrom(const void* element, void* table) {
+    return hashRemove(static_cast<sHashTable*>(table), element) ? 0 : 1;
+}
+
+int hashReinsert(const void* element, void* table) {
+    return hashInsert(static_cast<sHashTable*>(table), element) ? 0 : 1;
+}
+
+void hashPrintStatistics(const sHashTable* t) {
+    for (std::uint32_t b = 0; b < t->bucketCount; ++b) {
+        unsigned length = 0;
+        for (const sHashNode* n = t->buckets[b]; n; n = n->next)
+            ++length;
+        std::printf("%u: %u\n", b, length);
+    }
+}
+
+void hashDump(const sHashTable* t, QKPrintFn print, void* context) {
+    for (std::uint32_t b = 0; b < t->bucketCount; ++b) {
+        if (!t->buckets[b])
+            continue;
+        std::printf("%d: ", static_cast<int>(b));
+        for (const sHashNode* n = t->buckets[b]; n; n = n->next)
+            print(elementOf(n), context);
+        std::printf("\n");
+    }
+}

@@ -1,0 +1,124 @@
+// A chained hash table of fixed-size elements, in the style of a plain C library.
+//
+// The caller gives the element size, the number of buckets, a hash function and a
+// compare function; the table keeps its own byte copy of every element in singly linked
+// chains. Elements are raw bytes: they are copied in with memcpy and never destroyed one
+// by one, so an element must own nothing that needs a destructor (the card lookups keep
+// borrowed pointers in theirs).
+//
+//   sHashTable* t = hashCreate(sizeof(sKey), 100, hashKey, compareKeys);
+//   hashInsert(t, &key);                       // false and hashError 102 on a duplicate
+//   auto* hit = static_cast<sKey*>(hashFind(t, &probe));
+//   hashDestroy(t);
+//
+// Results are true/false, element pointers or null; the reason for the last failure is in
+// hashError, which is per thread because several threads use tables. The table takes no
+// lock: a table that several threads touch is locked by its users. Note that hashFind
+// in move-to-front mode (the default) reorders a chain, so even a lookup is a write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Hash of an element; the table reduces the result modulo its bucket count itself.
+using QKHashFn = std::uint32_t (*)(std::uint32_t bucketCount, const void* element);
+// 0 when equal; in sorted mode a positive result means the stored element sorts after
+// the key. The stored element is always the first argument.
+using QKCompareFn = std::int32_t (*)(const void* stored, const void* key);
+// Search predicates: non-zero selects the element. For the walks of hashResize and
+// hashEqual, non-zero ends the walk.
+using QKPredicateFn = int (*)(const void* element, void* context);
+using QKPrintFn = void (*)(const void* element, void* context);
+
+// A chain node: the next link, then the element's bytes right behind it.
+struct sHashNode {
+    sHashNode* next;
+};
+
+// The element stored in a node.
+inline void* hashNodeElement(sHashNode* node) {
+    return reinterpret_cast<char*>(node) + sizeof(sHashNode);
+}
+
+struct sHashTable {
+    std::uint32_t flags;       // bits 0-7 chain mode, bit 30 auto-grow, bit 31 duplicates
+    std::uint32_t elementSize; // never 0
+    std::uint32_t bucketCount; // never 0
+    QKHashFn hash;
+    QKCompareFn compare;
+    sHashNode** buckets;
+    std::uint32_t count;
+};
+
+enum : std::uint32_t {
+    hashModeMask = 0xFFu,
+    hashModePlain = 0,
+    hashModeMoveToFront = 1,
+    hashModeSorted = 2,
+    hashFlagAutoGrow = 1u << 30,
+    hashFlagDuplicates = 1u << 31,
+};
+
+// Error codes left in hashError.
+enum : unsigned char {
+    hashErrNoMemory = 101,
+    hashErrDuplicate = 102,
+    hashErrNotFound = 103,
+    hashErrBadArgument = 104,
+    hashErrNeedsEmpty = 105,
+    hashErrNoSuchOption = 106,
+};
+
+// Options of hashSetOption / hashOption.
+enum : unsigned char {
+    hashOptAllowDuplicates = 0,
+    hashOptForbidDuplicates = 1,
+    hashOptMoveToFront = 3,
+    hashOptSorted = 4,
+    hashOptPlain = 5,
+    hashOptPlainToo = 6, // settable only; hashOption does not know it
+    hashOptAutoGrowOn = 7,
+    hashOptAutoGrowOff = 8,
+};
+
+// Flags that hashCreate gives every new table: move-to-front, auto-grow, no duplicates.
+extern std::uint32_t hashDefaultFlags;
+// Code of the calling thread's last failure; set only on failure.
+extern thread_local unsigned char hashError;
+
+// Main operations.
+sHashTable* hashCreate(std::uint32_t elementSize, std::uint32_t bucketCount, QKHashFn hash,
+                       QKCompareFn compare);
+bool hashSetOption(sHashTable* table, unsigned char option);
+bool hashOption(sHashTable* table, unsigned char option);
+bool hashInsert(sHashTable* table, const void* element);
+void* hashFind(sHashTable* table, const void* key);
+bool hashRemove(sHashTable* table, const void* key);
+void* hashFindFirst(sHashTable* table, QKPredicateFn predicate, void* context);
+bool hashClear(sHashTable* table);
+void hashDestroy(sHashTable* table);
+bool hashIsEmpty(const sHashTable* table);
+std::uint32_t hashCount(const sHashTable* table);
+bool hashResize(sHashTable* table, std::uint32_t newBucketCount);
+
+// The rest of the module's interface.
+void* hashFindMatching(sHashTable* table, const void* key, QKPredicateFn predicate, void* context);
+void* hashFindInRange(sHashTable* table, const void* lower, const void* upper,
+                      QKPredicateFn predicate, void* context);
+bool hashRemoveMatching(sHashTable* table, const void* key, QKPredicateFn predicate, void* context);
+sHashNode* hashNodeAt(sHashTable* table, std::int32_t position);
+void* hashTakeSmallest(sHashTable* table, void* buffer, bool remove);
+bool hashPopSmallest(sHashTable* table, void* buffer);
+void* hashPeekSmallest(sHashTable* table);
+sHashNode* hashCopyChain(const sHashNode* first, std::uint32_t elementSize);
+sHashTable* hashClone(const sHashTable* table);
+bool hashEqual(sHashTable* a, sHashTable* b);
+// Predicates for hashFindFirst: context is the other table. 0 on success, 1 when not.
+int hashRemoveFrom(const void* element, void* table);
+int hashReinsert(const void* element, void* table);
+void hashPrintStatistics(const sHashTable* table);
+void hashDump(const sHashTable* table, QKPrintFn print, void* context);
+
+// Test seam: on the calling thread, after `count` more successful allocations the next
+// one fails, once; a negative count cancels. Lets tests reach the out-of-memory paths.
+void hashFailAllocationsAfter(int count);
