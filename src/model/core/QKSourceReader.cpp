@@ -156,11 +156,7 @@ int splitStatements(std::string_view text, sStatement*& head, std::string_view s
     while (*tail)
         tail = &(*tail)->next;
 
-    std::string marker;
-    if (!separator.empty()) {
-        marker.append(separator).append(separator);
-        marker += ',';
-    }
+    const std::string marker = concatenationMarker(separator);
 
     std::string collected;
     bool continuesValue = false; // the line before ended with the marker
@@ -193,7 +189,7 @@ int splitStatements(std::string_view text, sStatement*& head, std::string_view s
             tail = &s->next;
             parseStatement(collected, *s);
             collected.clear();
-        } else if (!marker.empty() && collected.size() > 2 && collected.size() >= marker.size() &&
+        } else if (collected.size() > 2 && collected.size() >= marker.size() &&
                    std::string_view(collected).substr(collected.size() - marker.size()) == marker) {
             collected.resize(collected.size() - marker.size());
             continuesValue = true;
@@ -201,6 +197,15 @@ int splitStatements(std::string_view text, sStatement*& head, std::string_view s
     }
     // A statement still open at the end of the text is dropped.
     return 0;
+}
+
+std::string concatenationMarker(std::string_view separator) {
+    if (separator.empty())
+        separator = kDefaultSeparator;
+    std::string marker;
+    marker.append(separator).append(separator);
+    marker += ',';
+    return marker;
 }
 
 int parseStatementText(std::string_view text, sStatement*& head, std::string_view separator) {

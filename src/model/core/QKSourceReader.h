@@ -22,6 +22,7 @@
 #include "tessel/core/TsString.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 // One operand. The key is upper-cased and normalised; the value is stripped, with its
@@ -41,6 +42,10 @@ struct sStatement {
 
 // The concatenation character that the program starts with.
 inline constexpr std::string_view kDefaultSeparator = "|";
+
+// The concatenation marker: the separator twice, then ','. An empty separator stands for
+// the default one, so that what is written with it can be read back.
+std::string concatenationMarker(std::string_view separator);
 
 // Reads all statements of text and appends them to head (normally null on entry; it stays
 // null when the text holds none). separator is the configured concatenation character.

@@ -1,0 +1,127 @@
+#include "model/core/QKSourceText.h"
+
+#include "model/core/QKSourceReader.h"
+#include "tessel/core/TsStringTable.h"
+
+#include <langinfo.h>
+
+#include <cstdio>
+#include <vector>
+
+std::string_view lineEndForMode(int mode) {
+    switch (mode) {
+    case 0: return "\r\n";
+    case 1: return "\n";
+    case 2: return "\r";
+    default: return {};
+    }
+}
+
+QKStatementTextBuilder::QKStatementTextBuilder(std::string& out, std::string_view statementKeyword,
+                                               std::string_view lineEnd, std::string_view separator)
+    : out_(out), keyword_(statementKeyword), lineEnd_(lineEnd), marker_(concatenationMarker(separator)) {}
+
+void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_view value, bool checkbox) {
+    if (value.empty() || value == "\"\"")
+        return;
+    rendered_.clear();
+    if (operandKeyword == "MAIN_ZYP_CARD")
+        rendered_.append(keyword_).append("=").append(value);
+    else if (operandKeyword == "MAIN_ZYP_TYPE")
+        rendered_.append("TYPE=").append(value);
+    else if (checkbox)
+        rendered_.append(operandKeyword);
+    else
+        rendered_.append(operandKeyword).append("=").append(value);
+    if (written_ > 0)
+        out_.append(",").append(lineEnd_).append("  ");
+    appendBroken(rendered_);
+    ++written_;
+}
+
+void QKStatementTextBuilder::appendBroken(std::string_view rendered) {
+    for (std::size_t at = 0; at < rendered.size(); at += kSourcePieceLength) {
+        out_.append(rendered.substr(at, kSourcePieceLength));
+        if (at + kSourcePieceLength < rendered.size())
+            out_.append(marker_).append(lineEnd_);
+    }
+}
+
+void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::string& separator) {
+    order = QKDateOrder::MonthDayYear;
+    separator = "/";
+    // The fields in the order they appear, and the text between the first two.
+    std::vector<char> fields;
+    std::string between;
+    for (std::size_t i = 0; i < format.size() && fields.size() < 3; ++i) {
+        if (format[i] != '%') {
+            if (fields.size() == 1)
+                between += format[i];
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < format.size() && std::string_view("EO-_0^#").find(format[j]) != std::string_view::npos)
+            ++j;
+        if (j >= format.size())
+            break;
+        const char c = format[j];
+        i = j;
+        switch (c) {
+        case 'd': case 'e': fields.push_back('d'); break;
+        case 'm': case 'b': case 'h': case 'B': fields.push_back('m'); break;
+        case 'y': case 'Y': case 'C': case 'G': case 'g': fields.push_back('y'); break;
+        case 'D': dateOrderFromFormat("%m/%d/%y", order, separator); return;
+        case 'F': dateOrderFromFormat("%Y-%m-%d", order, separator); return;
+        default: break;
+        }
+    }
+    if (fields.size() < 3)
+        return;
+    if (fields[0] == 'd' && fields[1] == 'm')
+        order = QKDateOrder::DayMonthYear;
+    else if (fields[0] == 'y')
+        order = QKDateOrder::YearMonthDay;
+    if (!between.empty())
+        separator = between;
+}
+
+std::string formatHeaderDate(const std::tm& when, QKDateOrder order, std::string_view separator) {
+    auto two = [](int v) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02d", ((v % 100) + 100) % 100);
+        return std::string(buf);
+    };
+    const std::string m = two(when.tm_mon + 1);
+    const std::string d = two(when.tm_mday);
+    const std::string y = two(when.tm_year + 1900);
+    const std::string s(separator);
+    switch (order) {
+    case QKDateOrder::DayMonthYear: return d + s + m + s + y;
+    case QKDateOrder::YearMonthDay: return y + s + m + s + d;
+    case QKDateOrder::MonthDayYear: break;
+    }
+    return m + s + d + s + y;
+}
+
+std::string localHeaderDateTime(std::time_t now) {
+    std::tm when{};
+    localtime_r(&now, &when);
+    QKDateOrder order;
+    std::string separator;
+    dateOrderFromFormat(nl_langinfo(D_FMT), order, separator);
+    char time[128] = {0};
+    std::strftime(time, sizeof time, "%X", &when);
+    return formatHeaderDate(when, order, separator) + " " + time;
+}
+
+void appendSourceHeader(std::string& out, std::string_view dateTime, const TsString& programVersion,
+                        const TsString& languageVersion, std::string_view lineEnd) {
+    const std::string stars(72, '*');
+    out.append(stars).append(lineEnd);
+    out.append("* ").append(TsStringTable::get(334).view()).append(lineEnd);
+    out.append(stars).append(lineEnd);
+    out.append("* ").append(TsStringTable::get(335).view()).append(lineEnd);
+    out.append("* ").append(dateTime).append(" ");
+    out.append(TsStringTable::format(407, programVersion, languageVersion).view()).append(lineEnd);
+    out.append(stars).append(lineEnd);
+}

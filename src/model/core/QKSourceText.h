@@ -1,0 +1,69 @@
+// QKSourceText: the text side of writing KORALT source, without cards or windows.
+//
+// The writer renders each built card as one statement: the first operand on the first
+// line, every further operand on a line of its own indented by two blanks, the commas at
+// the line ends, and operands longer than 67 characters broken with the concatenation
+// marker (the concatenation character twice, then ','), which the reader joins again.
+// A generated comment header of six lines opens the source.
+//
+//   std::string out;
+//   QKStatementTextBuilder b(out, "VIEW", "\n", "|");
+//   b.add("MAIN_ZYP_CARD", "V1", false);   // VIEW=V1
+//   b.add("DISPLAY", "Y", true);           // ,\n  DISPLAY
+//
+// The card-based writer (model/QKSourceWriter.h) feeds a card's operands through a
+// builder; everything here is plain text and is tested and benchmarked directly.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// Operands longer than this are broken over lines.
+inline constexpr std::size_t kSourcePieceLength = 67;
+
+// The line end of a line-end mode: 0 CR LF, 1 LF, 2 CR, anything else empty.
+std::string_view lineEndForMode(int mode);
+
+// Appends one statement's text to a string, operand by operand.
+class QKStatementTextBuilder {
+public:
+    QKStatementTextBuilder(std::string& out, std::string_view statementKeyword,
+                           std::string_view lineEnd, std::string_view separator);
+
+    // Adds one operand: left out when its value is empty or two double quotes; a
+    // Checkbox operand is written as its keyword alone; MAIN_ZYP_CARD stands for the
+    // statement keyword and MAIN_ZYP_TYPE for TYPE.
+    void add(std::string_view operandKeyword, std::string_view value, bool checkbox);
+    std::size_t operandsWritten() const { return written_; }
+
+private:
+    void appendBroken(std::string_view rendered);
+
+    std::string& out_;
+    std::string_view keyword_;
+    std::string_view lineEnd_;
+    std::string marker_;
+    std::string rendered_;
+    std::size_t written_ = 0;
+};
+
+// Order of day, month and year in a date.
+enum class QKDateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+
+// Learns order and separator from a strftime date format such as "%d.%m.%Y"; a format
+// it cannot read gives month-day-year and "/".
+void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::string& separator);
+
+// Two-digit month, day and year in the given order, joined by the separator.
+std::string formatHeaderDate(const std::tm& when, QKDateOrder order, std::string_view separator);
+
+// The date, a blank and the time of the header's fifth line, in the user's locale
+// (the process's LC_TIME).
+std::string localHeaderDateTime(std::time_t now);
+
+// Appends the six header lines, each followed by the line end.
+void appendSourceHeader(std::string& out, std::string_view dateTime, const TsString& programVersion,
+                        const TsString& languageVersion, std::string_view lineEnd);
