@@ -1,0 +1,51 @@
+// The rules of the card editor that need no window: how operand values are cleaned up
+// when the editor is confirmed, how a Spin operand's choices become list entries, and
+// how large the editor may be.
+//
+//   normalizeOperandValue("  A B ")      // "'A B'"
+//   splitChoices("X|\"\"|Y")             // {"X", "", "Y"}
+//   choiceListRows(3)                    // 4
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+#include <vector>
+
+// Operand kinds of a card's control definition.
+constexpr int kKindText = 0;
+constexpr int kKindTextRO = 1;
+constexpr int kKindSpin = 2;
+constexpr int kKindCheckbox = 3;
+
+// Strips blanks at both ends; a value with a blank inside that is not already enclosed
+// in a pair of single or of double quotes is enclosed in single quotes.
+TsString normalizeOperandValue(const TsString& value);
+
+// The list entries of a Spin operand: pieces between '|', empty pieces skipped, a piece
+// of two double quotes standing for an empty entry.
+std::vector<TsString> splitChoices(const TsString& choices);
+
+// Rows of the drop-down list: one more than the entries below 5 entries, else 7.
+int choiceListRows(int entries);
+
+// A card's name, the first operand's text, must not be blank.
+bool operandNameValid(const TsString& firstOperandText);
+
+// The new value of an operand from its input control, before normalizing: the text for
+// Text and Spin, "Y" or empty for a Checkbox, the old value for a read-only operand.
+TsString operandValueFromControl(int kind, const TsString& oldValue, const TsString& controlText,
+                                 bool checked);
+
+// The tree text of a built statement: the description, then " - " and the name.
+TsString cardTreeText(const TsString& description, const TsString& name);
+
+struct sEditorSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const sEditorSize&) const = default;
+};
+
+// The client size of the editor: room for the grid and the button row, but never more
+// than the desktop less 60 in either direction; when the height is cut, the width grows
+// by a scroll bar's room.
+sEditorSize editorClientSize(sEditorSize gridMinimum, int buttonRowHeight, sEditorSize desktop);
