@@ -1,0 +1,49 @@
+// Writing a whole file so that a failure never costs the operator the file that was there.
+//
+// The text goes to a new file beside the target (same folder, so the final rename stays on
+// one file system), is flushed to the disk, and only then renamed over the target. When any
+// step fails (no permission, disk full, a folder that is not one) the new file is removed,
+// the target is exactly as it was, and the result says which step failed and why, so the
+// caller can tell the operator and keep its own "changed" mark.
+//
+//   QKSaveResult r = writeFileAtomically("/home/op/net.QKS", text);
+//   if (!r.ok) showError(r.message());
+//
+// The file operations go through QKFileOps so that tests can make a chosen step fail the
+// way a full disk does, without needing one.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+#include <string_view>
+
+// The file operations the save needs; every one answers false (or -1) and sets errno on
+// failure, like the POSIX calls they stand for.
+class QKFileOps {
+public:
+    virtual ~QKFileOps() = default;
+    // Creates a new, empty file in dir whose name starts with prefix; returns its
+    // descriptor and stores its path, or -1.
+    virtual int createTemp(const std::string& dir, const std::string& prefix, std::string& path);
+    virtual bool write(int fd, const char* data, std::size_t size);
+    virtual bool sync(int fd);
+    virtual bool close(int fd);
+    virtual bool rename(const std::string& from, const std::string& to);
+    virtual void remove(const std::string& path);
+
+    // The real file system.
+    static QKFileOps& system();
+};
+
+struct QKSaveResult {
+    enum Step { None, Create, Write, Sync, Close, Rename };
+    bool ok = true;
+    Step failedStep = None;
+    int error = 0; // errno of the failed step
+
+    // A one-line reason for the operator: the system's text for the error.
+    TsString reason() const;
+};
+
+QKSaveResult writeFileAtomically(const TsString& path, std::string_view data,
+                                 QKFileOps& ops = QKFileOps::system());

@@ -1,0 +1,64 @@
+#include "tessel/core/TsHelpFile.h"
+
+#include <algorithm>
+
+namespace {
+void trimBlankLines(TsString& text) {
+    std::string& s = text.str();
+    std::size_t start = 0;
+    // Leading blank lines go; the indentation of the first text line stays.
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n')
+            start = i + 1;
+        else if (!TsString::isSpace(s[i]))
+            break;
+    }
+    s.erase(0, start);
+    while (!s.empty() && TsString::isSpace(s.back()))
+        s.pop_back();
+}
+} // namespace
+
+TsHelpFile TsHelpFile::parse(std::string_view text) {
+    TsHelpFile file;
+    TsHelpPanel* current = nullptr;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t eol = text.find('\n', pos);
+        std::string_view line = text.substr(pos, eol == text.npos ? text.npos : eol - pos);
+        pos = eol == text.npos ? text.size() : eol + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.substr(0, 7) == ".panel ") {
+            TsString head(line.substr(7));
+            long id = 0;
+            if (head.word(1).toInt(id) && id >= 0) {
+                file.panels_.push_back({static_cast<unsigned long>(id), head.afterWord(1).stripped(), {}});
+                current = &file.panels_.back();
+                continue;
+            }
+        }
+        if (!current || (!line.empty() && line[0] == '#'))
+            continue;
+        current->text += line;
+        current->text += '\n';
+    }
+    for (auto& p : file.panels_)
+        trimBlankLines(p.text);
+    return file;
+}
+
+const TsHelpPanel* TsHelpFile::panel(unsigned long id) const {
+    for (auto it = panels_.rbegin(); it != panels_.rend(); ++it)
+        if (it->id == id)
+            return &*it;
+    return nullptr;
+}
+
+std::vector<const TsHelpPanel*> TsHelpFile::index() const {
+    std::vector<const TsHelpPanel*> out;
+    for (auto& p : panels_)
+        out.push_back(&p);
+    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->title.lower() < b->title.lower(); });
+    return out;
+}

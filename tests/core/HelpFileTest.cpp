@@ -1,0 +1,28 @@
+#include "tessel/core/TsHelpFile.h"
+#include "tessel/core/TsResources.h"
+
+#include <gtest/gtest.h>
+
+TEST(HelpFileTest, PanelsByNumberWithTheirTitlesAndTexts) {
+    auto help = TsHelpFile::parse("# comment\nignored before the first panel\n"
+                                  ".panel 7 Seven\r\n\n  indented line\n# not text\nlast\n\n"
+                                  ".panel x not a panel line\n"
+                                  ".panel 3   alpha beta \n"
+                                  ".panel 7 Seven again\nnew\n");
+    ASSERT_EQ(help.panels().size(), 3u);
+    EXPECT_EQ(help.panels()[0].text, "  indented line\nlast\n\n.panel x not a panel line");
+    EXPECT_EQ(help.panels()[1].title, "alpha beta");
+    EXPECT_EQ(help.panels()[1].text, "");
+    EXPECT_EQ(help.panel(7)->title, "Seven again");
+    EXPECT_EQ(help.panel(99), nullptr);
+    auto index = help.index();
+    EXPECT_EQ(index[0]->title, "alpha beta");
+}
+
+TEST(HelpFileTest, ProgramHelpHasEveryPanelTheWindowsShow) {
+    bool found = false;
+    auto help = TsHelpFile::parse(TsResources::find("help/Koralt.HLP", &found));
+    ASSERT_TRUE(found);
+    for (unsigned long id : {100, 101, 102, 103, 104, 105, 106, 107, 108, 110, 112, 113, 114, 115, 903, 908})
+        EXPECT_NE(help.panel(id), nullptr) << id;
+}
