@@ -1,0 +1,84 @@
+#include "gui/core/QKCommandLine.h"
+
+#include "gui/core/QKSettingsProfile.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Removes and returns the text up to the next blank; leading blanks are dropped.
+TsString takeWord(std::string_view& rest) {
+    while (!rest.empty() && isBlank(rest.front()))
+        rest.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < rest.size() && !isBlank(rest[end]))
+        ++end;
+    TsString word(rest.substr(0, end));
+    rest.remove_prefix(end);
+    return word;
+}
+
+} // namespace
+
+TsString joinCommandLine(int argc, const char* const* argv) {
+    TsString line;
+    for (int i = 1; i < argc; ++i) {
+        line += argv[i];
+        line += ' ';
+    }
+    return line;
+}
+
+int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port, TsString& personality) {
+    int allKnown = 1;
+    std::string_view rest = commandLine.view();
+    // Blanks after the last value are no option: without this every line that main
+    // builds would end in an empty, unknown option.
+    auto skipBlanks = [&] {
+        while (!rest.empty() && isBlank(rest.front()))
+            rest.remove_prefix(1);
+    };
+    skipBlanks();
+    while (!rest.empty()) {
+        TsString option, value;
+        std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) {
+            rest = {};
+        } else {
+            rest.remove_prefix(slash + 1);
+            std::size_t end = 0;
+            while (end < rest.size() && !isBlank(rest[end]))
+                ++end;
+            option = TsString(rest.substr(0, end));
+            rest.remove_prefix(end);
+            value = takeWord(rest);
+        }
+        option.upperCase();
+        if (option == "H")
+            host = value;
+        else if (option == "P")
+            port = value;
+        else if (option == "M")
+            personality = value;
+        else
+            allKnown = 0;
+        skipBlanks();
+    }
+    return allKnown;
+}
+
+int personalityFromOption(const TsString& option, int loaded) {
+    switch (option.upper().charAt(1)) {
+    case 'K': return 0;
+    case 'T': return 1;
+    default: return loaded;
+    }
+}
+
+void applyCommandLine(QKSettings& s, const TsString& host, const TsString& port, const TsString& personality) {
+    s.personality = personalityFromOption(personality, s.personality);
+    if (!port.isEmpty())
+        s.port = port;
+    if (!host.isEmpty())
+        s.hostName = host;
+}

@@ -1,0 +1,31 @@
+// The program's command line: "/" options H (host name), P (port) and M (personality),
+// each followed by its value as the next word.
+//
+// main joins its arguments into one line, each followed by a blank, and parses it once;
+// the values are applied after the settings profile has been loaded, so a host or port
+// given here replaces the saved one for this run (and is saved with the settings at
+// exit), and a personality letter K or T overrides the saved personality.
+//
+//   TsString host, port, personality;
+//   parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
+//   applyCommandLine(settings, host, port, personality);
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+struct QKSettings;
+
+// The arguments after the program name, each followed by one blank.
+TsString joinCommandLine(int argc, const char* const* argv);
+
+// Splits the line into options. Option letters are compared after upper-casing; a
+// later option of the same letter wins; text before the first "/" is ignored. Returns
+// 1 when every option was H, P or M, else 0 (the others are ignored).
+int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port, TsString& personality);
+
+// The personality chosen by an M value: 0 (KORALT) when its first letter is K, 1
+// (TARQView) when it is T, in either case; otherwise the loaded personality stays.
+int personalityFromOption(const TsString& option, int loaded);
+
+// Non-empty host and port values replace the loaded ones; M may switch the personality.
+void applyCommandLine(QKSettings& s, const TsString& host, const TsString& port, const TsString& personality);

@@ -1,0 +1,307 @@
+#include "gui/core/QKSettingsProfile.h"
+
+#include "tessel/core/TsException.h"
+#include "tessel/core/TsProfile.h"
+#include "tessel/core/TsStringTable.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const char* const kApplication = "Koralt";
+constexpr unsigned long kDefaultHostNameText = 668;
+constexpr unsigned long kDefaultWildcardText = 669;
+constexpr unsigned long kDefaultLastFileText = 340;
+
+struct FontKeys {
+    const char* prefix;
+    TsFont QKSettings::*font;
+};
+const FontKeys kFonts[] = {
+    {"MainFont", &QKSettings::mainFont},
+    {"CnrFont", &QKSettings::containerFont},
+    {"OutFont", &QKSettings::outputFont},
+};
+
+struct HistoryKeys {
+    const char* prefix;
+    TsString (QKSearchHistories::*entries)[kHistorySize];
+};
+const HistoryKeys kHistories[] = {
+    {"FindHistory", &QKSearchHistories::find},
+    {"OutputFindHistory", &QKSearchHistories::outputFind},
+    {"ZXFindHistory", &QKSearchHistories::fieldFind},
+    {"LocateHistory", &QKSearchHistories::locate},
+};
+
+TsString key(const char* prefix, int n) { return TsString(prefix) + TsString(n); }
+TsString queryKey(int criterion, int entry) { return key("QueryHistory", criterion * 10 + entry); }
+TsString conjKey(int n) { return key("QueryHistoryConj", n); }
+
+// A group of keys: read in order inside one guard; the first key that fails ends it.
+void group(const std::function<void()>& read, const std::function<void()>& fallback = {}) {
+    try {
+        read();
+    } catch (const TsException&) {
+        if (fallback)
+            fallback();
+    }
+}
+
+void clearHistories(QKSearchHistories& h) {
+    for (const HistoryKeys& k : kHistories)
+        for (TsString& e : h.*k.entries)
+            e = TsString();
+}
+
+void clearQueryHistory(QKSearchHistories& h) {
+    for (auto& criterion : h.query)
+        for (TsString& e : criterion)
+            e = TsString();
+}
+
+void setFirstRunDefaults(QKSettings& s) {
+    s.hostName = TsStringTable::get(kDefaultHostNameText);
+    s.port = "6767";
+    s.setFlagsFromBitfield(kFlagRemindAtStartup | kFlagPromptOnExit);
+    s.lastFileLoaded = TsStringTable::get(kDefaultLastFileText);
+}
+
+TsString decodePassword(const TsString& stored, QKPasswordGuard& guard) {
+    if (stored.isEmpty())
+        return TsString();
+    if (std::optional<TsString> plain = guard.unprotect(stored))
+        return *plain;
+    return rot13(stored);
+}
+
+TsString encodePassword(const TsString& password, QKPasswordGuard& guard) {
+    if (password.isEmpty())
+        return TsString();
+    try {
+        return guard.protect(password);
+    } catch (const TsException&) {
+        // Better to ask the operator for the password again than to store it readable.
+        return TsString();
+    }
+}
+
+void readFont(TsProfile& p, const char* prefix, TsFont& f) {
+    f.setVectorOnly(p.integerWithKey(TsString(prefix) + "Vector") != 0);
+    f.setNonPropOnly(p.integerWithKey(TsString(prefix) + "NonProp") != 0);
+    f.setName(p.elementWithKey(TsString(prefix) + "Face"));
+    f.setPointSize(static_cast<int>(p.integerWithKey(TsString(prefix) + "Size")));
+    f.setBold(p.integerWithKey(TsString(prefix) + "Bold") != 0);
+    f.setItalic(p.integerWithKey(TsString(prefix) + "Italic") != 0);
+}
+
+void writeFont(TsProfile& p, const char* prefix, const TsFont& f) {
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Vector", f.isVectorOnly() ? 1 : 0);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "NonProp", f.isNonPropOnly() ? 1 : 0);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Face", f.name());
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Size", f.pointSize());
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Bold", f.isBold() ? 1 : 0);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Italic", f.isItalic() ? 1 : 0);
+}
+
+int asInt(long v) { return static_cast<int>(v); }
+
+} // namespace
+
+QKSearchHistories QKSearchHistories::fromGlobals() {
+    QKSearchHistories h;
+    std::copy(std::begin(findHistory), std::end(findHistory), h.find);
+    std::copy(std::begin(outputFindHistory), std::end(outputFindHistory), h.outputFind);
+    std::copy(std::begin(fieldFindHistory), std::end(fieldFindHistory), h.fieldFind);
+    std::copy(std::begin(locateHistory), std::end(locateHistory), h.locate);
+    for (int k = 0; k < kQueryCriteria; ++k)
+        std::copy(std::begin(queryHistory[k]), std::end(queryHistory[k]), h.query[k]);
+    std::copy(std::begin(queryConjHistory), std::end(queryConjHistory), h.queryConj);
+    return h;
+}
+
+void QKSearchHistories::toGlobals() const {
+    std::copy(std::begin(find), std::end(find), findHistory);
+    std::copy(std::begin(outputFind), std::end(outputFind), outputFindHistory);
+    std::copy(std::begin(fieldFind), std::end(fieldFind), fieldFindHistory);
+    std::copy(std::begin(locate), std::end(locate), locateHistory);
+    for (int k = 0; k < kQueryCriteria; ++k)
+        std::copy(std::begin(query[k]), std::end(query[k]), queryHistory[k]);
+    std::copy(std::begin(queryConj), std::end(queryConj), queryConjHistory);
+}
+
+int QKSettings::flagsBitfield() const {
+    int bits = 0;
+    bits |= remindAtStartup ? kFlagRemindAtStartup : 0;
+    bits |= promptOnExit ? kFlagPromptOnExit : 0;
+    bits |= findCaseSensitive ? kFlagFindCaseSensitive : 0;
+    bits |= textFindCaseSensitive ? kFlagTextFindCaseSensitive : 0;
+    bits |= logTransactions ? kFlagLogTransactions : 0;
+    bits |= personality ? kFlagPersonalityTarqView : 0;
+    bits |= fieldFindCaseSensitive ? kFlagFieldFindCaseSensitive : 0;
+    bits |= findSearchTarq ? kFlagFindSearchTarq : 0;
+    return bits;
+}
+
+void QKSettings::setFlagsFromBitfield(int bits) {
+    remindAtStartup = bits & kFlagRemindAtStartup;
+    promptOnExit = bits & kFlagPromptOnExit;
+    findCaseSensitive = bits & kFlagFindCaseSensitive;
+    textFindCaseSensitive = bits & kFlagTextFindCaseSensitive;
+    logTransactions = bits & kFlagLogTransactions;
+    personality = bits & kFlagPersonalityTarqView;
+    fieldFindCaseSensitive = bits & kFlagFieldFindCaseSensitive;
+    findSearchTarq = bits & kFlagFindSearchTarq;
+}
+
+TsString rot13(const TsString& text) {
+    TsString out(text);
+    for (std::size_t i = 1; i <= out.length(); ++i) {
+        char c = out.charAt(i);
+        if (c >= 'a' && c <= 'z')
+            out.setCharAt(i, static_cast<char>('a' + (c - 'a' + 13) % 26));
+        else if (c >= 'A' && c <= 'Z')
+            out.setCharAt(i, static_cast<char>('A' + (c - 'A' + 13) % 26));
+    }
+    return out;
+}
+
+TsString koraltProfilePath() {
+    const char* explicitPath = std::getenv("KORALT_INI");
+    if (explicitPath && *explicitPath)
+        return TsString(explicitPath);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    TsString base;
+    if (xdg && *xdg == '/') {
+        base = TsString(xdg);
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = TsString(home) + "/.config";
+    } else {
+        return TsString("Koralt.INI");
+    }
+    return base + "/koralt/Koralt.INI";
+}
+
+void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard) {
+    std::optional<TsProfile> profile;
+    try {
+        profile.emplace(path);
+    } catch (const TsException&) {
+        setFirstRunDefaults(s);
+        clearHistories(s.histories);
+        clearQueryHistory(s.histories);
+        return;
+    }
+    loadSettings(*profile, s, guard);
+}
+
+void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
+    p.setDefaultApplicationName(kApplication);
+    for (const FontKeys& f : kFonts)
+        group([&] { readFont(p, f.prefix, s.*f.font); });
+    group(
+        [&] {
+            s.hostName = p.elementWithKey("HostName");
+            s.port = p.elementWithKey("Port");
+        },
+        [&] {
+            s.port = "6767";
+            s.hostName = TsStringTable::get(kDefaultHostNameText);
+        });
+    group([&] {
+        s.userName = p.elementWithKey("ZXUser");
+        s.password = decodePassword(p.elementWithKey("ZXPass"), guard);
+        s.maxLines = p.elementWithKey("ZXMaxLines");
+    });
+    group([&] { s.separator = p.elementWithKey("Separator"); }, [&] { s.separator = TsString('|'); });
+    group([&] { s.wildcard = p.elementWithKey("ZXWildcard"); },
+          [&] { s.wildcard = TsStringTable::get(kDefaultWildcardText); });
+    group([&] {
+        s.loadDataset = p.elementWithKey("LoadDataset");
+        s.loadDD = "WKTPARM";
+        s.loadMember = p.elementWithKey("LoadMember");
+        s.saveDataset = p.elementWithKey("SaveDataset");
+        s.saveDD = "WKTPARM";
+        s.saveMember = p.elementWithKey("SaveMember");
+        s.useSaveDD = asInt(p.integerWithKey("UseSaveDD"));
+        s.useLoadDD = asInt(p.integerWithKey("UseLoadDD"));
+    });
+    group([&] {
+        s.mainSplitPercentage = asInt(p.integerWithKey("MainSplitPercentage"));
+        s.aggSplitPercentage = asInt(p.integerWithKey("AggSplitPercentage"));
+    });
+    group([&] { s.setFlagsFromBitfield(asInt(p.integerWithKey("Settings1Bitfield"))); },
+          [&] { s.setFlagsFromBitfield(kFlagRemindAtStartup | kFlagPromptOnExit); });
+    group([&] { s.lastFileLoaded = p.elementWithKey("LastFileLoaded"); },
+          [&] { s.lastFileLoaded = TsStringTable::get(kDefaultLastFileText); });
+    group(
+        [&] {
+            for (const HistoryKeys& h : kHistories)
+                for (int i = 0; i < kHistorySize; ++i)
+                    (s.histories.*h.entries)[i] = p.elementWithKey(key(h.prefix, i));
+        },
+        [&] { clearHistories(s.histories); });
+    group(
+        [&] {
+            for (int n = 1; n <= kQueryConjunctions; ++n)
+                s.histories.queryConj[n - 1] = p.elementWithKey(conjKey(n));
+            for (int k = 1; k <= kQueryCriteria; ++k)
+                for (int i = 0; i < kQueryHistorySize; ++i)
+                    s.histories.query[k - 1][i] = p.elementWithKey(queryKey(k, i));
+        },
+        [&] {
+            clearQueryHistory(s.histories);
+            for (TsString& c : s.histories.queryConj)
+                c = "=";
+        });
+}
+
+bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups) {
+    try {
+        TsProfile p(path);
+        p.setDefaultApplicationName(kApplication);
+        if (groups.layout) {
+            p.addOrReplaceElementWithKey("MainSplitPercentage", s.mainSplitPercentage);
+            p.addOrReplaceElementWithKey("AggSplitPercentage", s.aggSplitPercentage);
+            p.addOrReplaceElementWithKey("LastFileLoaded", s.lastFileLoaded);
+            for (const HistoryKeys& h : kHistories)
+                for (int i = 0; i < kHistorySize; ++i)
+                    p.addOrReplaceElementWithKey(key(h.prefix, i), (s.histories.*h.entries)[i]);
+            for (int n = 1; n <= kQueryConjunctions; ++n)
+                p.addOrReplaceElementWithKey(conjKey(n), s.histories.queryConj[n - 1]);
+            for (int k = 1; k <= kQueryCriteria; ++k)
+                for (int i = 0; i < kQueryHistorySize; ++i)
+                    p.addOrReplaceElementWithKey(queryKey(k, i), s.histories.query[k - 1][i]);
+            p.addOrReplaceElementWithKey("Settings1Bitfield", s.flagsBitfield());
+            p.flush();
+        }
+        if (groups.fonts) {
+            for (const FontKeys& f : kFonts)
+                writeFont(p, f.prefix, s.*f.font);
+            p.flush();
+        }
+        if (groups.host) {
+            p.addOrReplaceElementWithKey("HostName", s.hostName);
+            p.addOrReplaceElementWithKey("Port", s.port);
+            p.addOrReplaceElementWithKey("Separator", s.separator);
+            p.addOrReplaceElementWithKey("ZXUser", s.userName);
+            p.addOrReplaceElementWithKey("ZXPass", encodePassword(s.password, guard));
+            p.addOrReplaceElementWithKey("ZXMaxLines", s.maxLines);
+            p.addOrReplaceElementWithKey("ZXWildcard", s.wildcard);
+            p.flush();
+        }
+        if (groups.hostFiles) {
+            p.addOrReplaceElementWithKey("LoadDataset", s.loadDataset);
+            p.addOrReplaceElementWithKey("LoadMember", s.loadMember);
+            p.addOrReplaceElementWithKey("UseLoadDD", s.useLoadDD);
+            p.addOrReplaceElementWithKey("SaveDataset", s.saveDataset);
+            p.addOrReplaceElementWithKey("SaveMember", s.saveMember);
+            p.addOrReplaceElementWithKey("UseSaveDD", s.useSaveDD);
+            p.flush();
+        }
+        return true;
+    } catch (const TsException&) {
+        return false;
+    }
+}

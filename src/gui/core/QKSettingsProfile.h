@@ -1,0 +1,134 @@
+// Reading and writing the program's settings in the profile Koralt.INI.
+//
+// QKSettings is every value the profile keeps, as plain data: the main window copies
+// its fields into one before saving and out of one after loading, so the rules of the
+// profile (which keys form a group, which defaults apply when a key is missing, how the
+// option flags and the password are stored) live here and are tested without windows.
+//
+//   QKSettings s;                                  // the start values of a run
+//   loadSettings(koraltProfilePath(), s, guard);   // never fails; defaults fill gaps
+//   ...
+//   saveSettings(koraltProfilePath(), s, guard, QKSettingsGroups::all());
+//
+// Keys are read in groups; the first missing (or unreadable) key of a group ends it,
+// keeps what the group had read so far and applies the group's fallback. A profile
+// that cannot be opened at all gives the fallback values of a first run.
+//
+// The password is never written as it stands. A QKPasswordGuard turns it into a
+// protected form for ZXPass and back; a ZXPass value the guard does not recognise is
+// the letter-rotated form that older profiles hold, and is read back with rot13.
+#pragma once
+
+#include "gui/core/QKSettingsGlobals.h"
+#include "tessel/core/TsFont.h"
+#include "tessel/core/TsString.h"
+
+#include <optional>
+
+class TsProfile;
+
+// The option flags of Settings1Bitfield. A loaded flag holds its bit's value, not 1.
+enum QKSettingsFlag : int {
+    kFlagRemindAtStartup = 0x01,
+    kFlagPromptOnExit = 0x02,
+    kFlagFindCaseSensitive = 0x04,
+    kFlagTextFindCaseSensitive = 0x08,
+    kFlagLogTransactions = 0x10,
+    kFlagPersonalityTarqView = 0x20,
+    kFlagFieldFindCaseSensitive = 0x40,
+    kFlagFindSearchTarq = 0x80,
+};
+
+struct QKSearchHistories {
+    TsString find[kHistorySize];
+    TsString outputFind[kHistorySize];
+    TsString fieldFind[kHistorySize];
+    TsString locate[kHistorySize];
+    TsString query[kQueryCriteria][kQueryHistorySize];
+    TsString queryConj[kQueryConjunctions];
+
+    // The program-wide histories, and putting these back into them.
+    static QKSearchHistories fromGlobals();
+    void toGlobals() const;
+    friend bool operator==(const QKSearchHistories&, const QKSearchHistories&) = default;
+};
+
+struct QKSettings {
+    // Host connection and TARQView identification.
+    TsString hostName;
+    TsString port;
+    TsString separator = "|";
+    TsString userName;
+    TsString password;
+    TsString maxLines = "15000";
+    TsString wildcard;
+    // Host files. The DD names are not stored: every run starts with WKTPARM.
+    TsString loadDataset;
+    TsString loadDD = "WKTPARM";
+    TsString loadMember;
+    int useLoadDD = 0;
+    TsString saveDataset;
+    TsString saveDD = "WKTPARM";
+    TsString saveMember;
+    int useSaveDD = 0;
+    // Layout.
+    int mainSplitPercentage = 50;
+    int aggSplitPercentage = 50;
+    TsString lastFileLoaded;
+    // Option flags (non-zero = set); personality 0 is KORALT, anything else TARQView.
+    int remindAtStartup = 0;
+    int promptOnExit = 1;
+    int findCaseSensitive = 0;
+    int textFindCaseSensitive = 0;
+    int logTransactions = 0;
+    int personality = 0;
+    int fieldFindCaseSensitive = 0;
+    int findSearchTarq = 0;
+    // Fonts and histories; the program keeps them in globals (QKSettingsGlobals.h).
+    TsFont mainFont = defaultMainFont();
+    TsFont containerFont = defaultContainerFont();
+    TsFont outputFont = defaultOutputFont();
+    QKSearchHistories histories;
+
+    int flagsBitfield() const;
+    void setFlagsFromBitfield(int bits);
+
+    friend bool operator==(const QKSettings&, const QKSettings&) = default;
+};
+
+// Which groups saveSettings writes.
+struct QKSettingsGroups {
+    bool layout = false;  // splits, last file, histories, option flags
+    bool fonts = false;
+    bool host = false;    // host connection and TARQView identification
+    bool hostFiles = false;
+    static QKSettingsGroups all() { return {true, true, true, true}; }
+    static QKSettingsGroups fontsOnly() { return {false, true, false, false}; }
+};
+
+// Turns the password into the form stored under ZXPass and back.
+class QKPasswordGuard {
+public:
+    virtual ~QKPasswordGuard() = default;
+    // The protected form of a non-empty password. Throws TsException when it cannot
+    // protect it; the caller then stores no password rather than a readable one.
+    virtual TsString protect(const TsString& password) = 0;
+    // The password for a stored form this guard wrote; std::nullopt when the form is not
+    // one of its own. A form of its own that no longer opens (key lost, text damaged)
+    // gives the empty password.
+    virtual std::optional<TsString> unprotect(const TsString& stored) = 0;
+};
+
+// Letter rotation by 13 places in each alphabet; every other byte stays. Its own inverse.
+TsString rot13(const TsString& text);
+
+// Where Koralt.INI lives: $KORALT_INI when set, else the koralt folder in the user's
+// configuration folder ($XDG_CONFIG_HOME, or ~/.config).
+TsString koraltProfilePath();
+
+// Fills s from the profile at path; s holds the start values of the fields beforehand.
+void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard);
+void loadSettings(TsProfile& profile, QKSettings& s, QKPasswordGuard& guard);
+// Writes the chosen groups, each one committed to the file before the next. Returns
+// false when the profile failed; the groups written before the failure stay written.
+bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups);
