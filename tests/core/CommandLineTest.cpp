@@ -36,19 +36,3 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
         EXPECT_EQ(result, c.result) << c.line;
     }
 }
-
-TEST(CommandLineTest, ArgumentsAreJoinedEachFollowedByABlank) {
-    const char* argv[] = {"koralt", "/H", "myhost"};
-    EXPECT_EQ(joinCommandLine(3, argv), "/H myhost ");
-    EXPECT_EQ(joinCommandLine(1, argv), "");
-}
-
-TEST(CommandLineTest, PersonalityLetter) {
-    struct Case { const char* option; int loaded; int expected; };
-    const Case cases[] = {
-        {"kor", 0x20, 0}, {"K", 0x20, 0}, {"t", 0, 1}, {"TARQView", 0, 1},
-        {"x", 0x20, 0x20}, {"x", 0, 0}, {"", 0x20, 0x20},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(personalityFromOption(c.option, c.loaded), c.expected) << c.option;
-}

@@ -20,15 +20,6 @@ TsString takeWord(std::string_view& rest) {
 
 } // namespace
 
-TsString joinCommandLine(int argc, const char* const* argv) {
-    TsString line;
-    for (int i = 1; i < argc; ++i) {
-        line += argv[i];
-        line += ' ';
-    }
-    return line;
-}
-
 int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port, TsString& personality) {
     int allKnown = 1;
     std::string_view rest = commandLine.view();
@@ -65,14 +56,6 @@ int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port
         skipBlanks();
     }
     return allKnown;
-}
-
-int personalityFromOption(const TsString& option, int loaded) {
-    switch (option.upper().charAt(1)) {
-    case 'K': return 0;
-    case 'T': return 1;
-    default: return loaded;
-    }
 }
 
 void applyCommandLine(QKSettings& s, const TsString& host, const TsString& port, const TsString& personality) {

@@ -11,21 +11,15 @@
 //   applyCommandLine(settings, host, port, personality);
 #pragma once
 
+#include "gui/core/QKMainRules.h" // joinCommandLine, personalityFromOption
 #include "tessel/core/TsString.h"
 
 struct QKSettings;
-
-// The arguments after the program name, each followed by one blank.
-TsString joinCommandLine(int argc, const char* const* argv);
 
 // Splits the line into options. Option letters are compared after upper-casing; a
 // later option of the same letter wins; text before the first "/" is ignored. Returns
 // 1 when every option was H, P or M, else 0 (the others are ignored).
 int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port, TsString& personality);
-
-// The personality chosen by an M value: 0 (KORALT) when its first letter is K, 1
-// (TARQView) when it is T, in either case; otherwise the loaded personality stays.
-int personalityFromOption(const TsString& option, int loaded);
 
 // Non-empty host and port values replace the loaded ones; M may switch the personality.
 void applyCommandLine(QKSettings& s, const TsString& host, const TsString& port, const TsString& personality);
