@@ -9,10 +9,6 @@
 using namespace QKHost;
 
 namespace {
-std::string serverFrame(const std::string& payload) {
-    return "ZYPServer 1.05 " + std::to_string(payload.size()) + " " + payload;
-}
-
 // Shortens the receive time-out for one test and puts the settings back after it.
 struct ClientSettingsScope {
     sHostClientSettings saved = hostClientSettings();
@@ -20,18 +16,6 @@ struct ClientSettingsScope {
     ~ClientSettingsScope() { setHostClientSettings(saved); }
 };
 
-int closedPort() {
-    // A port that was just free: bound, read back and closed again, so nothing listens.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 } // namespace
 
 TEST(HostProtocolTest, RequestFrameAndSendPieces) {
@@ -139,6 +123,7 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
          "8 Host data truncated. Expected 20000 bytes; received 40000 bytes.", 0},
         {"large reply joined in order", {{serverFrame(big)}}, big, 0},
         {"empty close", {{}}, "8 No data returned.", 8},
+        {"empty payload", {{"ZYPServer x 0 "}}, "8 No data returned.", 8},
         {"absurd length", {{"ZYPServer x 99999999999999999 0 "}},
          "8 The host's reply is larger than 1073741824 bytes; the request was abandoned.", 8},
     };

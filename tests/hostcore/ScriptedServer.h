@@ -113,3 +113,21 @@ private:
     std::vector<std::string> requests_;
     std::thread thread_;
 };
+
+// A reply frame as the host server writes it.
+inline std::string serverFrame(const std::string& payload) {
+    return "ZYPServer 1.05 " + std::to_string(payload.size()) + " " + payload;
+}
+
+// A loopback port that nothing listens on: bound, read back and closed again.
+inline int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}

@@ -241,7 +241,14 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
         reply = failure(526);
         return 8;
     }
-    reply = unframeReply(TsString(std::move(received))).reply;
+    sReplyFrame unframed = unframeReply(TsString(std::move(received)));
+    // A frame with nothing in it carries no return code; callers would read it as 0,
+    // a success. It is as empty as a reply that never came.
+    if (!unframed.lengthMismatch && unframed.reply.isWhiteSpace()) {
+        reply = failure(526);
+        return 8;
+    }
+    reply = std::move(unframed.reply);
     return 0;
 }
 

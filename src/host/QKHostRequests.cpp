@@ -1,0 +1,180 @@
+#include "host/QKHostRequests.h"
+
+#include "host/QKHostSite.h"
+#include "host/QKHostTransaction.h"
+#include "host/core/QKHostClient.h"
+#include "host/core/QKHostProtocol.h"
+#include "tessel/core/TsStringTable.h"
+
+using namespace QKHost;
+
+namespace {
+// Stands in when no main window is there to report to: requests still run, and
+// report nowhere.
+class QuietSite : public QKHostSite {
+public:
+    TsString hostName() override { return {}; }
+    TsString port() override { return {}; }
+    TsString userName() override { return {}; }
+    TsString password() override { return {}; }
+    bool logTransactions() override { return false; }
+    TsString programVersion() override { return {}; }
+    TsString languageVersion() override { return {}; }
+    void setStatusText(const TsString&) override {}
+    int messageBox(const sHostBox&) override { return QKBoxCancel; }
+    void setServerLevel(float) override {}
+    void sendCommand(unsigned long) override {}
+    void enableMenus(bool) override {}
+    void showRightOpening(bool) override {}
+    void showRightSaving(bool) override {}
+    TsString generateSource(int& count) override {
+        count = 0;
+        return {};
+    }
+    QKImportResult importSource(const TsString&, bool) override { return QKImportResult::NoStatements; }
+    bool mergeMode() override { return false; }
+    void setSourceModified(int) override {}
+};
+
+QKHostSite& site() {
+    static QuietSite quiet;
+    QKHostSite* s = hostSite();
+    return s ? *s : quiet;
+}
+
+// The main window's connection settings, read once per request.
+struct Connection {
+    TsString host;
+    int port;
+    TsString user;
+    TsString password;
+};
+Connection connection() {
+    QKHostSite& s = site();
+    return {s.hostName(), portNumber(s.port()), s.userName(), s.password()};
+}
+
+sHostBox box(unsigned long title, const TsString& text, sHostBox::Icon icon,
+             sHostBox::Buttons buttons = sHostBox::Ok, int defaultButton = 1) {
+    sHostBox b;
+    b.title = TsStringTable::get(title);
+    b.text = text;
+    b.icon = icon;
+    b.buttons = buttons;
+    b.defaultButton = defaultButton;
+    return b;
+}
+
+// Sends one put request and reads its return code.
+long sendPut(const Connection& c, int mode, bool dd, bool checkFirst, const TsString& file,
+             const TsString& source, TsString& rest) {
+    TsString reply;
+    hostTransaction(c.host, c.port, putFileRequest(mode, dd, checkFirst, c.user, c.password, file, source), reply);
+    sReplyWords w = splitReturnCode(reply);
+    rest = w.rest;
+    return returnCodeValue(w.code);
+}
+} // namespace
+
+int portNumber(const TsString& text) {
+    long v = text.asInt();
+    if (v < 0)
+        return -1;
+    return v > 65535 ? 65536 : static_cast<int>(v);
+}
+
+int pingHost(const TsString& host, int port, const TsString& user, const TsString& password, int flags) {
+    QKHostSite& s = site();
+    QKHostRequest request = pingRequest(user, password);
+    TsString reply;
+    int rc;
+    if (flags & QKPingLogged) {
+        s.setStatusText(TsStringTable::format(502, host));
+        rc = hostTransaction(host, port, request, reply);
+    } else {
+        rc = hostExchange(host, port, request.text(), reply);
+    }
+    sReplyWords w = splitReturnCode(reply);
+    if (flags & QKPingLogged)
+        s.setStatusText(w.rest);
+    if (w.code == "0") {
+        float level = pingServerLevel(w.rest);
+        s.setServerLevel(level);
+        if (level < 1.05f)
+            s.messageBox(box(301, TsStringTable::get(510), sHostBox::Information));
+    } else if (w.code == "8") {
+        rc = 1;
+        if (flags & QKPingNotifyUnavailable)
+            s.sendCommand(4202);
+    }
+    return rc;
+}
+
+void stopHostServer() {
+    QKHostSite& s = site();
+    Connection c = connection();
+    s.setStatusText(TsStringTable::get(597));
+    TsString reply;
+    hostTransaction(c.host, c.port, stopRequest(), reply);
+    s.setStatusText(splitReturnCode(reply).rest);
+}
+
+void getHostFile(int clearTrees, TsString file, int ddFlag) {
+    QKHostSite& s = site();
+    s.enableMenus(false);
+    s.showRightOpening(true);
+    Connection c = connection();
+    s.setStatusText(TsStringTable::format(503, file));
+    TsString reply;
+    hostTransaction(c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag != 0), reply);
+    sReplyWords w = splitReturnCode(reply);
+    if (returnCodeValue(w.code) == 0) {
+        s.setStatusText(TsStringTable::format(504, file));
+        QKImportResult result = s.importSource(w.rest, clearTrees != 0);
+        if (result == QKImportResult::ParseFailed || result == QKImportResult::NoneMatched) {
+            TsString text = TsStringTable::format(534, file);
+            s.setStatusText(text);
+            s.messageBox(box(306, text, sHostBox::Information));
+        }
+        s.setSourceModified(s.mergeMode() ? 1 : 0);
+    } else {
+        s.setStatusText(w.rest);
+    }
+    s.showRightOpening(false);
+    s.enableMenus(true);
+}
+
+void putHostFile(TsString file, int ddFlag, int mode) {
+    QKHostSite& s = site();
+    s.enableMenus(false);
+    s.showRightSaving(true);
+    int count = 0;
+    TsString source = s.generateSource(count);
+    if (count == 0) {
+        s.messageBox(box(301, TsStringTable::get(516), sHostBox::Error));
+    } else {
+        Connection c = connection();
+        const bool dd = ddFlag != 0;
+        s.setStatusText(TsStringTable::format(505, file));
+        TsString rest;
+        long rc = sendPut(c, mode, dd, true, file, source, rest);
+        bool overwrite = false;
+        if (rc == 0) {
+            s.setStatusText(TsStringTable::format(506, file));
+        } else if (rc == -4 || rc == -8) {
+            sHostBox ask = rc == -4 ? box(674, TsStringTable::get(672), sHostBox::Question, sHostBox::YesNoCancel, 2)
+                                    : box(674, TsStringTable::get(673), sHostBox::Warning, sHostBox::YesNoCancel, 1);
+            overwrite = s.messageBox(ask) == QKBoxYes;
+            if (!overwrite)
+                s.setStatusText(TsStringTable::format(507, file));
+        } else {
+            s.setStatusText(rest);
+        }
+        if (overwrite) {
+            rc = sendPut(c, mode, dd, false, file, source, rest);
+            s.setStatusText(rc == 0 ? TsStringTable::format(506, file) : rest);
+        }
+    }
+    s.showRightSaving(false);
+    s.enableMenus(true);
+}

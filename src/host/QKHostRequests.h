@@ -1,0 +1,31 @@
+// The host file, ping and stop requests, run on job threads.
+//
+//   pingHost       connection test and server level (silent at start-up, logged for the
+//                  Test button of the host communications settings);
+//   stopHostServer ask the host server to end;
+//   getHostFile    read KORALT source from a host file into the built trees;
+//   putHostFile    write the generated source to a host file, optionally running it.
+//
+// Each builds one request, sends it through hostTransaction (the silent ping straight
+// through hostExchange) and turns the reply into status-line messages, message boxes
+// and changes of the main window, all through hostSite(). Put-file sends the
+// check-first form and, after the operator agreed to overwrite, the plain form.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+// Flags of pingHost.
+enum { QKPingLogged = 1, QKPingNotifyUnavailable = 2 };
+
+// Returns 1 when the reply's return code word is "8", else the exchange's return value.
+int pingHost(const TsString& host, int port, const TsString& user, const TsString& password, int flags);
+void stopHostServer();
+// clearTrees non-zero for Open, 0 for Merge. The file is a data set name, or a DD name
+// and member joined by a point (ddFlag non-zero).
+void getHostFile(int clearTrees, TsString file, int ddFlag);
+// mode 0 save, 1 save and run, 2 save and create collections (others count as 0).
+void putHostFile(TsString file, int ddFlag, int mode);
+
+// A port text as the requests read it: a decimal number; anything else gives a value
+// that the client refuses with its own message.
+int portNumber(const TsString& text);

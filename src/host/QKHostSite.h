@@ -1,0 +1,77 @@
+// QKHostSite: the main window as the host requests see it.
+//
+// The host requests run on job threads and report through the main window: its settings,
+// status line, menus, placeholders, message boxes, built trees and the commands it is
+// sent. They reach it only through this interface, so the protocol and the requests are
+// tested with a scripted site and no window at all. The program installs the site that
+// forwards to `mainWindow` once the main window exists:
+//
+//   setHostSite(&site);               // program start, before any host job
+//   hostSite()->setStatusText("...");
+//
+// Every operation may be called from any thread; the site carries window work to the
+// GUI thread in the caller's order. Message boxes block only the calling thread.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+// Answers of a message box.
+enum QKBoxAnswer { QKBoxOk = 1, QKBoxCancel = 2, QKBoxYes = 6, QKBoxNo = 7 };
+
+struct sHostBox {
+    enum Buttons { Ok, YesNoCancel };
+    enum Icon { NoIcon, Information, Question, Warning, Error };
+    TsString title;
+    TsString text;
+    Buttons buttons = Ok;
+    // The default button, counted from 1 in the order of the buttons.
+    int defaultButton = 1;
+    Icon icon = Information;
+    // Owned by the main window; false for a box without owner.
+    bool ownedByMain = true;
+};
+
+// What became of source text read from the host (parsed and instantiated into the trees).
+enum class QKImportResult {
+    ParseFailed,  // the text is no KORALT source
+    NoStatements, // parsed, but held no statement: nothing changed
+    NoneMatched,  // statements, but none matched a template
+    Imported      // at least one statement became a card
+};
+
+class QKHostSite {
+public:
+    virtual ~QKHostSite() = default;
+
+    // Settings of the host connection (read when a request is built).
+    virtual TsString hostName() = 0;
+    virtual TsString port() = 0;
+    virtual TsString userName() = 0;
+    virtual TsString password() = 0;
+    virtual bool logTransactions() = 0;
+    virtual TsString programVersion() = 0;
+    virtual TsString languageVersion() = 0;
+
+    virtual void setStatusText(const TsString& text) = 0;
+    virtual int messageBox(const sHostBox& box) = 0;
+    virtual void setServerLevel(float level) = 0;
+    // Sends a command to the main window and waits until it is handled.
+    virtual void sendCommand(unsigned long id) = 0;
+
+    virtual void enableMenus(bool enable) = 0;
+    virtual void showRightOpening(bool show) = 0;
+    virtual void showRightSaving(bool show) = 0;
+
+    // The source text of both built trees (resource build tree first), lines ended by a
+    // carriage return, and the number of statements generated.
+    virtual TsString generateSource(int& count) = 0;
+    // Parses source text; when it holds statements, empties the built trees first if
+    // asked and creates the statements in them.
+    virtual QKImportResult importSource(const TsString& text, bool clearTrees) = 0;
+    virtual bool mergeMode() = 0;
+    virtual void setSourceModified(int modified) = 0;
+};
+
+// The site the host requests report to; null until the program installs one.
+QKHostSite* hostSite();
+void setHostSite(QKHostSite* site);

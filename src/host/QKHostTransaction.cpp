@@ -1,0 +1,97 @@
+#include "host/QKHostTransaction.h"
+
+#include "host/QKHostSite.h"
+#include "host/core/QKHostClient.h"
+#include "tessel/core/TsStringTable.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+std::atomic<int> requestCounter{0};
+std::atomic<QKTransactionLog*> window{nullptr};
+
+// Writes the window's text and the end-of-file byte, replacing the file. A file that
+// cannot be written loses this part of the log but never the request.
+void rollOver(QKTransactionLog& log) {
+    TsString text = log.text();
+    if (std::FILE* f = std::fopen(transactionLogFile, "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fputc(0x1A, f);
+        std::fclose(f);
+    }
+    log.removeAll();
+}
+
+// Appends one block (empty line, header, text) under the lock, rolling the text over
+// first when it would grow too long.
+void logBlock(const TsString& header, const TsString& text, std::size_t incoming) {
+    std::lock_guard lock(transactionLogLock());
+    QKTransactionLog* log = window.load();
+    if (!log || !log->exists())
+        return;
+    bool redrawOff = log->isVisible();
+    if (redrawOff)
+        log->setRedraw(false);
+    if (log->textLength() + incoming > transactionLogLimit)
+        rollOver(*log);
+    log->addLine(TsString());
+    log->addLine(header);
+    log->addLine(text);
+    if (redrawOff)
+        log->setRedraw(true);
+    log->setCursorToLine(log->numberOfLines());
+}
+
+bool loggingOn() {
+    QKHostSite* site = hostSite();
+    return site && site->logTransactions();
+}
+
+int transact(const TsString& host, int port, const TsString& request, const TsString& logText, TsString& reply) {
+    const int n = ++requestCounter;
+    if (loggingOn())
+        logBlock(TsStringTable::format(542, TsString(n)), logText, request.size());
+    int rc = QKHost::hostExchange(host, port, request, reply);
+    if (loggingOn()) {
+        TsString shown(reply);
+        shown.change("\r", "\r\n");
+        logBlock(TsStringTable::format(543, TsString(n)), shown, 0);
+    }
+    if (rc != 0) {
+        if (QKHostSite* site = hostSite()) {
+            std::size_t blank = reply.indexOf(' ');
+            sHostBox box;
+            box.title = TsStringTable::get(301);
+            box.text = blank ? reply.subString(blank + 1) : TsString();
+            box.icon = sHostBox::Information;
+            site->messageBox(box);
+        }
+    }
+    return rc;
+}
+} // namespace
+
+std::mutex& transactionLogLock() {
+    // Built on first use and never destroyed, so a job thread that outlives main's
+    // return still finds it.
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+void setTransactionWindow(QKTransactionLog* w) {
+    std::lock_guard lock(transactionLogLock());
+    window.store(w);
+}
+
+QKTransactionLog* transactionWindow() { return window.load(); }
+
+int lastRequestNumber() { return requestCounter.load(); }
+
+int hostTransaction(const TsString& host, int port, const QKHost::QKHostRequest& request, TsString& reply) {
+    return transact(host, port, request.text(), request.logText(), reply);
+}
+
+int hostTransaction(const TsString& host, int port, const TsString& request, TsString& reply, int hideWord) {
+    return transact(host, port, request, QKHost::removeWord(request, hideWord > 0 ? hideWord : 0), reply);
+}
