@@ -70,3 +70,16 @@ TEST(TextFindHistory, NewestFirstNoRepeatsAtMost15) {
 }
 
 } // namespace
+
+namespace {
+TEST(TextFindOffsets, Utf16AndUtf8AgreeOnEveryBoundary) {
+    const TsString text = "a\xC3\xA9" "b\xE2\x82\xAC" "c\xF0\x9F\x98\x80" "d"; // a é b € c 😀 d
+    const std::size_t bytes[] = {0, 1, 3, 4, 7, 8, 12, 13};
+    const std::size_t units[] = {0, 1, 2, 3, 4, 5, 7, 8};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(utf8ToUtf16Offset(text, bytes[i]), units[i]) << i;
+        EXPECT_EQ(utf16ToUtf8Offset(text, units[i]), bytes[i]) << i;
+    }
+    EXPECT_EQ(utf16ToUtf8Offset(text, 100), text.length());
+}
+} // namespace

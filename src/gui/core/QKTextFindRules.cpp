@@ -22,3 +22,36 @@ bool rememberSearchText(TsString* history, std::size_t size, const TsString& tex
     pushHistory(history, size, text);
     return true;
 }
+
+namespace {
+// Bytes of the UTF-8 sequence that starts with lead, and its UTF-16 units.
+std::size_t sequenceBytes(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+} // namespace
+
+std::size_t utf8ToUtf16Offset(const TsString& text, std::size_t byteOffset) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < byteOffset && i < text.length();) {
+        std::size_t n = sequenceBytes(static_cast<unsigned char>(text.data()[i]));
+        units += n == 4 ? 2 : 1;
+        i += n;
+    }
+    return units;
+}
+
+std::size_t utf16ToUtf8Offset(const TsString& text, std::size_t unitOffset) {
+    std::size_t i = 0, units = 0;
+    while (units < unitOffset && i < text.length()) {
+        std::size_t n = sequenceBytes(static_cast<unsigned char>(text.data()[i]));
+        units += n == 4 ? 2 : 1;
+        i += n;
+    }
+    return i < text.length() ? i : text.length();
+}

@@ -26,3 +26,8 @@ std::size_t textFindSearch(const TsString& text, const TsString& what, std::size
 // Puts a search text at the front of a history of 15 when it is not empty and differs
 // from the newest entry; answers whether it did.
 bool rememberSearchText(TsString* history, std::size_t size, const TsString& text);
+
+// Text controls count positions in UTF-16 units; the search counts bytes of the UTF-8
+// text. These convert between the two over the same text.
+std::size_t utf8ToUtf16Offset(const TsString& text, std::size_t byteOffset);
+std::size_t utf16ToUtf8Offset(const TsString& text, std::size_t unitOffset);
