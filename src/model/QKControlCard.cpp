@@ -1,0 +1,197 @@
+#include "model/QKControlCard.h"
+
+#include "tessel/core/TsException.h"
+
+#include <memory>
+
+QKControlCard* viewObjectsRoot = nullptr;
+QKControlCard* networkResourcesRoot = nullptr;
+QKControlCard* selectiveControlsRoot = nullptr;
+QKControlCard* tarqClassesRoot = nullptr;
+QKControlCard* aggChildTemplate = nullptr;
+QKControlCard* otherResourceTemplate = nullptr;
+
+void (*QKControlCard::editorOpener)(QKControlCard* card) = nullptr;
+
+QKControlCard::QKControlCard(const TsString& description, const TsString& statement,
+                             const TsString& statementType, const TsString& tarqViewQuery,
+                             const TsString& aggChildType, const TsString& tarqClass,
+                             const TsString& objectName, const TsString& fieldId, int instance,
+                             sObjType objType)
+    : TsCnrObj(description), description_(description), statement_(statement), statementType_(statementType),
+      aggChildType_(aggChildType), tarqViewQuery_(tarqViewQuery), tarqClass_(tarqClass),
+      objectName_(objectName), fieldId_(fieldId), isInstance_(instance), objType_(objType) {
+    TS_REQUIRE(description != TsString());
+}
+
+QKControlCard::QKControlCard() = default;
+
+QKControlCard::QKControlCard(const QKControlCard& other)
+    : TsCnrObj(other), description_(other.description_), statement_(other.statement_),
+      statementType_(other.statementType_), aggChildType_(other.aggChildType_),
+      tarqViewQuery_(other.tarqViewQuery_), tarqClass_(other.tarqClass_), objectName_(other.objectName_),
+      fieldId_(other.fieldId_), objectId_(other.objectId_), objType_(other.objType_) {}
+
+QKControlCard::~QKControlCard() { clearControls(); }
+
+QKControlCard& QKControlCard::setDescription(const TsString& t) { description_ = t; return *this; }
+QKControlCard& QKControlCard::setStatement(const TsString& t) { statement_ = t; return *this; }
+QKControlCard& QKControlCard::setStatementType(const TsString& t) { statementType_ = t; return *this; }
+QKControlCard& QKControlCard::setAggChildType(const TsString& t) { aggChildType_ = t; return *this; }
+QKControlCard& QKControlCard::setTarqViewQuery(const TsString& t) { tarqViewQuery_ = t; return *this; }
+QKControlCard& QKControlCard::setTarqClass(const TsString& t) { tarqClass_ = t; return *this; }
+QKControlCard& QKControlCard::setObjectName(const TsString& t) { objectName_ = t; return *this; }
+QKControlCard& QKControlCard::setFieldId(const TsString& t) { fieldId_ = t; return *this; }
+QKControlCard& QKControlCard::setObjectId(const TsString& t) { objectId_ = t; return *this; }
+QKControlCard& QKControlCard::setOpenEditorOnCopy(int on) { openEditorOnCopy_ = on; return *this; }
+QKControlCard& QKControlCard::setMakeAggregateChildOnCopy(int on) { makeAggregateChildOnCopy_ = on; return *this; }
+QKControlCard& QKControlCard::setDropContainer(TsCnrCtl* c) { dropContainer_ = c; return *this; }
+QKControlCard& QKControlCard::setDragOperation(unsigned long op) { dragOperation_ = op; return *this; }
+QKControlCard& QKControlCard::setHelpPanelId(unsigned long id) { helpPanelId_ = id; return *this; }
+
+QKControlCard& QKControlCard::setObjType(const unsigned char& type, const unsigned char& subtype) {
+    if (type != objKeep)
+        objType_.type = type;
+    if (subtype != objKeep)
+        objType_.subtype = subtype;
+    return *this;
+}
+
+sControlDef* QKControlCard::appendControl(const sControlDef& data) {
+    auto* record = new sControlDef(data.copyData());
+    sControlDef** tail = &firstControl_;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = record;
+    ++controlCount_;
+    return record;
+}
+
+sControlDef* QKControlCard::findControl(const TsString& operand) const {
+    for (sControlDef* c = firstControl_; c; c = c->next)
+        if (c->operand == operand)
+            return c;
+    return nullptr;
+}
+
+void QKControlCard::clearControls() {
+    while (firstControl_) {
+        sControlDef* next = firstControl_->next;
+        delete firstControl_;
+        firstControl_ = next;
+    }
+    controlCount_ = 0;
+}
+
+QKControlCard& QKControlCard::setControlValue(const TsString& operand, const TsString& value) {
+    if (sControlDef* c = findControl(operand))
+        c->value = value;
+    return *this;
+}
+
+void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfInstance) {
+    // A built statement copied again must not ask the host to create the object a second
+    // time, and the types that the host chose for aggregates and (NON)QLX resources are
+    // the host's to fill in again.
+    bool clearType = source.objType_.type == objAggregate || source.statement_ == "QLX" ||
+                     source.statement_ == "NONQLX";
+    for (const sControlDef* c = source.firstControl_; c; c = c->next) {
+        sControlDef* copy = appendControl(*c);
+        if (!copyOfInstance)
+            continue;
+        if (copy->operand == "CREATE")
+            copy->value = "No";
+        else if (clearType && copy->operand == "TYPE")
+            copy->value = TsString();
+    }
+}
+
+void QKControlCard::makeAggregateChild(const TsString& name) {
+    TsString cls = tarqClass_;
+    if (const sControlDef* c = findControl("CLASS"))
+        cls = c->value;
+    clearControls();
+
+    description_ = "Aggregate Child";
+    objType_ = {objAggregateChild, 0};
+    statement_ = "AGGC";
+    statementType_ = aggChildType_;
+
+    // Without an aggregate-child template the child has no operands; the card is still
+    // a valid aggregate child that the operator can delete.
+    if (aggChildTemplate && aggChildTemplate != this)
+        for (const sControlDef* c = aggChildTemplate->firstControl_; c; c = c->next)
+            appendControl(*c);
+    if (aggChildType_ == "OTHER")
+        setControlValue("CLASS", cls);
+    setControlValue(mainCardOperand, name);
+    setControlValue("TYPE", statementType_);
+
+    setIconId(iconAggregateChild);
+    TsString text = "Aggregate Child";
+    if (!name.isEmpty())
+        text += " - " + name;
+    setIconText(text);
+}
+
+TsCnrObj* QKControlCard::objectCopy() {
+    auto* copy = new QKControlCard(*this);
+    copy->statement_ = statement_;
+    copy->statementType_ = statementType_;
+    copy->tarqViewQuery_ = tarqViewQuery_;
+    copy->helpPanelId_ = helpPanelId();
+
+    bool copyOfInstance = false;
+    if (isInstance_) {
+        copy->setInstance();
+        copyOfInstance = !makeAggregateChildOnCopy_;
+    }
+    copy->copyControlsFrom(*this, copyOfInstance);
+
+    if (makeAggregateChildOnCopy_) {
+        makeAggregateChildOnCopy_ = 0;
+        // A class card without operands gives a child without a name.
+        copy->makeAggregateChild(firstControl_ ? firstControl_->value : TsString());
+    }
+    if (openEditorOnCopy_) {
+        openEditorOnCopy_ = 0;
+        copy->dropContainer_ = dropContainer_;
+        TsThread::start(std::make_shared<QKEditorLaunchFn>(nullptr, copy));
+    }
+    return copy;
+}
+
+void QKControlCard::openEditor() {
+    if (editorOpener)
+        editorOpener(this);
+}
+
+void QKEditorLaunchFn::run() {
+    if (QKControlCard::editorOpener)
+        card_->openEditor();
+}
+
+QKControlCard::OpenAction QKControlCard::openAction(bool inBuiltTree) const {
+    if (objType_.type == objRootFolder)
+        return OpenAction::none;
+    if (inBuiltTree)
+        return OpenAction::openEditor;
+    if (objType_.subtype == objSubtypeTarqObject)
+        return OpenAction::showFields;
+    if (isExpanded())
+        return OpenAction::none;
+    if (!tarqViewQuery_.isEmpty() || !tarqClass_.isEmpty())
+        return OpenAction::getChildren;
+    return OpenAction::none;
+}
+
+void QKControlCard::openObject(TsCnrCtl* container) {
+    switch (openAction(false)) {
+    case OpenAction::openEditor:
+        TsCnrObj::openObject(container);
+        openEditor();
+        break;
+    default:
+        break;
+    }
+}

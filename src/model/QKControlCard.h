@@ -1,0 +1,151 @@
+// QKControlCard: the statement card, which every item of every tree is.
+//
+// A card is a container object (a tree node with a text and an icon) that also carries
+// a KORALT statement: its object type, keyword and type, description, TARQ identifiers
+// and its operands (sControlDef records, in card-file order). It is one of:
+//   - a template read from the card-definitions file, under a root folder of the
+//     resource tree or the TARQ tree;
+//   - one of those root folders;
+//   - an instance, a built statement in one of the two built trees, copied from a
+//     template by a drop or made by the importer from KORALT source;
+//   - a TARQ object or class node made from a host reply.
+//
+// The container copies a card through objectCopy(); two one-shot flags set on the source
+// just before the copy ask it to open the card editor on the copy or to turn the copy
+// into an aggregate child. A card owns its operand records and frees them.
+//
+//   auto* t = new QKControlCard("Router", "", "", "", "", "", "", "", 0, {objResource, 0});
+//   t->appendControl(sControlDef{...});
+//   auto* built = static_cast<QKControlCard*>(t->objectCopy());
+//
+// The card editor window belongs to another module; it fills editorOpener, and
+// openEditor() does nothing while no editor module is linked in.
+#pragma once
+
+#include "model/core/QKCardTypes.h"
+#include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsThread.h"
+
+class QKMainWindow;
+
+class QKControlCard : public TsCnrObj {
+public:
+    QKControlCard(const TsString& description, const TsString& statement, const TsString& statementType,
+                  const TsString& tarqViewQuery, const TsString& aggChildType, const TsString& tarqClass,
+                  const TsString& objectName, const TsString& fieldId, int instance, sObjType objType);
+    QKControlCard();
+    // Copies the node's text and icon, the nine texts and the object type; no operands,
+    // no help panel, flags cleared (objectCopy adds the rest).
+    QKControlCard(const QKControlCard& other);
+    QKControlCard& operator=(const QKControlCard&) = delete;
+    ~QKControlCard() override;
+
+    TsString description() const { return description_; }
+    QKControlCard& setDescription(const TsString& t);
+    TsString statement() const { return statement_; }
+    QKControlCard& setStatement(const TsString& t);
+    TsString statementType() const { return statementType_; }
+    QKControlCard& setStatementType(const TsString& t);
+    TsString aggChildType() const { return aggChildType_; }
+    QKControlCard& setAggChildType(const TsString& t);
+    TsString tarqViewQuery() const { return tarqViewQuery_; }
+    QKControlCard& setTarqViewQuery(const TsString& t);
+    TsString tarqClass() const { return tarqClass_; }
+    QKControlCard& setTarqClass(const TsString& t);
+    TsString objectName() const { return objectName_; }
+    QKControlCard& setObjectName(const TsString& t);
+    TsString fieldId() const { return fieldId_; }
+    QKControlCard& setFieldId(const TsString& t);
+    TsString objectId() const { return objectId_; }
+    QKControlCard& setObjectId(const TsString& t);
+
+    sObjType objType() const { return objType_; }
+    // A byte value of 1 (objKeep) leaves that byte unchanged.
+    QKControlCard& setObjType(const unsigned char& type, const unsigned char& subtype);
+
+    int isInstance() const { return isInstance_; }
+    int setInstance() { return isInstance_ = 1; }
+    int clearInstance() { return isInstance_ = 0; }
+    int openEditorOnCopy() const { return openEditorOnCopy_; }
+    QKControlCard& setOpenEditorOnCopy(int on);
+    int makeAggregateChildOnCopy() const { return makeAggregateChildOnCopy_; }
+    QKControlCard& setMakeAggregateChildOnCopy(int on);
+    TsCnrCtl* dropContainer() const { return dropContainer_; }
+    QKControlCard& setDropContainer(TsCnrCtl* c);
+    unsigned long dragOperation() const { return dragOperation_; }
+    QKControlCard& setDragOperation(unsigned long op);
+    unsigned long helpPanelId() const override { return helpPanelId_; }
+    QKControlCard& setHelpPanelId(unsigned long id);
+
+    // Operands, in order.
+    int controlCount() const { return controlCount_; }
+    sControlDef* firstControl() const { return firstControl_; }
+    // Appends a copy of the operand's data to the end of the list.
+    sControlDef* appendControl(const sControlDef& data);
+    // The first operand with exactly this keyword, or null.
+    sControlDef* findControl(const TsString& operand) const;
+    // Frees every operand record.
+    void clearControls();
+    // Sets the value of the first operand with this keyword; nothing when none has it.
+    QKControlCard& setControlValue(const TsString& operand, const TsString& value);
+
+    // Turns this card into an aggregate child named `name`, with the operands of the
+    // aggregate-child template.
+    void makeAggregateChild(const TsString& name);
+
+    // Opens the card editor for this card (through editorOpener).
+    void openEditor();
+    static void (*editorOpener)(QKControlCard* card);
+
+    // What opening a card does, by the first rule that applies; openObject carries it out.
+    enum class OpenAction { none, openEditor, showFields, getChildren };
+    OpenAction openAction(bool inBuiltTree) const;
+
+    void openObject(TsCnrCtl* container) override;
+    TsCnrObj* objectCopy() override;
+
+private:
+    void copyControlsFrom(const QKControlCard& source, bool copyOfInstance);
+
+    int controlCount_ = 0;
+    sControlDef* firstControl_ = nullptr;
+    TsString description_;
+    TsString statement_;
+    TsString statementType_;
+    TsString aggChildType_;
+    TsString tarqViewQuery_;
+    TsString tarqClass_;
+    TsString objectName_;
+    TsString fieldId_;
+    TsString objectId_;
+    int isInstance_ = 0;
+    int openEditorOnCopy_ = 0;
+    int makeAggregateChildOnCopy_ = 0;
+    sObjType objType_;
+    TsCnrCtl* dropContainer_ = nullptr;
+    unsigned long dragOperation_ = 0;
+    unsigned long helpPanelId_ = 0;
+};
+
+// Opens the card editor for a freshly dropped card on a thread of its own.
+class QKEditorLaunchFn : public TsThreadFn {
+public:
+    QKEditorLaunchFn(QKMainWindow* owner, QKControlCard* card) : owner_(owner), card_(card) {}
+    void run() override;
+    QKMainWindow* owner() const { return owner_; }
+    QKControlCard* card() const { return card_; }
+
+private:
+    QKMainWindow* owner_;
+    QKControlCard* card_;
+};
+
+// The root folders and the two special templates, set by the card-definitions loader.
+// Null until the loader has set them; the special templates stay null when the file
+// has none.
+extern QKControlCard* viewObjectsRoot;
+extern QKControlCard* networkResourcesRoot;
+extern QKControlCard* selectiveControlsRoot;
+extern QKControlCard* tarqClassesRoot;
+extern QKControlCard* aggChildTemplate;
+extern QKControlCard* otherResourceTemplate;

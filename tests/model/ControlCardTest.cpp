@@ -1,0 +1,230 @@
+#include "model/QKControlCard.h"
+#include "tessel/core/TsException.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+sControlDef operand(const char* keyword, const char* value, const char* label = "Label") {
+    sControlDef d;
+    d.label = label;
+    d.operand = keyword;
+    d.value = value;
+    d.choices = value;
+    return d;
+}
+
+std::unique_ptr<QKControlCard> card(const char* statement, unsigned char type, int instance = 0) {
+    auto c = std::make_unique<QKControlCard>("Desc", statement, "T1", "", "", "", "", "", instance,
+                                             sObjType{type, 0});
+    c->setIconId(iconResource);
+    return c;
+}
+
+std::unique_ptr<QKControlCard> copyOf(QKControlCard& c) {
+    return std::unique_ptr<QKControlCard>(static_cast<QKControlCard*>(c.objectCopy()));
+}
+
+TEST(ControlCard, FullConstructorRefusesAnEmptyDescription) {
+    try {
+        QKControlCard c("", "KW", "", "", "", "", "", "", 0, {objResource, 0});
+        FAIL() << "no exception";
+    } catch (const TsInvalidParameter& e) {
+        EXPECT_EQ(e.text(), "description != TsString()");
+    }
+    QKControlCard c("Router", "NODE", "T", "Q", "AT", "CLS", "ON", "FI", 1, {objResource, 0});
+    EXPECT_EQ(c.iconText(), "Router");
+    EXPECT_EQ(c.iconId(), 0u);
+    EXPECT_EQ(c.aggChildType(), "AT");
+    EXPECT_EQ(c.objectId(), "");
+    EXPECT_EQ(c.controlCount(), 0);
+}
+
+TEST(ControlCard, SetObjTypeKeepsBytesGivenAsOne) {
+    struct Case {
+        sObjType start;
+        unsigned char type, subtype;
+        sObjType expected;
+    } cases[] = {{{8, 0}, 1, 2, {8, 2}}, {{8, 0}, 5, 0, {5, 0}}, {{9, 2}, 1, 1, {9, 2}}, {{3, 0}, 1, 0, {3, 0}}};
+    for (const Case& c : cases) {
+        QKControlCard k;
+        k.setObjType(c.start.type, c.start.subtype);
+        k.setObjType(c.type, c.subtype);
+        EXPECT_EQ(k.objType(), c.expected) << int(c.type) << "," << int(c.subtype);
+    }
+}
+
+TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
+    struct Case {
+        const char* statement;
+        unsigned char type;
+        int instance;
+        const char* create;
+        const char* typeValue;
+    } cases[] = {
+        {"NODE", objResource, 0, "Yes", "T"},  {"NODE", objResource, 1, "No", "T"},
+        {"NONQLX", objResource, 1, "No", ""},  {"QLX", objResource, 1, "No", ""},
+        {"NONQLX", objResource, 0, "Yes", "T"}, {"GROUP", objAggregate, 1, "No", ""},
+        {"GROUP", objAggregate, 0, "Yes", "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + " instance " + std::to_string(c.instance));
+        auto src = card(c.statement, c.type, c.instance);
+        src->setHelpPanelId(100);
+        src->setTarqViewQuery("Q");
+        src->appendControl(operand(mainCardOperand, "N1"));
+        src->appendControl(operand("CREATE", "Yes"));
+        src->appendControl(operand("TYPE", "T"));
+        auto copy = copyOf(*src);
+        EXPECT_EQ(copy->isInstance(), c.instance);
+        EXPECT_EQ(copy->controlCount(), 3);
+        EXPECT_EQ(copy->findControl("CREATE")->value, c.create);
+        EXPECT_EQ(copy->findControl("TYPE")->value, c.typeValue);
+        EXPECT_EQ(copy->findControl(mainCardOperand)->value, "N1");
+        EXPECT_EQ(copy->iconText(), "Desc");
+        EXPECT_EQ(copy->iconId(), static_cast<unsigned long>(iconResource));
+        EXPECT_EQ(copy->helpPanelId(), 100u);
+        EXPECT_EQ(copy->tarqViewQuery(), "Q");
+        EXPECT_EQ(copy->statementType(), "T1");
+        EXPECT_EQ(src->findControl("CREATE")->value, "Yes"); // the source is untouched
+    }
+}
+
+TEST(ControlCard, CopyConstructorTakesNoOperandsFlagsOrHelp) {
+    auto src = card("NODE", objResource, 1);
+    src->setHelpPanelId(100).setOpenEditorOnCopy(1).setObjectId("ID7");
+    src->appendControl(operand("A", "1"));
+    QKControlCard c(*src);
+    EXPECT_EQ(c.controlCount(), 0);
+    EXPECT_EQ(c.firstControl(), nullptr);
+    EXPECT_EQ(c.isInstance(), 0);
+    EXPECT_EQ(c.openEditorOnCopy(), 0);
+    EXPECT_EQ(c.helpPanelId(), 0u);
+    EXPECT_EQ(c.objectId(), "ID7");
+    EXPECT_EQ(c.objType(), (sObjType{objResource, 0}));
+}
+
+struct AggregateChildFixture : testing::Test {
+    std::unique_ptr<QKControlCard> tmpl = card("AGGC", objAggregateChild);
+    void SetUp() override {
+        tmpl->appendControl(operand(mainCardOperand, ""));
+        tmpl->appendControl(operand("CLASS", "TEMPLATECLASS"));
+        tmpl->appendControl(operand("TYPE", ""));
+        tmpl->appendControl(operand("LEVEL", "2"));
+        aggChildTemplate = tmpl.get();
+    }
+    void TearDown() override { aggChildTemplate = nullptr; }
+};
+
+TEST_F(AggregateChildFixture, ClassCardDroppedOnAnAggregate) {
+    struct Case {
+        const char* aggChildType;
+        bool withOperands;
+        const char* text;
+        const char* cls;
+    } cases[] = {
+        {"OTHER", true, "Aggregate Child - ABC", "CLS9"},  // CLASS operand wins over the class
+        {"LINKS", true, "Aggregate Child - ABC", "TEMPLATECLASS"},
+        {"OTHER", false, "Aggregate Child", "NETCLASS"},   // no operands: the card's class
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QKControlCard cls("Net class", "", "", "", c.aggChildType, "NETCLASS", "", "", 0, {objTarqClass, 0});
+        if (c.withOperands) {
+            cls.appendControl(operand("NAME", "ABC"));
+            cls.appendControl(operand("CLASS", "CLS9"));
+        }
+        cls.setMakeAggregateChildOnCopy(1);
+        auto child = copyOf(cls);
+        EXPECT_EQ(cls.makeAggregateChildOnCopy(), 0);
+        EXPECT_EQ(child->iconText(), c.text);
+        EXPECT_EQ(child->iconId(), static_cast<unsigned long>(iconAggregateChild));
+        EXPECT_EQ(child->description(), "Aggregate Child");
+        EXPECT_EQ(child->statement(), "AGGC");
+        EXPECT_EQ(child->statementType(), c.aggChildType);
+        EXPECT_EQ(child->objType(), (sObjType{objAggregateChild, 0}));
+        ASSERT_EQ(child->controlCount(), 4);
+        EXPECT_EQ(child->findControl("CLASS")->value, c.cls);
+        EXPECT_EQ(child->findControl("TYPE")->value, c.aggChildType);
+        EXPECT_EQ(child->findControl(mainCardOperand)->value, c.withOperands ? "ABC" : "");
+        EXPECT_EQ(child->findControl("LEVEL")->value, "2");
+    }
+}
+
+TEST(ControlCard, AggregateChildWithoutTemplateHasNoOperands) {
+    aggChildTemplate = nullptr;
+    QKControlCard cls("Net class", "", "", "", "", "NETCLASS", "", "", 0, {objTarqClass, 0});
+    cls.setMakeAggregateChildOnCopy(1);
+    auto child = copyOf(cls);
+    EXPECT_EQ(child->controlCount(), 0);
+    EXPECT_EQ(child->statement(), "AGGC");
+}
+
+TEST(ControlCard, SetControlValueChangesTheFirstMatchOnly) {
+    auto c = card("NODE", objResource);
+    c->appendControl(operand("A", "1"));
+    c->appendControl(operand("A", "2"));
+    c->setControlValue("A", "x").setControlValue("a", "y").setControlValue("B", "z");
+    EXPECT_EQ(c->firstControl()->value, "x");
+    EXPECT_EQ(c->firstControl()->next->value, "2");
+    EXPECT_EQ(c->controlCount(), 2);
+}
+
+TEST(ControlCard, OpenActionByFirstRuleThatApplies) {
+    using A = QKControlCard::OpenAction;
+    struct Case {
+        unsigned char type, subtype;
+        bool expanded;
+        const char* query;
+        const char* cls;
+        bool builtTree;
+        A action;
+    } cases[] = {
+        {objRootFolder, 0, false, "Q", "C", true, A::none},
+        {objResource, 0, false, "", "", true, A::openEditor},
+        {objTarqObject, 2, true, "", "", false, A::showFields},
+        {objResource, 0, true, "Q", "", false, A::none},
+        {objResource, 0, false, "Q", "", false, A::getChildren},
+        {objTarqClass, 0, false, "", "C", false, A::getChildren},
+        {objResource, 0, false, "", "", false, A::none},
+    };
+    for (const Case& c : cases) {
+        TsCnrTree tree;
+        auto* k = new QKControlCard();
+        k->setObjType(c.type, c.subtype).setTarqViewQuery(c.query).setTarqClass(c.cls);
+        tree.add(k);
+        tree.add(new QKControlCard(), k);
+        tree.setExpanded(k, c.expanded);
+        EXPECT_EQ(k->openAction(c.builtTree), c.action) << int(c.type) << c.expanded << c.builtTree;
+    }
+}
+
+TEST(ControlCard, DropWithEditorOnCopyOpensTheEditorOnTheCopy) {
+    static std::mutex m;
+    static std::condition_variable cv;
+    static QKControlCard* opened = nullptr;
+    QKControlCard::editorOpener = [](QKControlCard* c) {
+        std::lock_guard<std::mutex> lock(m);
+        opened = c;
+        cv.notify_all();
+    };
+    auto src = card("NODE", objResource);
+    auto* drop = reinterpret_cast<TsCnrCtl*>(0x1234);
+    src->setOpenEditorOnCopy(1).setDropContainer(drop);
+    auto copy = copyOf(*src);
+    EXPECT_EQ(src->openEditorOnCopy(), 0);
+    EXPECT_EQ(copy->dropContainer(), drop);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [] { return opened != nullptr; }));
+        EXPECT_EQ(opened, copy.get());
+    }
+    QKControlCard::editorOpener = nullptr;
+}
+
+} // namespace
