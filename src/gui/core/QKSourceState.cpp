@@ -1,0 +1,3 @@
+#include "gui/core/QKSourceState.h"
+
+std::atomic<int> sourceModified{0};
