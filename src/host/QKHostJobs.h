@@ -1,0 +1,55 @@
+// The host jobs of the file, ping and stop requests: each holds the operands of one
+// request and runs it on a thread of its own, so windows stay responsive while the
+// exchange waits for the host.
+//
+//   TsThread::start(std::make_shared<QKPutFileJob>(fileName, useSaveDD, 1));
+//
+// The starter keeps neither the thread nor the job; the thread holds the only reference
+// and the job dies when run() returns. Jobs report back through hostSite(): status line,
+// message boxes, trees and commands to the main window.
+#pragma once
+
+#include "tessel/core/TsString.h"
+#include "tessel/core/TsThread.h"
+
+class QKPingJob : public TsThreadFn {
+public:
+    // The port text is read as a number now; a text that is no number gives 0, which the
+    // client refuses with its own message.
+    QKPingJob(const TsString& host, const TsString& port, const TsString& user, const TsString& password, int flags);
+    void run() override;
+
+private:
+    TsString host_;
+    TsString user_;
+    TsString password_;
+    int port_;
+    int flags_;
+};
+
+class QKGetFileJob : public TsThreadFn {
+public:
+    QKGetFileJob(int clearTrees, const TsString& file, int ddFlag) : clearTrees_(clearTrees), file_(file), ddFlag_(ddFlag) {}
+    void run() override;
+
+private:
+    int clearTrees_;
+    TsString file_;
+    int ddFlag_;
+};
+
+class QKPutFileJob : public TsThreadFn {
+public:
+    QKPutFileJob(const TsString& file, int ddFlag, int mode) : file_(file), ddFlag_(ddFlag), mode_(mode) {}
+    void run() override;
+
+private:
+    TsString file_;
+    int ddFlag_;
+    int mode_;
+};
+
+class QKStopServerJob : public TsThreadFn {
+public:
+    void run() override;
+};
