@@ -1,2 +1,67 @@
+// koralt-hostd: the host-server emulator that the program and the end-to-end tests talk to.
+// It serves until it receives ZYPQuit, SIGINT or SIGTERM.
+#include "hostd/HostdOptions.h"
+
+#include <csignal>
 #include <cstdio>
-int main() { std::puts("koralt-hostd: not built yet"); return 1; }
+#include <iostream>
+#include <pthread.h>
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = hostd::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!cl) {
+        std::cerr << "koralt-hostd: " << error << "\n" << hostd::kUsage;
+        return 2;
+    }
+    if (cl->help) {
+        std::cout << hostd::kUsage;
+        return 0;
+    }
+    if (cl->hashPassword) {
+        std::string password;
+        std::getline(std::cin, password);
+        std::cout << hostd::Users::hashPassword(password) << "\n";
+        return 0;
+    }
+
+    // Signals are taken by one thread of our own, so that the server stops in order
+    // instead of dying in the middle of a reply.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        hostd::Server server(cl->server);
+        if (!cl->dataDir.empty())
+            server.loadData(cl->dataDir);
+        if (!cl->usersFile.empty()) {
+            server.users().clear();
+            server.users().loadFile(cl->usersFile);
+        }
+        if (server.users().empty())
+            std::cerr << "koralt-hostd: no users configured; every logon will be rejected\n";
+        for (const auto& [word, fault] : cl->faults)
+            server.faults().set(word, fault);
+        server.start();
+        std::printf("port %d\n", server.port());
+        std::fflush(stdout);
+        std::thread signals([&server, stopSignals] {
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            server.requestStop();
+        });
+        server.waitForStop();
+        server.stop();
+        // The signal thread may still be waiting: a stop by ZYPQuit raises no signal.
+        pthread_kill(signals.native_handle(), SIGTERM);
+        signals.join();
+    } catch (const std::exception& e) {
+        std::cerr << "koralt-hostd: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,403 @@
+#include "hostd/HostdStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace hostd {
+
+namespace {
+
+// One prepared statement; every value goes in through a bound parameter.
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("store: ") + sqlite3_errmsg(db));
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& bind(const std::string& value) {
+        sqlite3_bind_text(st_, ++index_, value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    // True while there is a row to read.
+    bool step() {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw StoreError(std::string("store: ") + sqlite3_errmsg(db_));
+        return false;
+    }
+    void run() { step(); }
+    std::string text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col)))
+                 : std::string();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+    int index_ = 0;
+};
+
+void exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw StoreError("store: " + msg);
+    }
+}
+
+constexpr const char* kSchema = R"(
+PRAGMA foreign_keys = ON;
+CREATE TABLE dataset(name TEXT PRIMARY KEY, content TEXT NOT NULL);
+CREATE TABLE member(dd TEXT NOT NULL, member TEXT NOT NULL, content TEXT NOT NULL,
+                    PRIMARY KEY(dd, member));
+CREATE TABLE tarq_class(name TEXT PRIMARY KEY, class_id TEXT NOT NULL UNIQUE);
+CREATE TABLE tarq_object(id TEXT PRIMARY KEY,
+                         class TEXT NOT NULL REFERENCES tarq_class(name),
+                         name TEXT NOT NULL, display TEXT NOT NULL, type TEXT NOT NULL,
+                         agg_child_type TEXT NOT NULL, keyword TEXT NOT NULL);
+CREATE INDEX tarq_object_class ON tarq_object(class);
+CREATE TABLE tarq_field(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
+                        name TEXT NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL,
+                        PRIMARY KEY(object_id, name));
+CREATE TABLE tarq_link(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
+                       field TEXT NOT NULL,
+                       other_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
+                       other_field TEXT NOT NULL,
+                       PRIMARY KEY(object_id, field, other_id, other_field));
+)";
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        throw StoreError("cannot read seed file " + p.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+        if (tab == std::string::npos)
+            return out;
+        start = tab + 1;
+    }
+}
+
+// Seed values may hold line ends written as \n; a real backslash is written \\.
+std::string unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == '\\')) {
+            out.push_back(s[i + 1] == 'n' ? '\n' : '\\');
+            ++i;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+TarqObject readObject(Stmt& s) {
+    return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.text(6)};
+}
+
+constexpr const char* kObjectColumns =
+    "SELECT id, class, name, display, type, agg_child_type, keyword FROM tarq_object ";
+
+} // namespace
+
+std::string storeKey(const std::string& name) {
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return key;
+}
+
+Store::Store() {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db_);
+        throw StoreError("store: cannot open an in-memory database");
+    }
+    exec(db_, kSchema);
+}
+
+Store::~Store() { sqlite3_close(db_); }
+
+void Store::loadSeed(const std::filesystem::path& dir) {
+    if (!std::filesystem::is_directory(dir))
+        throw StoreError("seed folder " + dir.string() + " does not exist");
+    if (auto p = dir / "sources.txt"; std::filesystem::exists(p))
+        loadSources(readFile(p), p.string());
+    if (auto p = dir / "tarq.txt"; std::filesystem::exists(p))
+        loadTarq(readFile(p), p.string());
+}
+
+void Store::loadSources(const std::string& text, const std::string& origin) {
+    // "[dataset NAME]" or "[member DD.MEMBER]" opens a file; the lines up to the next
+    // opening line are its text. Lines before the first opening line are comments.
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    std::string kind, name, content;
+    auto flush = [&] {
+        if (kind.empty())
+            return;
+        if (kind == "dataset") {
+            putDataset(name, content);
+        } else {
+            std::size_t dot = name.find('.');
+            putMember(name.substr(0, dot), name.substr(dot + 1), content);
+        }
+    };
+    forEachLine(text, [&](const std::string& line, int lineNo) {
+        if (!line.empty() && line.front() == '[' && line.back() == ']') {
+            flush();
+            std::string head = line.substr(1, line.size() - 2);
+            std::size_t blank = head.find(' ');
+            kind = head.substr(0, blank);
+            name = blank == std::string::npos ? std::string() : head.substr(blank + 1);
+            bool ok = !name.empty() && name.find(' ') == std::string::npos &&
+                      (kind == "dataset" ||
+                       (kind == "member" && name.find('.') != std::string::npos &&
+                        name.front() != '.' && name.back() != '.'));
+            if (!ok)
+                throw StoreError(origin + ":" + std::to_string(lineNo) +
+                                 ": expected [dataset NAME] or [member DD.MEMBER]");
+            content.clear();
+        } else if (!kind.empty()) {
+            content += line;
+            content += '\n';
+        }
+    });
+    flush();
+}
+
+void Store::loadTarq(const std::string& text, const std::string& origin) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    exec(db_, "SAVEPOINT seed");
+    try {
+        forEachLine(text, [&](const std::string& line, int lineNo) {
+            if (line.empty() || line.front() == '#')
+                return;
+            auto cols = splitTabs(line);
+            const std::string& what = cols[0];
+            auto need = [&](std::size_t n) {
+                if (cols.size() != n)
+                    throw StoreError(origin + ":" + std::to_string(lineNo) + ": " + what +
+                                     " takes " + std::to_string(n - 1) +
+                                     " tab-separated values");
+            };
+            try {
+                if (what == "class") {
+                    need(3);
+                    addClass({cols[1], cols[2]});
+                } else if (what == "object") {
+                    need(8);
+                    addObject({cols[1], cols[2], cols[3], cols[4], cols[5], cols[6], cols[7]});
+                } else if (what == "field") {
+                    need(5);
+                    setField(cols[1], {cols[2], cols[3], unescape(cols[4])});
+                } else if (what == "link") {
+                    need(5);
+                    addLink(cols[1], cols[2], cols[3], cols[4]);
+                } else {
+                    throw StoreError(origin + ":" + std::to_string(lineNo) +
+                                     ": expected class, object, field or link");
+                }
+            } catch (const StoreError& e) {
+                std::string msg = e.what();
+                if (msg.rfind("store: ", 0) == 0)
+                    throw StoreError(origin + ":" + std::to_string(lineNo) + ": " + msg.substr(7));
+                throw;
+            }
+        });
+    } catch (...) {
+        exec(db_, "ROLLBACK TO seed; RELEASE seed");
+        throw;
+    }
+    exec(db_, "RELEASE seed");
+}
+
+std::optional<std::string> Store::getDataset(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT content FROM dataset WHERE name = ?");
+    s.bind(storeKey(name));
+    if (!s.step())
+        return std::nullopt;
+    return s.text(0);
+}
+
+void Store::putDataset(const std::string& name, const std::string& content) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "INSERT INTO dataset(name, content) VALUES(?, ?) "
+                "ON CONFLICT(name) DO UPDATE SET content = excluded.content");
+    s.bind(storeKey(name)).bind(content).run();
+}
+
+std::optional<std::string> Store::getMember(const std::string& dd, const std::string& member) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT content FROM member WHERE dd = ? AND member = ?");
+    s.bind(storeKey(dd)).bind(storeKey(member));
+    if (!s.step())
+        return std::nullopt;
+    return s.text(0);
+}
+
+void Store::putMember(const std::string& dd, const std::string& member,
+                      const std::string& content) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "INSERT INTO member(dd, member, content) VALUES(?, ?, ?) "
+                "ON CONFLICT(dd, member) DO UPDATE SET content = excluded.content");
+    s.bind(storeKey(dd)).bind(storeKey(member)).bind(content).run();
+}
+
+void Store::addClass(const TarqClass& c) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "INSERT INTO tarq_class(name, class_id) VALUES(?, ?)");
+    s.bind(c.name).bind(c.classId).run();
+}
+
+void Store::addObject(const TarqObject& o) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "INSERT INTO tarq_object(id, class, name, display, type, agg_child_type, "
+                "keyword) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    s.bind(o.id).bind(o.className).bind(o.name).bind(o.display).bind(o.type);
+    s.bind(o.aggChildType).bind(o.keyword).run();
+}
+
+void Store::setField(const std::string& objectId, const TarqField& f) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "INSERT INTO tarq_field(object_id, name, type, value) VALUES(?, ?, ?, ?) "
+                "ON CONFLICT(object_id, name) DO UPDATE SET type = excluded.type, "
+                "value = excluded.value");
+    s.bind(objectId).bind(f.name).bind(f.type).bind(f.value).run();
+}
+
+void Store::addLink(const std::string& id, const std::string& field, const std::string& otherId,
+                    const std::string& otherField) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    const char* sql = "INSERT OR IGNORE INTO tarq_link(object_id, field, other_id, other_field) "
+                      "VALUES(?, ?, ?, ?)";
+    Stmt(db_, sql).bind(id).bind(field).bind(otherId).bind(otherField).run();
+    Stmt(db_, sql).bind(otherId).bind(otherField).bind(id).bind(field).run();
+}
+
+bool Store::removeLink(const std::string& id, const std::string& field,
+                       const std::string& otherId, const std::string& otherField) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    const char* sql = "DELETE FROM tarq_link WHERE object_id = ? AND field = ? AND other_id = ? "
+                      "AND other_field = ?";
+    Stmt(db_, sql).bind(id).bind(field).bind(otherId).bind(otherField).run();
+    int removed = sqlite3_changes(db_);
+    Stmt(db_, sql).bind(otherId).bind(otherField).bind(id).bind(field).run();
+    return removed + sqlite3_changes(db_) > 0;
+}
+
+bool Store::deleteObject(const std::string& id) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt(db_, "DELETE FROM tarq_object WHERE id = ?").bind(id).run();
+    return sqlite3_changes(db_) > 0;
+}
+
+std::vector<TarqClass> Store::classes() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT name, class_id FROM tarq_class ORDER BY name");
+    std::vector<TarqClass> out;
+    while (s.step())
+        out.push_back({s.text(0), s.text(1)});
+    return out;
+}
+
+std::optional<TarqClass> Store::findClass(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT name, class_id FROM tarq_class WHERE name = ?");
+    s.bind(name);
+    if (!s.step())
+        return std::nullopt;
+    return TarqClass{s.text(0), s.text(1)};
+}
+
+std::optional<TarqClass> Store::findClassById(const std::string& classId) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT name, class_id FROM tarq_class WHERE class_id = ?");
+    s.bind(classId);
+    if (!s.step())
+        return std::nullopt;
+    return TarqClass{s.text(0), s.text(1)};
+}
+
+std::optional<TarqObject> Store::findObject(const std::string& id) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, (std::string(kObjectColumns) + "WHERE id = ?").c_str());
+    s.bind(id);
+    if (!s.step())
+        return std::nullopt;
+    return readObject(s);
+}
+
+std::vector<TarqObject> Store::objects() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, (std::string(kObjectColumns) + "ORDER BY name, id").c_str());
+    std::vector<TarqObject> out;
+    while (s.step())
+        out.push_back(readObject(s));
+    return out;
+}
+
+std::vector<TarqObject> Store::objectsOfClass(const std::string& className) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, (std::string(kObjectColumns) + "WHERE class = ? ORDER BY name, id").c_str());
+    s.bind(className);
+    std::vector<TarqObject> out;
+    while (s.step())
+        out.push_back(readObject(s));
+    return out;
+}
+
+std::vector<TarqField> Store::fields(const std::string& objectId) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT name, type, value FROM tarq_field WHERE object_id = ? ORDER BY name");
+    s.bind(objectId);
+    std::vector<TarqField> out;
+    while (s.step())
+        out.push_back({s.text(0), s.text(1), s.text(2)});
+    return out;
+}
+
+std::optional<TarqField> Store::field(const std::string& objectId, const std::string& name) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT name, type, value FROM tarq_field WHERE object_id = ? AND name = ?");
+    s.bind(objectId).bind(name);
+    if (!s.step())
+        return std::nullopt;
+    return TarqField{s.text(0), s.text(1), s.text(2)};
+}
+
+std::vector<TarqLink> Store::links(const std::string& objectId) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT field, other_id, other_field FROM tarq_link WHERE object_id = ? "
+                "ORDER BY field, other_id");
+    s.bind(objectId);
+    std::vector<TarqLink> out;
+    while (s.step())
+        out.push_back({s.text(0), s.text(1), s.text(2)});
+    return out;
+}
+
+} // namespace hostd

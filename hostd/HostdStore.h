@@ -1,0 +1,125 @@
+// The emulator's store: KORALT source files and the TARQ objects, in SQLite.
+//
+// Source files are kept by data set name, or by DD name and member; the names are keys of
+// a table and never name anything on the disk. TARQ holds classes, objects of a class,
+// typed fields of an object and links between two objects' link fields (kept in both
+// directions, so that either side's report shows it). Every statement uses bound
+// parameters. One store serves every connection thread; each operation holds the store's
+// lock, so a request sees and leaves a consistent store.
+//
+//   hostd::Store store;                       // empty, in memory
+//   store.loadSeed("examples/hostd");         // sources.txt and tarq.txt, if present
+//   store.putDataset("OPER.KORALT.SRC", text);
+//   auto text = store.getDataset("OPER.KORALT.SRC");
+//
+// Seed files are plain text: see examples/hostd/README.md for their form. A seed line that
+// does not fit stops the load with a message that names the file and line.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace hostd {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TarqClass {
+    std::string name;
+    std::string classId;
+};
+
+struct TarqObject {
+    std::string id; // 16 hex digits
+    std::string className;
+    std::string name;
+    std::string display;
+    std::string type;
+    std::string aggChildType;
+    std::string keyword;
+};
+
+struct TarqField {
+    std::string name;
+    std::string type; // the report's type keyword: CHARVAR, INTEGER, OBJECTLINK, ...
+    std::string value;
+};
+
+struct TarqLink {
+    std::string field;      // this object's link field
+    std::string otherId;    // the object at the other end
+    std::string otherField; // that object's link field
+};
+
+class Store {
+public:
+    // An empty store in memory.
+    Store();
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Loads sources.txt and tarq.txt from dir, each when present. Throws StoreError.
+    void loadSeed(const std::filesystem::path& dir);
+    void loadSources(const std::string& text, const std::string& origin);
+    void loadTarq(const std::string& text, const std::string& origin);
+
+    std::optional<std::string> getDataset(const std::string& name);
+    void putDataset(const std::string& name, const std::string& content);
+    std::optional<std::string> getMember(const std::string& dd, const std::string& member);
+    void putMember(const std::string& dd, const std::string& member, const std::string& content);
+
+    // TARQ.
+    void addClass(const TarqClass& c);
+    void addObject(const TarqObject& o);
+    void setField(const std::string& objectId, const TarqField& f);
+    // Links both ways; the fields of both objects become link fields.
+    void addLink(const std::string& id, const std::string& field, const std::string& otherId,
+                 const std::string& otherField);
+    // Removes the link both ways; false when there was none.
+    bool removeLink(const std::string& id, const std::string& field, const std::string& otherId,
+                    const std::string& otherField);
+    // Removes the object with its fields and links; false when there was none.
+    bool deleteObject(const std::string& id);
+
+    std::vector<TarqClass> classes();
+    std::optional<TarqClass> findClass(const std::string& name);
+    std::optional<TarqClass> findClassById(const std::string& classId);
+    std::optional<TarqObject> findObject(const std::string& id);
+    std::vector<TarqObject> objects(); // every object, by name
+    std::vector<TarqObject> objectsOfClass(const std::string& className);
+    std::vector<TarqField> fields(const std::string& objectId);
+    std::optional<TarqField> field(const std::string& objectId, const std::string& name);
+    std::vector<TarqLink> links(const std::string& objectId);
+
+private:
+    sqlite3* db_ = nullptr;
+    std::recursive_mutex lock_;
+};
+
+// Calls fn(line, lineNumber) for every line of a seed or users file, without its line
+// end (LF or CR LF); the numbers are for messages that point at a line.
+template <class Fn> void forEachLine(const std::string& text, Fn fn) {
+    std::size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        fn(line, number);
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+}
+
+// The key under which a name is kept: host names are upper case, whatever was typed.
+std::string storeKey(const std::string& name);
+
+} // namespace hostd

@@ -1,0 +1,40 @@
+#include "hostd/HostdOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OptionsTest, ReadsTheCommandLine) {
+    std::string error;
+    auto cl = hostd::parseCommandLine({"--port", "0", "--data", "d", "--level", "1.04",
+                                       "--enable-faults", "--fault", "ZYPPing=rc:8",
+                                       "--max-request", "10", "--read-timeout", "50"},
+                                      error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->server.port, 0);
+    EXPECT_EQ(cl->dataDir, "d");
+    EXPECT_EQ(cl->server.handler.level, "1.04");
+    EXPECT_TRUE(cl->server.handler.controlRequests);
+    ASSERT_EQ(cl->faults.size(), 1u);
+    EXPECT_EQ(cl->faults[0].first, "ZYPPing");
+    EXPECT_EQ(cl->server.maxRequestBytes, 10u);
+    EXPECT_EQ(cl->server.readTimeoutMs, 50);
+}
+
+TEST(OptionsTest, RefusesMistakesAndFaultsThatWereNotEnabled) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--port"},          {"--port", "70000"},      {"--port", "x"},
+        {"--frobnicate"},    {"--fault", "ZYPPing=rc:8"}, // not enabled
+        {"--enable-faults", "--fault", "ZYPPing"},        {"--enable-faults", "--fault", "=hang"},
+        {"--enable-faults", "--fault", "ZYPPing=boom"},   {"--read-timeout", "0"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(hostd::parseCommandLine(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_FALSE(hostd::parseCommandLine({}, error)->server.handler.controlRequests);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// A tiny client for the server tests: sends bytes as they are and reads what comes back
+// until the server closes, so that a test sees exactly what went over the wire (frames
+// cut short, zero bytes, nothing at all). Every wait is bounded.
+#pragma once
+
+#include "hostd/HostdFrame.h"
+#include "hostd/HostdServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace hostdtest {
+
+struct RawReply {
+    std::string bytes;
+    bool closed = false; // the server closed the connection (else the wait ran out)
+};
+
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const std::string& bytes) {
+        std::size_t off = 0;
+        while (off < bytes.size()) {
+            ssize_t n = ::send(fd_, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            off += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // Reads until the server closes or nothing arrives for waitMs.
+    RawReply read(int waitMs = 5000) {
+        RawReply r;
+        char buf[8192];
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, waitMs) <= 0)
+                return r;
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) {
+                r.closed = true;
+                return r;
+            }
+            r.bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+// One whole exchange: the request framed as the program frames it.
+inline RawReply exchange(int port, const std::string& payload, int waitMs = 5000) {
+    RawConnection c(port);
+    c.send(hostd::requestFrame("5.1.0.1", payload));
+    return c.read(waitMs);
+}
+
+// The payload of a framed reply; empty when the bytes are no whole reply frame.
+inline std::string payloadOf(const std::string& frame) {
+    std::string prefix(hostd::kReplyTag);
+    prefix += ' ';
+    if (frame.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    std::size_t b1 = frame.find(' ', prefix.size());
+    std::size_t b2 = b1 == std::string::npos ? b1 : frame.find(' ', b1 + 1);
+    if (b2 == std::string::npos)
+        return {};
+    std::size_t len = std::stoul(frame.substr(b1 + 1, b2 - b1 - 1));
+    std::string payload = frame.substr(b2 + 1);
+    return payload.size() == len ? payload : std::string();
+}
+
+inline constexpr const char* kUser = "TESTER";
+inline constexpr const char* kPassword = "secret";
+
+// A running server with one user and an empty store.
+struct ServerFixture {
+    explicit ServerFixture(hostd::ServerOptions options = {}) : server(options) {
+        server.users().add(kUser, kPassword);
+        server.start();
+    }
+    int port() const { return server.port(); }
+    hostd::Server server;
+};
+
+} // namespace hostdtest
