@@ -2,6 +2,7 @@
 // It serves until it receives ZYPQuit, SIGINT or SIGTERM.
 #include "hostd/HostdOptions.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -49,15 +50,19 @@ int main(int argc, char** argv) {
         server.start();
         std::printf("port %d\n", server.port());
         std::fflush(stdout);
-        std::thread signals([&server, stopSignals] {
+        std::atomic<bool> signalled{false};
+        std::thread signals([&server, &signalled, stopSignals] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
+            signalled = true;
             server.requestStop();
         });
         server.waitForStop();
         server.stop();
-        // The signal thread may still be waiting: a stop by ZYPQuit raises no signal.
-        pthread_kill(signals.native_handle(), SIGTERM);
+        // After a stop by ZYPQuit the signal thread still waits: wake it with a signal
+        // that it takes (every thread blocks it, so it cannot end the process).
+        if (!signalled)
+            pthread_kill(signals.native_handle(), SIGTERM);
         signals.join();
     } catch (const std::exception& e) {
         std::cerr << "koralt-hostd: " << e.what() << "\n";
