@@ -121,3 +121,20 @@ TEST(TsProfileTest, AFolderInPlaceOfTheFileCannotBeOpened) {
     TempDir dir;
     EXPECT_THROW(TsProfile(dir.path().string().c_str()), TsAccessError);
 }
+
+TEST(TsProfileTest, OddFilesSettleAfterOneRewrite) {
+    const std::string inputs[] = {
+        "junk\r\r\nk=v\r\n",                 // stray carriage returns
+        "[0=\"a\\x5Db\"\n",                   // no entry may turn into a header
+        "[ spaced ]\n k = \" v \" \n",
+        "[]\nk=v\n[Koralt]\nk=w\n",          // a nameless section keeps its entries
+        std::string("n\0ul=\x01\n", 8),
+    };
+    for (const std::string& in : inputs) {
+        std::string once = TsProfile::serialize(TsProfile::parse(in));
+        EXPECT_EQ(TsProfile::serialize(TsProfile::parse(once)), once) << in;
+    }
+    auto sections = TsProfile::parse("[]\nk=v\n[Koralt]\nk=w\n");
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[1].lines[0].value, "w");
+}

@@ -54,9 +54,9 @@ QKSettings everythingChanged() {
     s.aggSplitPercentage = 120; // taken as stored, no range
     s.lastFileLoaded = "/home/op/a b.QKS";
     s.setFlagsFromBitfield(0xfc);
-    s.mainFont = TsFont("DejaVu Sans", 12).setBold().setVectorOnly();
-    s.containerFont = TsFont("Sans", 7).setItalic().setNonPropOnly();
-    s.outputFont = TsFont("Mono", 14).setBold().setItalic();
+    s.mainFont = TsFont{"DejaVu Sans", 12, true, false, true, false};
+    s.containerFont = TsFont{"Sans", 7, false, true, false, true};
+    s.outputFont = TsFont{"Mono", 14, true, true, false, false};
     for (int i = 0; i < kHistorySize; ++i) {
         s.histories.find[i] = TsString("find ") + TsString(i);
         s.histories.outputFind[i] = TsString(" out") + TsString(i);
@@ -178,10 +178,10 @@ TEST_F(SettingsProfileTest, MissingKeysEndTheirGroupAndItsFallbackApplies) {
         {"a font group keeps the keys read before the gap",
          "[Koralt]\nOutFontVector=0\nOutFontNonProp=1\nOutFontFace=Mono\nOutFontBold=1\n",
          [](const QKSettings& s) {
-             EXPECT_EQ(s.outputFont.name(), "Mono");
-             EXPECT_TRUE(s.outputFont.isNonPropOnly());
-             EXPECT_EQ(s.outputFont.pointSize(), 10);
-             EXPECT_FALSE(s.outputFont.isBold());
+             EXPECT_EQ(s.outputFont.name, "Mono");
+             EXPECT_TRUE(s.outputFont.nonPropOnly);
+             EXPECT_EQ(s.outputFont.pointSize, 10);
+             EXPECT_FALSE(s.outputFont.bold);
          }},
         {"host files without UseLoadDD",
          "[Koralt]\nLoadDataset=A\nLoadMember=B\nSaveDataset=C\nSaveMember=D\nUseSaveDD=1\n",
@@ -228,7 +228,7 @@ TEST_F(SettingsProfileTest, EveryGroupSurvivesTwoRuns) {
 
     second.hostName = "other";
     second.histories.find[0] = "";
-    second.outputFont.setPointSize(9);
+    second.outputFont.pointSize = 9;
     second.setFlagsFromBitfield(0x01);
     second.useLoadDD = 0;
     ASSERT_TRUE(saveSettings(path.c_str(), second, guard, QKSettingsGroups::all()));

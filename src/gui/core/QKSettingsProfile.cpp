@@ -88,21 +88,21 @@ TsString encodePassword(const TsString& password, QKPasswordGuard& guard) {
 }
 
 void readFont(TsProfile& p, const char* prefix, TsFont& f) {
-    f.setVectorOnly(p.integerWithKey(TsString(prefix) + "Vector") != 0);
-    f.setNonPropOnly(p.integerWithKey(TsString(prefix) + "NonProp") != 0);
-    f.setName(p.elementWithKey(TsString(prefix) + "Face"));
-    f.setPointSize(static_cast<int>(p.integerWithKey(TsString(prefix) + "Size")));
-    f.setBold(p.integerWithKey(TsString(prefix) + "Bold") != 0);
-    f.setItalic(p.integerWithKey(TsString(prefix) + "Italic") != 0);
+    f.vectorOnly = p.integerWithKey(TsString(prefix) + "Vector") != 0;
+    f.nonPropOnly = p.integerWithKey(TsString(prefix) + "NonProp") != 0;
+    f.name = p.elementWithKey(TsString(prefix) + "Face");
+    f.pointSize = static_cast<int>(p.integerWithKey(TsString(prefix) + "Size"));
+    f.bold = p.integerWithKey(TsString(prefix) + "Bold") != 0;
+    f.italic = p.integerWithKey(TsString(prefix) + "Italic") != 0;
 }
 
 void writeFont(TsProfile& p, const char* prefix, const TsFont& f) {
-    p.addOrReplaceElementWithKey(TsString(prefix) + "Vector", f.isVectorOnly() ? 1 : 0);
-    p.addOrReplaceElementWithKey(TsString(prefix) + "NonProp", f.isNonPropOnly() ? 1 : 0);
-    p.addOrReplaceElementWithKey(TsString(prefix) + "Face", f.name());
-    p.addOrReplaceElementWithKey(TsString(prefix) + "Size", f.pointSize());
-    p.addOrReplaceElementWithKey(TsString(prefix) + "Bold", f.isBold() ? 1 : 0);
-    p.addOrReplaceElementWithKey(TsString(prefix) + "Italic", f.isItalic() ? 1 : 0);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Vector", f.vectorOnly ? 1 : 0);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "NonProp", f.nonPropOnly ? 1 : 0);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Face", f.name);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Size", f.pointSize);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Bold", f.bold ? 1 : 0);
+    p.addOrReplaceElementWithKey(TsString(prefix) + "Italic", f.italic ? 1 : 0);
 }
 
 int asInt(long v) { return static_cast<int>(v); }

@@ -156,11 +156,13 @@ void makeParents(const std::string& path) {
 
 std::vector<TsProfile::Section> TsProfile::parse(std::string_view text) {
     std::vector<Section> sections(1);
+    sections.front().header = false;
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
         std::string_view raw = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-        if (!raw.empty() && raw.back() == '\r')
+        // CR LF line ends, and stray CRs behind a line, which a rewrite would not keep.
+        while (!raw.empty() && raw.back() == '\r')
             raw.remove_suffix(1);
         std::string_view t = trim(raw);
         Line line;
@@ -171,7 +173,9 @@ std::vector<TsProfile::Section> TsProfile::parse(std::string_view text) {
             continue;
         }
         std::size_t eq = t.find('=');
-        if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos &&
+        // A line opening with "[" is a header or nothing; were it an entry, a "]" in its
+        // value would make it a header when written back.
+        if (!t.empty() && t.front() != ';' && t.front() != '#' && t.front() != '[' && eq != std::string_view::npos &&
             !trim(t.substr(0, eq)).empty()) {
             line.isEntry = true;
             line.key = TsString(trim(t.substr(0, eq)));
@@ -189,7 +193,7 @@ std::vector<TsProfile::Section> TsProfile::parse(std::string_view text) {
 std::string TsProfile::serialize(const std::vector<Section>& sections) {
     std::string out;
     for (const Section& s : sections) {
-        if (!s.name.isEmpty())
+        if (s.header)
             out += "[" + s.name.str() + "]\n";
         for (const Line& l : s.lines) {
             if (l.isEntry)

@@ -78,7 +78,8 @@ public:
         TsString value;  // entries: the decoded value; other lines: the raw text
     };
     struct Section {
-        TsString name;  // empty for lines before the first [section] header
+        TsString name;
+        bool header = true;  // false only for the lines before the first [section]
         std::vector<Line> lines;
     };
     static std::vector<Section> parse(std::string_view text);
