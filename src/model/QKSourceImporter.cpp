@@ -1,0 +1,124 @@
+#include "model/QKSourceImporter.h"
+
+#include "model/QKCardLookup.h"
+#include "model/QKControlCard.h"
+#include "tessel/core/TsCnrObj.h"
+
+#include <utility>
+
+QKImportPlan::QKImportPlan(QKImportPlan&& o) noexcept : placements_(std::move(o.placements_)) {
+    o.placements_.clear();
+}
+
+QKImportPlan& QKImportPlan::operator=(QKImportPlan&& o) noexcept {
+    if (this != &o) {
+        clear();
+        placements_ = std::move(o.placements_);
+        o.placements_.clear();
+    }
+    return *this;
+}
+
+QKImportPlan::~QKImportPlan() { clear(); }
+
+void QKImportPlan::clear() {
+    for (Placement& p : placements_)
+        if (!p.handedOver)
+            delete p.card;
+    placements_.clear();
+}
+
+void QKImportPlan::add(QKControlCard* card, QKControlCard* parent, QKBuildTree tree) {
+    placements_.push_back({card, parent, tree, false});
+}
+
+std::size_t QKImportPlan::count(QKBuildTree tree) const {
+    std::size_t n = 0;
+    for (const Placement& p : placements_)
+        n += p.tree == tree;
+    return n;
+}
+
+void QKImportPlan::applyTo(TsCnrTree& target, QKBuildTree which) {
+    bool any = false;
+    for (const Placement& p : placements_)
+        any = any || (p.tree == which && !p.handedOver);
+    if (!any)
+        return;
+    target.holdUpdates(true);
+    for (Placement& p : placements_) {
+        if (p.tree == which && !p.handedOver) {
+            target.add(p.card, p.parent);
+            p.handedOver = true;
+        }
+    }
+    target.holdUpdates(false);
+}
+
+void fillInstance(QKControlCard& instance, const sStatement& statement) {
+    for (sControlDef* c = instance.firstControl(); c; c = c->next) {
+        // Operand keys of a statement are upper-cased by the reader; compare the card's
+        // keyword the same way so that a card file written in lower case still matches.
+        const TsString keyword = c->operand.upper();
+        const bool isType = keyword == mainTypeOperand;
+        c->value = TsString();
+        for (const sKeyValue* kv = statement.first; kv; kv = kv->next) {
+            if (isType && kv->key == "TYPE")
+                c->value = kv->value;
+            if (kv->key == keyword)
+                c->value = c->kind == kindCheckbox ? TsString("Y") : kv->value;
+        }
+    }
+    const TsString name = statement.first ? statement.first->value : TsString();
+    if (sControlDef* first = instance.firstControl())
+        first->value = name;
+    instance.setIconText(name.isEmpty() ? instance.description() : instance.description() + " - " + name);
+}
+
+QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup) {
+    QKImportPlan plan;
+    QKControlCard* currentAggregate = nullptr;
+    QKControlCard* currentView = nullptr;
+    bool viewMode = false;
+    for (const sStatement* st = first; st; st = st->next) {
+        if (!st->first)
+            continue;
+        const TsString& keyword = st->first->key;
+        TsString type;
+        if (keyword != "AGGC" && keyword != "AGGCHILD") {
+            for (const sKeyValue* kv = st->first->next; kv; kv = kv->next) {
+                if (kv->key == "TYPE") {
+                    type = kv->value;
+                    break;
+                }
+            }
+        }
+        QKControlCard* templ = lookup ? lookup(keyword, type) : nullptr;
+        if (!templ)
+            continue;
+        auto* card = static_cast<QKControlCard*>(templ->objectCopy());
+        const unsigned char kind = card->objType().type;
+        if (kind == objAggregate) {
+            currentAggregate = card;
+        } else if (kind == objView) {
+            currentView = card;
+            currentAggregate = nullptr;
+            viewMode = true;
+        }
+        card->setInstance();
+        fillInstance(*card, *st);
+
+        const bool memberOfAggregate = currentAggregate && card != currentAggregate && kind != objResource;
+        if (!viewMode)
+            plan.add(card, memberOfAggregate ? currentAggregate : nullptr, QKBuildTree::resources);
+        else if (card == currentView)
+            plan.add(card, nullptr, QKBuildTree::views);
+        else
+            plan.add(card, memberOfAggregate ? currentAggregate : currentView, QKBuildTree::views);
+    }
+    return plan;
+}
+
+QKTemplateLookup statementTableLookup() {
+    return [](const TsString& keyword, const TsString& type) { return findStatementTemplate(keyword, type); };
+}

@@ -1,0 +1,41 @@
+// QKSourceWriter: renders the built cards as KORALT source.
+//
+// statementText renders one card as one statement (no trailing line end); generateSource
+// renders both built trees behind the generated comment header, each tree depth first,
+// parents before their members, so that the importer rebuilds the same nesting. Its
+// output is what the local save writes, what the generated-source window shows and what
+// put-file sends to the host; the reader reads it back.
+//
+//   int any = 0;
+//   TsString text = generateSource(resourceTree, viewTree, "5.1.0.1", "2.3", 1, any);
+//   if (!any) ...   // text is "*** No built objects to process!"
+//
+// The text rules themselves (operand rendering, breaking, header) are in
+// model/core/QKSourceText.h.
+#pragma once
+
+#include "model/core/QKSourceReader.h"
+#include "tessel/core/TsString.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+class QKControlCard;
+class QKMainWindow;
+class TsCnrCtl;
+class TsCnrTree;
+
+// The card's statement text.
+TsString statementText(const QKControlCard& card, std::string_view lineEnd,
+                       std::string_view separator = kDefaultSeparator);
+// The same, appended to out.
+void appendStatementText(std::string& out, const QKControlCard& card, std::string_view lineEnd,
+                         std::string_view separator = kDefaultSeparator);
+
+// The source of two trees with the header dated `when`. result is 1, or 0 when both
+// trees are empty (the text is then the "nothing to process" line alone). Reads the
+// trees on the calling thread, which must be the one that owns them.
+TsString generateSource(const TsCnrTree& first, const TsCnrTree& second, const TsString& programVersion,
+                        const TsString& languageVersion, int lineEndMode, int& result,
+                        std::string_view separator = kDefaultSeparator, std::time_t when = std::time(nullptr));

@@ -1,0 +1,208 @@
+#include "model/QKControlCard.h"
+#include "model/QKSourceImporter.h"
+#include "model/QKSourceWriter.h"
+#include "model/core/QKSourceReader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+sControlDef operand(const char* keyword, unsigned char kind = kindText, const char* value = "") {
+    sControlDef c;
+    c.label = keyword;
+    c.operand = keyword;
+    c.kind = kind;
+    c.choices = "x";
+    c.value = value;
+    return c;
+}
+
+// A handful of templates, as a card file would give them, and their lookup.
+class Templates {
+public:
+    Templates() {
+        add("Aggregate", "AGGREGATE", "GROUP", objAggregate);
+        add("Child", "AGGCHILD", "", objAggregateChild);
+        add("Host", "IP_HOST", "ROUTER", objResource)->appendControl(operand("DISPLAY", kindCheckbox, "Y"));
+        add("View", "VIEW", "", objView)->appendControl(operand("DISPLAY", kindCheckbox));
+        add("Control", "CONTROL", "", objControl);
+    }
+    QKControlCard* add(const char* description, const char* keyword, const char* type, unsigned char objType) {
+        auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "", 0,
+                                                    sObjType{objType, 0});
+        card->appendControl(operand(mainCardOperand));
+        card->appendControl(operand(mainTypeOperand, kindTextRO, type));
+        card->appendControl(operand("DESC", kindText, "template default"));
+        cards_.push_back(std::move(card));
+        return cards_.back().get();
+    }
+    QKTemplateLookup lookup() {
+        return [this](const TsString& k, const TsString& t) -> QKControlCard* {
+            for (auto& c : cards_)
+                if (c->statement() == k && c->statementType() == t)
+                    return c.get();
+            return nullptr;
+        };
+    }
+
+private:
+    std::vector<std::unique_ptr<QKControlCard>> cards_;
+};
+
+// A tree as text: "A(B,C),D".
+std::string shape(const TsCnrTree& tree, const TsCnrObj* parent = nullptr) {
+    std::string out;
+    for (const TsCnrObj* o : tree.childrenOf(parent)) {
+        if (!out.empty())
+            out += ",";
+        out += o->iconText().str();
+        if (!o->children().empty())
+            out += "(" + shape(tree, o) + ")";
+    }
+    return out;
+}
+
+struct ImportCase {
+    const char* name;
+    const char* source;
+    int rc;
+    const char* resources;
+    const char* views;
+};
+
+class ImportCases : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportCases, PlacesByStatementOrder) {
+    const ImportCase& c = GetParam();
+    Templates t;
+    QKStatementList list;
+    parseStatementText(c.source, list.head());
+    QKImportPlan plan = planImport(list.first(), t.lookup());
+    EXPECT_EQ(plan.result(), c.rc);
+    TsCnrTree resources, views;
+    plan.applyTo(resources, views);
+    EXPECT_EQ(shape(resources), c.resources);
+    EXPECT_EQ(shape(views), c.views);
+}
+
+const ImportCase kImportCases[] = {
+    {"aggregateThenResourceThenChild", "AGG=A1,TYPE=group\nIP_HOST=R1,TYPE=router\nAGGC=C1\n", 0,
+     "Aggregate - A1(Child - C1),Host - R1", ""},
+    {"viewWithAggregateAndResource", "VIEW=V1\nAGG=A2,TYPE=GROUP\nAGGC=C2\nIP_HOST=R2,TYPE=ROUTER\n", 0, "",
+     "View - V1(Aggregate - A2(Child - C2),Host - R2)"},
+    {"viewClearsCurrentAggregate",
+     "AGG=A1,TYPE=GROUP\nVIEW=V2\nAGGC=C3\nIP_HOST=R3,TYPE=ROUTER\nAGG=A4,TYPE=GROUP\nCONTROL=K\n", 0,
+     "Aggregate - A1", "View - V2(Child - C3,Host - R3,Aggregate - A4(Control - K))"},
+    {"unmatchedStatementSkipped", "AGG=A1,TYPE=GROUP\nFOO=X\nIP_HOST=R1,TYPE=OTHER\nAGGC=C1\n", 0,
+     "Aggregate - A1(Child - C1)", ""},
+    {"secondViewStartsAtTop", "VIEW=V1\nAGGC=C1\nVIEW=V2\nAGGC=C2\n", 0, "",
+     "View - V1(Child - C1),View - V2(Child - C2)"},
+    {"nameless", "CONTROL=\n", 0, "Control", ""},
+    {"nothingMatches", "* only a comment\nFOO=1\n", 4, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Importer, ImportCases, ::testing::ValuesIn(kImportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> values(const QKControlCard& card) {
+    std::vector<std::string> out;
+    for (const sControlDef* c = card.firstControl(); c; c = c->next)
+        out.push_back(c->value.str());
+    return out;
+}
+
+TEST(Importer, FillsOperandsFromTheStatement) {
+    Templates t;
+    QKStatementList list;
+    parseStatementText("IP_HOST=R1,TYPE=router,DESC=first,DESC='second',DISPLAY=N\n"
+                       "VIEW=V1,DESC=x\n",
+                       list.head());
+    QKImportPlan plan = planImport(list.first(), t.lookup());
+    ASSERT_EQ(plan.placements().size(), 2u);
+    const QKControlCard& host = *plan.placements()[0].card;
+    // Name, TYPE, the last DESC, and "Y" for a Checkbox whatever the statement says.
+    EXPECT_EQ(values(host), (std::vector<std::string>{"R1", "ROUTER", "'second'", "Y"}));
+    EXPECT_TRUE(host.isInstance());
+    const QKControlCard& view = *plan.placements()[1].card;
+    // A Checkbox the statement does not name is cleared, even when the template sets it.
+    EXPECT_EQ(values(view), (std::vector<std::string>{"V1", "", "x", ""}));
+}
+
+TEST(Importer, PlanFreesCardsNeverAdded) {
+    Templates t;
+    QKStatementList list;
+    parseStatementText("VIEW=V1\nVIEW=V2\n", list.head());
+    QKImportPlan plan = planImport(list.first(), t.lookup());
+    TsCnrTree resources;
+    plan.applyTo(resources, QKBuildTree::resources);
+    EXPECT_TRUE(resources.isEmpty());
+    // The two views die with the plan (checked by the sanitizers' leak check).
+}
+
+// The text after the six header lines.
+std::string body(const TsString& text, int mode) {
+    const std::string_view lineEnd = mode == 0 ? "\r\n" : mode == 1 ? "\n" : "\r";
+    std::size_t at = 0;
+    for (int i = 0; i < 6; ++i)
+        at = text.str().find(lineEnd, at) + lineEnd.size();
+    return text.str().substr(at);
+}
+
+// Cards rendered, read and imported again give the same trees and the same text.
+TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
+    Templates t;
+    const char* source =
+        "AGG=A1,TYPE=GROUP,DESC='An aggregate, with commas'\nAGGC=C1,DESC=x\nIP_HOST=R1,TYPE=ROUTER,DISPLAY\n"
+        "VIEW=V1,DISPLAY,DESC=" "a long description that will certainly need to be broken over more than one line "
+        "of the generated source\nAGG=A2,TYPE=GROUP\nAGGC=C2\n";
+    TsCnrTree r1, v1;
+    {
+        QKStatementList list;
+        parseStatementText(source, list.head());
+        planImport(list.first(), t.lookup()).applyTo(r1, v1);
+    }
+    for (int mode : {0, 1, 2}) {
+        int any = -1;
+        const TsString text = generateSource(r1, v1, "5.1.0.1", "2.3", mode, any, "#");
+        EXPECT_EQ(any, 1);
+        TsCnrTree r2, v2;
+        QKStatementList list;
+        parseStatementText(text.view(), list.head(), "#");
+        planImport(list.first(), t.lookup()).applyTo(r2, v2);
+        EXPECT_EQ(shape(r2), shape(r1));
+        EXPECT_EQ(shape(v2), shape(v1));
+        int again = -1;
+        const TsString text2 = generateSource(r2, v2, "5.1.0.1", "2.3", mode, again, "#");
+        // The same but for the header's time, which may have moved on.
+        EXPECT_EQ(body(text2, mode), body(text, mode));
+    }
+}
+
+TEST(Writer, EmptyTreesAndTheHeader) {
+    TsCnrTree empty1, empty2;
+    int any = -1;
+    EXPECT_EQ(generateSource(empty1, empty2, "5.1.0.1", "2.3", 0, any), "*** No built objects to process!");
+    EXPECT_EQ(any, 0);
+
+    Templates t;
+    TsCnrTree resources;
+    QKStatementList list;
+    parseStatementText("AGG=A1,TYPE=GROUP,DESC=d\n", list.head());
+    planImport(list.first(), t.lookup()).applyTo(resources, QKBuildTree::resources);
+    const std::string text = generateSource(resources, empty2, "5.1.0.1", "2.3", 0, any).str();
+    EXPECT_EQ(any, 1);
+    const std::string stars(72, '*');
+    const std::string head = stars + "\r\n* Visual KORALT Output - modifications to this source will be lost.\r\n" +
+                             stars + "\r\n* Date/Time/Version Generated:\r\n* ";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    const std::string tail = " Program version 5.1.0.1, language version 2.3\r\n" + stars +
+                             "\r\nAGGREGATE=A1,\r\n  TYPE=GROUP,\r\n  DESC=d\r\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+} // namespace
