@@ -3,13 +3,14 @@
 //   HostExchange64MB   a 64 MB framed reply read through hostExchange;
 //   BareReceive64MB    the same reply from the same loopback server read by a plain loop
 //                      of 16384-byte receives into one string: the baseline;
-//   Concurrent100      100 exchanges at once, each on its own thread, against the
-//                      in-process host server when it is built, else the raw server.
+//   Concurrent100      100 pings at once, each on its own thread, against the
+//                      in-process host server (koralt-hostd's library).
 //
 // At the end the program prints the ratio of the exchange to the baseline and the
 // rates. The client writes a trace line per receive to standard output; that goes to
 // /dev/null here, and the results go to standard error.
 #include "host/core/QKHostClient.h"
+#include "hostd/HostdServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,9 +95,16 @@ BlastServer& bigServer() {
     return s;
 }
 
-BlastServer& smallServer() {
-    static BlastServer s("0 x 1.05");
-    return s;
+hostd::Server& hostServer() {
+    static hostd::Server* s = [] {
+        hostd::ServerOptions o;
+        o.maxConnections = 128;
+        auto* server = new hostd::Server(o);
+        server->users().add("BENCH", "bench");
+        server->start();
+        return server;
+    }();
+    return *s;
 }
 
 void HostExchange64MB(benchmark::State& state) {
@@ -134,14 +142,15 @@ void BareReceive64MB(benchmark::State& state) {
 }
 
 void Concurrent100(benchmark::State& state) {
-    int port = smallServer().port();
+    int port = hostServer().port();
     for (auto _ : state) {
         std::atomic<int> good{0};
         std::vector<std::thread> threads;
         for (int i = 0; i < 100; ++i)
             threads.emplace_back([&] {
                 TsString reply;
-                if (QKHost::hostExchange("127.0.0.1", port, "ZYPPing u p", reply) == 0)
+                if (QKHost::hostExchange("127.0.0.1", port, "ZYPPing BENCH bench", reply) == 0 &&
+                    reply.word(1) == "0")
                     ++good;
             });
         for (auto& t : threads)
