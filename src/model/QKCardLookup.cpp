@@ -3,94 +3,6 @@
 #include "model/QKControlCard.h"
 #include "tessel/core/TsCnrObj.h"
 
-sHashTable* statementTable = nullptr;
-sHashTable* resourceCardLookup = nullptr;
-sHashTable* tarqClassLookup = nullptr;
-std::mutex statementTableMutex;
-std::mutex resourceCardLookupMutex;
-std::mutex tarqClassLookupMutex;
-
-namespace {
-
-void recreate(sHashTable*& table, std::mutex& mutex, std::uint32_t size, QKHashFn hash, QKCompareFn compare,
-              bool duplicates) {
-    std::lock_guard<std::mutex> lock(mutex);
-    hashDestroy(table);
-    table = hashCreate(size, 100, hash, compare);
-    if (table && duplicates)
-        hashSetOption(table, hashOptAllowDuplicates);
-}
-
-template <typename Key> bool insertLocked(sHashTable* table, std::mutex& mutex, const Key& key) {
-    std::lock_guard<std::mutex> lock(mutex);
-    return table && hashInsert(table, &key);
-}
-
-template <typename Key> const Key* findLocked(sHashTable* table, const Key& key, Key& out) {
-    const auto* hit = table ? static_cast<const Key*>(hashFind(table, &key)) : nullptr;
-    if (hit)
-        out = *hit; // copied under the lock: a later insert may move the stored element
-    return hit ? &out : nullptr;
-}
-
-QKControlCard* objectCard(sHashTable* table, std::mutex& mutex, const sObjectKey& key, TsCnrCtl** container) {
-    std::lock_guard<std::mutex> lock(mutex);
-    sObjectKey out;
-    if (!findLocked(table, key, out))
-        return nullptr;
-    if (container)
-        *container = out.container;
-    return out.card;
-}
-
-} // namespace
-
-void createCardTables() {
-    recreate(statementTable, statementTableMutex, sizeof(sStatementKey), hashStatementKey, compareStatementKeys,
-             false);
-    recreate(resourceCardLookup, resourceCardLookupMutex, sizeof(sObjectKey), hashObjectKey, compareObjectKeys,
-             true);
-    recreate(tarqClassLookup, tarqClassLookupMutex, sizeof(sObjectKey), hashTarqClassKey, compareObjectKeys, true);
-}
-
-bool enterStatementKey(const TsString& keyword, const TsString& type, QKControlCard* card) {
-    return insertLocked(statementTable, statementTableMutex, makeStatementKey(keyword, type, card));
-}
-
-QKControlCard* findStatementTemplate(const TsString& keyword, const TsString& type) {
-    std::lock_guard<std::mutex> lock(statementTableMutex);
-    sStatementKey out;
-    return findLocked(statementTable, makeStatementKey(keyword, type), out) ? out.card : nullptr;
-}
-
-QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl** container) {
-    return objectCard(resourceCardLookup, resourceCardLookupMutex, resourceLookupKey(keyword, type), container);
-}
-
-QKControlCard* findTarqClassCard(const TsString& tarqClass, TsCnrCtl** container) {
-    return objectCard(tarqClassLookup, tarqClassLookupMutex, tarqClassLookupKey(tarqClass), container);
-}
-
-bool addTarqClassCard(const TsString& tarqClass, TsCnrCtl* container, QKControlCard* card) {
-    return insertLocked(tarqClassLookup, tarqClassLookupMutex,
-                        makeObjectKey(tarqClass, dontCare, dontCare, container, card));
-}
-
-std::vector<TsString> tarqClassNames() {
-    std::vector<TsString> names;
-    std::lock_guard<std::mutex> lock(tarqClassLookupMutex);
-    if (!tarqClassLookup)
-        return names;
-    hashFindFirst(
-        tarqClassLookup,
-        [](const void* e, void* ctx) {
-            static_cast<std::vector<TsString>*>(ctx)->push_back(TsString(static_cast<const sObjectKey*>(e)->tarqClass));
-            return 0;
-        },
-        &names);
-    return names;
-}
-
 void buildCardLookups(const TsCnrTree& resourceTree, TsCnrCtl* resourceCtl, const TsCnrTree& tarqTree,
                       TsCnrCtl* tarqCtl) {
     resourceTree.forEach([&](TsCnrObj* obj) {
@@ -98,8 +10,7 @@ void buildCardLookups(const TsCnrTree& resourceTree, TsCnrCtl* resourceCtl, cons
         if (!card)
             return;
         for (const auto& [keyword, type] : statementKeyPairs(card->statement(), card->statementType()))
-            insertLocked(resourceCardLookup, resourceCardLookupMutex,
-                         makeObjectKey(dontCare, keyword, type, resourceCtl, card));
+            addResourceTemplate(keyword, type, resourceCtl, card);
     });
     tarqTree.forEach([&](TsCnrObj* obj) {
         auto* card = dynamic_cast<QKControlCard*>(obj);

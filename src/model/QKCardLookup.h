@@ -1,55 +1,10 @@
-// The three lookup tables that find template cards again after loading.
-//
-//   statementTable      (keyword, type) -> template; the importer turns statements into
-//                       cards with it. Duplicates are refused: the first card read wins.
-//   resourceCardLookup  (keyword, type) -> template in the resource tree, with that tree;
-//                       the host reply parser hangs host objects under their templates.
-//   tarqClassLookup     TARQ class -> class card in the TARQ tree, with that tree; host
-//                       jobs add classes they meet, the query window lists the names.
-// In the last two both of two equal entries stay and a lookup finds the later one.
-//
-// The card-definitions loader creates and fills them; host jobs read and extend them on
-// their own threads. Each table has a mutex, and every access, lookups included (a
-// lookup reorders its chain), holds it. The helpers below take the lock themselves:
-//
-//   if (QKControlCard* t = findStatementTemplate("IP_ROUTER", "CORE")) ...
-//
-// Code that walks a table with hashFindFirst takes the table's mutex around the walk.
-// The cards are borrowed: the trees own them.
+// Fills the two tree lookups (resourceCardLookup, tarqClassLookup) from the template
+// trees once the card-definitions loader has put its cards there.
 #pragma once
 
-#include "model/core/QKCardKeys.h"
-#include "model/core/QKHashTable.h"
+#include "model/core/QKCardTables.h"
 
-#include <mutex>
-#include <vector>
-
-class QKControlCard;
-class TsCnrCtl;
 class TsCnrTree;
-
-extern sHashTable* statementTable;
-extern sHashTable* resourceCardLookup;
-extern sHashTable* tarqClassLookup;
-extern std::mutex statementTableMutex;
-extern std::mutex resourceCardLookupMutex;
-extern std::mutex tarqClassLookupMutex;
-
-// Creates the three tables empty (100 buckets each, default flags, duplicates allowed in
-// the two lookups), dropping any earlier ones.
-void createCardTables();
-
-// Enters a key into statementTable; false (the first card keeps it) when it is there.
-bool enterStatementKey(const TsString& keyword, const TsString& type, QKControlCard* card);
-QKControlCard* findStatementTemplate(const TsString& keyword, const TsString& type);
-// The resource-tree template for a keyword and type, and the tree it lives in.
-QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& type,
-                                    TsCnrCtl** container = nullptr);
-QKControlCard* findTarqClassCard(const TsString& tarqClass, TsCnrCtl** container = nullptr);
-// Enters a class card that a host reply brought.
-bool addTarqClassCard(const TsString& tarqClass, TsCnrCtl* container, QKControlCard* card);
-// Every class name of tarqClassLookup, in table order.
-std::vector<TsString> tarqClassNames();
 
 // Fills resourceCardLookup and tarqClassLookup from the two trees: one entry per keyword
 // and type of every resource-tree card, one per TARQ-tree card with a class. Run once,
