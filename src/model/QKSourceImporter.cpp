@@ -3,6 +3,8 @@
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/core/TsThread.h"
 
 #include <utility>
 
@@ -121,4 +123,52 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
 
 QKTemplateLookup statementTableLookup() {
     return [](const TsString& keyword, const TsString& type) { return findStatementTemplate(keyword, type); };
+}
+
+int instantiateStatements(QKSourceSite& site, const sStatement* first, const QKTemplateLookup& lookup) {
+    QKImportPlan plan = planImport(first, lookup);
+    if (plan.result() == 0)
+        TsThread::runOnGui([&] { plan.applyTo(site.resourceBuildTree(), site.viewBuildTree()); });
+    return plan.result();
+}
+
+namespace {
+
+// The bytes left in an open file, or -1 when the handle cannot tell.
+long remainingSize(std::FILE* file) {
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(file);
+    std::fseek(file, at, SEEK_SET);
+    return end < at ? -1 : end - at;
+}
+
+} // namespace
+
+void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileName, int mergeMode,
+                    const QKTemplateLookup& lookup) {
+    site.enableMenus(false);
+    const long size = file ? remainingSize(file) : -1;
+    site.showRightOpening(true);
+    int rc = 4;
+    {
+        QKStatementList list;
+        if (file)
+            parseStatementFile(file, size, list.head(), site.separator().view());
+        rc = instantiateStatements(site, list.first(), lookup);
+    }
+    site.setSourceModified(mergeMode ? 1 : 0);
+    site.enableMenus(true);
+    site.showRightOpening(false);
+    if (file)
+        std::fclose(file);
+    if (rc == 0) {
+        site.setStatusText(TsStringTable::format(504, fileName));
+    } else {
+        const TsString text = TsStringTable::format(534, fileName);
+        site.setStatusText(text);
+        site.setSourceFileName(TsStringTable::get(340));
+        site.showInformation(TsStringTable::get(306), text);
+    }
 }

@@ -20,6 +20,7 @@
 #include "tessel/core/TsString.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -81,3 +82,36 @@ void fillInstance(QKControlCard& instance, const sStatement& statement);
 
 // The template lookup of the running program: the statement table.
 QKTemplateLookup statementTableLookup();
+
+// The main window as the importer, the loader and the writer see it. The program's
+// main window provides one; tests use plain trees. Every operation may be called from
+// any thread; the trees themselves are only touched on the GUI thread.
+class QKSourceSite {
+public:
+    virtual ~QKSourceSite() = default;
+    virtual TsCnrTree& resourceBuildTree() = 0;
+    virtual TsCnrTree& viewBuildTree() = 0;
+    // The line concatenation character.
+    virtual TsString separator() = 0;
+    virtual void enableMenus(bool enable) = 0;
+    virtual void showRightOpening(bool show) = 0;
+    virtual void setStatusText(const TsString& text) = 0;
+    virtual void setSourceFileName(const TsString& name) = 0;
+    virtual void setSourceModified(int modified) = 0;
+    // An information message box owned by the main window.
+    virtual void showInformation(const TsString& title, const TsString& text) = 0;
+};
+
+// Imports the list into the site's built trees: the cards are built on the calling
+// thread and added in one step on the GUI thread. 0 when at least one statement
+// matched a template, 4 when none did (the trees are then unchanged). The list stays
+// the caller's.
+int instantiateStatements(QKSourceSite& site, const sStatement* first,
+                          const QKTemplateLookup& lookup = statementTableLookup());
+
+// The body of the thread that File Open (mergeMode 0) and Merge (1) start: reads the
+// opened file, imports it, sets the modified flag (merge: 1, open: 0), closes the file
+// and reports the result on the status line; a file without statements that match
+// also resets the file name to "*.QKS" and is reported in a message box.
+void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileName, int mergeMode,
+                    const QKTemplateLookup& lookup = statementTableLookup());

@@ -1,9 +1,11 @@
 #include "model/QKSourceWriter.h"
 
 #include "model/QKControlCard.h"
+#include "model/QKSourceImporter.h"
 #include "model/core/QKSourceText.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsStringTable.h"
+#include "tessel/core/TsThread.h"
 
 void appendStatementText(std::string& out, const QKControlCard& card, std::string_view lineEnd,
                          std::string_view separator) {
@@ -46,4 +48,15 @@ TsString generateSource(const TsCnrTree& first, const TsCnrTree& second, const T
     appendTree(out, first, lineEnd, separator);
     appendTree(out, second, lineEnd, separator);
     return TsString(std::move(out));
+}
+
+TsString generateSource(QKSourceSite& site, const TsString& programVersion, const TsString& languageVersion,
+                        int lineEndMode, int& result) {
+    const TsString separator = site.separator();
+    TsString text;
+    TsThread::runOnGui([&] {
+        text = generateSource(site.resourceBuildTree(), site.viewBuildTree(), programVersion, languageVersion,
+                              lineEndMode, result, separator.view());
+    });
+    return text;
 }

@@ -22,7 +22,7 @@
 #include <string_view>
 
 class QKControlCard;
-class QKMainWindow;
+class QKSourceSite;
 class TsCnrCtl;
 class TsCnrTree;
 
@@ -39,3 +39,8 @@ void appendStatementText(std::string& out, const QKControlCard& card, std::strin
 TsString generateSource(const TsCnrTree& first, const TsCnrTree& second, const TsString& programVersion,
                         const TsString& languageVersion, int lineEndMode, int& result,
                         std::string_view separator = kDefaultSeparator, std::time_t when = std::time(nullptr));
+
+// The source of the site's two built trees (resource build tree first), from any thread:
+// the trees are read on the GUI thread in one step, with the site's separator.
+TsString generateSource(QKSourceSite& site, const TsString& programVersion, const TsString& languageVersion,
+                        int lineEndMode, int& result);

@@ -213,11 +213,19 @@ int parseStatementText(std::string_view text, sStatement*& head, std::string_vie
 }
 
 int parseStatementFile(std::FILE* file, long size, sStatement*& head, std::string_view separator) {
-    if (!file || size <= 0)
+    if (!file || size == 0)
         return 0;
-    std::string buffer(static_cast<std::size_t>(size), '\0');
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-    buffer.resize(got);
+    std::string buffer;
+    if (size > 0) {
+        buffer.resize(static_cast<std::size_t>(size));
+        buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
+    } else {
+        // A stream that cannot tell its size is read to its end.
+        char chunk[65536];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            buffer.append(chunk, got);
+    }
     return parseStatementText(buffer, head, separator);
 }
 

@@ -53,7 +53,8 @@ std::string concatenationMarker(std::string_view separator);
 int parseStatementText(std::string_view text, sStatement*& head,
                        std::string_view separator = kDefaultSeparator);
 
-// Reads the rest of an open file (up to size bytes) and parses it like parseStatementText.
+// Reads the rest of an open file (up to size bytes; a negative size: to its end) and
+// parses it like parseStatementText.
 // Returns 0.
 int parseStatementFile(std::FILE* file, long size, sStatement*& head,
                        std::string_view separator = kDefaultSeparator);

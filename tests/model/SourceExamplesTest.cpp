@@ -1,0 +1,172 @@
+// The sample sources against the sample card definitions, and the local source loader.
+#include "model/QKCardLoader.h"
+#include "model/QKCardLookup.h"
+#include "model/QKControlCard.h"
+#include "model/QKSourceImporter.h"
+#include "model/QKSourceWriter.h"
+#include "model/core/QKSourceReader.h"
+#include "tessel/core/TsCnrObj.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(KORALT_SOURCE_DIR) / "examples";
+
+struct CardSite : QKCardLoaderSite {
+    TsCnrTree res, tarq;
+    void enableMenus(bool) override {}
+    void showLeftOpening(bool) override {}
+    void setLanguageVersion(const TsString&) override {}
+    void setStatusText(const TsString&) override {}
+    void showProblem(const TsString& t) override { ADD_FAILURE() << t; }
+    TsCnrTree& resourceTree() override { return res; }
+    TsCnrTree& tarqTree() override { return tarq; }
+    TsCnrCtl* resourceCtl() override { return nullptr; }
+    TsCnrCtl* tarqCtl() override { return nullptr; }
+};
+
+// Plain built trees and a log of what the loader asked of the main window.
+struct SourceSite : QKSourceSite {
+    TsCnrTree res, views;
+    std::vector<std::string> log;
+    TsString sep = "|";
+    TsCnrTree& resourceBuildTree() override { return res; }
+    TsCnrTree& viewBuildTree() override { return views; }
+    TsString separator() override { return sep; }
+    void enableMenus(bool e) override { log.push_back(e ? "menus on" : "menus off"); }
+    void showRightOpening(bool s) override { log.push_back(s ? "opening on" : "opening off"); }
+    void setStatusText(const TsString& t) override { log.push_back("status " + t.str()); }
+    void setSourceFileName(const TsString& n) override { log.push_back("name " + n.str()); }
+    void setSourceModified(int m) override { log.push_back("modified " + std::to_string(m)); }
+    void showInformation(const TsString& title, const TsString& text) override {
+        log.push_back("box " + title.str() + ": " + text.str());
+    }
+};
+
+// The templates of the sample card definitions, in the tables, for one test.
+class SampleCards : public ::testing::Test {
+protected:
+    void SetUp() override { loadCardDefinitions(cards, (kExamples / "QKCards.DAT").string()); }
+    void TearDown() override {
+        viewObjectsRoot = networkResourcesRoot = selectiveControlsRoot = tarqClassesRoot = nullptr;
+        aggChildTemplate = otherResourceTemplate = nullptr;
+        createCardTables();
+    }
+    CardSite cards;
+};
+
+// Every card of a tree with its nesting, text and operand values.
+std::string dump(const TsCnrTree& tree) {
+    std::string out;
+    for (TsCnrCursor c(tree); c.current(); c.next()) {
+        for (const TsCnrObj* p = c.current()->parent(); p; p = p->parent())
+            out += "  ";
+        const auto* card = dynamic_cast<const QKControlCard*>(c.current());
+        out += c.current()->iconText().str() + " |";
+        for (const sControlDef* d = card ? card->firstControl() : nullptr; d; d = d->next)
+            out += " " + d->operand.str() + "=" + d->value.str();
+        out += "\n";
+    }
+    return out;
+}
+
+// The text after the header's six lines.
+std::string body(const TsString& text) {
+    std::size_t at = 0;
+    for (int i = 0; i < 6; ++i)
+        at = text.str().find('\n', at) + 1;
+    return text.str().substr(at);
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<fs::path> sampleSources() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(kExamples))
+        if (e.path().extension() == ".QKS")
+            out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void import(SourceSite& site, std::string_view text) {
+    QKStatementList list;
+    parseStatementText(text, list.head(), site.sep.view());
+    instantiateStatements(site, list.first());
+}
+
+// Read and import a sample, write it; read, import and write that again: the same trees
+// and the same text, which is also the checked-in expected output.
+TEST_F(SampleCards, SampleSourcesRoundTrip) {
+    const std::vector<fs::path> samples = sampleSources();
+    ASSERT_GE(samples.size(), 3u);
+    for (const fs::path& sample : samples) {
+        SCOPED_TRACE(sample.filename().string());
+        SourceSite first;
+        import(first, readFile(sample));
+        int any = 0;
+        const TsString written = generateSource(first, "5.1.0.1", "3.2 Lattice", 1, any);
+        EXPECT_EQ(any, 1);
+        EXPECT_EQ(body(written), readFile(kExamples / "expected" / (sample.stem().string() + ".out")));
+
+        SourceSite second;
+        import(second, written.view());
+        EXPECT_EQ(dump(second.res), dump(first.res));
+        EXPECT_EQ(dump(second.views), dump(first.views));
+        EXPECT_EQ(body(generateSource(second, "5.1.0.1", "3.2 Lattice", 1, any)), body(written));
+    }
+}
+
+struct LoadCase {
+    const char* name;
+    const char* text;
+    int mergeMode;
+    std::vector<std::string> log;
+};
+
+class SourceLoader : public SampleCards, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SourceLoader, ReportsTheResult) {
+    const LoadCase& c = GetParam();
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.text, f);
+    std::rewind(f);
+    SourceSite site;
+    loadSourceFile(site, f, "net.QKS", c.mergeMode);
+    EXPECT_EQ(site.log, c.log);
+}
+
+const LoadCase kLoadCases[] = {
+    {"open", "IP_ROUTER=R1,TYPE=CORE\n", 0,
+     {"menus off", "opening on", "modified 0", "menus on", "opening off", "status Open file net.QKS finished."}},
+    {"merge", "IP_ROUTER=R1,TYPE=CORE\n", 1,
+     {"menus off", "opening on", "modified 1", "menus on", "opening off", "status Open file net.QKS finished."}},
+    {"onlyComments", "* nothing\n* here\n", 0,
+     {"menus off", "opening on", "modified 0", "menus on", "opening off",
+      "status File net.QKS contains no KORALT language statements.", "name *.QKS",
+      "box Open File: File net.QKS contains no KORALT language statements."}},
+    {"nothingMatches", "FOO=1\n", 1,
+     {"menus off", "opening on", "modified 1", "menus on", "opening off",
+      "status File net.QKS contains no KORALT language statements.", "name *.QKS",
+      "box Open File: File net.QKS contains no KORALT language statements."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loader, SourceLoader, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
