@@ -1,6 +1,7 @@
 #include "hostd/HostdRequests.h"
 
 #include "hostd/HostdAuth.h"
+#include "hostd/HostdOperands.h"
 #include "model/core/QKSourceReader.h"
 
 #include <map>
@@ -10,29 +11,10 @@ namespace hostd {
 
 namespace {
 
-constexpr std::string_view kNull = "N-U-L-L";
 // The second line of the header the program writes above generated source.
 constexpr std::string_view kProgramHeader =
     "* Visual KORALT Output - modifications to this source will be lost.";
 constexpr std::size_t kMaxNameLength = 64;
-
-// Splits operands at single blanks into n fields; the last field is the rest, blanks and
-// all. Missing fields are empty.
-std::vector<std::string> splitFields(std::string_view text, std::size_t n) {
-    std::vector<std::string> out;
-    while (out.size() + 1 < n) {
-        std::size_t blank = text.find(' ');
-        if (blank == std::string_view::npos)
-            break;
-        out.emplace_back(text.substr(0, blank));
-        text.remove_prefix(blank + 1);
-    }
-    out.emplace_back(text);
-    out.resize(n);
-    return out;
-}
-
-std::string fromNull(const std::string& s) { return s == kNull ? std::string() : s; }
 
 // Names are keys: any printable text without blanks, of a sensible length.
 bool validName(std::string_view name) {
@@ -143,7 +125,8 @@ SourceSummary summariseSource(std::string_view text, std::string_view separator)
 
 RequestHandler::RequestHandler(Store& store, Users& users, FaultTable& faults,
                                HandlerOptions options)
-    : store_(store), users_(users), faults_(faults), options_(std::move(options)) {}
+    : store_(store), users_(users), faults_(faults), tarq_(store, users),
+      options_(std::move(options)) {}
 
 std::string RequestHandler::level() const {
     std::lock_guard<std::mutex> g(levelLock_);
@@ -170,6 +153,8 @@ Reply RequestHandler::handle(const std::string& payload) {
             return putFile(word, operands);
         if (word == "ZYPFault" && options_.controlRequests)
             return fault(operands);
+        if (auto reply = tarq_.handle(word, operands))
+            return *reply;
     } catch (const StoreError& e) {
         return {std::string("8 Host store failure: ") + e.what()};
     }

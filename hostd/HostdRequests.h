@@ -14,7 +14,9 @@
 #pragma once
 
 #include "hostd/HostdFaults.h"
+#include "hostd/HostdReply.h"
 #include "hostd/HostdStore.h"
+#include "hostd/HostdTarq.h"
 
 #include <mutex>
 #include <string>
@@ -23,11 +25,6 @@
 namespace hostd {
 
 class Users;
-
-struct Reply {
-    std::string payload;
-    bool stopServer = false; // the server stops once this reply is out
-};
 
 struct HandlerOptions {
     // The level the ping reports; below 1.05 the program warns of a back-level server.
@@ -56,6 +53,7 @@ private:
     Store& store_;
     Users& users_;
     FaultTable& faults_;
+    TarqRequests tarq_;
     HandlerOptions options_;
     mutable std::mutex levelLock_;
 };

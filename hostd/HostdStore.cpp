@@ -267,13 +267,32 @@ void Store::putMember(const std::string& dd, const std::string& member,
     s.bind(storeKey(dd)).bind(storeKey(member)).bind(content).run();
 }
 
+namespace {
+// The object lists quote names with apostrophes and cannot escape them, so TARQ names
+// never hold one; ids and class names are single words.
+void requireListable(const std::string& what, const std::string& value, bool word) {
+    bool ok = !value.empty() || !word;
+    for (char c : value)
+        ok = ok && c != '\'' && !(word && (c == ' ' || c == '\t'));
+    if (!ok)
+        throw StoreError("store: " + what + " \"" + value + "\" is not usable in TARQ");
+}
+} // namespace
+
 void Store::addClass(const TarqClass& c) {
+    requireListable("class name", c.name, true);
+    requireListable("class id", c.classId, true);
     std::lock_guard<std::recursive_mutex> g(lock_);
     Stmt s(db_, "INSERT INTO tarq_class(name, class_id) VALUES(?, ?)");
     s.bind(c.name).bind(c.classId).run();
 }
 
 void Store::addObject(const TarqObject& o) {
+    if (o.id.size() != 16 || o.id.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+        throw StoreError("store: object id \"" + o.id + "\" is not 16 hex digits");
+    requireListable("object name", o.name, true);
+    for (const auto* v : {&o.display, &o.type, &o.aggChildType, &o.keyword})
+        requireListable("object text", *v, false);
     std::lock_guard<std::recursive_mutex> g(lock_);
     Stmt s(db_, "INSERT INTO tarq_object(id, class, name, display, type, agg_child_type, "
                 "keyword) VALUES(?, ?, ?, ?, ?, ?, ?)");
