@@ -150,16 +150,31 @@ TEST(HostClientTest, NulBytesInsideAChunkAreKept) {
     EXPECT_EQ(reply.str(), payload);
 }
 
-TEST(HostClientTest, LargeRequestArrivesWhole) {
-    std::string payload(200001, 'q');
-    payload[0] = 'A';
-    payload.back() = 'Z';
-    ScriptedServer server({{{serverFrame("0 ok")}}});
-    TsString reply;
-    EXPECT_EQ(hostExchange("localhost", server.port(), TsString(payload), reply), 0);
-    EXPECT_EQ(reply, "0 ok");
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0], frameRequest("5.1.0.1", TsString(payload)).str());
+TEST(HostClientTest, RequestFramesArriveWhole) {
+    // Payloads that make a frame with no payload bytes, a frame of exactly one send
+    // piece, one byte over it, and one of several pieces.
+    const std::size_t header = frameRequest("5.1.0.1", std::string(65000, 'p')).size() - 65000;
+    std::vector<std::string> payloads;
+    for (std::size_t n : {std::size_t(0), 65000 - header, 65001 - header, std::size_t(200001)}) {
+        std::string p(n, 'q');
+        if (n)
+            p.back() = 'Z';
+        payloads.push_back(p);
+    }
+    std::vector<ServerScript> scripts(payloads.size(), ServerScript{{serverFrame("0 ok")}});
+    ScriptedServer server(scripts);
+    for (const auto& p : payloads) {
+        TsString reply;
+        EXPECT_EQ(hostExchange("localhost", server.port(), TsString(p), reply), 0) << p.size();
+        EXPECT_EQ(reply, "0 ok");
+    }
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), payloads.size());
+    EXPECT_EQ(requests[0], "ZYPClient 5.1.0.1 0 ");
+    EXPECT_EQ(requests[1].size(), 65000u);
+    EXPECT_EQ(requests[2].size(), 65001u);
+    for (std::size_t i = 0; i < payloads.size(); ++i)
+        EXPECT_EQ(requests[i], frameRequest("5.1.0.1", TsString(payloads[i])).str()) << i;
 }
 
 TEST(HostClientTest, TransportFailures) {
