@@ -1,1 +1,34 @@
-int main() { return 0; }
+// The program entry: builds the main window and runs the message loop until it closes.
+//
+// Test hook: with KORALT_TEST_DUMP=<file> in the environment the program writes a text
+// picture of its main window (ids, titles, texts; see tessel/qt/TsWindowDump.h) to that
+// file once the window is shown, and quits. Only tests set it.
+#include "gui/QKMainWindow.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsWindowDump.h"
+
+#include <cstdlib>
+#include <fstream>
+
+int main(int argc, char* argv[]) {
+    // The arguments after the program name, each followed by one blank.
+    TsString commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += TsString(argv[i]) + " ";
+    TsString host, port, personality;
+
+    TsApplication::ensure();
+    QKMainWindow window(10, host, port, personality);
+    window.show();
+    window.setFocus();
+
+    if (const char* dumpFile = std::getenv("KORALT_TEST_DUMP"); dumpFile && *dumpFile) {
+        TsApplication::processEvents();
+        std::ofstream out(dumpFile, std::ios::binary | std::ios::trunc);
+        out << tsDumpWindowTree(&window).str();
+        return out.good() ? 0 : 1;
+    }
+
+    TsApplication::run(&window);
+    return 0;
+}

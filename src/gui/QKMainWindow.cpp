@@ -1,0 +1,477 @@
+#include "gui/QKMainWindow.h"
+
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+QKMainWindow* mainWindow = nullptr;
+
+namespace {
+
+// Menu 10's items that must not run while a worker runs, besides the host groups.
+constexpr unsigned long kWorkerItems[] = {4106, 4107, 4112, 4104, 4109, 4103, 4123, 4125, 4126, 4173};
+constexpr unsigned long kHostFileItems[] = {4105, 4110, 4108};
+constexpr unsigned long kHostSettingsItems[] = {4146, 4211};
+constexpr unsigned long kRunItem = 4161;
+
+// Whether the program can open sockets at all. KORALT_TEST_NO_SOCKETS=1 makes the probe
+// fail, so the run without host functions can be tried.
+bool probeSockets() {
+    if (const char* e = std::getenv("KORALT_TEST_NO_SOCKETS"); e && *e && *e != '0')
+        return false;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+const TsFont kPlaceholderFont{"Helv", 24};
+
+} // namespace
+
+QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const TsString& port,
+                           const TsString& personalityOption)
+    : TsFrameWindow(resourceId),
+      clientCanvas_(clientCanvasId, this),
+      paneCanvas_(paneCanvasId, &clientCanvas_),
+      tarqPane_(tarqPaneId, &paneCanvas_),
+      koraltPane_(koraltPaneId, &paneCanvas_, TsSplitCanvas::horizontalSplit),
+      leftPane_(leftPaneId, &koraltPane_),
+      leftOutline_(leftOutlineId, &leftPane_),
+      resourceSplit_(resourceSplitId, &leftPane_),
+      resourceTree_(resourceTreeId, &resourceSplit_),
+      rightPane_(rightPaneId, &koraltPane_),
+      rightOutline_(rightOutlineId, &rightPane_),
+      buildSplit_(buildSplitId, &rightPane_),
+      resourceBuildTree_(resourceBuildTreeId, &buildSplit_),
+      viewBuildTree_(viewBuildTreeId, &buildSplit_),
+      statusCombo_(statusComboId, &clientCanvas_, TsComboBox::dropDown),
+      rightSaving_(rightSavingId, &rightPane_),
+      leftOpening_(leftOpeningId, &leftPane_),
+      rightOpening_(rightOpeningId, &rightPane_),
+      tarqOpening_(tarqOpeningId, &tarqPane_),
+      tarqTree_(tarqTreeId, &tarqPane_),
+      tarqOutline_(tarqOutlineId, &tarqPane_),
+      rightDeleting_(rightDeletingId, &rightPane_) {
+    mainWindow = this;
+    handleEventsFor(this);
+
+    setClient(&clientCanvas_);
+    setIcon(100);
+    clientCanvas_.setBackgroundColor(TsColor::paleGray());
+    layOut();
+
+    // Personality: the option's first letter chooses, any other keeps the current one.
+    TsString option = personalityOption.stripped().upper();
+    if (option.charAt(1) == 'K')
+        personality_ = 0;
+    else if (option.charAt(1) == 'T')
+        personality_ = 1;
+    placePersonalityPane();
+    if (personality_ != 0)
+        setStatusTextFromResource(322);
+    else
+        setStatusTextFromResource(321);
+
+    if (!port.isEmpty())
+        port_ = port;
+    if (!host.isEmpty())
+        hostName_ = host;
+
+    if (auto* m = menuBar()) {
+        m->checkItem(4201, remindAtStartup_ != 0);
+        m->checkItem(4203, promptOnExit_ != 0);
+    }
+
+    struct {
+        TsStaticText* text;
+        unsigned long id;
+    } placeholders[] = {{&leftOpening_, 323}, {&rightOpening_, 323}, {&tarqOpening_, 323},
+                        {&rightDeleting_, 324}, {&rightSaving_, 376}};
+    for (auto& p : placeholders) {
+        p.text->setText(TsStringTable::get(p.id));
+        p.text->setAlignment(TsStaticText::centered, TsStaticText::verticallyCentered);
+        p.text->setBackgroundColor(TsColor::paleGray());
+        p.text->setFont(kPlaceholderFont);
+        p.text->hide();
+    }
+
+    struct {
+        TsCnrCtl* tree;
+        unsigned long title;
+    } trees[] = {{&resourceTree_, 327}, {&resourceBuildTree_, 328}, {&viewBuildTree_, 337}, {&tarqTree_, 341}};
+    for (auto& t : trees) {
+        t.tree->setTitle(TsStringTable::get(t.title)).showTitle().showTitleSeparator();
+        t.tree->showTreeIconView().showSmallIcons();
+        t.tree->setBackgroundColor(TsColor::paleGray());
+    }
+
+    setMainSplitPercentage(mainSplitPercentage_);
+    setAggSplitPercentage(aggSplitPercentage_);
+
+    socketsAvailable_ = probeSockets() ? 1 : 0;
+    if (!socketsAvailable_) {
+        enableHostFileItems(false, true);
+        enableHostSettingsItems(false, true);
+    }
+
+    setProgramVersion(TsStringTable::get(414));
+}
+
+QKMainWindow::~QKMainWindow() { retire(); }
+
+void QKMainWindow::layOut() {
+    clientCanvas_.addToCell(&paneCanvas_, 1, 1).addToCell(&statusCombo_, 1, 2);
+    clientCanvas_.setColumnWidth(1, 0, true).setRowHeight(1, 0, true).setRowHeight(2, 0, false);
+
+    paneCanvas_.setColumnWidth(1, 0, true).setRowHeight(1, 0, false).setRowHeight(2, 0, true);
+
+    leftPane_.addToCell(&leftOutline_, 1, 1, 3, 3).addToCell(&resourceSplit_, 2, 2);
+    leftPane_.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 2);
+    leftPane_.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
+    resourceSplit_.setOrientation(TsSplitCanvas::verticalSplit);
+
+    rightPane_.addToCell(&rightOutline_, 1, 1, 3, 3).addToCell(&buildSplit_, 2, 2);
+    rightPane_.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 2);
+    rightPane_.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
+    buildSplit_.setOrientation(TsSplitCanvas::verticalSplit);
+
+    tarqPane_.addToCell(&tarqOutline_, 1, 1, 3, 3).addToCell(&tarqTree_, 2, 2);
+    tarqPane_.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 1);
+    tarqPane_.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
+
+    leftPane_.setBackgroundColor(TsColor::white());
+    rightPane_.setBackgroundColor(TsColor::white());
+    statusCombo_.setBackgroundColor(TsColor::paleGray()).setForegroundColor(TsColor::black());
+    for (TsWindow* w : std::initializer_list<TsWindow*>{&leftPane_, &resourceTree_, &resourceBuildTree_, &viewBuildTree_})
+        w->setMinimumSize({5, 5});
+}
+
+void QKMainWindow::placePersonalityPane() {
+    tsOnGui([&] {
+        bool tarq = personality() != 0;
+        TsWindow& shown = tarq ? static_cast<TsWindow&>(tarqPane_) : koraltPane_;
+        TsWindow& other = tarq ? static_cast<TsWindow&>(koraltPane_) : tarqPane_;
+        paneCanvas_.removeFromCell(&other);
+        other.hide();
+        paneCanvas_.addToCell(&shown, 1, 2);
+        shown.show();
+        if (auto* m = menuBar()) {
+            m->enableItem(4155, tarq);
+            m->enableItem(4156, !tarq);
+        }
+    });
+}
+
+// ---- status line ------------------------------------------------------------------------
+
+void QKMainWindow::setStatusText(const TsString& text) {
+    tsOnGui([&] {
+        statusCombo_.deselect();
+        statusCombo_.insertItem(0, text);
+        // setText cuts the text to the entry's limit.
+        statusCombo_.setText(text);
+    });
+}
+
+void QKMainWindow::setStatusTextFromResource(unsigned long stringId) { setStatusText(TsStringTable::find(stringId)); }
+
+// ---- menu enabling ----------------------------------------------------------------------
+
+void QKMainWindow::enableMenus(bool enable) {
+    tsOnGui([&] {
+        if (auto* m = menuBar())
+            for (auto id : kWorkerItems)
+                m->enableItem(id, enable);
+        enableHostFileItems(enable, socketsAvailable() != 0);
+    });
+}
+
+void QKMainWindow::enableHostFileItems(bool enable, bool sockets) {
+    if (!sockets)
+        return;
+    tsOnGui([&] {
+        if (auto* m = menuBar())
+            for (auto id : kHostFileItems)
+                m->enableItem(id, enable);
+        enableRunItem(enable);
+    });
+}
+
+void QKMainWindow::enableHostSettingsItems(bool enable, bool sockets) {
+    if (!sockets)
+        return;
+    tsOnGui([&] {
+        if (auto* m = menuBar())
+            for (auto id : kHostSettingsItems)
+                m->enableItem(id, enable);
+    });
+}
+
+void QKMainWindow::enableRunItem(bool enable) {
+    if (auto* m = menuBar())
+        m->enableItem(kRunItem, enable);
+}
+
+// ---- placeholders -----------------------------------------------------------------------
+
+void QKMainWindow::showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder, bool show,
+                                   const std::function<void()>& restored) {
+    // One send, so the swap is whole when another thread calls.
+    tsOnGui([&] {
+        if (show) {
+            pane.removeFromCell(&area);
+            pane.addToCell(&placeholder, 2, 2);
+            area.hide();
+            placeholder.show();
+        } else {
+            pane.removeFromCell(&placeholder);
+            pane.addToCell(&area, 2, 2);
+            restored();
+            placeholder.hide();
+            area.show();
+        }
+    });
+}
+
+void QKMainWindow::showLeftOpening(bool show) {
+    tsOnGui([&] {
+        if (personality() != 0)
+            showPlaceholder(tarqPane_, tarqTree_, tarqOpening_, show, [this] { tarqTree_.setFocus().refresh(); });
+        else
+            showPlaceholder(leftPane_, resourceSplit_, leftOpening_, show,
+                            [this] { resourceTree_.setFocus().refresh(); });
+    });
+}
+
+namespace {
+void restoreBuilt(TsSplitCanvas& split, TsCnrCtl& view, TsCnrCtl& resource) {
+    split.refresh();
+    view.refresh();
+    resource.refresh();
+}
+} // namespace
+
+void QKMainWindow::showRightOpening(bool show) {
+    showPlaceholder(rightPane_, buildSplit_, rightOpening_, show,
+                    [this] { restoreBuilt(buildSplit_, viewBuildTree_, resourceBuildTree_); });
+}
+
+void QKMainWindow::showRightSaving(bool show) {
+    showPlaceholder(rightPane_, buildSplit_, rightSaving_, show,
+                    [this] { restoreBuilt(buildSplit_, viewBuildTree_, resourceBuildTree_); });
+}
+
+void QKMainWindow::showRightDeleting(bool show) {
+    showPlaceholder(rightPane_, buildSplit_, rightDeleting_, show,
+                    [this] { restoreBuilt(buildSplit_, viewBuildTree_, resourceBuildTree_); });
+}
+
+TsStaticText* QKMainWindow::placeholder(unsigned long id) {
+    switch (id) {
+    case rightSavingId: return &rightSaving_;
+    case leftOpeningId: return &leftOpening_;
+    case rightOpeningId: return &rightOpening_;
+    case tarqOpeningId: return &tarqOpening_;
+    case rightDeletingId: return &rightDeleting_;
+    default: return nullptr;
+    }
+}
+
+// ---- help -------------------------------------------------------------------------------
+
+void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
+    TsMessageBox box(owner);
+    box.setTitle(TsStringTable::get(301));
+    box.show(TsStringTable::get(300), TsMessageBox::okButton, TsMessageBox::errorIcon);
+}
+
+// ---- command handler --------------------------------------------------------------------
+
+bool QKMainWindow::command(TsEvent&) { return false; }
+
+// ---- accessors --------------------------------------------------------------------------
+
+#define QK_GETSET(Type, get, set, field)                                                                            \
+    Type QKMainWindow::get() const {                                                                                \
+        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
+        return field;                                                                                               \
+    }                                                                                                               \
+    void QKMainWindow::set(Type value) {                                                                            \
+        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
+        field = value;                                                                                              \
+    }
+
+QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
+QK_GETSET(QKControlCard*, currentObject, setCurrentObject, currentObject_)
+QK_GETSET(TsCnrCtl*, currentContainer, setCurrentContainer, currentContainer_)
+QK_GETSET(int, personality, setPersonality, personality_)
+QK_GETSET(int, socketsAvailable, setSocketsAvailable, socketsAvailable_)
+QK_GETSET(float, serverLevel, setServerLevel, serverLevel_)
+QK_GETSET(int, remindAtStartup, setRemindAtStartup, remindAtStartup_)
+QK_GETSET(int, promptOnExit, setPromptOnExit, promptOnExit_)
+QK_GETSET(int, findCaseSensitive, setFindCaseSensitive, findCaseSensitive_)
+QK_GETSET(int, findSearchTarq, setFindSearchTarq, findSearchTarq_)
+QK_GETSET(int, textFindCaseSensitive, setTextFindCaseSensitive, textFindCaseSensitive_)
+QK_GETSET(int, fieldFindCaseSensitive, setFieldFindCaseSensitive, fieldFindCaseSensitive_)
+QK_GETSET(int, logTransactions, setLogTransactions, logTransactions_)
+QK_GETSET(int, useLoadDD, setUseLoadDD, useLoadDD_)
+QK_GETSET(int, useSaveDD, setUseSaveDD, useSaveDD_)
+QK_GETSET(int, mergeMode, setMergeMode, mergeMode_)
+QK_GETSET(int, needsFileName, setNeedsFileName, needsFileName_)
+QK_GETSET(int, fieldsRequestCounter, setFieldsRequestCounter, fieldsRequestCounter_)
+QK_GETSET(std::shared_ptr<TsThread>, logWindowThread, setLogWindowThread, logWindowThread_)
+#undef QK_GETSET
+
+#define QK_GETSTR(get, field)                                                                                       \
+    TsString QKMainWindow::get() const {                                                                            \
+        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
+        return field;                                                                                               \
+    }
+QK_GETSTR(hostName, hostName_)
+QK_GETSTR(port, port_)
+QK_GETSTR(userName, userName_)
+QK_GETSTR(password, password_)
+QK_GETSTR(maxLines, maxLines_)
+QK_GETSTR(wildcard, wildcard_)
+QK_GETSTR(separator, separator_)
+QK_GETSTR(loadDataset, loadDataset_)
+QK_GETSTR(loadDD, loadDD_)
+QK_GETSTR(loadMember, loadMember_)
+QK_GETSTR(saveDataset, saveDataset_)
+QK_GETSTR(saveDD, saveDD_)
+QK_GETSTR(saveMember, saveMember_)
+QK_GETSTR(sourceFileName, sourceFileName_)
+QK_GETSTR(lastFileLoaded, lastFileLoaded_)
+#undef QK_GETSTR
+
+void QKMainWindow::setHostSettings(const TsString& hostName, const TsString& port, const TsString& separator) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hostName_ = hostName;
+    port_ = port;
+    separator_ = separator;
+}
+
+void QKMainWindow::setTarqViewSettings(const TsString& userName, const TsString& password, const TsString& maxLines,
+                                       const TsString& wildcard) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    userName_ = userName;
+    password_ = password;
+    maxLines_ = maxLines;
+    wildcard_ = wildcard;
+}
+
+void QKMainWindow::setLoadDataset(const TsString& dataset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadDataset_ = dataset;
+}
+
+void QKMainWindow::setLoadDDMember(const TsString& dd, const TsString& member) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadDD_ = dd;
+    loadMember_ = member;
+}
+
+void QKMainWindow::setSaveDataset(const TsString& dataset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    saveDataset_ = dataset;
+}
+
+void QKMainWindow::setSaveDDMember(const TsString& dd, const TsString& member) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    saveDD_ = dd;
+    saveMember_ = member;
+}
+
+void QKMainWindow::setHostName(const TsString& hostName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hostName_ = hostName;
+}
+
+void QKMainWindow::setPort(const TsString& port) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    port_ = port;
+}
+
+void QKMainWindow::setSourceFileName(const TsString& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sourceFileName_ = name;
+}
+
+void QKMainWindow::setLastFileLoaded(const TsString& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastFileLoaded_ = name;
+}
+
+// The version getters hand out a reference to the stored text, so they are set once
+// (construction, the card-definitions load) before readers use them.
+const TsString& QKMainWindow::programVersion() const { return programVersion_; }
+
+void QKMainWindow::setProgramVersion(const TsString& version) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    programVersion_ = version;
+}
+
+const TsString& QKMainWindow::languageVersion() const { return languageVersion_; }
+
+void QKMainWindow::setLanguageVersion(const TsString& version) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    languageVersion_ = version;
+}
+
+int QKMainWindow::mainSplitPercentage() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mainSplitPercentage_;
+}
+
+void QKMainWindow::setMainSplitPercentage(int percent) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mainSplitPercentage_ = percent;
+    }
+    koraltPane_.setSplitWindowPercentage(&leftPane_, static_cast<unsigned long>(percent));
+    koraltPane_.setSplitWindowPercentage(&rightPane_, static_cast<unsigned long>(100 - percent));
+}
+
+int QKMainWindow::aggSplitPercentage() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return aggSplitPercentage_;
+}
+
+void QKMainWindow::setAggSplitPercentage(int percent) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        aggSplitPercentage_ = percent;
+    }
+    buildSplit_.setSplitWindowPercentage(&resourceBuildTree_, static_cast<unsigned long>(percent));
+    buildSplit_.setSplitWindowPercentage(&viewBuildTree_, static_cast<unsigned long>(100 - percent));
+}
+
+int QKMainWindow::currentMainSplitPercentage() const {
+    return static_cast<int>(koraltPane_.splitWindowPercentage(const_cast<TsMultiCellCanvas*>(&leftPane_)));
+}
+
+int QKMainWindow::currentAggSplitPercentage() const {
+    return static_cast<int>(buildSplit_.splitWindowPercentage(const_cast<TsCnrCtl*>(&resourceBuildTree_)));
+}
+
+#define QK_SLOT(getter, setter, field)                                                                              \
+    TsWindow* QKMainWindow::getter() const {                                                                           \
+        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
+        return field.get();                                                                                         \
+    }                                                                                                               \
+    void QKMainWindow::setter(TsWindow* w) {                                                                           \
+        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
+        field = TsWindowHandle(w);                                                                                  \
+    }
+QK_SLOT(hostSettingsDialog, setHostSettingsDialog, hostSettingsDialog_)
+QK_SLOT(findDialog, setFindDialog, findDialog_)
+QK_SLOT(locateDialog, setLocateDialog, locateDialog_)
+QK_SLOT(queryWindow, setQueryWindow, queryWindow_)
+QK_SLOT(transactionLogWindow, setTransactionLogWindow, transactionLogWindow_)
+#undef QK_SLOT

@@ -1,0 +1,296 @@
+// QKMainWindow: the program's one top-level window and its central object.
+//
+// Exactly one exists per run; main() builds it and it lives until the message loop
+// ends. Every other part of the program reaches it through the global `mainWindow`: for
+// the four trees, the status line, the menu enabling while a worker runs, the
+// "Opening...", "Saving..." and "Deleting..." placeholders, the current object and
+// container that a command acts on, the host and TARQView settings, the program and
+// language versions, and whether help is available.
+//
+// Threads: the accessors, the status line, the menu enabling and the placeholders may be
+// called from any thread. Window operations are carried to the GUI thread as a send, so
+// the calls of one thread keep their order (a worker's placeholder-off never overtakes
+// its placeholder-on). The settings fields are guarded by a lock: the GUI thread writes
+// them (dialogs, settings load) while host jobs read them.
+//
+// Commands reach the window as command events, from its menus and accelerators and from
+// other windows and threads:
+//
+//   TsTargetHandle(mainWindow).sendCommand(4006);   // waits until handled
+//
+// command() runs on the GUI thread.
+#pragma once
+
+#include "tessel/core/TsString.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include <memory>
+#include <mutex>
+
+class QKControlCard;
+
+class QKMainWindow : public TsFrameWindow, public TsCommandHandler {
+public:
+    // Window ids of the main window's parts.
+    enum WindowId : unsigned long {
+        clientCanvasId = 32776,
+        paneCanvasId = 2001,
+        koraltPaneId = 2002,
+        leftPaneId = 2003,
+        leftOutlineId = 2004,
+        resourceSplitId = 2005,
+        resourceTreeId = 2006,
+        resourceBuildTreeId = 2007,
+        rightPaneId = 2008,
+        rightOutlineId = 2009,
+        viewBuildTreeId = 2010,
+        tarqPaneId = 2011,
+        tarqOutlineId = 2012,
+        tarqTreeId = 2013,
+        statusComboId = 2014,
+        rightSavingId = 2016,
+        leftOpeningId = 2017,
+        rightOpeningId = 2018,
+        tarqOpeningId = 2019,
+        rightDeletingId = 2020,
+        buildSplitId = 2081,
+    };
+
+    // Builds the window with its panes, trees and status line. The personality option
+    // is the command line's /M value ("" keeps the current personality); host and port
+    // replace the settings when not empty.
+    explicit QKMainWindow(unsigned long resourceId = 10, const TsString& host = TsString(),
+                          const TsString& port = TsString(), const TsString& personalityOption = TsString());
+    ~QKMainWindow() override;
+
+    // ---- trees ----
+    TsCnrCtl* resourceTree() { return &resourceTree_; }
+    TsCnrCtl* resourceBuildTree() { return &resourceBuildTree_; }
+    TsCnrCtl* viewBuildTree() { return &viewBuildTree_; }
+    TsCnrCtl* tarqTree() { return &tarqTree_; }
+    TsComboBox* statusCombo() { return &statusCombo_; }
+
+    // ---- status line ----
+    // Adds text as the newest entry of the status list and shows it in the entry field
+    // (cut to the entry's limit; the list keeps the whole text).
+    void setStatusText(const TsString& text);
+    void setStatusTextFromResource(unsigned long stringId);
+
+    // ---- menu enabling ----
+    void enableMenus(bool enable);
+    void enableHostFileItems(bool enable, bool sockets);
+    void enableHostSettingsItems(bool enable, bool sockets);
+    void enableRunItem(bool enable);
+
+    // ---- placeholders: true shows it in place of the pane's trees, false restores ----
+    void showLeftOpening(bool show);
+    void showRightOpening(bool show);
+    void showRightSaving(bool show);
+    void showRightDeleting(bool show);
+
+    // ---- help ----
+    int helpAvailable() const;
+    void setHelpAvailable(int available);
+    // The message that help is unavailable, owned by the given window; returns when closed.
+    void showHelpUnavailable(TsWindow* owner);
+
+    // ---- current object and container of the next command ----
+    QKControlCard* currentObject() const;
+    void setCurrentObject(QKControlCard* obj);
+    TsCnrCtl* currentContainer() const;
+    void setCurrentContainer(TsCnrCtl* cnr);
+
+    // ---- personality: 0 KORALT, any other value TARQView ----
+    int personality() const;
+    void setPersonality(int personality);
+    // Puts the personality's pane into the pane canvas and hides the other one.
+    void placePersonalityPane();
+
+    // ---- sockets ----
+    int socketsAvailable() const;
+    void setSocketsAvailable(int available);
+
+    // ---- host and TARQView settings ----
+    TsString hostName() const;
+    TsString port() const;
+    TsString userName() const;
+    TsString password() const;
+    TsString maxLines() const;
+    TsString wildcard() const;
+    TsString separator() const;
+    TsString loadDataset() const;
+    TsString loadDD() const;
+    TsString loadMember() const;
+    TsString saveDataset() const;
+    TsString saveDD() const;
+    TsString saveMember() const;
+    void setHostSettings(const TsString& hostName, const TsString& port, const TsString& separator);
+    void setTarqViewSettings(const TsString& userName, const TsString& password, const TsString& maxLines,
+                             const TsString& wildcard);
+    void setLoadDataset(const TsString& dataset);
+    void setLoadDDMember(const TsString& dd, const TsString& member);
+    void setSaveDataset(const TsString& dataset);
+    void setSaveDDMember(const TsString& dd, const TsString& member);
+    void setHostName(const TsString& hostName);
+    void setPort(const TsString& port);
+
+    // ---- versions ----
+    const TsString& programVersion() const;
+    void setProgramVersion(const TsString& version);
+    const TsString& languageVersion() const;
+    void setLanguageVersion(const TsString& version);
+    float serverLevel() const;
+    void setServerLevel(float level);
+
+    // ---- flags ----
+    int remindAtStartup() const;
+    void setRemindAtStartup(int flag);
+    int promptOnExit() const;
+    void setPromptOnExit(int flag);
+    int findCaseSensitive() const;
+    void setFindCaseSensitive(int flag);
+    int findSearchTarq() const;
+    void setFindSearchTarq(int flag);
+    int textFindCaseSensitive() const;
+    void setTextFindCaseSensitive(int flag);
+    int fieldFindCaseSensitive() const;
+    void setFieldFindCaseSensitive(int flag);
+    int logTransactions() const;
+    void setLogTransactions(int flag);
+    int useLoadDD() const;
+    void setUseLoadDD(int flag);
+    int useSaveDD() const;
+    void setUseSaveDD(int flag);
+
+    // ---- local file state ----
+    TsString sourceFileName() const;
+    void setSourceFileName(const TsString& name);
+    int mergeMode() const;
+    void setMergeMode(int mode);
+    int needsFileName() const;
+    void setNeedsFileName(int flag);
+    TsString lastFileLoaded() const;
+    void setLastFileLoaded(const TsString& name);
+
+    // ---- layout percentages ----
+    // The stored values; setting one applies it to its split canvas.
+    int mainSplitPercentage() const;
+    void setMainSplitPercentage(int percent);
+    int aggSplitPercentage() const;
+    void setAggSplitPercentage(int percent);
+    // What the two split canvases show now (the operator may have moved the splitters).
+    int currentMainSplitPercentage() const;
+    int currentAggSplitPercentage() const;
+
+    // ---- show-fields requests ----
+    int fieldsRequestCounter() const;
+    void setFieldsRequestCounter(int value);
+
+    // ---- window slots: empty (null) once the window they name has closed ----
+    TsWindow* hostSettingsDialog() const;
+    void setHostSettingsDialog(TsWindow* w);
+    TsWindow* findDialog() const;
+    void setFindDialog(TsWindow* w);
+    TsWindow* locateDialog() const;
+    void setLocateDialog(TsWindow* w);
+    TsWindow* queryWindow() const;
+    void setQueryWindow(TsWindow* w);
+    TsWindow* transactionLogWindow() const;
+    void setTransactionLogWindow(TsWindow* w);
+    std::shared_ptr<TsThread> logWindowThread() const;
+    void setLogWindowThread(std::shared_ptr<TsThread> t);
+
+    // ---- panes (for the layout, the settings and the fonts) ----
+    TsMultiCellCanvas* clientCanvas() { return &clientCanvas_; }
+    TsMultiCellCanvas* paneCanvas() { return &paneCanvas_; }
+    TsSplitCanvas* koraltPane() { return &koraltPane_; }
+    TsMultiCellCanvas* leftPane() { return &leftPane_; }
+    TsMultiCellCanvas* rightPane() { return &rightPane_; }
+    TsMultiCellCanvas* tarqPane() { return &tarqPane_; }
+    TsSplitCanvas* resourceSplit() { return &resourceSplit_; }
+    TsSplitCanvas* buildSplit() { return &buildSplit_; }
+    TsStaticText* placeholder(unsigned long id);
+
+    // The command handler (menus, accelerators, other windows and threads).
+    bool command(TsEvent& event) override;
+
+private:
+    void layOut();
+    void showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder, bool show,
+                         const std::function<void()>& restored);
+
+    // Windows, in the order they are created.
+    TsMultiCellCanvas clientCanvas_;
+    TsMultiCellCanvas paneCanvas_;
+    TsMultiCellCanvas tarqPane_;
+    TsSplitCanvas koraltPane_;
+    TsMultiCellCanvas leftPane_;
+    TsGroupBox leftOutline_;
+    TsSplitCanvas resourceSplit_;
+    TsCnrCtl resourceTree_;
+    TsMultiCellCanvas rightPane_;
+    TsGroupBox rightOutline_;
+    TsSplitCanvas buildSplit_;
+    TsCnrCtl resourceBuildTree_;
+    TsCnrCtl viewBuildTree_;
+    TsComboBox statusCombo_;
+    TsStaticText rightSaving_;
+    TsStaticText leftOpening_;
+    TsStaticText rightOpening_;
+    TsStaticText tarqOpening_;
+    TsCnrCtl tarqTree_;
+    TsGroupBox tarqOutline_;
+    TsStaticText rightDeleting_;
+
+    // State; guarded by mutex_ where other threads read it.
+    mutable std::mutex mutex_;
+    TsString sourceFileName_ = "*.QKS";
+    int mergeMode_ = 0;
+    int needsFileName_ = 1;
+    std::shared_ptr<TsThread> logWindowThread_;
+    TsWindowHandle transactionLogWindow_;
+    QKControlCard* currentObject_ = nullptr;
+    TsCnrCtl* currentContainer_ = nullptr;
+    int useLoadDD_ = 0;
+    int useSaveDD_ = 0;
+    TsWindowHandle hostSettingsDialog_;
+    int personality_ = 0;
+    TsWindowHandle findDialog_;
+    TsWindowHandle locateDialog_;
+    TsWindowHandle queryWindow_;
+    int helpAvailable_ = 1;
+    int socketsAvailable_ = 0;
+    TsString programVersion_;
+    TsString languageVersion_;
+    float serverLevel_ = -1.0f;
+    TsString hostName_;
+    TsString port_;
+    TsString userName_;
+    TsString password_;
+    TsString maxLines_ = "15000";
+    TsString wildcard_;
+    TsString separator_ = "|";
+    TsString loadDataset_;
+    TsString loadDD_ = "WKTPARM";
+    TsString loadMember_;
+    TsString saveDataset_;
+    TsString saveDD_ = "WKTPARM";
+    TsString saveMember_;
+    TsString lastFileLoaded_;
+    int mainSplitPercentage_ = 50;
+    int aggSplitPercentage_ = 50;
+    int remindAtStartup_ = 0;
+    int promptOnExit_ = 1;
+    int findCaseSensitive_ = 0;
+    int findSearchTarq_ = 0;
+    int fieldFindCaseSensitive_ = 0;
+    int textFindCaseSensitive_ = 0;
+    int logTransactions_ = 0;
+    int fieldsRequestCounter_ = 0;
+};
+
+// The one main window; set by its constructor, never cleared.
+extern QKMainWindow* mainWindow;

@@ -1,0 +1,92 @@
+#include "tessel/qt/TsApplication.h"
+
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+std::mutex appMutex;
+QApplication* app = nullptr;
+// One wake-up in Qt's queue at a time: the drain takes everything queued by then, and a
+// task that arrives during the drain queues the next wake-up.
+std::atomic<bool> wakePending{false};
+int argcStore = 1;
+char arg0[] = "koralt";
+char* argvStore[] = {arg0, nullptr};
+
+void drain() {
+    wakePending.store(false);
+    if (auto g = TsThread::gui())
+        g->processMessages();
+}
+} // namespace
+
+void TsApplication::ensure() {
+    std::lock_guard<std::mutex> lock(appMutex);
+    if (app)
+        return;
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app = existing;
+    else
+        app = new QApplication(argcStore, argvStore);
+    app->setQuitOnLastWindowClosed(false);
+    QApplication* target = app;
+    TsThread::setGuiThread([target] {
+        if (!wakePending.exchange(true))
+            QMetaObject::invokeMethod(target, &drain, Qt::QueuedConnection);
+    });
+}
+
+bool TsApplication::exists() {
+    std::lock_guard<std::mutex> lock(appMutex);
+    return app != nullptr;
+}
+
+int TsApplication::run(TsWindow* until) {
+    ensure();
+    QEventLoop loop;
+    bool ended = false;
+    if (auto* frame = dynamic_cast<TsFrameWindow*>(until))
+        frame->whenClosed([&] {
+            ended = true;
+            loop.quit();
+        });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    if (!ended)
+        loop.exec();
+    drain();
+    return 0;
+}
+
+void TsApplication::quit() {
+    if (app)
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TsApplication::processEvents() {
+    ensure();
+    drain();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    drain();
+}
+
+bool TsApplication::waitUntil(const std::function<bool()>& cond, int timeoutMs) {
+    ensure();
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return cond();
+        processEvents();
+        if (!cond())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+// TsApplication: the GUI thread and its message loop.
+//
+// The first window that is created makes sure an application exists: the calling thread
+// becomes the GUI thread, and tasks that other threads send to it (TsThread::runOnGui,
+// sends to windows) are run by the toolkit's loop. A program calls run() once its main
+// window is shown; it returns when that window closes or quit() is called.
+//
+//   QKMainWindow w(10, host, port, personality);
+//   w.show();
+//   return TsApplication::run(&w);
+//
+// Tests without a loop of their own call processEvents(), or waitUntil() with a bounded
+// time to let queued work finish.
+#pragma once
+
+#include <functional>
+
+class TsWindow;
+
+class TsApplication {
+public:
+    // Creates the application on the calling thread when there is none.
+    static void ensure();
+    static bool exists();
+    // Runs the message loop until `until` closes (or quit()). Returns 0.
+    static int run(TsWindow* until = nullptr);
+    static void quit();
+    // Runs every event and task that is pending now.
+    static void processEvents();
+    // Pumps events until cond() answers true or timeoutMs passes; answers cond().
+    static bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+};

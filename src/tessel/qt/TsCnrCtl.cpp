@@ -1,0 +1,456 @@
+#include "tessel/qt/TsCnrCtl.h"
+
+#include "tessel/core/TsResourceLibrary.h"
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <map>
+#include <unordered_map>
+
+namespace {
+std::atomic<TsResourceLibrary*> defaultLibrary{nullptr};
+std::atomic<bool> defaultLibrarySet{false};
+
+// Icons by id, made once per library and id.
+QIcon iconFor(TsResourceLibrary* lib, unsigned long id) {
+    static std::map<std::pair<TsResourceLibrary*, unsigned long>, QIcon> cache;
+    if (!lib || !id)
+        return QIcon();
+    auto key = std::make_pair(lib, id);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    QIcon icon;
+    auto data = lib->iconData(id);
+    QPixmap pm;
+    if (!data.empty() && pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size())))
+        icon = QIcon(pm);
+    cache[key] = icon;
+    return icon;
+}
+
+const QColor inUseColor(0, 0, 160);
+} // namespace
+
+// The tree view; Enter opens the current object as a double click does.
+class TsCnrTreeWidget : public QTreeWidget {
+public:
+    TsCnrTreeWidget(TsCnrCtl* c, QWidget* parent) : QTreeWidget(parent), cnr(c) {}
+    TsCnrCtl* cnr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
+            auto* obj = reinterpret_cast<TsCnrObj*>(currentItem()->data(0, Qt::UserRole).value<quintptr>());
+            cnr->openObject(obj);
+            return;
+        }
+        QTreeWidget::keyPressEvent(e);
+    }
+};
+
+struct TsCnrCtl::View : TsCnrObserver {
+    TsCnrCtl* cnr = nullptr;
+    QLabel* title = nullptr;
+    QFrame* separator = nullptr;
+    TsCnrTreeWidget* view = nullptr;
+    std::unordered_map<TsCnrObj*, QTreeWidgetItem*> items;
+    int syncing = 0; // >0 while the view is being set from the tree
+    bool refreshOn = true;
+    bool titleShown = false;
+
+    static TsCnrObj* objOf(QTreeWidgetItem* it) {
+        return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+    }
+
+    void style(QTreeWidgetItem* it, TsCnrObj* o) {
+        it->setText(0, toQ(o->iconText()));
+        it->setIcon(0, iconFor(cnr->iconLibrary(), o->iconId()));
+        QFont f = view->font();
+        f.setItalic(o->isInUse());
+        it->setFont(0, f);
+        it->setForeground(0, o->isInUse() ? QBrush(inUseColor) : QBrush());
+        it->setBackground(0, o->hasDropEmphasis() ? view->palette().highlight() : QBrush());
+    }
+
+    QTreeWidgetItem* make(TsCnrObj* o) {
+        auto* it = new QTreeWidgetItem();
+        it->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(o)));
+        style(it, o);
+        items[o] = it;
+        for (auto* c : o->children())
+            it->addChild(make(c));
+        return it;
+    }
+
+    // Expansion and selection can only be set once an item sits in the view.
+    void applyState(TsCnrObj* o) {
+        auto* it = items[o];
+        it->setExpanded(o->isExpanded());
+        it->setSelected(o->isSelected());
+        for (auto* c : o->children())
+            applyState(c);
+    }
+
+    void forget(TsCnrObj* o) {
+        items.erase(o);
+        for (auto* c : o->children())
+            forget(c);
+    }
+
+    void objectAdded(TsCnrObj* o) override {
+        if (!refreshOn)
+            return;
+        ++syncing;
+        auto* it = make(o);
+        const auto& sibs = cnr->tree_.childrenOf(o->parent());
+        int index = int(std::find(sibs.begin(), sibs.end(), o) - sibs.begin());
+        if (o->parent() && items.count(o->parent()))
+            items[o->parent()]->insertChild(index, it);
+        else
+            view->insertTopLevelItem(index, it);
+        applyState(o);
+        --syncing;
+    }
+
+    void objectRemoving(TsCnrObj* o) override {
+        if (!refreshOn)
+            return;
+        auto found = items.find(o);
+        if (found == items.end())
+            return;
+        ++syncing;
+        QTreeWidgetItem* it = found->second;
+        forget(o);
+        delete it;
+        --syncing;
+    }
+
+    void objectChanged(TsCnrObj* o) override {
+        if (!refreshOn)
+            return;
+        auto found = items.find(o);
+        if (found == items.end())
+            return;
+        ++syncing;
+        auto* it = found->second;
+        style(it, o);
+        it->setExpanded(o->isExpanded());
+        it->setSelected(o->isSelected());
+        if (cnr->tree_.cursored() == o && view->currentItem() != it)
+            view->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+        --syncing;
+    }
+
+    void treeReset() override {
+        if (!refreshOn)
+            return;
+        ++syncing;
+        view->clear();
+        items.clear();
+        for (auto* r : cnr->tree_.roots())
+            view->addTopLevelItem(make(r));
+        for (auto* r : cnr->tree_.roots())
+            applyState(r);
+        if (auto* c = cnr->tree_.cursored(); c && items.count(c))
+            view->setCurrentItem(items[c], 0, QItemSelectionModel::NoUpdate);
+        --syncing;
+    }
+
+    // Operator's changes flow back into the tree.
+    void connectView() {
+        for (bool expanded : {true, false})
+            QObject::connect(view, expanded ? &QTreeWidget::itemExpanded : &QTreeWidget::itemCollapsed, view,
+                             [this, expanded](QTreeWidgetItem* it) {
+                                 if (!syncing)
+                                     setFromView([&] { cnr->tree_.setExpanded(objOf(it), expanded); });
+                             });
+        QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [this] {
+            if (syncing)
+                return;
+            setFromView([&] {
+                for (auto& [o, it] : items)
+                    cnr->tree_.setSelected(o, it->isSelected());
+            });
+        });
+        QObject::connect(view, &QTreeWidget::currentItemChanged, view, [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
+            if (!syncing)
+                setFromView([&] { cnr->tree_.setCursored(objOf(cur)); });
+        });
+        QObject::connect(view, &QTreeWidget::itemDoubleClicked, view, [this](QTreeWidgetItem* it, int) {
+            cnr->openObject(objOf(it));
+        });
+    }
+
+    template <class F>
+    void setFromView(F f) {
+        ++syncing;
+        f();
+        --syncing;
+    }
+};
+
+TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, [](void* pw) -> void* { return new QWidget(static_cast<QWidget*>(pw)); }),
+      view_(std::make_unique<View>()) {
+    tsOnGui([&] {
+        QWidget* box = impl()->w();
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        view_->cnr = this;
+        view_->title = new QLabel(box);
+        view_->title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        view_->title->hide();
+        view_->separator = new QFrame(box);
+        view_->separator->setFrameShape(QFrame::HLine);
+        view_->separator->hide();
+        view_->view = new TsCnrTreeWidget(this, box);
+        view_->view->setHeaderHidden(true);
+        view_->view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view_->view->setIconSize(QSize(16, 16));
+        layout->addWidget(view_->title);
+        layout->addWidget(view_->separator);
+        layout->addWidget(view_->view, 1);
+        view_->connectView();
+        tree_.setObserver(view_.get());
+    });
+}
+
+TsCnrCtl::~TsCnrCtl() {
+    retire();
+    tsOnGui([&] {
+        tree_.setObserver(nullptr);
+        tree_.deleteAll();
+    });
+}
+
+TsResourceLibrary* TsCnrCtl::iconLibrary() const { return defaultIconLibrary(); }
+
+void TsCnrCtl::setDefaultIconLibrary(TsResourceLibrary* lib) {
+    defaultLibrary.store(lib);
+    defaultLibrarySet.store(true);
+}
+
+TsResourceLibrary* TsCnrCtl::defaultIconLibrary() {
+    if (!defaultLibrarySet.load())
+        return TsResourceLibrary::icons();
+    return defaultLibrary.load();
+}
+
+void TsCnrCtl::withTree(const std::function<void(TsCnrTree&)>& fn) {
+    tsOnGui([&] { fn(tree_); });
+}
+
+bool TsCnrCtl::containsObject(const TsCnrObj* obj) const {
+    return tsOnGui([&] { return tree_.contains(obj); });
+}
+
+unsigned long TsCnrCtl::objectCount() const {
+    return tsOnGui([&] { return static_cast<unsigned long>(tree_.count()); });
+}
+
+std::vector<TsCnrObj*> TsCnrCtl::selectedObjects() const {
+    return tsOnGui([&] { return tree_.selectedObjects(); });
+}
+
+TsCnrObj* TsCnrCtl::cursoredObject() const {
+    return tsOnGui([&] { return tree_.cursored(); });
+}
+
+std::vector<TsCnrObj*> TsCnrCtl::childrenOf(const TsCnrObj* parent) const {
+    return tsOnGui([&] {
+        if (parent && !tree_.contains(parent))
+            return std::vector<TsCnrObj*>();
+        return tree_.childrenOf(parent);
+    });
+}
+
+bool TsCnrCtl::isExpanded(const TsCnrObj* obj) const {
+    return tsOnGui([&] { return tree_.contains(obj) && obj->isExpanded(); });
+}
+
+TsCnrObj* TsCnrCtl::addObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
+    return tsOnGui([&] { return tree_.add(obj, parent, after, first); });
+}
+
+TsCnrObj* TsCnrCtl::copyObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after) {
+    return tsOnGui([&]() -> TsCnrObj* {
+        if (!obj)
+            return nullptr;
+        TsCnrObj* copy = obj->objectCopy();
+        return tree_.add(copy, parent, after);
+    });
+}
+
+void TsCnrCtl::moveObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
+    tsOnGui([&] { tree_.move(obj, parent, after, first); });
+}
+
+void TsCnrCtl::removeObject(TsCnrObj* obj) {
+    tsOnGui([&] { tree_.remove(obj); });
+}
+
+void TsCnrCtl::deleteObject(TsCnrObj* obj) {
+    tsOnGui([&] { tree_.deleteObject(obj); });
+}
+
+void TsCnrCtl::deleteSelectedObjects() {
+    tsOnGui([&] {
+        // A selected object inside a selected object goes with its ancestor.
+        auto sel = tree_.selectedObjects();
+        for (auto* o : sel) {
+            bool underSelected = false;
+            for (auto* p = o->parent(); p; p = p->parent())
+                underSelected = underSelected || p->isSelected();
+            if (!underSelected)
+                tree_.deleteObject(o);
+        }
+    });
+}
+
+void TsCnrCtl::deleteAllObjects() {
+    tsOnGui([&] { tree_.deleteAll(); });
+}
+
+void TsCnrCtl::expand(TsCnrObj* obj) {
+    tsOnGui([&] { tree_.setExpanded(obj, true); });
+}
+
+void TsCnrCtl::collapse(TsCnrObj* obj) {
+    tsOnGui([&] { tree_.setExpanded(obj, false); });
+}
+
+void TsCnrCtl::expandAll() {
+    tsOnGui([&] { tree_.expandAll(true); });
+}
+
+void TsCnrCtl::collapseAll() {
+    tsOnGui([&] { tree_.expandAll(false); });
+}
+
+void TsCnrCtl::setSelected(TsCnrObj* obj, bool selected) {
+    tsOnGui([&] { tree_.setSelected(obj, selected); });
+}
+
+void TsCnrCtl::selectOnly(TsCnrObj* obj) {
+    tsOnGui([&] {
+        for (auto* o : tree_.selectedObjects())
+            if (o != obj)
+                tree_.setSelected(o, false);
+        tree_.setSelected(obj, true);
+        tree_.setCursored(obj);
+    });
+}
+
+void TsCnrCtl::clearSelection() {
+    tsOnGui([&] { tree_.clearSelection(); });
+}
+
+void TsCnrCtl::setCursor(TsCnrObj* obj) {
+    tsOnGui([&] { tree_.setCursored(obj); });
+}
+
+void TsCnrCtl::setInUse(TsCnrObj* obj, bool inUse) {
+    tsOnGui([&] { tree_.setInUse(obj, inUse); });
+}
+
+void TsCnrCtl::setDropEmphasis(TsCnrObj* obj, bool on) {
+    tsOnGui([&] { tree_.setDropEmphasis(obj, on); });
+}
+
+void TsCnrCtl::scrollToObject(TsCnrObj* obj) {
+    tsOnGui([&] {
+        auto it = view_->items.find(obj);
+        if (it != view_->items.end())
+            view_->view->scrollToItem(it->second);
+    });
+}
+
+void TsCnrCtl::objectChanged(TsCnrObj* obj) {
+    tsOnGui([&] { tree_.changed(obj); });
+}
+
+void TsCnrCtl::sortByText(TsCnrObj* parent, bool recursive) {
+    tsOnGui([&] {
+        tree_.sortByText(parent, recursive);
+        // The tree reports a reset only for a sort from the top; resync for a subtree.
+        if (parent)
+            view_->treeReset();
+    });
+}
+
+void TsCnrCtl::setRefreshOn(bool on) {
+    tsOnGui([&] {
+        if (on == view_->refreshOn)
+            return;
+        view_->refreshOn = on;
+        if (on)
+            view_->treeReset();
+    });
+}
+
+TsCnrCtl& TsCnrCtl::setTitle(const TsString& title) {
+    tsOnGui([&] { view_->title->setText(toQ(title)); });
+    return *this;
+}
+
+TsString TsCnrCtl::title() const {
+    return tsOnGui([&] { return fromQ(view_->title->text()); });
+}
+
+TsCnrCtl& TsCnrCtl::showTitle(bool on) {
+    tsOnGui([&] {
+        view_->titleShown = on;
+        view_->title->setVisible(on);
+    });
+    return *this;
+}
+
+TsCnrCtl& TsCnrCtl::showTitleSeparator(bool on) {
+    tsOnGui([&] { view_->separator->setVisible(on); });
+    return *this;
+}
+
+bool TsCnrCtl::isTitleShown() const {
+    return tsOnGui([&] { return view_->titleShown; });
+}
+
+TsCnrCtl& TsCnrCtl::showTreeIconView() {
+    tsOnGui([&] { view_->view->setRootIsDecorated(true); });
+    return *this;
+}
+
+TsCnrCtl& TsCnrCtl::showSmallIcons(bool on) {
+    tsOnGui([&] { view_->view->setIconSize(on ? QSize(16, 16) : QSize(32, 32)); });
+    return *this;
+}
+
+void TsCnrCtl::openObject(TsCnrObj* obj) {
+    tsOnGui([&] {
+        if (obj && tree_.contains(obj))
+            obj->openObject(this);
+    });
+}
+
+std::vector<TsString> TsCnrCtl::visibleTexts() const {
+    return tsOnGui([&] {
+        std::vector<TsString> out;
+        for (QTreeWidgetItemIterator it(view_->view); *it; ++it) {
+            bool shown = true;
+            for (auto* p = (*it)->parent(); p; p = p->parent())
+                shown = shown && p->isExpanded();
+            if (shown)
+                out.push_back(fromQ((*it)->text(0)));
+        }
+        return out;
+    });
+}

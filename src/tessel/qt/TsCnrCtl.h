@@ -1,0 +1,103 @@
+// TsCnrCtl: the container control, a tree of icons with an optional title.
+//
+// The control owns a TsCnrTree (plain data, see tessel/core/TsCnrObj.h) and shows it in
+// a view that follows every change of the tree. The objects belong to the container:
+// deleteObject, deleteSelectedObjects, deleteAllObjects and the control's destruction
+// delete them; removeObject only takes them out.
+//
+// Threads: every change of the tree happens on the GUI thread. The mutating calls below
+// may be made from any thread; they are carried to the GUI thread as a send, so one
+// thread's calls keep their order. Reading the tree directly (tree()) is for the GUI
+// thread; another thread that must read or change several things at once uses
+// withTree(), which runs its function on the GUI thread.
+//
+//   TsCnrCtl cnr(2006, &split);
+//   cnr.setTitle("Resource Types");
+//   auto* root = cnr.addObject(new QKControlCard(...));
+//   cnr.addObject(new QKControlCard(...), root);
+//   cnr.expand(root);
+//
+// The operator's actions: double click or Enter on an object calls its
+// openObject(container); selection, expansion and the cursored object follow the view.
+// Icons come from the icon library set with setIconLibrary (the object's icon id).
+#pragma once
+
+#include "tessel/core/TsCnrObj.h"
+#include "tessel/qt/TsWindow.h"
+
+class TsResourceLibrary;
+
+class TsCnrCtl : public TsWindow {
+public:
+    TsCnrCtl(unsigned long id, TsWindow* parent);
+    ~TsCnrCtl() override;
+
+    // ---- reading (GUI thread) ----
+    TsCnrTree& tree() { return tree_; }
+    const TsCnrTree& tree() const { return tree_; }
+    // Runs fn on the GUI thread with the tree and waits.
+    void withTree(const std::function<void(TsCnrTree&)>& fn);
+
+    // ---- reading (any thread) ----
+    bool containsObject(const TsCnrObj* obj) const;
+    unsigned long objectCount() const;
+    std::vector<TsCnrObj*> selectedObjects() const;
+    TsCnrObj* cursoredObject() const;
+    std::vector<TsCnrObj*> childrenOf(const TsCnrObj* parent) const; // null: top level
+    bool isExpanded(const TsCnrObj* obj) const;
+
+    // ---- changes (any thread) ----
+    // Adds obj under parent (null: top level), after `after` (null: last; first=true puts
+    // it first). Returns obj.
+    TsCnrObj* addObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr, bool first = false);
+    // Adds a copy made by obj->objectCopy(); returns the copy.
+    TsCnrObj* copyObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr);
+    void moveObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);
+    void removeObject(TsCnrObj* obj);
+    void deleteObject(TsCnrObj* obj);
+    void deleteSelectedObjects();
+    void deleteAllObjects();
+
+    void expand(TsCnrObj* obj);
+    void collapse(TsCnrObj* obj);
+    void expandAll();
+    void collapseAll();
+    void setSelected(TsCnrObj* obj, bool selected = true);
+    // Selects obj alone.
+    void selectOnly(TsCnrObj* obj);
+    void clearSelection();
+    void setCursor(TsCnrObj* obj);
+    void setInUse(TsCnrObj* obj, bool inUse = true);
+    void setDropEmphasis(TsCnrObj* obj, bool on = true);
+    void scrollToObject(TsCnrObj* obj);
+    // The object's text or icon changed: redraw it.
+    void objectChanged(TsCnrObj* obj);
+    void sortByText(TsCnrObj* parent = nullptr, bool recursive = true);
+    // Off: the view stops following changes until switched on again (then redrawn once).
+    void setRefreshOn(bool on);
+
+    // ---- appearance ----
+    TsCnrCtl& setTitle(const TsString& title);
+    TsString title() const;
+    TsCnrCtl& showTitle(bool on = true);
+    TsCnrCtl& showTitleSeparator(bool on = true);
+    bool isTitleShown() const;
+    // The view: a tree of icons, small icons (the only view this control needs so far).
+    TsCnrCtl& showTreeIconView();
+    TsCnrCtl& showSmallIcons(bool on = true);
+    // Where icon ids are looked up; the default is the program-wide one.
+    static void setDefaultIconLibrary(TsResourceLibrary* lib);
+    static TsResourceLibrary* defaultIconLibrary();
+    TsResourceLibrary* iconLibrary() const;
+
+    // The operator's open action (double click, Enter) as the view would call it.
+    void openObject(TsCnrObj* obj);
+    // The object at the view's row, for tests: rows of the visible items from the top.
+    std::vector<TsString> visibleTexts() const;
+
+    struct View;
+
+private:
+    TsCnrTree tree_;
+    std::unique_ptr<View> view_;
+};

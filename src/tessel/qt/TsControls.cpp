@@ -1,0 +1,451 @@
+#include "tessel/qt/TsControls.h"
+
+#include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+template <class W>
+W* as(const TsWindow* w) {
+    return static_cast<W*>(w->impl()->w());
+}
+
+template <class W>
+std::function<void*(void*)> maker() {
+    return [](void* pw) -> void* { return new W(static_cast<QWidget*>(pw)); };
+}
+
+TsFrameWindow* frameOf(TsWindow* w) {
+    for (TsWindow* p = w; p; p = p->parent())
+        if (auto* f = dynamic_cast<TsFrameWindow*>(p))
+            return f;
+    return nullptr;
+}
+} // namespace
+
+// ---- static text -----------------------------------------------------------------------
+
+TsStaticText::TsStaticText(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QLabel>()) {}
+
+TsString TsStaticText::text() const {
+    return tsOnGui([&] { return fromQ(as<QLabel>(this)->text()); });
+}
+
+TsWindow& TsStaticText::setText(const TsString& text) {
+    tsOnGui([&] { as<QLabel>(this)->setText(toQ(text)); });
+    return *this;
+}
+
+TsStaticText& TsStaticText::setAlignment(Alignment h, VerticalAlignment v) {
+    tsOnGui([&] {
+        Qt::Alignment a = h == centered ? Qt::AlignHCenter : h == right ? Qt::AlignRight : Qt::AlignLeft;
+        a |= v == verticallyCentered ? Qt::AlignVCenter : v == bottom ? Qt::AlignBottom : Qt::AlignTop;
+        as<QLabel>(this)->setAlignment(a);
+    });
+    return *this;
+}
+
+TsStaticText::Alignment TsStaticText::alignment() const {
+    return tsOnGui([&] {
+        auto a = as<QLabel>(this)->alignment();
+        return a & Qt::AlignHCenter ? centered : a & Qt::AlignRight ? right : left;
+    });
+}
+
+TsStaticText::VerticalAlignment TsStaticText::verticalAlignment() const {
+    return tsOnGui([&] {
+        auto a = as<QLabel>(this)->alignment();
+        return a & Qt::AlignVCenter ? verticallyCentered : a & Qt::AlignBottom ? bottom : top;
+    });
+}
+
+// ---- group box -------------------------------------------------------------------------
+
+TsGroupBox::TsGroupBox(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QGroupBox>()) {}
+
+TsString TsGroupBox::text() const {
+    return tsOnGui([&] { return fromQ(as<QGroupBox>(this)->title()); });
+}
+
+TsWindow& TsGroupBox::setText(const TsString& text) {
+    tsOnGui([&] { as<QGroupBox>(this)->setTitle(toQ(text)); });
+    return *this;
+}
+
+// ---- combination box -------------------------------------------------------------------
+
+TsComboBox::TsComboBox(unsigned long id, TsWindow* parent, Style style)
+    : TsWindow(id, parent, [style](void* pw) -> void* {
+          auto* c = new QComboBox(static_cast<QWidget*>(pw));
+          c->setEditable(style == dropDown);
+          // The program decides where entries go; typing Enter must not add one.
+          c->setInsertPolicy(QComboBox::NoInsert);
+          return c;
+      }) {}
+
+TsString TsComboBox::text() const {
+    return tsOnGui([&] { return fromQ(as<QComboBox>(this)->currentText()); });
+}
+
+TsWindow& TsComboBox::setText(const TsString& text) {
+    tsOnGui([&] {
+        auto* c = as<QComboBox>(this);
+        QString q = toQ(text);
+        if (auto* e = c->lineEdit()) {
+            if (q.size() > e->maxLength())
+                q.truncate(e->maxLength());
+            e->setText(q);
+        } else {
+            int i = c->findText(q);
+            if (i >= 0)
+                c->setCurrentIndex(i);
+        }
+    });
+    return *this;
+}
+
+TsComboBox& TsComboBox::setLimit(unsigned long limit) {
+    tsOnGui([&] {
+        if (auto* e = as<QComboBox>(this)->lineEdit())
+            e->setMaxLength(int(std::min<unsigned long>(limit, 0x7fffffff)));
+    });
+    return *this;
+}
+
+unsigned long TsComboBox::limit() const {
+    return tsOnGui([&]() -> unsigned long {
+        auto* e = as<QComboBox>(this)->lineEdit();
+        return e ? static_cast<unsigned long>(e->maxLength()) : 0;
+    });
+}
+
+TsComboBox& TsComboBox::insertItem(unsigned long index, const TsString& text) {
+    tsOnGui([&] {
+        auto* c = as<QComboBox>(this);
+        // Inserting must not change what the entry field shows.
+        QString entry = c->currentText();
+        c->insertItem(int(std::min<unsigned long>(index, c->count())), toQ(text));
+        if (c->lineEdit())
+            c->lineEdit()->setText(entry);
+    });
+    return *this;
+}
+
+TsComboBox& TsComboBox::addAsLast(const TsString& text) { return insertItem(count(), text); }
+
+TsComboBox& TsComboBox::removeItem(unsigned long index) {
+    tsOnGui([&] { as<QComboBox>(this)->removeItem(int(index)); });
+    return *this;
+}
+
+TsComboBox& TsComboBox::removeAll() {
+    tsOnGui([&] { as<QComboBox>(this)->clear(); });
+    return *this;
+}
+
+unsigned long TsComboBox::count() const {
+    return tsOnGui([&] { return static_cast<unsigned long>(as<QComboBox>(this)->count()); });
+}
+
+TsString TsComboBox::itemText(unsigned long index) const {
+    return tsOnGui([&] { return fromQ(as<QComboBox>(this)->itemText(int(index))); });
+}
+
+TsComboBox& TsComboBox::setItemText(unsigned long index, const TsString& text) {
+    tsOnGui([&] { as<QComboBox>(this)->setItemText(int(index), toQ(text)); });
+    return *this;
+}
+
+std::vector<TsString> TsComboBox::items() const {
+    return tsOnGui([&] {
+        std::vector<TsString> out;
+        auto* c = as<QComboBox>(this);
+        for (int i = 0; i < c->count(); ++i)
+            out.push_back(fromQ(c->itemText(i)));
+        return out;
+    });
+}
+
+unsigned long TsComboBox::selection() const {
+    return tsOnGui([&] {
+        auto* c = as<QComboBox>(this);
+        int i = c->currentIndex();
+        // An edited entry that differs from the list entry counts as no selection.
+        if (i < 0 || (c->lineEdit() && c->itemText(i) != c->currentText()))
+            return notFound;
+        return static_cast<unsigned long>(i);
+    });
+}
+
+TsComboBox& TsComboBox::select(unsigned long index) {
+    tsOnGui([&] { as<QComboBox>(this)->setCurrentIndex(int(index)); });
+    return *this;
+}
+
+TsComboBox& TsComboBox::deselect() {
+    tsOnGui([&] {
+        auto* c = as<QComboBox>(this);
+        QString entry = c->currentText();
+        c->setCurrentIndex(-1);
+        if (c->lineEdit())
+            c->lineEdit()->setText(entry);
+    });
+    return *this;
+}
+
+TsComboBox& TsComboBox::onChange(std::function<void()> fn) {
+    tsOnGui([&] {
+        auto* c = as<QComboBox>(this);
+        QObject::connect(c, &QComboBox::currentTextChanged, c, [fn](const QString&) { fn(); });
+    });
+    return *this;
+}
+
+// ---- entry field -----------------------------------------------------------------------
+
+TsEntryField::TsEntryField(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QLineEdit>()) {
+    tsOnGui([&] {
+        auto* e = as<QLineEdit>(this);
+        QObject::connect(e, &QLineEdit::textEdited, e, [e] { e->setModified(true); });
+    });
+}
+
+TsString TsEntryField::text() const {
+    return tsOnGui([&] { return fromQ(as<QLineEdit>(this)->text()); });
+}
+
+TsWindow& TsEntryField::setText(const TsString& text) {
+    tsOnGui([&] { as<QLineEdit>(this)->setText(toQ(text)); });
+    return *this;
+}
+
+TsEntryField& TsEntryField::setLimit(unsigned long limit) {
+    tsOnGui([&] { as<QLineEdit>(this)->setMaxLength(int(std::min<unsigned long>(limit, 0x7fffffff))); });
+    return *this;
+}
+
+unsigned long TsEntryField::limit() const {
+    return tsOnGui([&] { return static_cast<unsigned long>(as<QLineEdit>(this)->maxLength()); });
+}
+
+TsEntryField& TsEntryField::setReadOnly(bool on) {
+    tsOnGui([&] { as<QLineEdit>(this)->setReadOnly(on); });
+    return *this;
+}
+
+bool TsEntryField::isReadOnly() const {
+    return tsOnGui([&] { return as<QLineEdit>(this)->isReadOnly(); });
+}
+
+bool TsEntryField::isChanged() const {
+    return tsOnGui([&] { return as<QLineEdit>(this)->isModified(); });
+}
+
+TsEntryField& TsEntryField::setChanged(bool on) {
+    tsOnGui([&] { as<QLineEdit>(this)->setModified(on); });
+    return *this;
+}
+
+TsEntryField& TsEntryField::hideText(bool on) {
+    tsOnGui([&] { as<QLineEdit>(this)->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); });
+    return *this;
+}
+
+TsEntryField& TsEntryField::onChange(std::function<void()> fn) {
+    tsOnGui([&] {
+        auto* e = as<QLineEdit>(this);
+        QObject::connect(e, &QLineEdit::textChanged, e, [fn](const QString&) { fn(); });
+    });
+    return *this;
+}
+
+// ---- push button -----------------------------------------------------------------------
+
+TsPushButton::TsPushButton(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QPushButton>()) {
+    tsOnGui([&] {
+        auto* b = as<QPushButton>(this);
+        QObject::connect(b, &QPushButton::clicked, b, [this] {
+            if (auto* f = frameOf(this)) {
+                TsEvent e = TsEvent::command(this->id(), 1);
+                f->dispatchEvent(e);
+            }
+        });
+    });
+}
+
+TsString TsPushButton::text() const {
+    return tsOnGui([&] { return fromQ(as<QPushButton>(this)->text()); });
+}
+
+TsWindow& TsPushButton::setText(const TsString& text) {
+    tsOnGui([&] { as<QPushButton>(this)->setText(toQ(text)); });
+    return *this;
+}
+
+TsPushButton& TsPushButton::setDefault(bool on) {
+    tsOnGui([&] { as<QPushButton>(this)->setDefault(on); });
+    return *this;
+}
+
+bool TsPushButton::isDefault() const {
+    return tsOnGui([&] { return as<QPushButton>(this)->isDefault(); });
+}
+
+TsPushButton& TsPushButton::click() {
+    tsOnGui([&] { as<QPushButton>(this)->click(); });
+    return *this;
+}
+
+// ---- check box and radio button --------------------------------------------------------
+
+TsCheckBox::TsCheckBox(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QCheckBox>()) {}
+
+TsString TsCheckBox::text() const {
+    return tsOnGui([&] { return fromQ(as<QCheckBox>(this)->text()); });
+}
+
+TsWindow& TsCheckBox::setText(const TsString& text) {
+    tsOnGui([&] { as<QCheckBox>(this)->setText(toQ(text)); });
+    return *this;
+}
+
+bool TsCheckBox::isSelected() const {
+    return tsOnGui([&] { return as<QCheckBox>(this)->isChecked(); });
+}
+
+TsCheckBox& TsCheckBox::select(bool on) {
+    tsOnGui([&] { as<QCheckBox>(this)->setChecked(on); });
+    return *this;
+}
+
+TsCheckBox& TsCheckBox::click() {
+    tsOnGui([&] { as<QCheckBox>(this)->click(); });
+    return *this;
+}
+
+TsCheckBox& TsCheckBox::onClick(std::function<void()> fn) {
+    tsOnGui([&] {
+        auto* b = as<QCheckBox>(this);
+        QObject::connect(b, &QCheckBox::clicked, b, [fn] { fn(); });
+    });
+    return *this;
+}
+
+TsRadioButton::TsRadioButton(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QRadioButton>()) {}
+
+TsString TsRadioButton::text() const {
+    return tsOnGui([&] { return fromQ(as<QRadioButton>(this)->text()); });
+}
+
+TsWindow& TsRadioButton::setText(const TsString& text) {
+    tsOnGui([&] { as<QRadioButton>(this)->setText(toQ(text)); });
+    return *this;
+}
+
+bool TsRadioButton::isSelected() const {
+    return tsOnGui([&] { return as<QRadioButton>(this)->isChecked(); });
+}
+
+TsRadioButton& TsRadioButton::select() {
+    tsOnGui([&] { as<QRadioButton>(this)->setChecked(true); });
+    return *this;
+}
+
+TsRadioButton& TsRadioButton::click() {
+    tsOnGui([&] { as<QRadioButton>(this)->click(); });
+    return *this;
+}
+
+TsRadioButton& TsRadioButton::onClick(std::function<void()> fn) {
+    tsOnGui([&] {
+        auto* b = as<QRadioButton>(this);
+        QObject::connect(b, &QRadioButton::clicked, b, [fn] { fn(); });
+    });
+    return *this;
+}
+
+// ---- multi-line edit -------------------------------------------------------------------
+
+TsMultiLineEdit::TsMultiLineEdit(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QPlainTextEdit>()) {}
+
+TsString TsMultiLineEdit::text() const {
+    return tsOnGui([&] { return fromQ(as<QPlainTextEdit>(this)->toPlainText()); });
+}
+
+TsWindow& TsMultiLineEdit::setText(const TsString& text) {
+    tsOnGui([&] {
+        auto* e = as<QPlainTextEdit>(this);
+        e->setPlainText(toQ(text));
+        e->document()->setModified(false);
+    });
+    return *this;
+}
+
+TsMultiLineEdit& TsMultiLineEdit::addAsLast(const TsString& text) {
+    tsOnGui([&] {
+        auto* e = as<QPlainTextEdit>(this);
+        QTextCursor c(e->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(toQ(text));
+    });
+    return *this;
+}
+
+unsigned long TsMultiLineEdit::textLength() const {
+    return tsOnGui([&] { return static_cast<unsigned long>(as<QPlainTextEdit>(this)->toPlainText().size()); });
+}
+
+TsMultiLineEdit& TsMultiLineEdit::setReadOnly(bool on) {
+    tsOnGui([&] { as<QPlainTextEdit>(this)->setReadOnly(on); });
+    return *this;
+}
+
+bool TsMultiLineEdit::isReadOnly() const {
+    return tsOnGui([&] { return as<QPlainTextEdit>(this)->isReadOnly(); });
+}
+
+TsMultiLineEdit& TsMultiLineEdit::setWordWrap(bool on) {
+    tsOnGui([&] {
+        as<QPlainTextEdit>(this)->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    });
+    return *this;
+}
+
+bool TsMultiLineEdit::isChanged() const {
+    return tsOnGui([&] { return as<QPlainTextEdit>(this)->document()->isModified(); });
+}
+
+TsMultiLineEdit& TsMultiLineEdit::setChanged(bool on) {
+    tsOnGui([&] { as<QPlainTextEdit>(this)->document()->setModified(on); });
+    return *this;
+}
+
+TsMultiLineEdit& TsMultiLineEdit::selectRange(unsigned long start, unsigned long length) {
+    tsOnGui([&] {
+        auto* e = as<QPlainTextEdit>(this);
+        QTextCursor c(e->document());
+        c.setPosition(int(start));
+        c.setPosition(int(start + length), QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+        e->ensureCursorVisible();
+    });
+    return *this;
+}
+
+TsMultiLineEdit& TsMultiLineEdit::onChange(std::function<void()> fn) {
+    tsOnGui([&] {
+        auto* e = as<QPlainTextEdit>(this);
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, [fn] { fn(); });
+    });
+    return *this;
+}

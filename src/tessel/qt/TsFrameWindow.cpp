@@ -1,0 +1,394 @@
+#include "tessel/qt/TsFrameWindow.h"
+
+#include "tessel/core/TsMenuResource.h"
+#include "tessel/core/TsResources.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QShortcut>
+
+#include <map>
+
+// The frame's widget: forwards the title bar's close to the frame.
+class TsFrameWidget : public QMainWindow {
+public:
+    explicit TsFrameWidget(TsFrameWindow* f) : frame(f) {}
+    TsFrameWindow* frame;
+    bool forcing = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (forcing || frame->isClosed()) {
+            e->accept();
+            return;
+        }
+        TsEvent ev;
+        ev.kind = TsEvent::Close;
+        if (frame->dispatchEvent(ev)) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        frame->finishClose();
+    }
+};
+
+namespace {
+
+TsFrameWidget* frameWidget(const TsFrameWindow* f) { return static_cast<TsFrameWidget*>(f->impl()->w()); }
+
+void sendCommand(TsFrameWindow* f, unsigned long id, int source) {
+    if (!f || f->isClosed())
+        return;
+    TsEvent e = TsEvent::command(id, source);
+    f->dispatchEvent(e);
+}
+
+QString menuText(const TsString& t) {
+    // Qt shows the hint after a tab as the shortcut column, as the resource intends.
+    return toQ(t);
+}
+
+QKeySequence keyOf(const TsString& key) {
+    TsString k = key;
+    // Names as the resource writes them; Qt spells two of them differently.
+    QString q = toQ(k);
+    q.replace("Insert", "Ins").replace("Delete", "Del");
+    return QKeySequence(q, QKeySequence::PortableText);
+}
+
+} // namespace
+
+struct TsMenuBar::Impl {
+    std::map<unsigned long, QAction*> actions;
+};
+
+TsMenuBar::TsMenuBar(TsFrameWindow* frame, unsigned long menuId) : frame_(frame), d_(std::make_unique<Impl>()) {
+    if (!frame_->menuBar_)
+        frame_->menuBar_ = this;
+    if (menuId)
+        setMenu(menuId);
+}
+
+TsMenuBar::~TsMenuBar() {
+    if (frame_->menuBar_ == this)
+        frame_->menuBar_ = nullptr;
+}
+
+TsMenuBar& TsMenuBar::setMenu(unsigned long menuId) {
+    auto defs = TsMenuResource::loadMenu(menuId);
+    tsOnGui([&] {
+        auto* mw = frameWidget(frame_);
+        if (!mw)
+            return;
+        QMenuBar* bar = mw->menuBar();
+        bar->clear();
+        d_->actions.clear();
+        TsFrameWindow* frame = frame_;
+        std::function<void(QWidget*, const std::vector<TsMenuItemDef>&)> fill =
+            [&](QWidget* into, const std::vector<TsMenuItemDef>& items) {
+                for (const auto& def : items) {
+                    QAction* a = nullptr;
+                    if (def.kind == TsMenuItemDef::Submenu) {
+                        QMenu* sub = new QMenu(menuText(def.text), into);
+                        fill(sub, def.children);
+                        a = sub->menuAction();
+                        into->addAction(a);
+                    } else if (def.kind == TsMenuItemDef::Separator) {
+                        a = new QAction(into);
+                        a->setSeparator(true);
+                        into->addAction(a);
+                    } else {
+                        a = new QAction(menuText(def.text), into);
+                        a->setCheckable(def.kind == TsMenuItemDef::Check);
+                        unsigned long id = def.id;
+                        QObject::connect(a, &QAction::triggered, a, [frame, id] { sendCommand(frame, id, 0); });
+                        into->addAction(a);
+                    }
+                    if (def.id)
+                        d_->actions[def.id] = a;
+                }
+            };
+        fill(bar, defs);
+    });
+    return *this;
+}
+
+bool TsMenuBar::hasItem(unsigned long id) const {
+    return tsOnGui([&] { return d_->actions.count(id) > 0; });
+}
+
+TsMenuBar& TsMenuBar::enableItem(unsigned long id, bool enable) {
+    tsOnGui([&] {
+        auto it = d_->actions.find(id);
+        if (it != d_->actions.end())
+            it->second->setEnabled(enable);
+    });
+    return *this;
+}
+
+bool TsMenuBar::isItemEnabled(unsigned long id) const {
+    return tsOnGui([&] {
+        auto it = d_->actions.find(id);
+        return it != d_->actions.end() && it->second->isEnabled();
+    });
+}
+
+TsMenuBar& TsMenuBar::checkItem(unsigned long id, bool check) {
+    tsOnGui([&] {
+        auto it = d_->actions.find(id);
+        if (it != d_->actions.end()) {
+            it->second->setCheckable(true);
+            it->second->setChecked(check);
+        }
+    });
+    return *this;
+}
+
+bool TsMenuBar::isItemChecked(unsigned long id) const {
+    return tsOnGui([&] {
+        auto it = d_->actions.find(id);
+        return it != d_->actions.end() && it->second->isChecked();
+    });
+}
+
+TsMenuBar& TsMenuBar::setItemText(unsigned long id, const TsString& text) {
+    tsOnGui([&] {
+        auto it = d_->actions.find(id);
+        if (it != d_->actions.end())
+            it->second->setText(toQ(text));
+    });
+    return *this;
+}
+
+TsString TsMenuBar::itemText(unsigned long id) const {
+    return tsOnGui([&] {
+        auto it = d_->actions.find(id);
+        return it != d_->actions.end() ? fromQ(it->second->text()) : TsString();
+    });
+}
+
+bool TsMenuBar::selectItem(unsigned long id) {
+    QAction* a = tsOnGui([&]() -> QAction* {
+        auto it = d_->actions.find(id);
+        return it != d_->actions.end() && it->second->isEnabled() && !it->second->menu() ? it->second : nullptr;
+    });
+    if (!a)
+        return false;
+    tsOnGui([&] { a->trigger(); });
+    return true;
+}
+
+// ---- frame ----------------------------------------------------------------------------
+
+TsFrameWindow::TsFrameWindow(unsigned long resourceId, TsWindow* parent, TsWindow* owner, unsigned style)
+    : TsWindow(resourceId, parent,
+               [this](void*) -> void* {
+                   auto* w = new TsFrameWidget(this);
+                   w->setAttribute(Qt::WA_DeleteOnClose, false);
+                   return w;
+               }),
+      style_(style) {
+    setOwner(owner);
+    if (!TsThread::isGuiThread()) {
+        logicalOwner_ = TsThread::currentRef();
+        logicalOwner_->addOwnedWindow();
+    }
+    tsOnGui([&] {
+        auto* w = frameWidget(this);
+        if (TsStringTable::has(resourceId))
+            w->setWindowTitle(toQ(TsStringTable::get(resourceId)));
+        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+        if (style & systemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & minimizeButton)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (style & maximizeButton)
+            flags |= Qt::WindowMaximizeButtonHint;
+        if (style & noTaskList)
+            flags |= Qt::Tool;
+        if (owner && owner->impl()->w()) {
+            // An owned frame stays above its owner without sitting inside it.
+            w->setParent(owner->impl()->w()->window(), flags);
+        } else {
+            w->setWindowFlags(flags);
+        }
+        if ((style & acceleratorResource) && TsMenuResource::hasAccelerators(resourceId)) {
+            for (const auto& a : TsMenuResource::loadAccelerators(resourceId)) {
+                auto* sc = new QShortcut(keyOf(a.key), w);
+                sc->setContext(Qt::WindowShortcut);
+                unsigned long cmd = a.command;
+                QObject::connect(sc, &QShortcut::activated, sc, [this, cmd] { sendCommand(this, cmd, 2); });
+            }
+        }
+    });
+    if ((style & menuResource) && TsMenuResource::hasMenu(resourceId))
+        ownMenu_ = std::make_unique<TsMenuBar>(this, resourceId);
+}
+
+TsFrameWindow::~TsFrameWindow() {
+    retire();
+    ownMenu_.reset();
+    tsOnGui([&] {
+        if (auto* w = frameWidget(this)) {
+            w->forcing = true;
+            w->hide();
+        }
+        autoDelete_ = false;
+        finishClose();
+    });
+}
+
+TsString TsFrameWindow::text() const { return TsWindow::text(); }
+
+TsWindow& TsFrameWindow::setText(const TsString& text) { return TsWindow::setText(text); }
+
+TsFrameWindow& TsFrameWindow::setClient(TsWindow* client) {
+    tsOnGui([&] {
+        client_ = client;
+        if (auto* w = frameWidget(this); w && client && client->impl()->w()) {
+            w->setCentralWidget(client->impl()->w());
+            client->impl()->w()->show();
+        }
+    });
+    return *this;
+}
+
+TsFrameWindow& TsFrameWindow::setIcon(unsigned long iconId) {
+    tsOnGui([&] {
+        bool found = false;
+        auto data = TsResources::find("icons/" + std::to_string(iconId) + ".xpm", &found);
+        QPixmap pm;
+        if (found && pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<uint>(data.size()), "XPM"))
+            frameWidget(this)->setWindowIcon(QIcon(pm));
+    });
+    return *this;
+}
+
+TsFrameWindow& TsFrameWindow::centerOnDesktop() {
+    tsOnGui([&] {
+        auto* w = frameWidget(this);
+        if (auto* s = QGuiApplication::primaryScreen()) {
+            QRect r = s->availableGeometry();
+            w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
+        }
+    });
+    return *this;
+}
+
+TsFrameWindow& TsFrameWindow::activate() {
+    tsOnGui([&] {
+        auto* w = frameWidget(this);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    return *this;
+}
+
+void TsFrameWindow::close() {
+    tsOnGui([&] {
+        if (auto* w = frameWidget(this))
+            w->close();
+    });
+}
+
+void TsFrameWindow::closeNow() {
+    tsOnGui([&] {
+        if (closed_.load())
+            return;
+        if (auto* w = frameWidget(this)) {
+            w->forcing = true;
+            w->close();
+            w->forcing = false;
+        }
+        if (!closed_.load())
+            finishClose();
+    });
+}
+
+void TsFrameWindow::finishClose() {
+    if (finished_)
+        return;
+    finished_ = true;
+    closed_.store(true);
+    if (auto* w = frameWidget(this))
+        w->hide();
+    markClosed();
+    closed();
+    if (logicalOwner_) {
+        logicalOwner_->removeOwnedWindow();
+        logicalOwner_.reset();
+    }
+    auto waiters = std::move(modalWaiters_);
+    for (auto& t : waiters)
+        t->wake();
+    auto watchers = std::move(closeWatchers_);
+    for (auto& fn : watchers)
+        fn();
+    if (autoDelete_) {
+        autoDelete_ = false;
+        auto* self = this;
+        TsThread::gui()->post([self] { delete self; });
+    }
+}
+
+TsFrameWindow& TsFrameWindow::setAutoDeleteObject(bool on) {
+    tsOnGui([&] { autoDelete_ = on; });
+    return *this;
+}
+
+void TsFrameWindow::whenClosed(std::function<void()> fn) {
+    tsOnGui([&] {
+        if (closed_.load())
+            fn();
+        else
+            closeWatchers_.push_back(std::move(fn));
+    });
+}
+
+unsigned long TsFrameWindow::showModally() {
+    if (TsThread::isGuiThread()) {
+        if (closed_.load())
+            return result_;
+        QEventLoop loop;
+        auto* w = frameWidget(this);
+        w->setWindowModality(Qt::ApplicationModal);
+        closeWatchers_.push_back([&loop] { loop.quit(); });
+        w->show();
+        loop.exec();
+        return result_;
+    }
+    auto me = TsThread::currentRef();
+    bool already = tsOnGui([&] {
+        if (closed_.load())
+            return true;
+        modalWaiters_.push_back(me);
+        frameWidget(this)->show();
+        return false;
+    });
+    if (!already)
+        me->runMessageLoop([this] { return closed_.load(); });
+    return result_;
+}
+
+void TsFrameWindow::dismiss(unsigned long result) {
+    tsOnGui([&] { result_ = result; });
+    closeNow();
+}
+
+bool TsFrameWindow::postCommand(unsigned long id) {
+    return TsTargetHandle(this).post(TsEvent::command(id));
+}

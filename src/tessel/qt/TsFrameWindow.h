@@ -1,0 +1,139 @@
+// Frame windows (top-level windows with a title, an optional menu bar and accelerators)
+// and their menus.
+//
+// A frame is made from a resource id: its title is the string-table text with that
+// number, its menu bar is res/menus/<id>.txt and its accelerator table
+// res/accel/<id>.txt, each when it exists and the style asks for it. Menu items and
+// accelerators send command events (source 0 and 2) to the frame, where a
+// TsCommandHandler attached to it receives them on the GUI thread.
+//
+// A frame built by a thread other than the GUI thread is still a widget on the GUI
+// thread; it records the building thread as its logical owner, whose
+// runMessageLoopWhileOwning() runs until the frame closes.
+//
+//   class MyFrame : public TsFrameWindow, public TsCommandHandler {
+//   public:
+//       MyFrame() : TsFrameWindow(10) { handleEventsFor(this); }
+//       bool command(TsEvent& e) override { ... }
+//   };
+//
+// Closing: close() (and the title bar's close button) first offers a Close event to the
+// handlers; a handler that answers true keeps the frame open (it may close it later with
+// closeNow()). Otherwise the frame closes: it is hidden, its handles stop reaching it,
+// and a modal loop waiting for it returns.
+#pragma once
+
+#include "tessel/qt/TsWindow.h"
+
+#include <atomic>
+
+class TsFrameWindow;
+
+// The menu bar of a frame, filled from a menu resource. Items are addressed by command id
+// (submenus by their own id).
+class TsMenuBar {
+public:
+    // Creates the frame's menu bar; loads menu `menuId` when it is not 0.
+    explicit TsMenuBar(TsFrameWindow* frame, unsigned long menuId = 0);
+    ~TsMenuBar();
+    TsMenuBar(const TsMenuBar&) = delete;
+    TsMenuBar& operator=(const TsMenuBar&) = delete;
+
+    // Replaces the items by those of the resource.
+    TsMenuBar& setMenu(unsigned long menuId);
+    bool hasItem(unsigned long id) const;
+    TsMenuBar& enableItem(unsigned long id, bool enable = true);
+    TsMenuBar& disableItem(unsigned long id) { return enableItem(id, false); }
+    bool isItemEnabled(unsigned long id) const;
+    TsMenuBar& checkItem(unsigned long id, bool check = true);
+    TsMenuBar& uncheckItem(unsigned long id) { return checkItem(id, false); }
+    bool isItemChecked(unsigned long id) const;
+    TsMenuBar& setItemText(unsigned long id, const TsString& text);
+    TsString itemText(unsigned long id) const;
+    // Issues the item's command as if chosen (nothing when the item is disabled).
+    bool selectItem(unsigned long id);
+
+    struct Impl;
+
+private:
+    TsFrameWindow* frame_;
+    std::unique_ptr<Impl> d_;
+};
+
+class TsFrameWindow : public TsWindow {
+public:
+    enum Style : unsigned {
+        titleBar = 1,
+        systemMenu = 2,
+        sizingBorder = 4,
+        minimizeButton = 8,
+        maximizeButton = 16,
+        menuResource = 32,        // load res/menus/<id>.txt as the menu bar
+        acceleratorResource = 64, // load res/accel/<id>.txt
+        dialogBackground = 128,
+        noTaskList = 256,
+        defaultStyle = titleBar | systemMenu | sizingBorder | minimizeButton | maximizeButton | menuResource | acceleratorResource,
+        dialogStyle = titleBar | systemMenu | sizingBorder | maximizeButton | dialogBackground | noTaskList,
+    };
+
+    explicit TsFrameWindow(unsigned long resourceId, TsWindow* parent = nullptr, TsWindow* owner = nullptr,
+                           unsigned style = defaultStyle);
+    ~TsFrameWindow() override;
+
+    // The title bar text.
+    TsString text() const override;
+    TsWindow& setText(const TsString& text) override;
+
+    // The window that fills the frame below its menu bar.
+    TsFrameWindow& setClient(TsWindow* client);
+    TsWindow* client() const { return client_; }
+    TsMenuBar* menuBar() const { return menuBar_; }
+
+    // Sets the frame's icon from the program's icon resources (icons/<id>.png).
+    TsFrameWindow& setIcon(unsigned long iconId);
+    TsFrameWindow& centerOnDesktop();
+    TsFrameWindow& activate();
+
+    // Offers a Close event to the handlers, then closes unless one kept the frame open.
+    void close();
+    // Closes without asking the handlers.
+    void closeNow();
+    bool isClosed() const { return closed_.load(); }
+    // Deletes this object (on the GUI thread, after the current event) once it closes.
+    TsFrameWindow& setAutoDeleteObject(bool on = true);
+
+    // Shows the frame and waits until it closes. From the GUI thread a nested loop keeps
+    // the program live; from another thread only that thread waits, serving its own
+    // messages. Returns the result given to dismiss() (0 when closed otherwise).
+    unsigned long showModally();
+    // Closes with a result for showModally().
+    void dismiss(unsigned long result);
+    unsigned long result() const { return result_; }
+
+    // Issues a command as the menu would (source 0).
+    bool postCommand(unsigned long id);
+
+protected:
+    // Called on the GUI thread once the frame has closed.
+    virtual void closed() {}
+
+private:
+    friend class TsMenuBar;
+    friend class TsFrameWidget;
+    void finishClose();
+    TsWindow* client_ = nullptr;
+    TsMenuBar* menuBar_ = nullptr;
+    std::unique_ptr<TsMenuBar> ownMenu_;
+    std::shared_ptr<TsThread> logicalOwner_;
+    std::atomic<bool> closed_{false};
+    bool autoDelete_ = false;
+    bool finished_ = false;
+    unsigned long result_ = 0;
+    std::vector<std::shared_ptr<TsThread>> modalWaiters_;
+    std::vector<std::function<void()>> closeWatchers_;
+    unsigned style_ = 0;
+
+public:
+    // Called on the GUI thread when the frame closes (the application's run loop uses it).
+    void whenClosed(std::function<void()> fn);
+};

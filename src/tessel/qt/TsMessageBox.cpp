@@ -1,0 +1,184 @@
+#include "tessel/qt/TsMessageBox.h"
+
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsWindow.h"
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <optional>
+#include <mutex>
+
+namespace {
+std::mutex scriptMutex;
+bool scriptOn = false;
+std::deque<int> scriptQueue;
+std::vector<TsMessageBox::Record> records;
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonSpec> buttonsOf(TsMessageBox::Buttons b) {
+    switch (b) {
+    case TsMessageBox::okButton: return {{QMessageBox::Ok, TsMessageBox::ok}};
+    case TsMessageBox::okCancelButton: return {{QMessageBox::Ok, TsMessageBox::ok}, {QMessageBox::Cancel, TsMessageBox::cancel}};
+    case TsMessageBox::yesNoButton: return {{QMessageBox::Yes, TsMessageBox::yes}, {QMessageBox::No, TsMessageBox::no}};
+    case TsMessageBox::yesNoCancelButton:
+        return {{QMessageBox::Yes, TsMessageBox::yes}, {QMessageBox::No, TsMessageBox::no}, {QMessageBox::Cancel, TsMessageBox::cancel}};
+    }
+    return {{QMessageBox::Ok, TsMessageBox::ok}};
+}
+
+QMessageBox::Icon iconOf(TsMessageBox::Icon i) {
+    switch (i) {
+    case TsMessageBox::informationIcon: return QMessageBox::Information;
+    case TsMessageBox::warningIcon: return QMessageBox::Warning;
+    case TsMessageBox::errorIcon: return QMessageBox::Critical;
+    case TsMessageBox::queryIcon: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// The answer that scripting gives the next box, if scripting is on.
+std::optional<int> takeScripted(int defaultAnswer) {
+    std::lock_guard<std::mutex> lock(scriptMutex);
+    if (!scriptOn)
+        return std::nullopt;
+    if (scriptQueue.empty())
+        return defaultAnswer;
+    int a = scriptQueue.front();
+    scriptQueue.pop_front();
+    return a;
+}
+} // namespace
+
+TsMessageBox::TsMessageBox(TsWindow* owner) : owner_(owner) {}
+
+TsMessageBox& TsMessageBox::setTitle(const TsString& title) {
+    title_ = title;
+    return *this;
+}
+
+int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int defaultButton) {
+    TsApplication::ensure();
+    auto specs = buttonsOf(buttons);
+    if (defaultButton < 1 || defaultButton > int(specs.size()))
+        defaultButton = 1;
+    Record rec;
+    rec.title = title_;
+    rec.text = text;
+    rec.buttons = buttons;
+    rec.icon = icon;
+    rec.defaultButton = defaultButton;
+    rec.hasOwner = owner_ != nullptr;
+    rec.ownerId = owner_ ? owner_->id() : 0;
+
+    // The box lives on the GUI thread; the answer comes back through shared state so a
+    // worker can wait in its own loop.
+    struct State {
+        std::atomic<bool> done{false};
+        int answer = 0;
+        std::shared_ptr<TsThread> waiter;
+    };
+    auto st = std::make_shared<State>();
+    bool onGui = TsThread::isGuiThread();
+    if (!onGui)
+        st->waiter = TsThread::currentRef();
+    QPointer<QMessageBox> boxPtr;
+    std::optional<int> scripted;
+
+    tsOnGui([&] {
+        QWidget* parent = owner_ && owner_->impl()->w() ? owner_->impl()->w()->window() : nullptr;
+        auto* box = new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose, false);
+        std::map<QAbstractButton*, int> answers;
+        QAbstractButton* escape = nullptr;
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            QAbstractButton* b = box->addButton(specs[i].button);
+            answers[b] = specs[i].answer;
+            if (int(i) + 1 == defaultButton)
+                box->setDefaultButton(static_cast<QPushButton*>(b));
+            if (specs[i].answer == cancel || (specs.size() == 1))
+                escape = b;
+        }
+        if (escape)
+            box->setEscapeButton(escape);
+        QObject::connect(box, &QMessageBox::buttonClicked, box, [st, answers](QAbstractButton* b) {
+            auto it = answers.find(b);
+            st->answer = it != answers.end() ? it->second : cancel;
+        });
+        QObject::connect(box, &QDialog::finished, box, [st, box, onGui](int) {
+            if (st->answer == 0)
+                st->answer = cancel;
+            st->done.store(true);
+            if (st->waiter)
+                st->waiter->wake();
+            if (!onGui)
+                box->deleteLater();
+        });
+        box->setWindowModality(onGui ? Qt::ApplicationModal : Qt::NonModal);
+        scripted = takeScripted(specs[defaultButton - 1].answer);
+        if (scripted) {
+            int want = *scripted;
+            QTimer::singleShot(0, box, [box, answers, want] {
+                for (auto& [b, a] : answers)
+                    if (a == want) {
+                        b->click();
+                        return;
+                    }
+                box->done(0); // an answer the box cannot give closes it as cancelled
+            });
+        }
+        boxPtr = box;
+        if (!onGui)
+            box->open();
+    });
+
+    if (onGui) {
+        if (boxPtr)
+            boxPtr->exec();
+        delete boxPtr.data();
+    } else {
+        st->waiter->runMessageLoop([st] { return st->done.load(); });
+    }
+    rec.answer = st->answer;
+    if (scripted) {
+        std::lock_guard<std::mutex> lock(scriptMutex);
+        records.push_back(rec);
+    }
+    return rec.answer;
+}
+
+void TsMessageBox::scriptAnswers(std::initializer_list<int> answers) { scriptAnswers(std::vector<int>(answers)); }
+
+void TsMessageBox::scriptAnswers(const std::vector<int>& answers) {
+    std::lock_guard<std::mutex> lock(scriptMutex);
+    scriptOn = true;
+    scriptQueue.insert(scriptQueue.end(), answers.begin(), answers.end());
+}
+
+void TsMessageBox::stopScripting() {
+    std::lock_guard<std::mutex> lock(scriptMutex);
+    scriptOn = false;
+    scriptQueue.clear();
+    records.clear();
+}
+
+bool TsMessageBox::scripting() {
+    std::lock_guard<std::mutex> lock(scriptMutex);
+    return scriptOn;
+}
+
+std::vector<TsMessageBox::Record> TsMessageBox::shown() {
+    std::lock_guard<std::mutex> lock(scriptMutex);
+    return records;
+}

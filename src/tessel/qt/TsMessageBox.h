@@ -1,0 +1,57 @@
+// Message boxes: a title, a text, a set of buttons, a default button and an icon. show()
+// returns when the operator answers, with the platform's answer codes.
+//
+//   TsMessageBox box(mainWindow);
+//   box.setTitle(TsStringTable::get(301));
+//   int answer = box.show(question, TsMessageBox::yesNoCancel, TsMessageBox::queryIcon, 2);
+//   if (answer == TsMessageBox::yes) ...
+//
+// A box shown on the GUI thread runs a nested loop; one shown by another thread blocks
+// only that thread, which serves its own messages while it waits.
+//
+// Tests answer boxes without a screen: scriptAnswers() queues answers that the next boxes
+// give (each box is still built and shown, then answered), and shown() lists every box
+// that was shown while scripting was on. With scripting on and no answer queued, a box
+// answers with its default button.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+#include <initializer_list>
+#include <vector>
+
+class TsWindow;
+
+class TsMessageBox {
+public:
+    enum Buttons { okButton, okCancelButton, yesNoButton, yesNoCancelButton };
+    enum Icon { noIcon, informationIcon, warningIcon, errorIcon, queryIcon };
+    enum Answer { ok = 1, cancel = 2, yes = 6, no = 7 };
+
+    // The owner is the window the box belongs to; none for a box of its own.
+    explicit TsMessageBox(TsWindow* owner = nullptr);
+    TsMessageBox& setTitle(const TsString& title);
+    // defaultButton: the position of the default button, from 1.
+    int show(const TsString& text, Buttons buttons = okButton, Icon icon = noIcon, int defaultButton = 1);
+
+    struct Record {
+        TsString title;
+        TsString text;
+        Buttons buttons = okButton;
+        Icon icon = noIcon;
+        int defaultButton = 1;
+        unsigned long ownerId = 0; // 0 without owner
+        bool hasOwner = false;
+        int answer = 0;
+    };
+    // Scripting for tests (thread-safe).
+    static void scriptAnswers(std::initializer_list<int> answers);
+    static void scriptAnswers(const std::vector<int>& answers);
+    static void stopScripting(); // clears the queue and the records
+    static bool scripting();
+    static std::vector<Record> shown();
+
+private:
+    TsWindow* owner_;
+    TsString title_;
+};

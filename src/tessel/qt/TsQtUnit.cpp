@@ -1,2 +1,0 @@
-// placeholder
-namespace tessel_qt { int unit = 0; }

@@ -1,0 +1,287 @@
+#include "tessel/qt/TsWindow.h"
+
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kSelfProperty = "tsWindow";
+}
+
+TsWindow* TsWindowImpl::windowOf(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        QVariant v = p->property(kSelfProperty);
+        if (v.isValid())
+            return reinterpret_cast<TsWindow*>(v.value<quintptr>());
+    }
+    return nullptr;
+}
+
+void TsWindowImpl::tag(QWidget* w, TsWindow* self) {
+    w->setProperty(kSelfProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(self)));
+}
+
+static std::shared_ptr<TsThread> guiOwner() {
+    TsApplication::ensure();
+    return TsThread::gui();
+}
+
+TsWindow::TsWindow(unsigned long id, TsWindow* parent, const std::function<void*(void*)>& make)
+    : TsEventTarget(guiOwner()), id_(id), parent_(parent), impl_(std::make_unique<TsWindowImpl>()) {
+    impl_->self = this;
+    tsOnGui([&] {
+        QWidget* pw = parent && parent->impl_->inner ? parent->impl_->inner.data() : nullptr;
+        auto* w = static_cast<QWidget*>(make(pw));
+        impl_->widget = w;
+        impl_->inner = w;
+        TsWindowImpl::tag(w, this);
+        if (parent) {
+            parent->children_.push_back(this);
+            if (parent->impl_->adopt)
+                parent->impl_->adopt(w);
+            else if (w->parentWidget() != pw)
+                w->setParent(pw);
+        }
+    });
+}
+
+TsWindow::~TsWindow() {
+    retire();
+    tsOnGui([&] {
+        if (parent_) {
+            auto& sibs = parent_->children_;
+            sibs.erase(std::remove(sibs.begin(), sibs.end(), this), sibs.end());
+        }
+        for (auto* c : children_)
+            c->parent_ = nullptr;
+        children_.clear();
+        if (QWidget* w = impl_->widget.data()) {
+            w->setProperty(kSelfProperty, QVariant());
+            delete w;
+        }
+    });
+}
+
+void TsWindow::markClosed() { retire(); }
+
+bool TsWindow::isValid() const {
+    return tsOnGui([&] { return impl_->widget && state()->alive(); });
+}
+
+TsWindow& TsWindow::setOwner(TsWindow* owner) {
+    owner_ = owner;
+    return *this;
+}
+
+std::vector<TsWindow*> TsWindow::children() const {
+    return tsOnGui([&] { return children_; });
+}
+
+TsWindow* TsWindow::windowWithId(unsigned long id) {
+    return tsOnGui([&]() -> TsWindow* {
+        std::vector<TsWindow*> todo{this};
+        while (!todo.empty()) {
+            TsWindow* w = todo.front();
+            todo.erase(todo.begin());
+            if (w->id_ == id)
+                return w;
+            todo.insert(todo.end(), w->children_.begin(), w->children_.end());
+        }
+        return nullptr;
+    });
+}
+
+TsWindow& TsWindow::show(bool visible) {
+    tsOnGui([&] {
+        if (auto* w = impl_->w())
+            w->setVisible(visible);
+    });
+    return *this;
+}
+
+bool TsWindow::isVisible() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        return w && !w->isHidden();
+    });
+}
+
+TsWindow& TsWindow::enable(bool enabled) {
+    tsOnGui([&] {
+        if (auto* w = impl_->w())
+            w->setEnabled(enabled);
+    });
+    return *this;
+}
+
+bool TsWindow::isEnabled() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        return w && w->isEnabled();
+    });
+}
+
+TsWindow& TsWindow::setFocus() {
+    tsOnGui([&] {
+        if (auto* w = impl_->w()) {
+            w->setFocus(Qt::OtherFocusReason);
+            // Offscreen and hidden windows do not take the focus; remember it for when
+            // they show.
+            if (auto* top = w->window())
+                top->setProperty("tsFocus", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
+        }
+    });
+    return *this;
+}
+
+bool TsWindow::hasFocus() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        if (!w)
+            return false;
+        if (w->hasFocus() || (QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())))
+            return true;
+        auto* top = w->window();
+        QVariant v = top ? top->property("tsFocus") : QVariant();
+        return !QApplication::focusWidget() && v.isValid() &&
+               reinterpret_cast<const TsWindow*>(v.value<quintptr>()) == this;
+    });
+}
+
+TsString TsWindow::text() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        return w ? fromQ(w->windowTitle()) : TsString();
+    });
+}
+
+TsWindow& TsWindow::setText(const TsString& text) {
+    tsOnGui([&] {
+        if (auto* w = impl_->w())
+            w->setWindowTitle(toQ(text));
+    });
+    return *this;
+}
+
+TsWindow& TsWindow::setFont(const TsFont& font) {
+    tsOnGui([&] {
+        auto* w = impl_->w();
+        if (!w)
+            return;
+        QFont f(toQ(font.name));
+        if (font.pointSize > 0)
+            f.setPointSize(font.pointSize);
+        f.setBold(font.bold);
+        f.setItalic(font.italic);
+        // Keep the asked-for face name even when the system substitutes another.
+        w->setProperty("tsFontName", toQ(font.name));
+        w->setFont(f);
+        for (auto* c : w->findChildren<QWidget*>())
+            c->setProperty("tsFontName", toQ(font.name));
+    });
+    return *this;
+}
+
+TsFont TsWindow::font() const {
+    return tsOnGui([&] {
+        TsFont out;
+        auto* w = impl_->w();
+        if (!w)
+            return out;
+        QFont f = w->font();
+        QVariant n = w->property("tsFontName");
+        out.name = n.isValid() ? fromQ(n.toString()) : fromQ(f.family());
+        out.pointSize = f.pointSize();
+        out.bold = f.bold();
+        out.italic = f.italic();
+        return out;
+    });
+}
+
+TsWindow& TsWindow::setBackgroundColor(const TsColor& c) {
+    tsOnGui([&] {
+        auto* w = impl_->w();
+        if (!w)
+            return;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, toQ(c));
+        p.setColor(QPalette::Base, toQ(c));
+        p.setColor(QPalette::Button, toQ(c));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    });
+    return *this;
+}
+
+TsColor TsWindow::backgroundColor() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        QColor q = w ? w->palette().color(QPalette::Window) : QColor();
+        return TsColor{q.red(), q.green(), q.blue()};
+    });
+}
+
+TsWindow& TsWindow::setForegroundColor(const TsColor& c) {
+    tsOnGui([&] {
+        auto* w = impl_->w();
+        if (!w)
+            return;
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, toQ(c));
+        p.setColor(QPalette::Text, toQ(c));
+        p.setColor(QPalette::ButtonText, toQ(c));
+        w->setPalette(p);
+    });
+    return *this;
+}
+
+TsColor TsWindow::foregroundColor() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        QColor q = w ? w->palette().color(QPalette::WindowText) : QColor();
+        return TsColor{q.red(), q.green(), q.blue()};
+    });
+}
+
+TsWindow& TsWindow::setMinimumSize(const TsSize& s) {
+    tsOnGui([&] {
+        if (auto* w = impl_->w())
+            w->setMinimumSize(s.width, s.height);
+    });
+    return *this;
+}
+
+TsSize TsWindow::minimumSize() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        return w ? TsSize{w->minimumWidth(), w->minimumHeight()} : TsSize{};
+    });
+}
+
+TsSize TsWindow::size() const {
+    return tsOnGui([&] {
+        auto* w = impl_->w();
+        return w ? TsSize{w->width(), w->height()} : TsSize{};
+    });
+}
+
+TsWindow& TsWindow::sizeTo(const TsSize& s) {
+    tsOnGui([&] {
+        if (auto* w = impl_->w())
+            w->resize(s.width, s.height);
+    });
+    return *this;
+}
+
+TsWindow& TsWindow::refresh() {
+    tsOnGui([&] {
+        if (auto* w = impl_->w())
+            w->update();
+    });
+    return *this;
+}

@@ -1,0 +1,13 @@
+// A text picture of a window and every window inside it, one line per window:
+//
+//   <indent>id=2006 kind=TsCnrCtl visible=1 text="" title="Resource Types"
+//
+// Children are indented by two blanks. Combination boxes list their entries as
+// item="...". Used by the program's test hook (KORALT_TEST_DUMP) and by tests.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+class TsWindow;
+
+TsString tsDumpWindowTree(TsWindow* top);

@@ -1,0 +1,34 @@
+// The Qt side of a TsWindow, shared by the class library's own sources only.
+#pragma once
+
+#include "tessel/qt/TsWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class TsWindowImpl {
+public:
+    QPointer<QWidget> widget;
+    // Where the widgets of child windows go; the widget itself unless a derived class
+    // says otherwise.
+    QPointer<QWidget> inner;
+    // Places a child's widget (a splitter adds it as a pane, a canvas just parents it).
+    std::function<void(QWidget* child)> adopt;
+    // Called on the GUI thread when the widget is about to be destroyed.
+    TsWindow* self = nullptr;
+
+    QWidget* w() const { return widget.data(); }
+    static TsWindow* windowOf(const QWidget* w);
+    static void tag(QWidget* w, TsWindow* self);
+};
+
+// Qt conversions.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+inline QString toQ(const TsString& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+inline TsString fromQ(const QString& s) { return TsString(s.toUtf8().toStdString()); }
+inline QColor toQ(const TsColor& c) { return QColor(c.red, c.green, c.blue); }

@@ -1,0 +1,248 @@
+#include "gui/QKMainWindow.h"
+#include "tessel/qt/TsApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// A main window per test; personality option and the sockets probe as the test asks.
+std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sockets = true) {
+    if (sockets)
+        ::unsetenv("KORALT_TEST_NO_SOCKETS");
+    else
+        ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1);
+    auto w = std::make_unique<QKMainWindow>(10, "", "", personality);
+    ::unsetenv("KORALT_TEST_NO_SOCKETS");
+    return w;
+}
+
+TEST(QKMainWindowState, StartValues) {
+    auto w = makeWindow();
+    EXPECT_EQ(mainWindow, w.get());
+    EXPECT_EQ(w->sourceFileName(), "*.QKS");
+    EXPECT_EQ(w->mergeMode(), 0);
+    EXPECT_EQ(w->needsFileName(), 1);
+    EXPECT_EQ(w->currentObject(), nullptr);
+    EXPECT_EQ(w->currentContainer(), nullptr);
+    EXPECT_EQ(w->personality(), 0);
+    EXPECT_EQ(w->helpAvailable(), 1);
+    EXPECT_EQ(w->socketsAvailable(), 1);
+    EXPECT_EQ(w->programVersion(), "5.1.0.1");
+    EXPECT_EQ(w->languageVersion(), "");
+    EXPECT_EQ(w->serverLevel(), -1.0f);
+    EXPECT_EQ(w->maxLines(), "15000");
+    EXPECT_EQ(w->separator(), "|");
+    EXPECT_EQ(w->loadDD(), "WKTPARM");
+    EXPECT_EQ(w->saveDD(), "WKTPARM");
+    EXPECT_EQ(w->mainSplitPercentage(), 50);
+    EXPECT_EQ(w->aggSplitPercentage(), 50);
+    EXPECT_EQ(w->promptOnExit(), 1);
+    EXPECT_EQ(w->findDialog(), nullptr);
+    EXPECT_EQ(w->text(), "Visual KORALT");
+    EXPECT_EQ(w->resourceTree()->title(), "Resource Types");
+    EXPECT_EQ(w->resourceBuildTree()->title(), "Build/Set Resources");
+    EXPECT_EQ(w->viewBuildTree()->title(), "Koralt");
+    EXPECT_EQ(w->tarqTree()->title(), "TARQ Entities");
+    EXPECT_EQ(w->resourceTree()->id(), 2006u);
+    EXPECT_EQ(w->tarqTree()->backgroundColor(), TsColor::paleGray());
+}
+
+TEST(QKMainWindowState, StatusLineNewestFirstAndEntryCutToLimit) {
+    auto w = makeWindow();
+    auto* combo = w->statusCombo();
+    combo->removeAll();
+    for (const char* t : {"a", "b", "c"})
+        w->setStatusText(t);
+    EXPECT_EQ(combo->text(), "c");
+    EXPECT_EQ(combo->items(), (std::vector<TsString>{"c", "b", "a"}));
+
+    combo->setLimit(5);
+    w->setStatusText("abcdefgh");
+    EXPECT_EQ(combo->text(), "abcde");
+    EXPECT_EQ(combo->itemText(0), "abcdefgh");
+    // An empty text still adds an entry; the same text twice adds two.
+    w->setStatusText("");
+    w->setStatusText("");
+    EXPECT_EQ(combo->count(), 6u);
+    EXPECT_EQ(combo->text(), "");
+}
+
+TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
+    struct Case {
+        const char* option;
+        int personality;
+        const char* hint;
+        unsigned long disabledItem, enabledItem;
+    } cases[] = {
+        {"", 0, " Start by dragging resources from the left to the right.", 4155, 4156},
+        {"kor", 0, " Start by dragging resources from the left to the right.", 4155, 4156},
+        {"T", 1, " Start by right-clicking on a class.", 4156, 4155},
+        {"x", 0, " Start by dragging resources from the left to the right.", 4155, 4156},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        auto w = makeWindow(c.option);
+        EXPECT_EQ(w->personality(), c.personality);
+        EXPECT_EQ(w->statusCombo()->text(), c.hint);
+        EXPECT_FALSE(w->menuBar()->isItemEnabled(c.disabledItem));
+        EXPECT_TRUE(w->menuBar()->isItemEnabled(c.enabledItem));
+        TsWindow* shown = c.personality ? static_cast<TsWindow*>(w->tarqPane()) : w->koraltPane();
+        TsWindow* hidden = c.personality ? static_cast<TsWindow*>(w->koraltPane()) : w->tarqPane();
+        EXPECT_EQ(w->paneCanvas()->windowAt(1, 2), shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_FALSE(w->paneCanvas()->cellOf(hidden).has_value());
+    }
+}
+
+const std::vector<unsigned long> kWorkerItems = {4106, 4107, 4112, 4104, 4109, 4103, 4123, 4125, 4126, 4173};
+const std::vector<unsigned long> kHostFile = {4105, 4110, 4108, 4161};
+const std::vector<unsigned long> kHostSettings = {4146, 4211};
+
+std::set<unsigned long> disabledOf(QKMainWindow& w) {
+    std::set<unsigned long> out;
+    for (auto list : {kWorkerItems, kHostFile, kHostSettings, std::vector<unsigned long>{4113, 4162, 4151, 4152, 4201, 4203, 4134}})
+        for (auto id : list)
+            if (!w.menuBar()->isItemEnabled(id))
+                out.insert(id);
+    return out;
+}
+
+std::set<unsigned long> join(std::initializer_list<std::vector<unsigned long>> lists) {
+    std::set<unsigned long> out;
+    for (const auto& l : lists)
+        out.insert(l.begin(), l.end());
+    return out;
+}
+
+TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
+    struct Case {
+        bool sockets;
+        std::set<unsigned long> atStart, whileWorking, afterWork;
+    } cases[] = {
+        {true, {}, join({kWorkerItems, kHostFile}), {}},
+        {false, join({kHostFile, kHostSettings}), join({kWorkerItems, kHostFile, kHostSettings}),
+         join({kHostFile, kHostSettings})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sockets);
+        auto w = makeWindow("", c.sockets);
+        EXPECT_EQ(w->socketsAvailable(), c.sockets ? 1 : 0);
+        EXPECT_EQ(disabledOf(*w), c.atStart);
+        w->enableMenus(false);
+        EXPECT_EQ(disabledOf(*w), c.whileWorking);
+        w->enableMenus(true);
+        EXPECT_EQ(disabledOf(*w), c.afterWork);
+    }
+    // The host groups alone; with sockets false nothing changes.
+    auto w = makeWindow();
+    w->enableHostSettingsItems(false, false);
+    w->enableHostFileItems(false, false);
+    EXPECT_TRUE(disabledOf(*w).empty());
+    w->enableHostSettingsItems(false, true);
+    EXPECT_EQ(disabledOf(*w), join({kHostSettings}));
+    w->enableRunItem(false);
+    EXPECT_EQ(disabledOf(*w), join({kHostSettings, {4161}}));
+}
+
+TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
+    struct Case {
+        const char* personality;
+        void (QKMainWindow::*op)(bool);
+        unsigned long paneId, areaId, placeholderId;
+    } cases[] = {
+        {"K", &QKMainWindow::showLeftOpening, 2003, 2005, 2017},
+        {"T", &QKMainWindow::showLeftOpening, 2011, 2013, 2019},
+        {"K", &QKMainWindow::showRightOpening, 2008, 2081, 2018},
+        {"T", &QKMainWindow::showRightOpening, 2008, 2081, 2018},
+        {"K", &QKMainWindow::showRightSaving, 2008, 2081, 2016},
+        {"K", &QKMainWindow::showRightDeleting, 2008, 2081, 2020},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.placeholderId) + c.personality);
+        auto w = makeWindow(c.personality);
+        auto* pane = dynamic_cast<TsMultiCellCanvas*>(w->windowWithId(c.paneId));
+        TsWindow* area = w->windowWithId(c.areaId);
+        TsWindow* ph = w->windowWithId(c.placeholderId);
+        ASSERT_TRUE(pane && area && ph);
+        EXPECT_EQ(pane->windowAt(2, 2), area);
+        EXPECT_FALSE(ph->isVisible());
+
+        (w.get()->*c.op)(true);
+        EXPECT_EQ(pane->windowAt(2, 2), ph);
+        EXPECT_EQ(pane->cellOf(ph), (TsCell{2, 2, 1, 1}));
+        EXPECT_FALSE(pane->cellOf(area).has_value());
+        EXPECT_TRUE(ph->isVisible());
+        EXPECT_FALSE(area->isVisible());
+        EXPECT_EQ(ph->font().name, "Helv");
+        EXPECT_EQ(ph->font().pointSize, 24);
+
+        (w.get()->*c.op)(false);
+        EXPECT_EQ(pane->windowAt(2, 2), area);
+        EXPECT_FALSE(pane->cellOf(ph).has_value());
+        EXPECT_FALSE(ph->isVisible());
+        EXPECT_TRUE(area->isVisible());
+    }
+}
+
+TEST(QKMainWindowState, WorkerCallsKeepTheirOrder) {
+    auto w = makeWindow();
+    w->statusCombo()->removeAll();
+    std::atomic<bool> done{false};
+    TsThread::start([&] {
+        for (int i = 0; i < 200; ++i) {
+            w->showRightSaving(true);
+            w->setStatusText(TsString(i));
+            w->showRightSaving(false);
+        }
+        done = true;
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+    auto items = w->statusCombo()->items();
+    ASSERT_EQ(items.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(items[std::size_t(i)], TsString(199 - i));
+    EXPECT_EQ(w->rightPane()->windowAt(2, 2), w->buildSplit());
+    EXPECT_FALSE(w->placeholder(2016)->isVisible());
+}
+
+TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
+    struct Recorder : QKMainWindow {
+        Recorder() : QKMainWindow(10) {}
+        bool command(TsEvent& e) override {
+            seen.push_back(e.id);
+            onGui.push_back(TsThread::isGuiThread());
+            return e.id == 4202;
+        }
+        std::vector<unsigned long> seen;
+        std::vector<bool> onGui;
+    } w;
+    std::atomic<int> handled{-1}, notHandled{-1};
+    std::atomic<bool> done{false};
+    TsThread::start([&] {
+        handled = TsTargetHandle(mainWindow).sendCommand(4202) ? 1 : 0;
+        notHandled = TsTargetHandle(mainWindow).sendCommand(4006) ? 1 : 0;
+        done = true;
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+    EXPECT_EQ(handled.load(), 1);
+    EXPECT_EQ(notHandled.load(), 0);
+    EXPECT_EQ(w.seen, (std::vector<unsigned long>{4202, 4006}));
+    EXPECT_EQ(w.onGui, (std::vector<bool>{true, true}));
+}
+
+TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
+    auto w = makeWindow();
+    auto* dlg = new TsFrameWindow(2210, nullptr, w.get(), TsFrameWindow::dialogStyle);
+    w->setFindDialog(dlg);
+    EXPECT_EQ(w->findDialog(), dlg);
+    dlg->close();
+    EXPECT_EQ(w->findDialog(), nullptr);
+    delete dlg;
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace {
+
+struct GuiThread : ::testing::Test {
+    void SetUp() override {
+        TsApplication::ensure();
+        TsMessageBox::stopScripting();
+    }
+    void TearDown() override { TsMessageBox::stopScripting(); }
+};
+
+// A dialog that counts the commands it takes.
+struct CountingFrame : TsFrameWindow, TsCommandHandler {
+    explicit CountingFrame(unsigned long id) : TsFrameWindow(id, nullptr, nullptr, dialogStyle) { handleEventsFor(this); }
+    bool command(TsEvent& e) override {
+        ++commands;
+        ranOnGui = TsThread::isGuiThread();
+        return e.id != 0;
+    }
+    std::atomic<int> commands{0};
+    std::atomic<bool> ranOnGui{false};
+};
+
+TEST_F(GuiThread, WorkerAndGuiSendingToEachOtherDoNotDeadlock) {
+    constexpr int rounds = 10000;
+    std::promise<std::shared_ptr<TsThread>> ready;
+    std::atomic<int> ranOnGui{0}, ranOnWorker{0};
+    std::atomic<bool> workerDone{false}, guiDone{false};
+    auto gui = TsThread::gui();
+    TsThread::start([&] {
+        ready.set_value(TsThread::currentRef());
+        for (int i = 0; i < rounds; ++i)
+            ASSERT_TRUE(gui->send([&] { ++ranOnGui; }));
+        workerDone = true;
+        TsThread::current()->runMessageLoop([&] { return guiDone.load(); });
+    });
+    auto worker = ready.get_future().get();
+    for (int i = 0; i < rounds; ++i)
+        ASSERT_TRUE(worker->send([&] { ++ranOnWorker; }));
+    guiDone = true;
+    worker->wake();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return workerDone.load(); }));
+    EXPECT_EQ(ranOnGui.load(), rounds);
+    EXPECT_EQ(ranOnWorker.load(), rounds);
+}
+
+TEST_F(GuiThread, SendToClosedWindowIsNotHandled) {
+    CountingFrame f(500);
+    TsTargetHandle h(&f);
+    EXPECT_TRUE(h.sendCommand(1));
+    EXPECT_EQ(f.commands.load(), 1);
+    f.close();
+    EXPECT_TRUE(f.isClosed());
+    EXPECT_FALSE(h.alive());
+    EXPECT_FALSE(h.sendCommand(1));
+    // From a worker as well.
+    std::atomic<int> answer{-1};
+    TsThread::start([&] { answer = h.sendCommand(1) ? 1 : 0; });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return answer.load() >= 0; }));
+    EXPECT_EQ(answer.load(), 0);
+    EXPECT_EQ(f.commands.load(), 1);
+}
+
+TEST_F(GuiThread, CommandsFromAWorkerRunOnTheGuiThread) {
+    CountingFrame f(501);
+    std::atomic<int> result{-1};
+    TsThread::start([&] { result = TsTargetHandle(&f).sendCommand(7) ? 1 : 0; });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return result.load() >= 0; }));
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_TRUE(f.ranOnGui.load());
+}
+
+TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
+    TsMessageBox::scriptAnswers({TsMessageBox::no, TsMessageBox::cancel});
+    TsMessageBox box;
+    box.setTitle("T");
+    EXPECT_EQ(box.show("first", TsMessageBox::yesNoButton, TsMessageBox::queryIcon, 2), TsMessageBox::no);
+
+    // A worker waits in its own loop while the GUI stays live.
+    std::atomic<int> answer{0};
+    TsThread::start([&] {
+        TsMessageBox b;
+        b.setTitle("W");
+        answer = b.show("second", TsMessageBox::yesNoCancelButton, TsMessageBox::warningIcon, 1);
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return answer.load() != 0; }));
+    EXPECT_EQ(answer.load(), TsMessageBox::cancel);
+
+    // With the queue empty a box takes its default button.
+    EXPECT_EQ(box.show("third", TsMessageBox::okCancelButton, TsMessageBox::errorIcon, 2), TsMessageBox::cancel);
+    EXPECT_EQ(box.show("fourth", TsMessageBox::okButton), TsMessageBox::ok);
+
+    auto shown = TsMessageBox::shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].text, "first");
+    EXPECT_EQ(shown[0].title, "T");
+    EXPECT_EQ(shown[0].buttons, TsMessageBox::yesNoButton);
+    EXPECT_EQ(shown[0].icon, TsMessageBox::queryIcon);
+    EXPECT_EQ(shown[0].defaultButton, 2);
+    EXPECT_EQ(shown[1].text, "second");
+    EXPECT_EQ(shown[1].answer, TsMessageBox::cancel);
+}
+
+TEST_F(GuiThread, ModalFrameFromAWorkerBlocksOnlyThatWorker) {
+    std::atomic<TsFrameWindow*> frame{nullptr};
+    std::atomic<unsigned long> result{0};
+    std::atomic<int> ownedWhileOpen{-1}, ownedAfter{-1};
+    std::atomic<bool> done{false};
+    TsThread::start([&] {
+        TsFrameWindow f(502, nullptr, nullptr, TsFrameWindow::dialogStyle);
+        ownedWhileOpen = TsThread::current()->ownedWindows();
+        frame = &f;
+        result = f.showModally();
+        ownedAfter = TsThread::current()->ownedWindows();
+        frame = nullptr;
+        done = true;
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return frame.load() != nullptr; }));
+    // The GUI thread is free while the worker waits.
+    TsApplication::processEvents();
+    frame.load()->dismiss(42);
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+    EXPECT_EQ(result.load(), 42u);
+    EXPECT_EQ(ownedWhileOpen.load(), 1);
+    EXPECT_EQ(ownedAfter.load(), 0);
+}
+
+TEST_F(GuiThread, ModalFrameOnGuiReturnsWhenClosed) {
+    TsFrameWindow f(503, nullptr, nullptr, TsFrameWindow::dialogStyle);
+    TsThread::gui()->post([&] { f.dismiss(9); });
+    EXPECT_EQ(f.showModally(), 9u);
+    EXPECT_TRUE(f.isClosed());
+}
+
+TEST_F(GuiThread, CloseHandlerCanKeepTheFrameOpen) {
+    struct Keeper : TsHandler {
+        bool dispatchHandlerEvent(TsEvent& e) override { return e.kind == TsEvent::Close && keep; }
+        bool keep = true;
+    } keeper;
+    TsFrameWindow f(504, nullptr, nullptr, TsFrameWindow::dialogStyle);
+    keeper.handleEventsFor(&f);
+    f.close();
+    EXPECT_FALSE(f.isClosed());
+    keeper.keep = false;
+    f.close();
+    EXPECT_TRUE(f.isClosed());
+}
+
+} // namespace
