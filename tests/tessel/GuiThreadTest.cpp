@@ -115,12 +115,14 @@ TEST_F(GuiThread, ModalFrameFromAWorkerBlocksOnlyThatWorker) {
     std::atomic<int> ownedWhileOpen{-1}, ownedAfter{-1};
     std::atomic<bool> done{false};
     TsThread::start([&] {
-        TsFrameWindow f(502, nullptr, nullptr, TsFrameWindow::dialogStyle);
-        ownedWhileOpen = TsThread::current()->ownedWindows();
-        frame = &f;
-        result = f.showModally();
-        ownedAfter = TsThread::current()->ownedWindows();
-        frame = nullptr;
+        {
+            TsFrameWindow f(502, nullptr, nullptr, TsFrameWindow::dialogStyle);
+            ownedWhileOpen = TsThread::current()->ownedWindows();
+            frame = &f;
+            result = f.showModally();
+            ownedAfter = TsThread::current()->ownedWindows();
+            frame = nullptr;
+        }
         done = true;
     });
     ASSERT_TRUE(TsApplication::waitUntil([&] { return frame.load() != nullptr; }));

@@ -133,15 +133,18 @@ private:
     TsTargetHandle handle_;
 };
 
-// Runs fn on the GUI thread and waits for it, passing back its result or exception.
+// Runs fn on the GUI thread and waits for it, passing back its result or exception. Once
+// the GUI thread has ended (the program is exiting) its widgets are gone: fn does not
+// run and the result is a default value.
 template <class F>
 auto tsOnGui(F&& fn) -> decltype(fn()) {
     using R = decltype(fn());
-    if (TsThread::isGuiThread())
+    auto gui = TsThread::gui();
+    if (!gui || gui->isCurrent())
         return fn();
     std::exception_ptr error;
     if constexpr (std::is_void_v<R>) {
-        TsThread::runOnGui([&] {
+        gui->send([&] {
             try {
                 fn();
             } catch (...) {
@@ -152,7 +155,7 @@ auto tsOnGui(F&& fn) -> decltype(fn()) {
             std::rethrow_exception(error);
     } else {
         std::optional<R> result;
-        TsThread::runOnGui([&] {
+        gui->send([&] {
             try {
                 result.emplace(fn());
             } catch (...) {
@@ -161,7 +164,7 @@ auto tsOnGui(F&& fn) -> decltype(fn()) {
         });
         if (error)
             std::rethrow_exception(error);
-        return std::move(*result);
+        return result ? std::move(*result) : R{};
     }
 }
 
