@@ -19,6 +19,7 @@
 // window has closed or gone away.
 #pragma once
 
+#include "tessel/core/TsFont.h"
 #include "tessel/core/TsString.h"
 #include "tessel/core/TsThread.h"
 
@@ -35,16 +36,6 @@ struct TsColor {
     static TsColor paleGray() { return {192, 192, 192}; }
     static TsColor white() { return {255, 255, 255}; }
     static TsColor black() { return {0, 0, 0}; }
-};
-
-// A font by face name and point size. A face the system does not have is replaced by a
-// similar one when shown; the stored name stays what was asked for.
-struct TsFont {
-    TsString name;
-    int pointSize = 0;
-    bool bold = false;
-    bool italic = false;
-    bool operator==(const TsFont&) const = default;
 };
 
 struct TsSize {

@@ -1,0 +1,148 @@
+#include "tessel/core/TsException.h"
+#include "tessel/core/TsResourceLibrary.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// Counts how often it was opened and by which container.
+struct Node : TsCnrObj {
+    using TsCnrObj::TsCnrObj;
+    void openObject(TsCnrCtl* c) override {
+        ++opened;
+        openedBy = c;
+    }
+    int opened = 0;
+    TsCnrCtl* openedBy = nullptr;
+};
+
+struct CnrCtlTest : ::testing::Test {
+    TsFrameWindow frame{600, nullptr, nullptr, TsFrameWindow::dialogStyle};
+    TsCnrCtl cnr{601, &frame};
+    QTreeWidget* view = nullptr;
+    void SetUp() override {
+        frame.setClient(&cnr);
+        view = cnr.impl()->w()->findChild<QTreeWidget*>();
+        ASSERT_NE(view, nullptr);
+    }
+    QTreeWidgetItem* itemOf(const TsString& text) {
+        auto found = view->findItems(toQ(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+};
+
+TEST_F(CnrCtlTest, ViewFollowsTheTree) {
+    auto* b = cnr.addObject(new Node("b"));
+    auto* a = cnr.addObject(new Node("a"), nullptr, nullptr, true);
+    cnr.addObject(new Node("b2"), b);
+    auto* b1 = cnr.addObject(new Node("b1"), b, nullptr, true);
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"a", "b"}));
+    cnr.expand(b);
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"a", "b", "b1", "b2"}));
+    b1->setIconText("b0");
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"a", "b", "b0", "b2"}));
+    cnr.moveObject(a, b, b1);
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"b", "b0", "a", "b2"}));
+    cnr.sortByText(b);
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"b", "a", "b0", "b2"}));
+    cnr.setRefreshOn(false);
+    cnr.deleteObject(b1);
+    cnr.addObject(new Node("c"));
+    cnr.setRefreshOn(true);
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"b", "a", "b2", "c"}));
+    cnr.collapseAll();
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"b", "c"}));
+    EXPECT_EQ(cnr.objectCount(), 4u);
+    cnr.deleteAllObjects();
+    EXPECT_TRUE(cnr.visibleTexts().empty());
+}
+
+TEST_F(CnrCtlTest, OperatorActionsReachTheTree) {
+    auto* r = static_cast<Node*>(cnr.addObject(new Node("r")));
+    auto* c = static_cast<Node*>(cnr.addObject(new Node("c"), r));
+    // Selection, expansion and the cursor set in the view land in the tree.
+    itemOf("r")->setExpanded(true);
+    EXPECT_TRUE(r->isExpanded());
+    itemOf("c")->setSelected(true);
+    EXPECT_EQ(cnr.selectedObjects(), (std::vector<TsCnrObj*>{c}));
+    view->setCurrentItem(itemOf("r"), 0, QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(cnr.cursoredObject(), r);
+    // And back: the tree's changes show in the view.
+    cnr.selectOnly(r);
+    EXPECT_TRUE(itemOf("r")->isSelected());
+    EXPECT_FALSE(itemOf("c")->isSelected());
+    cnr.collapse(r);
+    EXPECT_FALSE(itemOf("r")->isExpanded());
+    cnr.setInUse(c);
+    EXPECT_TRUE(itemOf("c")->font(0).italic());
+
+    // Double click and Enter open the object with this container.
+    emit view->itemDoubleClicked(itemOf("c"), 0);
+    EXPECT_EQ(c->opened, 1);
+    EXPECT_EQ(c->openedBy, &cnr);
+    view->setCurrentItem(itemOf("r"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_EQ(r->opened, 1);
+}
+
+TEST_F(CnrCtlTest, DeletingSelectedTakesNestedSelectionOnce) {
+    auto* p = cnr.addObject(new Node("p"));
+    auto* q = cnr.addObject(new Node("q"), p);
+    cnr.addObject(new Node("keep"));
+    cnr.setSelected(p);
+    cnr.setSelected(q);
+    cnr.deleteSelectedObjects();
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"keep"}));
+    EXPECT_EQ(cnr.objectCount(), 1u);
+}
+
+TEST_F(CnrCtlTest, WorkerChangesKeepTheirOrder) {
+    std::atomic<bool> done{false};
+    TsThread::start([&] {
+        TsCnrObj* parent = cnr.addObject(new Node("root"));
+        for (int i = 0; i < 300; ++i)
+            cnr.addObject(new Node(TsString(i)), parent);
+        cnr.expand(parent);
+        done = true;
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+    auto texts = cnr.visibleTexts();
+    ASSERT_EQ(texts.size(), 301u);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(texts[std::size_t(i) + 1], TsString(i));
+}
+
+TEST(QKIconsLibrary, HoldsEveryIconOfTheTrees) {
+    auto* lib = TsResourceLibrary::icons();
+    ASSERT_NE(lib, nullptr);
+    TsApplication::ensure();
+    for (unsigned long id : {100ul, 138ul, 139ul, 140ul, 141ul, 142ul, 143ul, 144ul, 145ul, 146ul, 147ul}) {
+        auto data = lib->iconData(id);
+        QPixmap pm;
+        ASSERT_TRUE(pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size()))) << id;
+        EXPECT_EQ(pm.size(), QSize(16, 16)) << id;
+    }
+    EXPECT_FALSE(lib->hasIcon(137));
+    EXPECT_THROW(TsResourceLibrary("NoSuchLibrary"), TsAccessError);
+}
+
+TEST_F(CnrCtlTest, ObjectsShowTheirIcons) {
+    cnr.addObject(new Node("with", 142));
+    cnr.addObject(new Node("without", 0));
+    EXPECT_FALSE(itemOf("with")->icon(0).isNull());
+    EXPECT_TRUE(itemOf("without")->icon(0).isNull());
+}
+
+} // namespace
