@@ -216,7 +216,9 @@ TEST_F(SettingsProfileTest, AProfileThatCannotBeOpenedGivesFirstRunValues) {
     EXPECT_EQ(s.histories.queryConj[0], ""); // unlike a readable profile
     EXPECT_EQ(s.separator, "|");
     EXPECT_EQ(s.wildcard, "");
-    EXPECT_FALSE(saveSettings(path.c_str(), s, guard, QKSettingsGroups::all()));
+    TsString why;
+    EXPECT_FALSE(saveSettings(path.c_str(), s, guard, QKSettingsGroups::all(), &why));
+    EXPECT_TRUE(why.includes("Koralt.INI")) << why;
 }
 
 TEST_F(SettingsProfileTest, EveryGroupSurvivesTwoRuns) {

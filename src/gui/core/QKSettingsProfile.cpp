@@ -257,7 +257,8 @@ void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
         });
 }
 
-bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups) {
+bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups,
+                  TsString* failure) {
     try {
         TsProfile p(path);
         p.setDefaultApplicationName(kApplication);
@@ -301,7 +302,9 @@ bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& gu
             p.flush();
         }
         return true;
-    } catch (const TsException&) {
+    } catch (const TsException& e) {
+        if (failure)
+            *failure = e.text();
         return false;
     }
 }

@@ -130,5 +130,7 @@ TsString koraltProfilePath();
 void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard);
 void loadSettings(TsProfile& profile, QKSettings& s, QKPasswordGuard& guard);
 // Writes the chosen groups, each one committed to the file before the next. Returns
-// false when the profile failed; the groups written before the failure stay written.
-bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups);
+// false when the profile failed, with the reason in *failure when given; the groups
+// written before the failure stay written.
+bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups,
+                  TsString* failure = nullptr);
