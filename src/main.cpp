@@ -4,6 +4,7 @@
 // picture of its main window (ids, titles, texts; see tessel/qt/TsWindowDump.h) to that
 // file once the window is shown, and quits. Only tests set it.
 #include "gui/QKMainWindow.h"
+#include "gui/core/QKCommandLine.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsWindowDump.h"
 
@@ -11,11 +12,9 @@
 #include <fstream>
 
 int main(int argc, char* argv[]) {
-    // The arguments after the program name, each followed by one blank.
-    TsString commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += TsString(argv[i]) + " ";
     TsString host, port, personality;
+    if (argc > 1)
+        parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
 
     TsApplication::ensure();
     QKMainWindow window(10, host, port, personality);

@@ -1,5 +1,7 @@
 #include "gui/QKMainWindow.h"
 
+#include "gui/QKSettings.h"
+
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsMessageBox.h"
 
@@ -64,7 +66,9 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     setClient(&clientCanvas_);
     setIcon(100);
     clientCanvas_.setBackgroundColor(TsColor::paleGray());
+    applyDefaultFonts(*this);
     layOut();
+    loadSettings(*this);
 
     // Personality: the option's first letter chooses, any other keeps the current one.
     TsString option = personalityOption.stripped().upper();

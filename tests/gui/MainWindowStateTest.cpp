@@ -40,7 +40,7 @@ TEST(QKMainWindowState, StartValues) {
     EXPECT_EQ(w->saveDD(), "WKTPARM");
     EXPECT_EQ(w->mainSplitPercentage(), 50);
     EXPECT_EQ(w->aggSplitPercentage(), 50);
-    EXPECT_EQ(w->promptOnExit(), 1);
+    EXPECT_EQ(w->promptOnExit(), 0x02); // first-run settings: a loaded flag holds its bit
     EXPECT_EQ(w->findDialog(), nullptr);
     EXPECT_EQ(w->text(), "Visual KORALT");
     EXPECT_EQ(w->resourceTree()->title(), "Resource Types");

@@ -1,0 +1,125 @@
+#include "gui/QKSettings.h"
+
+#include "gui/QKMainWindow.h"
+#include "gui/QKPasswordStore.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsFontDialog.h"
+
+namespace {
+
+constexpr unsigned long kSetFontTitle = 353;
+constexpr unsigned long kCommandOutputFontChanged = 4223;
+
+// The main window's own font-bearing parts: the status line and client take the main
+// font, the KORALT pane (with the built trees inside it) and the TARQ pane the
+// container font.
+void showFonts(QKMainWindow& w) {
+    w.clientCanvas()->setFont(mainFont);
+    w.statusCombo()->setFont(mainFont);
+    w.koraltPane()->setFont(containerFont);
+    w.tarqPane()->setFont(containerFont);
+}
+
+} // namespace
+
+QKSettings collectSettings(QKMainWindow& w) {
+    QKSettings s;
+    s.hostName = w.hostName();
+    s.port = w.port();
+    s.separator = w.separator();
+    s.userName = w.userName();
+    s.password = w.password();
+    s.maxLines = w.maxLines();
+    s.wildcard = w.wildcard();
+    s.loadDataset = w.loadDataset();
+    s.loadDD = w.loadDD();
+    s.loadMember = w.loadMember();
+    s.useLoadDD = w.useLoadDD();
+    s.saveDataset = w.saveDataset();
+    s.saveDD = w.saveDD();
+    s.saveMember = w.saveMember();
+    s.useSaveDD = w.useSaveDD();
+    s.mainSplitPercentage = w.currentMainSplitPercentage();
+    s.aggSplitPercentage = w.currentAggSplitPercentage();
+    s.lastFileLoaded = w.lastFileLoaded();
+    s.remindAtStartup = w.remindAtStartup();
+    s.promptOnExit = w.promptOnExit();
+    s.findCaseSensitive = w.findCaseSensitive();
+    s.textFindCaseSensitive = w.textFindCaseSensitive();
+    s.logTransactions = w.logTransactions();
+    s.personality = w.personality();
+    s.fieldFindCaseSensitive = w.fieldFindCaseSensitive();
+    s.findSearchTarq = w.findSearchTarq();
+    s.mainFont = mainFont;
+    s.containerFont = containerFont;
+    s.outputFont = outputFont;
+    s.histories = QKSearchHistories::fromGlobals();
+    return s;
+}
+
+void distributeSettings(const QKSettings& s, QKMainWindow& w) {
+    w.setHostSettings(s.hostName, s.port, s.separator);
+    w.setTarqViewSettings(s.userName, s.password, s.maxLines, s.wildcard);
+    w.setLoadDataset(s.loadDataset);
+    w.setLoadDDMember(s.loadDD, s.loadMember);
+    w.setUseLoadDD(s.useLoadDD);
+    w.setSaveDataset(s.saveDataset);
+    w.setSaveDDMember(s.saveDD, s.saveMember);
+    w.setUseSaveDD(s.useSaveDD);
+    w.setMainSplitPercentage(s.mainSplitPercentage);
+    w.setAggSplitPercentage(s.aggSplitPercentage);
+    w.setLastFileLoaded(s.lastFileLoaded);
+    w.setRemindAtStartup(s.remindAtStartup);
+    w.setPromptOnExit(s.promptOnExit);
+    w.setFindCaseSensitive(s.findCaseSensitive);
+    w.setTextFindCaseSensitive(s.textFindCaseSensitive);
+    w.setLogTransactions(s.logTransactions);
+    w.setPersonality(s.personality);
+    w.setFieldFindCaseSensitive(s.fieldFindCaseSensitive);
+    w.setFindSearchTarq(s.findSearchTarq);
+    mainFont = s.mainFont;
+    containerFont = s.containerFont;
+    outputFont = s.outputFont;
+    s.histories.toGlobals();
+}
+
+void loadSettings(QKMainWindow& w) {
+    const TsString path = koraltProfilePath();
+    QKPasswordStore store(path);
+    QKSettings s = collectSettings(w);
+    // The window's start values, not what its split windows happen to show before the
+    // first layout.
+    s.mainSplitPercentage = w.mainSplitPercentage();
+    s.aggSplitPercentage = w.aggSplitPercentage();
+    loadSettings(path, s, store);
+    distributeSettings(s, w);
+    showFonts(w);
+}
+
+void saveSettings(QKMainWindow& w, QKSettingsGroups groups) {
+    const TsString path = koraltProfilePath();
+    QKPasswordStore store(path);
+    saveSettings(path, collectSettings(w), store, groups);
+}
+
+void applyDefaultFonts(QKMainWindow& w) {
+    mainFont = defaultMainFont();
+    containerFont = defaultContainerFont();
+    outputFont = defaultOutputFont();
+    w.statusCombo()->setFont(mainFont);
+    w.koraltPane()->setFont(containerFont);
+    w.tarqPane()->setFont(containerFont);
+    if (TsWindow* log = w.transactionLogWindow())
+        TsTargetHandle(log).sendCommand(kCommandOutputFontChanged);
+}
+
+bool chooseFont([[maybe_unused]] QKMainWindow& owner, TsFont& font, TsWindow* window) {
+    TsFont copy = font;
+    if (!TsFontDialog::choose(copy, TsStringTable::get(kSetFontTitle)))
+        return false;
+    if (window)
+        window->setFont(copy);
+    font = copy;
+    return true;
+}

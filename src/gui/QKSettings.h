@@ -1,0 +1,37 @@
+// The main window's side of the settings profile: what it loads at start-up, what it
+// writes at exit, its default fonts and the font dialog.
+//
+// The rules of the profile live in gui/core/QKSettingsProfile.h; this file only moves
+// values between a QKSettings record and the main window's fields, the global fonts
+// and histories, and the windows that show the fonts.
+//
+//   QKMainWindow::QKMainWindow(...)   applyDefaultFonts(*this); ... loadSettings(*this);
+//   closeApplication                  saveSettings(*this, QKSettingsGroups::all());
+//   command 4145                      applyDefaultFonts(*this);
+//                                     saveSettings(*this, QKSettingsGroups::fontsOnly());
+//   command 4142                      chooseFont(*this, mainFont, statusCombo);
+#pragma once
+
+#include "gui/core/QKSettingsProfile.h"
+
+class QKMainWindow;
+class TsWindow;
+
+// The settings as the window holds them now; the split shares are read from the live
+// split windows, the fonts and histories from the globals.
+QKSettings collectSettings(QKMainWindow& window);
+// Puts settings into the window's fields, the global fonts and the histories.
+void distributeSettings(const QKSettings& settings, QKMainWindow& window);
+
+// Reads Koralt.INI into the window; never fails (missing keys take their defaults).
+void loadSettings(QKMainWindow& window);
+// Writes the chosen groups to Koralt.INI; a failing profile ends the save silently.
+void saveSettings(QKMainWindow& window, QKSettingsGroups groups);
+
+// Sets the three global fonts to their defaults and shows them in the main window; an
+// open transaction window is told to take the output font again (command 4223).
+void applyDefaultFonts(QKMainWindow& window);
+
+// The font dialog on a copy of font, titled "Set Font". On OK the copy is applied to
+// window (when given) and becomes font; on Cancel nothing changes. Answers OK.
+bool chooseFont(QKMainWindow& owner, TsFont& font, TsWindow* window);

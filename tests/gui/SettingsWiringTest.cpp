@@ -1,0 +1,121 @@
+#include "../core/TempDir.h"
+
+#include "gui/QKMainWindow.h"
+#include "gui/QKPasswordStore.h"
+#include "gui/QKSettings.h"
+#include "gui/core/QKCommandLine.h"
+#include "tessel/core/TsProfile.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsFontDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Points the program at a profile of the test's own and back at none afterwards.
+class SettingsWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("KORALT_INI", profile.c_str(), 1);
+        TsApplication::ensure();
+    }
+    void TearDown() override {
+        ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
+        TsFontDialog::setScript({});
+        applyDefaultFontGlobals();
+        QKSearchHistories().toGlobals();
+    }
+    static void applyDefaultFontGlobals() {
+        mainFont = defaultMainFont();
+        containerFont = defaultContainerFont();
+        outputFont = defaultOutputFont();
+    }
+    QKSettings reload() {
+        QKSettings s;
+        QKPasswordStore store(profile.c_str(), QKPasswordStore::Backend::keyFileOnly);
+        loadSettings(profile.c_str(), s, store);
+        return s;
+    }
+    TempDir dir;
+    std::string profile = dir.file("Koralt.INI");
+};
+
+} // namespace
+
+TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExitWritesThemBack) {
+    TempDir::write(profile, "[Koralt]\n"
+                            "HostName=saved.host\nPort=1000\n"
+                            "ZXUser=OPER\nZXPass=frperg\nZXMaxLines=300\n"
+                            "Separator=!\nZXWildcard=%\n"
+                            "Settings1Bitfield=36\n"
+                            "MainSplitPercentage=30\nAggSplitPercentage=70\n"
+                            "MainFontVector=0\nMainFontNonProp=0\nMainFontFace=Serif\nMainFontSize=13\n"
+                            "MainFontBold=1\nMainFontItalic=0\n"
+                            "LastFileLoaded=/tmp/x.QKS\n");
+    TsString host, port, personality;
+    parseCommandLine("/P 2000 ", host, port, personality);
+    {
+        QKMainWindow w(10, host, port, personality);
+        EXPECT_EQ(w.hostName(), "saved.host");
+        EXPECT_EQ(w.port(), "2000");
+        EXPECT_EQ(w.userName(), "OPER");
+        EXPECT_EQ(w.password(), "secret");
+        EXPECT_EQ(w.maxLines(), "300");
+        EXPECT_EQ(w.separator(), "!");
+        EXPECT_EQ(w.wildcard(), "%");
+        EXPECT_NE(w.personality(), 0);
+        EXPECT_EQ(w.findCaseSensitive(), 0x04);
+        EXPECT_EQ(w.promptOnExit(), 0);
+        EXPECT_EQ(w.mainSplitPercentage(), 30);
+        EXPECT_EQ(w.lastFileLoaded(), "/tmp/x.QKS");
+        EXPECT_EQ(mainFont.name, "Serif");
+        EXPECT_EQ(w.statusCombo()->font().name, "Serif");
+        EXPECT_EQ(w.statusCombo()->font().pointSize, 13);
+        EXPECT_EQ(queryConjHistory[0], "=");
+
+        pushHistory(findHistory, "ROUTER*");
+        w.setTarqViewSettings("OPER2", "n3w pass", "400", "*");
+        saveSettings(w, QKSettingsGroups::all());
+    }
+    const std::string text = TempDir::read(profile);
+    EXPECT_EQ(text.find("n3w pass"), std::string::npos);
+    EXPECT_EQ(text.find("a3j cnff"), std::string::npos);
+    QKSettings next = reload();
+    EXPECT_EQ(next.port, "2000");
+    EXPECT_EQ(next.hostName, "saved.host");
+    EXPECT_EQ(next.password, "n3w pass");
+    EXPECT_EQ(next.userName, "OPER2");
+    EXPECT_EQ(next.personality, 0x20);
+    EXPECT_EQ(next.histories.find[0], "ROUTER*");
+    EXPECT_EQ(next.mainFont.name, "Serif");
+}
+
+TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
+    QKMainWindow w;
+    struct Case { const char* name; bool ok; const char* expectedFace; };
+    const Case cases[] = {{"cancel changes nothing", false, "Helv"}, {"OK takes the choice", true, "Chosen"}};
+    for (const Case& c : cases) {
+        TsString seenTitle;
+        TsFontDialog::setScript([&](TsFont& f, const TsString& title) {
+            seenTitle = title;
+            f.name = "Chosen";
+            f.pointSize = 17;
+            return c.ok;
+        });
+        EXPECT_EQ(chooseFont(w, containerFont, w.koraltPane()), c.ok) << c.name;
+        EXPECT_EQ(seenTitle, "Set Font") << c.name;
+        EXPECT_EQ(containerFont.name, c.expectedFace) << c.name;
+        EXPECT_EQ(w.koraltPane()->font().name, c.expectedFace) << c.name;
+    }
+    EXPECT_EQ(containerFont.pointSize, 17);
+
+    applyDefaultFonts(w);
+    EXPECT_EQ(containerFont, defaultContainerFont());
+    EXPECT_EQ(w.koraltPane()->font().name, "Helv");
+    saveSettings(w, QKSettingsGroups::fontsOnly());
+    TsProfile p(profile.c_str());
+    EXPECT_EQ(p.numberOfKeys("Koralt"), 18u);
+    EXPECT_EQ(p.elementWithKey("CnrFontFace", "Koralt"), "Helv");
+}
