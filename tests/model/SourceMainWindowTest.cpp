@@ -1,0 +1,111 @@
+// Opening, merging and writing source through the real main window, from a worker
+// thread as the File Open command runs it.
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKSourceState.h"
+#include "model/QKCardLookup.h"
+#include "model/QKControlCard.h"
+#include "model/QKSourceMainSite.h"
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+sControlDef operand(const char* keyword, unsigned char kind = kindText) {
+    sControlDef c;
+    c.label = keyword;
+    c.operand = keyword;
+    c.kind = kind;
+    c.choices = "x";
+    return c;
+}
+
+class MainWindowSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TsApplication::ensure();
+        window = std::make_unique<QKMainWindow>(10);
+        createCardTables();
+        for (auto [description, keyword, type] : {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
+                                                  std::tuple{"Child", "AGGCHILD", objAggregateChild},
+                                                  std::tuple{"View", "VIEW", objView}}) {
+            auto card = std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
+                                                        sObjType{static_cast<unsigned char>(type), 0});
+            card->appendControl(operand(mainCardOperand));
+            card->appendControl(operand("DESC"));
+            card->appendControl(operand("DISPLAY", kindCheckbox));
+            enterStatementKey(keyword, "", card.get());
+            templates.push_back(std::move(card));
+        }
+    }
+    void TearDown() override {
+        createCardTables();
+        window.reset();
+    }
+
+    // Runs the loader on a worker while the GUI thread serves the window's operations.
+    void load(const char* text, int mergeMode) {
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::rewind(f);
+        window->setSourceFileName("net.QKS");
+        window->setMergeMode(mergeMode);
+        std::atomic<bool> done{false};
+        QKMainWindow* w = window.get();
+        std::thread worker([&] {
+            loadSourceFile(w, f);
+            done = true;
+        });
+        EXPECT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+        worker.join();
+    }
+
+    std::unique_ptr<QKMainWindow> window;
+    std::vector<std::unique_ptr<QKControlCard>> templates;
+};
+
+TEST_F(MainWindowSource, OpenMergeAndWriteBack) {
+    sourceModified = 1;
+    load("AGG=A1,DESC=first\nAGGC=C1\nVIEW=V1,DISPLAY\nAGGC=C2\n", 0);
+    EXPECT_EQ(sourceModified, 0);
+    EXPECT_EQ(window->resourceBuildTree()->objectCount(), 2u);
+    EXPECT_EQ(window->viewBuildTree()->objectCount(), 2u);
+    EXPECT_EQ(window->statusCombo()->text(), "Open file net.QKS finished.");
+
+    load("AGG=A2\n", 1);
+    EXPECT_EQ(sourceModified, 1);
+    EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
+
+    int any = 0;
+    const TsString text = generateSource(window.get(), 1, any);
+    EXPECT_EQ(any, 1);
+    const std::string s = text.str();
+    EXPECT_NE(s.find("Program version 5.1.0.1"), std::string::npos);
+    EXPECT_NE(s.find("\nAGGREGATE=A1,\n  DESC=first\nAGGCHILD=C1\nAGGREGATE=A2\nVIEW=V1,\n  DISPLAY\nAGGCHILD=C2\n"),
+              std::string::npos)
+        << s;
+}
+
+TEST_F(MainWindowSource, FileWithoutStatementsIsReported) {
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    load("* only a comment\n", 0);
+    const auto boxes = TsMessageBox::shown();
+    TsMessageBox::stopScripting();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Open File");
+    EXPECT_EQ(boxes[0].text, "File net.QKS contains no KORALT language statements.");
+    EXPECT_EQ(boxes[0].icon, TsMessageBox::informationIcon);
+    EXPECT_EQ(window->sourceFileName(), "*.QKS");
+    EXPECT_EQ(window->statusCombo()->text(), "File net.QKS contains no KORALT language statements.");
+    EXPECT_EQ(window->resourceBuildTree()->objectCount(), 0u);
+}
+
+} // namespace
