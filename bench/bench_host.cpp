@@ -191,16 +191,21 @@ int main(int argc, char** argv) {
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto& s = reporter.seconds;
+    // With --benchmark_repetitions the medians speak for the runs.
+    auto timeOf = [&](const std::string& name) {
+        auto& s = reporter.seconds;
+        auto it = s.find(name + "_median");
+        if (it == s.end())
+            it = s.find(name);
+        return it == s.end() ? 0.0 : it->second;
+    };
     double mb = static_cast<double>(replyBytes) / (1024.0 * 1024.0);
-    if (s.count("HostExchange64MB/min_time:2.000") && s.count("BareReceive64MB/min_time:2.000")) {
-        double ex = s["HostExchange64MB/min_time:2.000"], bare = s["BareReceive64MB/min_time:2.000"];
+    double ex = timeOf("HostExchange64MB/min_time:2.000"), bare = timeOf("BareReceive64MB/min_time:2.000");
+    if (ex > 0 && bare > 0)
         std::fprintf(stderr, "hostExchange 64 MB: %.1f MB/s; bare receive loop: %.1f MB/s; ratio %.2f\n",
                      mb / ex, mb / bare, ex / bare);
-    }
-    for (auto& [name, sec] : s)
-        if (name.rfind("Concurrent100", 0) == 0)
-            std::fprintf(stderr, "100 concurrent exchanges: %.1f ms per batch, %.0f exchanges/s\n", sec * 1e3,
-                         100.0 / sec);
+    if (double batch = timeOf("Concurrent100/min_time:1.000"); batch > 0)
+        std::fprintf(stderr, "100 concurrent exchanges: %.1f ms per batch, %.0f exchanges/s\n", batch * 1e3,
+                     100.0 / batch);
     return 0;
 }

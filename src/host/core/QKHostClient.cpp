@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <new>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,43 +127,56 @@ std::vector<std::size_t> sendPieces(std::size_t frameLength) {
     return pieces;
 }
 
-int receiveChunk(int socket, int& receivedLength, TsString& chunk) {
+namespace {
+// Bounds every later receive on the socket by the time-out.
+void setReceiveTimeout(int socket, int timeoutMs) {
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+// One receive of at most receiveSize bytes, appended to `into`. The result and
+// receivedLength are those of receiveChunk; on failure `failureText` holds "8 " +
+// message. The bytes pass through a small buffer that is never cleared: the count says
+// what arrived, and clearing 16 KB for every short receive would cost more than the
+// receive itself.
+int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& into, TsString& failureText) {
     receivedLength = 0;
-    int timeoutMs = hostClientSettings().receiveTimeoutMs;
-    pollfd p{socket, POLLIN, 0};
-    int n;
-    do {
-        n = ::poll(&p, 1, timeoutMs);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        chunk = failure(524, TsString(errno));
-        return 8;
-    }
-    if (n == 0) {
-        chunk = failure(5802, TsString((timeoutMs + 999) / 1000));
-        return 8;
-    }
-    char* buffer = new (std::nothrow) char[receiveSize + 1];
-    if (!buffer) {
-        chunk = failure(523);
-        return 8;
-    }
-    std::memset(buffer, 0, receiveSize + 1);
+    char buffer[receiveSize];
     ssize_t got;
     do {
         got = ::recv(socket, buffer, receiveSize, 0);
     } while (got < 0 && errno == EINTR);
     int err = errno;
     receivedLength = static_cast<int>(got);
-    int rc = 0;
     if (got > 0) {
-        // Every byte counts: a NUL inside a source file or an object report is data.
-        chunk = TsString(buffer, static_cast<std::size_t>(got));
-    } else if (got < 0) {
-        chunk = failure(522, TsString(err));
-        rc = 8;
+        try {
+            into.append(buffer, static_cast<std::size_t>(got));
+        } catch (const std::bad_alloc&) {
+            failureText = failure(523);
+            return 8;
+        }
+        return 0;
     }
-    delete[] buffer;
+    if (got == 0)
+        return 0;
+    if (err == EAGAIN || err == EWOULDBLOCK)
+        failureText = failure(5802, TsString((timeoutMs + 999) / 1000));
+    else
+        failureText = failure(522, TsString(err));
+    return 8;
+}
+} // namespace
+
+int receiveChunk(int socket, int& receivedLength, TsString& chunk) {
+    int timeoutMs = hostClientSettings().receiveTimeoutMs;
+    setReceiveTimeout(socket, timeoutMs);
+    std::string data;
+    TsString failed;
+    int rc = receiveAppend(socket, timeoutMs, receivedLength, data, failed);
+    if (rc != 0)
+        chunk = failed;
+    else if (receivedLength > 0)
+        chunk = TsString(std::move(data)); // every byte, NULs included
     return rc;
 }
 
@@ -205,18 +219,18 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
 
     std::string received;
     bool sized = false;
+    setReceiveTimeout(sock.fd, settings.receiveTimeoutMs);
     for (;;) {
         int len = 0;
-        TsString chunk;
-        int rc = receiveChunk(sock.fd, len, chunk);
+        TsString failed;
+        int rc = receiveAppend(sock.fd, settings.receiveTimeoutMs, len, received, failed);
         trace(rc);
         if (rc != 0) {
-            reply = chunk;
+            reply = failed;
             return 8;
         }
         if (len <= 0)
             break;
-        received += chunk.str();
         if (!sized) {
             // The header sits in the first bytes; past them there is none to find.
             if (auto announced = announcedLength(received)) {

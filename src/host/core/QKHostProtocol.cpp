@@ -51,18 +51,16 @@ TsString frameRequest(const TsString& version, const TsString& payload) {
     return TsString(std::move(out));
 }
 
-sReplyFrame unframeReply(const TsString& received) {
+sReplyFrame unframeReply(TsString received) {
     sReplyFrame f;
     std::string_view text = received.view();
     std::size_t pos = 0;
     std::string_view first = nextField(text, pos);
     if (first != serverTag) {
-        std::size_t blank = text.find(' ');
-        std::string out(first);
-        out += ' ';
-        if (blank != text.npos)
-            out.append(text.substr(blank + 1));
-        f.reply = TsString(std::move(out));
+        // Only a one-word reply changes: it gains the blank behind its word.
+        if (text.find(' ') == text.npos)
+            received += ' ';
+        f.reply = std::move(received);
         return f;
     }
     f.hadHeader = true;
@@ -78,7 +76,9 @@ sReplyFrame unframeReply(const TsString& received) {
         f.lengthMismatch = true;
         f.reply = TsString("8 ") + TsStringTable::format(528, TsString(f.announced), TsString(payload.size()));
     } else {
-        f.reply = TsString(payload);
+        // In place: a reply may be many megabytes.
+        received.str().erase(0, pos);
+        f.reply = std::move(received);
     }
     return f;
 }

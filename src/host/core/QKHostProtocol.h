@@ -40,7 +40,7 @@ struct sReplyFrame {
 // Splits the received bytes as the reply frame says: a header reply gives its payload,
 // or the truncation text "8 " + text 528 when the lengths differ; a reply without the
 // header gives its first word, one blank and everything after its first blank.
-sReplyFrame unframeReply(const TsString& received);
+sReplyFrame unframeReply(TsString received);
 
 // The announced payload length of a reply that begins with the header, as soon as the
 // text received so far holds the length word and the blank behind it. Empty when the
