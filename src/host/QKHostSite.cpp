@@ -1,10 +1,16 @@
 #include "host/QKHostSite.h"
 
+#include "host/QKMainHostSite.h"
+
 #include <atomic>
 
 namespace {
 std::atomic<QKHostSite*> site{nullptr};
 } // namespace
 
-QKHostSite* hostSite() { return site.load(); }
+QKHostSite* hostSite() {
+    if (QKHostSite* s = site.load())
+        return s;
+    return mainHostSite();
+}
 void setHostSite(QKHostSite* s) { site.store(s); }

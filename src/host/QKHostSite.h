@@ -72,6 +72,7 @@ public:
     virtual void setSourceModified(int modified) = 0;
 };
 
-// The site the host requests report to; null until the program installs one.
+// The site the host requests report to: the one installed, else the main window once
+// it exists, else null.
 QKHostSite* hostSite();
 void setHostSite(QKHostSite* site);

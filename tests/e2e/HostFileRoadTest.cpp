@@ -1,0 +1,124 @@
+// The road of opening from and saving to the host, through the real main window and its
+// built trees, the host jobs on their own threads, and koralt-hostd on a free loopback
+// port.
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKSourceState.h"
+#include "host/QKHostJobs.h"
+#include "host/QKHostSite.h"
+#include "model/QKCardLookup.h"
+#include "model/QKControlCard.h"
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include "hostd/HostdServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+sControlDef operand(const char* keyword) {
+    sControlDef c;
+    c.label = keyword;
+    c.operand = keyword;
+    c.kind = kindText;
+    return c;
+}
+
+class HostFileRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TsApplication::ensure();
+        setHostSite(nullptr);
+        window = std::make_unique<QKMainWindow>(10);
+        createCardTables();
+        for (auto [description, keyword, type] : {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
+                                                  std::tuple{"Child", "AGGCHILD", objAggregateChild},
+                                                  std::tuple{"View", "VIEW", objView}}) {
+            auto card = std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
+                                                        sObjType{static_cast<unsigned char>(type), 0});
+            card->appendControl(operand(mainCardOperand));
+            card->appendControl(operand("DESC"));
+            enterStatementKey(keyword, "", card.get());
+            templates.push_back(std::move(card));
+        }
+        server.users().add("TESTER", "secret");
+        server.store().putDataset("OPER.NET", "AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rVIEW=V1\r");
+        server.store().putMember("KORALT", "MORE", "AGGREGATE=NET2\r");
+        server.start();
+        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
+        window->setTarqViewSettings("TESTER", "secret", "15000", "");
+    }
+    void TearDown() override {
+        TsMessageBox::stopScripting();
+        server.stop();
+        createCardTables();
+        window.reset();
+    }
+
+    // Runs a job on its own thread while the GUI thread serves the window.
+    void run(std::shared_ptr<TsThreadFn> job) {
+        auto t = TsThread::start(std::move(job));
+        EXPECT_TRUE(TsApplication::waitUntil([&] { return t->ended(); }, 20000));
+    }
+    TsString status() { return window->statusCombo()->text(); }
+
+    hostd::Server server;
+    std::unique_ptr<QKMainWindow> window;
+    std::vector<std::unique_ptr<QKControlCard>> templates;
+};
+
+TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
+    sourceModified = 1;
+    run(std::make_shared<QKGetFileJob>(1, "OPER.NET", 0));
+    EXPECT_EQ(status(), "Open file OPER.NET finished.");
+    EXPECT_EQ(window->resourceBuildTree()->objectCount(), 2u);
+    EXPECT_EQ(window->viewBuildTree()->objectCount(), 1u);
+    EXPECT_EQ(sourceModified, 0);
+
+    window->setMergeMode(1);
+    run(std::make_shared<QKGetFileJob>(0, "KORALT.MORE", 1));
+    EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
+    EXPECT_EQ(sourceModified, 1);
+
+    // The file on the host is not ours yet (no generated header): the warning question.
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, 0));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning: host file exists");
+    EXPECT_EQ(boxes[0].icon, TsMessageBox::warningIcon);
+    EXPECT_EQ(status(), "Save file OPER.NET finished.");
+    std::string saved = *server.store().getDataset("OPER.NET");
+    EXPECT_NE(saved.find("AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rAGGREGATE=NET2\rVIEW=V1\r"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find('\n'), std::string::npos);
+
+    // Now it is ours: the milder question; No keeps the host file.
+    TsMessageBox::stopScripting();
+    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, 1));
+    boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, TsMessageBox::queryIcon);
+    EXPECT_EQ(boxes[0].defaultButton, 2);
+    EXPECT_EQ(status(), "Save file OPER.NET canceled.");
+    EXPECT_EQ(*server.store().getDataset("OPER.NET"), saved);
+}
+
+TEST_F(HostFileRoad, BacklevelServerAndStop) {
+    server.handler().setLevel("1.02");
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    run(std::make_shared<QKPingJob>("127.0.0.1", TsString(server.port()), "TESTER", "secret", 1));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The host server is backlevel.  Some TARQ functions may not work correctly.");
+
+    run(std::make_shared<QKStopServerJob>());
+    EXPECT_TRUE(server.waitForStop(std::chrono::milliseconds(10000)));
+}
+
+} // namespace
