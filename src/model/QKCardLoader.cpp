@@ -162,9 +162,9 @@ void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
 
     if (!file || file->cards.empty()) {
         // Without templates the program still runs; the operator must know why the
-        // trees are empty.
-        site.showProblem(TsStringTable::format(file ? textNoCards : textCannotRead, path));
+        // trees are empty. The menus come back first: the message waits for an answer.
         site.enableMenus(true);
+        site.showProblem(TsStringTable::format(file ? textNoCards : textCannotRead, path));
         return;
     }
 

@@ -112,8 +112,8 @@ TEST_F(CardLoader, UnusableFileLeavesEmptyTreesAndEnabledMenus) {
         loadCardDefinitions(s, c.path);
         ASSERT_EQ(s.log.size(), 3u);
         EXPECT_EQ(s.log[0], "menus off");
-        EXPECT_NE(s.log[1].find(c.problem), std::string::npos) << s.log[1];
-        EXPECT_EQ(s.log[2], "menus on");
+        EXPECT_EQ(s.log[1], "menus on");
+        EXPECT_NE(s.log[2].find(c.problem), std::string::npos) << s.log[2];
         EXPECT_TRUE(s.res.isEmpty());
         EXPECT_TRUE(s.tarq.isEmpty());
         ASSERT_NE(statementTable, nullptr);
