@@ -2,6 +2,10 @@
 // card lookups hold a few hundred entries; the sizes below bracket that. The ratio is
 // reported as the counter "ratio_vs_unordered_map" of the hashFind runs (time of
 // hashFind per lookup divided by the time of the map per lookup, both measured here).
+//
+// BM_hashFind hashes like the card tables (the sum of the key's bytes below 100), so
+// chains grow with the table; BM_hashFindSpread gives the same table a hash that uses
+// every bucket, which separates the cost of the table from the cost of that hash.
 #include "model/core/QKHashTable.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +32,16 @@ std::uint32_t hashKey(std::uint32_t, const void* e) {
     for (const char* p = k->type; *p; ++p)
         sum += static_cast<unsigned char>(*p);
     return sum;
+}
+
+std::uint32_t spreadKey(std::uint32_t, const void* e) {
+    auto* k = static_cast<const Key*>(e);
+    std::uint32_t h = 2166136261u; // FNV-1a
+    for (const char* p = k->keyword; *p; ++p)
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    for (const char* p = k->type; *p; ++p)
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return h;
 }
 
 std::int32_t compareKey(const void* a, const void* b) {
@@ -66,9 +80,9 @@ double mapNsPerLookup(const std::vector<Key>& keys) {
     return took.count() * 1e9 / (double(rounds) * double(probes.size()));
 }
 
-void BM_hashFind(benchmark::State& state) {
+void findBench(benchmark::State& state, QKHashFn hash) {
     std::vector<Key> keys = makeKeys(int(state.range(0)));
-    sHashTable* t = hashCreate(sizeof(Key), 100, hashKey, compareKey);
+    sHashTable* t = hashCreate(sizeof(Key), 100, hash, compareKey);
     for (const Key& k : keys)
         hashInsert(t, &k);
     std::size_t i = 0, lookups = 0;
@@ -87,6 +101,9 @@ void BM_hashFind(benchmark::State& state) {
     hashDestroy(t);
 }
 
+void BM_hashFind(benchmark::State& state) { findBench(state, hashKey); }
+void BM_hashFindSpread(benchmark::State& state) { findBench(state, spreadKey); }
+
 void BM_unorderedMapFind(benchmark::State& state) {
     std::vector<Key> keys = makeKeys(int(state.range(0)));
     std::unordered_map<std::string, void*> map;
@@ -103,6 +120,7 @@ void BM_unorderedMapFind(benchmark::State& state) {
 }
 
 BENCHMARK(BM_hashFind)->Arg(50)->Arg(300)->Arg(2000);
+BENCHMARK(BM_hashFindSpread)->Arg(50)->Arg(300)->Arg(2000);
 BENCHMARK(BM_unorderedMapFind)->Arg(50)->Arg(300)->Arg(2000);
 
 } // namespace

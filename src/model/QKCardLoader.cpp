@@ -1,11 +1,15 @@
 #include "model/QKCardLoader.h"
 
+#include "gui/QKMainWindow.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardFile.h"
 #include "model/core/QKCardKeys.h"
 #include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsResourceLibrary.h"
 #include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsMessageBox.h"
 
 #include <cstdio>
 #include <memory>
@@ -151,6 +155,8 @@ void reportIssues(QKCardLoaderSite& site, const std::string& path, const std::ve
 
 void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
     site.enableMenus(false);
+    // Opened once for the run; without it the trees simply show no pictures.
+    (void)TsResourceLibrary::icons();
     createCardTables();
 
     std::optional<std::string> text = readFile(path);
@@ -181,4 +187,40 @@ void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
     site.showLeftOpening(false);
     reportIssues(site, path, file->issues);
     site.enableMenus(true);
+}
+
+namespace {
+
+class MainWindowSite : public QKCardLoaderSite {
+public:
+    explicit MainWindowSite(QKMainWindow* w) : w_(w) {}
+    void enableMenus(bool enable) override { w_->enableMenus(enable); }
+    void showLeftOpening(bool show) override { w_->showLeftOpening(show); }
+    void setLanguageVersion(const TsString& version) override { w_->setLanguageVersion(version); }
+    void setStatusText(const TsString& text) override { w_->setStatusText(text); }
+    void showProblem(const TsString& text) override {
+        TsMessageBox box(w_);
+        box.setTitle(TsStringTable::get(301));
+        box.show(text, TsMessageBox::okButton, TsMessageBox::warningIcon);
+    }
+    TsCnrTree& resourceTree() override { return w_->resourceTree()->tree(); }
+    TsCnrTree& tarqTree() override { return w_->tarqTree()->tree(); }
+    TsCnrCtl* resourceCtl() override { return w_->resourceTree(); }
+    TsCnrCtl* tarqCtl() override { return w_->tarqTree(); }
+
+private:
+    QKMainWindow* w_;
+};
+
+} // namespace
+
+void loadCardDefinitions(QKMainWindow* owner) {
+    if (!owner)
+        return;
+    MainWindowSite site(owner);
+    loadCardDefinitions(site);
+}
+
+std::shared_ptr<TsThread> startCardDefinitionsLoader(QKMainWindow* owner) {
+    return TsThread::start(std::make_shared<QKCardLoaderFn>(owner));
 }

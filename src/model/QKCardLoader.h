@@ -21,6 +21,7 @@
 #include "tessel/core/TsString.h"
 #include "tessel/core/TsThread.h"
 
+#include <memory>
 #include <string>
 
 class QKMainWindow;
@@ -45,3 +46,18 @@ public:
 
 // The whole load, on the calling thread; tree changes are carried to the GUI thread.
 void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path = "QKCards.DAT");
+// The load against the main window: its trees, menus, placeholders and status line.
+void loadCardDefinitions(QKMainWindow* owner);
+
+// The loader's thread function; the main window starts it once its panes exist.
+class QKCardLoaderFn : public TsThreadFn {
+public:
+    explicit QKCardLoaderFn(QKMainWindow* owner) : owner_(owner) {}
+    void run() override { loadCardDefinitions(owner_); }
+
+private:
+    QKMainWindow* owner_;
+};
+
+// Starts the loader on a thread of its own.
+std::shared_ptr<TsThread> startCardDefinitionsLoader(QKMainWindow* owner);

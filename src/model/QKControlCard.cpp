@@ -1,6 +1,8 @@
 #include "model/QKControlCard.h"
 
+#include "gui/QKMainWindow.h"
 #include "tessel/core/TsException.h"
+#include "tessel/qt/TsCnrCtl.h"
 
 #include <memory>
 
@@ -156,7 +158,7 @@ TsCnrObj* QKControlCard::objectCopy() {
     if (openEditorOnCopy_) {
         openEditorOnCopy_ = 0;
         copy->dropContainer_ = dropContainer_;
-        TsThread::start(std::make_shared<QKEditorLaunchFn>(nullptr, copy));
+        TsThread::start(std::make_shared<QKEditorLaunchFn>(mainWindow, copy));
     }
     return copy;
 }
@@ -185,13 +187,27 @@ QKControlCard::OpenAction QKControlCard::openAction(bool inBuiltTree) const {
     return OpenAction::none;
 }
 
+namespace {
+
+enum : unsigned long { commandGetChildren = 4006, commandShowFields = 4007 };
+
+bool isBuiltTree(const TsCnrCtl* container) {
+    return container && (container->id() == QKMainWindow::resourceBuildTreeId ||
+                         container->id() == QKMainWindow::viewBuildTreeId);
+}
+
+} // namespace
+
 void QKControlCard::openObject(TsCnrCtl* container) {
-    switch (openAction(false)) {
-    case OpenAction::openEditor:
+    OpenAction action = openAction(isBuiltTree(container));
+    if (action == OpenAction::openEditor) {
         TsCnrObj::openObject(container);
         openEditor();
-        break;
-    default:
-        break;
+        return;
     }
+    if (action == OpenAction::none || !mainWindow)
+        return;
+    mainWindow->setCurrentContainer(container);
+    mainWindow->setCurrentObject(this);
+    TsTargetHandle(mainWindow).sendCommand(action == OpenAction::showFields ? commandShowFields : commandGetChildren);
 }

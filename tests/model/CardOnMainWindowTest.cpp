@@ -1,0 +1,108 @@
+#include "gui/QKMainWindow.h"
+#include "model/QKCardLoader.h"
+#include "model/QKControlCard.h"
+#include "model/core/QKCardTables.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the loader the way the program does: on its own thread, reading QKCards.DAT
+// from the current directory, against a real main window.
+struct LoaderOnMainWindow : testing::Test {
+    fs::path oldDir = fs::current_path();
+    fs::path dir = fs::temp_directory_path() / ("koralt-mw-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        TsMessageBox::scriptAnswers({});
+    }
+    void TearDown() override {
+        TsMessageBox::stopScripting();
+        fs::current_path(oldDir);
+        fs::remove_all(dir);
+        viewObjectsRoot = networkResourcesRoot = selectiveControlsRoot = tarqClassesRoot = nullptr;
+        aggChildTemplate = otherResourceTemplate = nullptr;
+        createCardTables();
+    }
+    void load(QKMainWindow& w) {
+        auto thread = startCardDefinitionsLoader(&w);
+        ASSERT_TRUE(TsApplication::waitUntil([&] { return thread->ended(); }));
+        TsApplication::processEvents();
+    }
+};
+
+TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
+    fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT", dir / "QKCards.DAT");
+    QKMainWindow w(10);
+    load(w);
+    TsCnrTree& res = w.resourceTree()->tree();
+    ASSERT_EQ(res.roots().size(), 3u);
+    EXPECT_EQ(res.roots()[0], networkResourcesRoot);
+    EXPECT_EQ(w.resourceTree()->selectedObjects(), std::vector<TsCnrObj*>{networkResourcesRoot});
+    EXPECT_TRUE(w.tarqTree()->isExpanded(tarqClassesRoot));
+    EXPECT_EQ(w.languageVersion(), "3.2 Lattice");
+    EXPECT_TRUE(w.menuBar()->isItemEnabled(4104));
+    TsCnrCtl* where = nullptr;
+    ASSERT_NE(findResourceTemplate("IP_HUB", "", &where), nullptr);
+    EXPECT_EQ(where, w.resourceTree());
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+}
+
+TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
+    QKMainWindow w(10);
+    load(w);
+    EXPECT_TRUE(w.resourceTree()->tree().isEmpty());
+    EXPECT_TRUE(w.menuBar()->isItemEnabled(4104));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Visual KORALT");
+    EXPECT_NE(boxes[0].text.indexOf("QKCards.DAT could not be read"), 0u);
+}
+
+TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
+    struct Recorder : QKMainWindow {
+        Recorder() : QKMainWindow(10) {}
+        bool command(TsEvent& e) override {
+            seen.push_back(e.id);
+            return true;
+        }
+        std::vector<unsigned long> seen;
+    } w;
+    static QKControlCard* edited = nullptr;
+    QKControlCard::editorOpener = [](QKControlCard* c) { edited = c; };
+
+    auto* cls = new QKControlCard();
+    cls->setObjType(objTarqClass, 0).setTarqClass("LtRouter");
+    auto* obj = new QKControlCard();
+    obj->setObjType(objTarqObject, objSubtypeTarqObject);
+    w.tarqTree()->addObject(cls);
+    w.tarqTree()->addObject(obj, cls);
+    cls->openObject(w.tarqTree());
+    EXPECT_EQ(w.currentObject(), cls);
+    EXPECT_EQ(w.currentContainer(), w.tarqTree());
+    obj->openObject(w.tarqTree());
+    EXPECT_EQ(w.currentObject(), obj);
+    w.tarqTree()->expand(cls);
+    cls->openObject(w.tarqTree()); // expanded: nothing
+    EXPECT_EQ(w.seen, (std::vector<unsigned long>{4006, 4007}));
+
+    auto* built = new QKControlCard();
+    built->setObjType(objResource, 0).setTarqClass("LtRouter");
+    w.viewBuildTree()->addObject(built);
+    built->openObject(w.viewBuildTree());
+    EXPECT_EQ(edited, built);
+    EXPECT_TRUE(built->isInUse());
+    EXPECT_EQ(w.seen.size(), 2u);
+    QKControlCard::editorOpener = nullptr;
+}
+
+} // namespace
