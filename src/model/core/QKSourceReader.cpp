@@ -163,9 +163,9 @@ int splitStatements(std::string_view text, sStatement*& head, std::string_view s
     std::size_t pos = 0;
     const std::size_t n = text.size();
     while (pos < n) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = n;
+        std::size_t end = pos;
+        while (end < n && text[end] != '\n' && text[end] != '\r')
+            ++end;
         std::string_view line = text.substr(pos, end - pos);
         pos = end;
         while (pos < n && (text[pos] == '\r' || text[pos] == '\n'))
