@@ -77,6 +77,19 @@ void fillInstance(QKControlCard& instance, const sStatement& statement) {
     instance.setIconText(name.isEmpty() ? instance.description() : instance.description() + " - " + name);
 }
 
+namespace {
+
+bool takesTypeOperand(const QKControlCard& card) {
+    for (const sControlDef* c = card.firstControl(); c; c = c->next) {
+        const TsString keyword = c->operand.upper();
+        if (keyword == "TYPE" || keyword == mainTypeOperand)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup) {
     QKImportPlan plan;
     QKControlCard* currentAggregate = nullptr;
@@ -96,6 +109,13 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
             }
         }
         QKControlCard* templ = lookup ? lookup(keyword, type) : nullptr;
+        if (!templ && !type.isEmpty()) {
+            // A template without statement types may still carry a TYPE operand; what
+            // was written from it has a TYPE and must read back into it.
+            QKControlCard* plain = lookup(keyword, TsString());
+            if (plain && takesTypeOperand(*plain))
+                templ = plain;
+        }
         if (!templ)
             continue;
         auto* card = static_cast<QKControlCard*>(templ->objectCopy());

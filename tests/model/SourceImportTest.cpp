@@ -30,12 +30,14 @@ public:
         add("Host", "IP_HOST", "ROUTER", objResource)->appendControl(operand("DISPLAY", kindCheckbox, "Y"));
         add("View", "VIEW", "", objView)->appendControl(operand("DISPLAY", kindCheckbox));
         add("Control", "CONTROL", "", objControl);
+        add("Gateway", "GATEWAY", "", objResource)->appendControl(operand("TYPE"));
     }
     QKControlCard* add(const char* description, const char* keyword, const char* type, unsigned char objType) {
         auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "", 0,
                                                     sObjType{objType, 0});
         card->appendControl(operand(mainCardOperand));
-        card->appendControl(operand(mainTypeOperand, kindTextRO, type));
+        if (*type)
+            card->appendControl(operand(mainTypeOperand, kindTextRO, type));
         card->appendControl(operand("DESC", kindText, "template default"));
         cards_.push_back(std::move(card));
         return cards_.back().get();
@@ -102,6 +104,8 @@ const ImportCase kImportCases[] = {
     {"secondViewStartsAtTop", "VIEW=V1\nAGGC=C1\nVIEW=V2\nAGGC=C2\n", 0, "",
      "View - V1(Child - C1),View - V2(Child - C2)"},
     {"nameless", "CONTROL=\n", 0, "Control", ""},
+    // Typeless templates take a statement with a TYPE only when they have an operand for it.
+    {"typeOperandOfATypelessTemplate", "GATEWAY=G1,TYPE=legacy\nCONTROL=K,TYPE=X\n", 0, "Gateway - G1", ""},
     {"nothingMatches", "* only a comment\nFOO=1\n", 4, "", ""},
 };
 
@@ -129,7 +133,7 @@ TEST(Importer, FillsOperandsFromTheStatement) {
     EXPECT_TRUE(host.isInstance());
     const QKControlCard& view = *plan.placements()[1].card;
     // A Checkbox the statement does not name is cleared, even when the template sets it.
-    EXPECT_EQ(values(view), (std::vector<std::string>{"V1", "", "x", ""}));
+    EXPECT_EQ(values(view), (std::vector<std::string>{"V1", "x", ""}));
 }
 
 TEST(Importer, PlanFreesCardsNeverAdded) {
