@@ -1,0 +1,310 @@
+#include "gui/QKCardEditor.h"
+
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKCardEditorRules.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSourceState.h"
+#include "model/QKControlCard.h"
+#include "tessel/core/TsException.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// Help panels come with the help window; until one exists the operator is told so.
+void showHelp(TsWindow* owner, unsigned long /*panel*/) {
+    if (mainWindow)
+        mainWindow->showHelpUnavailable(owner);
+}
+
+constexpr unsigned long kCancelKey = 2;
+constexpr unsigned long kTextLimit = 32768;
+
+std::mutex editorsMutex;
+std::vector<QKCardEditorWindow*>& editors() {
+    static std::vector<QKCardEditorWindow*> v;
+    return v;
+}
+
+// The platform may refuse a limit or a text on a control; the control then keeps its
+// default and the editor is built all the same.
+template <class F>
+void tolerant(F&& f) {
+    try {
+        f();
+    } catch (const TsAccessError&) {
+    }
+}
+
+void openCardEditor(QKControlCard* card) {
+    QKCardEditorWindow editor(card, QKCardEditorWindow::frameId, mainWindow);
+}
+
+} // namespace
+
+// ---- the close handler ----
+
+QKCardEditorCloseHandler::QKCardEditorCloseHandler(QKCardEditorWindow* editor) : editor_(editor) {
+    handleEventsFor(editor);
+}
+
+QKCardEditorCloseHandler::~QKCardEditorCloseHandler() { stopHandlingEventsFor(editor_); }
+
+bool QKCardEditorCloseHandler::dispatchHandlerEvent(TsEvent& event) {
+    if (event.kind != TsEvent::Close)
+        return false;
+    if (!QKCardEditorWindow::validate(*editor_))
+        return true; // stays open
+    QKCardEditorWindow::apply(*editor_);
+    return false;
+}
+
+// ---- the editor ----
+
+void QKCardEditorWindow::install() { QKControlCard::editorOpener = &openCardEditor; }
+
+std::vector<QKCardEditorWindow*> QKCardEditorWindow::openEditors() {
+    std::lock_guard lock(editorsMutex);
+    return editors();
+}
+
+QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, TsWindow* owner)
+    : TsFrameWindow(id, nullptr, owner, dialogStyle),
+      card_(card),
+      closeHandler_(this),
+      client_(clientId, this),
+      separator_(separatorId, &client_),
+      buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal),
+      ok_(okId, &buttonRow_),
+      cancel_(cancelId, &buttonRow_),
+      help_(helpId, &buttonRow_),
+      viewport_(viewportId, &client_),
+      grid_(gridId, &viewport_) {
+    handleEventsFor(this);
+    TsString description = tsOnGui([&] { return card_->description(); });
+    setText(description + " - " + TsStringTable::get(325));
+    setIcon(100);
+    tsAddCancelKey(*this);
+    setClient(&client_);
+    client_.addToCell(&viewport_, 1, 1).addToCell(&separator_, 1, 2).addToCell(&buttonRow_, 1, 3);
+    client_.setColumnWidth(1, 0, true).setRowHeight(1, 0, true);
+    ok_.setText(TsStringTable::get(356));
+    cancel_.setText(TsStringTable::get(354));
+    help_.setText(TsStringTable::get(357));
+    ok_.setDefault();
+
+    buildOperandRows();
+    client_.setFont(mainFont);
+    grid_.setFont(mainFont);
+    sizeAndPlace();
+    if (!controls_.empty())
+        controls_.front().control->setFocus();
+
+    {
+        std::lock_guard lock(editorsMutex);
+        editors().push_back(this);
+    }
+    showModally();
+}
+
+QKCardEditorWindow::~QKCardEditorWindow() {
+    retire();
+    {
+        std::lock_guard lock(editorsMutex);
+        auto& v = editors();
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    stopHandlingEventsFor(this);
+    tsOnGui([&] {
+        if (card_)
+            for (sControlDef* d = card_->firstControl(); d; d = d->next)
+                d->editorControl = nullptr;
+    });
+}
+
+void QKCardEditorWindow::closed() {
+    std::lock_guard lock(editorsMutex);
+    auto& v = editors();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void QKCardEditorWindow::buildOperandRows() {
+    // The card belongs to the GUI thread; the editor may be built on another.
+    std::vector<sControlDef> operands = tsOnGui([&] {
+        std::vector<sControlDef> v;
+        for (sControlDef* d = card_->firstControl(); d; d = d->next)
+            v.push_back(d->copyData());
+        return v;
+    });
+    const std::size_t n = operands.size();
+    // Labels first, then the input controls, so the ids run in that order.
+    for (std::size_t i = 0; i < n; ++i) {
+        Row row;
+        row.kind = operands[i].kind;
+        row.label = std::make_unique<TsStaticText>(firstLabelId + i, &grid_);
+        row.label->setText(operands[i].label);
+        grid_.addToCell(row.label.get(), 2, 2 * i + 2);
+        controls_.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const sControlDef& op = operands[i];
+        const unsigned long cid = firstLabelId + n + i;
+        std::unique_ptr<TsWindow> control;
+        switch (op.kind) {
+        case kKindCheckbox: {
+            auto box = std::make_unique<TsCheckBox>(cid, &grid_);
+            box->select(op.value == "Y");
+            control = std::move(box);
+            break;
+        }
+        case kKindSpin: {
+            auto box = std::make_unique<TsComboBox>(cid, &grid_, TsComboBox::dropDown);
+            const std::vector<TsString> choices = splitChoices(op.choices);
+            for (const TsString& c : choices)
+                box->addAsLast(c);
+            tsSetVisibleRows(*box, choiceListRows(int(choices.size())));
+            tolerant([&] { box->setLimit(kTextLimit); });
+            tolerant([&] { box->setText(op.value); });
+            control = std::move(box);
+            break;
+        }
+        default: {
+            auto field = std::make_unique<TsEntryField>(cid, &grid_);
+            tolerant([&] { field->setLimit(kTextLimit); });
+            tolerant([&] { field->setText(op.value); });
+            if (op.kind == kKindTextRO)
+                field->setReadOnly();
+            control = std::move(field);
+            break;
+        }
+        }
+        grid_.addToCell(control.get(), 4, 2 * i + 2);
+        controls_[i].control = std::move(control);
+    }
+    grid_.setColumnWidth(1, 5).setColumnWidth(3, 8).setColumnWidth(4, 0, true).setColumnWidth(5, 5);
+    for (std::size_t i = 0; i <= n; ++i)
+        grid_.setRowHeight(2 * i + 1, 4);
+    tsOnGui([&] {
+        std::size_t i = 0;
+        for (sControlDef* d = card_->firstControl(); d && i < controls_.size(); d = d->next, ++i)
+            d->editorControl = controls_[i].control.get();
+    });
+}
+
+void QKCardEditorWindow::sizeAndPlace() {
+    const TsSize grid = tsSmallestSize(grid_);
+    const TsSize buttons = tsSmallestSize(buttonRow_);
+    const TsSize desktop = tsDesktopSize();
+    const sEditorSize s =
+        editorClientSize({grid.width, grid.height}, buttons.height, {desktop.width, desktop.height});
+    sizeTo({s.width, s.height});
+    centerOnDesktop();
+}
+
+TsWindow* QKCardEditorWindow::inputControl(std::size_t i) const {
+    return i < controls_.size() ? controls_[i].control.get() : nullptr;
+}
+
+TsWindow* QKCardEditorWindow::label(std::size_t i) const {
+    return i < controls_.size() ? controls_[i].label.get() : nullptr;
+}
+
+TsString QKCardEditorWindow::controlText(std::size_t i) const {
+    // A check box has no text.
+    return controls_[i].kind == kKindCheckbox ? TsString() : controls_[i].control->text();
+}
+
+bool QKCardEditorWindow::validate(QKCardEditorWindow& editor) {
+    if (editor.controls_.empty())
+        return true;
+    if (operandNameValid(editor.controlText(0)))
+        return true;
+    TsMessageBox box(&editor);
+    box.setTitle(TsStringTable::get(301));
+    box.show(TsStringTable::get(315), TsMessageBox::okButton, TsMessageBox::errorIcon);
+    return false;
+}
+
+void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
+    // What the controls show, read before the card is touched on the GUI thread.
+    std::vector<std::pair<TsString, bool>> shown;
+    for (std::size_t i = 0; i < editor.controls_.size(); ++i) {
+        const Row& row = editor.controls_[i];
+        const bool checked =
+            row.kind == kKindCheckbox && static_cast<TsCheckBox*>(row.control.get())->isSelected();
+        shown.emplace_back(editor.controlText(i), checked);
+    }
+    QKControlCard* card = editor.card_;
+    tsOnGui([&] {
+        card->setInstance();
+        editor.clearOpenMark();
+        sourceModified = 1;
+        TsString name;
+        std::size_t i = 0;
+        for (sControlDef* d = card->firstControl(); d && i < shown.size(); d = d->next, ++i) {
+            if (d->operand == "MAIN_ZYP_CARD")
+                name = shown[i].first;
+            d->value = normalizeOperandValue(
+                operandValueFromControl(d->kind, d->value, shown[i].first, shown[i].second));
+        }
+        card->setIconText(cardTreeText(card->description(), name));
+    });
+}
+
+void QKCardEditorWindow::clearOpenMark() {
+    if (card_ && card_->tree())
+        card_->tree()->setInUse(card_, false);
+}
+
+void QKCardEditorWindow::activateOwner() {
+    if (auto* f = dynamic_cast<TsFrameWindow*>(owner()); f && !f->isClosed())
+        f->activate();
+}
+
+void QKCardEditorWindow::cancelEdit() {
+    tsOnGui([&] {
+        clearOpenMark();
+        if (card_->isInstance())
+            return;
+        // A fresh copy of a template that was never confirmed goes again.
+        TsCnrCtl* tree = card_->dropContainer();
+        if (!tree || !tree->containsObject(card_))
+            return;
+        TsCnrObj* parent = card_->parent();
+        const bool wasCollapsed = parent && !parent->isExpanded();
+        if (wasCollapsed)
+            tree->expand(parent);
+        tree->selectOnly(card_);
+        tree->deleteObject(card_);
+        card_ = nullptr;
+        if (wasCollapsed && !tree->childrenOf(parent).empty())
+            tree->collapse(parent);
+    });
+}
+
+bool QKCardEditorWindow::command(TsEvent& event) {
+    switch (event.id) {
+    case okId:
+        if (!validate(*this))
+            return false;
+        apply(*this);
+        closeNow();
+        activateOwner();
+        return true;
+    case cancelId:
+    case kCancelKey:
+        cancelEdit();
+        closeNow();
+        activateOwner();
+        return true;
+    case helpId:
+        showHelp(this, 105);
+        return true;
+    default:
+        return false;
+    }
+}

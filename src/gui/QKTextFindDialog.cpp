@@ -1,0 +1,151 @@
+#include "gui/QKTextFindDialog.h"
+
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKTextFindRules.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsMessageBox.h"
+
+TsString textFindText;
+std::size_t textFindPosition = 0;
+
+namespace {
+
+// Help panels come with the help window; until one exists the operator is told so.
+void showHelp(TsWindow* owner, unsigned long /*panel*/) {
+    if (mainWindow)
+        mainWindow->showHelpUnavailable(owner);
+}
+enum : unsigned long {
+    idClient = 2301,
+    idRow = 2302,
+    idButtons = 2304,
+    idLabel = 2305,
+    idCombo = 2306,
+    idFind = 2307,
+    idCancel = 2308,
+    idHelp = 2309,
+    idCase = 2310,
+    idReverse = 2311,
+    cancelKey = 2,
+};
+} // namespace
+
+QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMultiLineEdit* text, bool reverse,
+                                   TsWindow* owner)
+    // The owner is recorded but the dialog's window is not tied to the owner's: the text
+    // window may go while the dialog stays, and the dialog must then neither vanish under
+    // its own object nor touch the text control (see find()).
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle),
+      client_(idClient, this),
+      findRow_(idRow, &client_),
+      label_(idLabel, &findRow_),
+      findCombo_(idCombo, &findRow_, TsComboBox::dropDown),
+      optionsRow_(idRow, &client_),
+      caseBox_(idCase, &optionsRow_),
+      reverseBox_(idReverse, &optionsRow_),
+      buttons_(idButtons, &client_, TsSetCanvas::horizontal),
+      findButton_(idFind, &buttons_),
+      cancelButton_(idCancel, &buttons_),
+      helpButton_(idHelp, &buttons_),
+      text_(text),
+      main_(main) {
+    setOwner(owner);
+    handleEventsFor(this);
+    setClient(&client_);
+    client_.addToCell(&findRow_, 1, 1).addToCell(&optionsRow_, 1, 2).addToCell(&buttons_, 1, 3);
+    client_.setColumnWidth(1, 0, true);
+    findRow_.addToCell(&label_, 1, 1).addToCell(&findCombo_, 2, 1);
+    findRow_.setColumnWidth(2, 0, true);
+    optionsRow_.addToCell(&caseBox_, 1, 1).addToCell(&reverseBox_, 2, 1);
+    label_.setText(TsStringTable::get(553));
+    caseBox_.setText(TsStringTable::get(554));
+    reverseBox_.setText(TsStringTable::get(560));
+    findButton_.setText(TsStringTable::get(359));
+    cancelButton_.setText(TsStringTable::get(354));
+    helpButton_.setText(TsStringTable::get(357));
+    client_.setFont(mainFont);
+
+    // Newest first: walk from the oldest entry and put each on top.
+    for (int i = kHistorySize - 1; i >= 0; --i)
+        if (!outputFindHistory[i].isEmpty())
+            findCombo_.insertItem(0, outputFindHistory[i]);
+    if (!outputFindHistory[0].isEmpty())
+        findCombo_.setText(outputFindHistory[0]);
+    findCombo_.setFocus();
+
+    caseBox_.select(main && main->textFindCaseSensitive());
+    reverseBox_.select(reverse);
+    findButton_.setDefault();
+
+    setIcon(100);
+    sizeTo(minimumSize());
+    centerOnDesktop();
+    show();
+}
+
+QKTextFindDialog::~QKTextFindDialog() {
+    retire();
+    stopHandlingEventsFor(this);
+}
+
+QKTextFindDialog* QKTextFindDialog::open(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
+    auto* d = new QKTextFindDialog(mainWindow, 2300, text, reverse, owner);
+    d->setAutoDeleteObject();
+    return d;
+}
+
+void QKTextFindDialog::storeCaseOption() {
+    if (main_)
+        main_->setTextFindCaseSensitive(caseBox_.isSelected() ? 1 : 0);
+}
+
+bool QKTextFindDialog::find() {
+    storeCaseOption();
+    const TsString what = findCombo_.text();
+    if (rememberSearchText(outputFindHistory, kHistorySize, what))
+        findCombo_.insertItem(0, what);
+
+    // The text window may have gone while the dialog stayed open.
+    auto* edit = static_cast<TsMultiLineEdit*>(text_.get());
+    if (!edit || !edit->isValid()) {
+        close();
+        return false;
+    }
+    const bool caseSensitive = caseBox_.isSelected();
+    textFindText = caseSensitive ? edit->text() : edit->text().upper();
+    const TsTextSelection sel = tsSelection(*edit);
+    const std::size_t selStart = utf16ToUtf8Offset(textFindText, sel.start);
+    const std::size_t selEnd = utf16ToUtf8Offset(textFindText, sel.start + sel.length);
+    textFindPosition = textFindSearch(textFindText, what, selEnd, selEnd - selStart, reverseBox_.isSelected(),
+                                      caseSensitive);
+    if (textFindPosition > 0) {
+        const std::size_t from = utf8ToUtf16Offset(textFindText, textFindPosition - 1);
+        const std::size_t to = utf8ToUtf16Offset(textFindText, textFindPosition - 1 + what.length());
+        edit->selectRange(from, to - from);
+        return true;
+    }
+    TsMessageBox box(this);
+    box.setTitle(TsStringTable::get(2210));
+    box.show(TsStringTable::format(377, what), TsMessageBox::okButton, TsMessageBox::informationIcon);
+    return false;
+}
+
+bool QKTextFindDialog::command(TsEvent& event) {
+    switch (event.id) {
+    case idFind:
+        find();
+        return true;
+    case idCancel:
+    case cancelKey:
+        storeCaseOption();
+        close();
+        return true;
+    case idHelp:
+        showHelp(this, 110);
+        return true;
+    default:
+        return false;
+    }
+}

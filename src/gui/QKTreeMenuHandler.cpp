@@ -1,0 +1,81 @@
+#include "gui/QKTreeMenuHandler.h"
+
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKMenuRules.h"
+#include "model/QKControlCard.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsCnrCtl.h"
+
+namespace {
+
+// A root folder offers "Get names" only when one of its templates can be expanded from
+// the host.
+bool someChildHasTarqData(TsCnrCtl* tree, TsCnrObj* obj) {
+    for (TsCnrObj* child : tree->childrenOf(obj))
+        if (auto* c = dynamic_cast<QKControlCard*>(child))
+            if (tarqClassIsSet(c->tarqClass()) || !c->tarqViewQuery().isEmpty())
+                return true;
+    return false;
+}
+
+} // namespace
+
+QKTreeMenuHandler::QKTreeMenuHandler() = default;
+
+QKTreeMenuHandler& QKTreeMenuHandler::setOwner(QKMainWindow* owner) {
+    owner_ = owner;
+    return *this;
+}
+
+bool QKTreeMenuHandler::makeMenu(TsCnrMenuEvent& event) {
+    TsCnrCtl* tree = event.container();
+    TsCnrObj* obj = event.object();
+    QKMainWindow* main = owner_ ? owner_ : mainWindow;
+
+    sMenuRequest r;
+    r.treeId = tree->id();
+    r.hasObject = obj != nullptr;
+    QKControlCard* card = dynamic_cast<QKControlCard*>(obj);
+    if (obj) {
+        tree->selectOnly(obj);
+        r.hasChildren = !tree->childrenOf(obj).empty();
+        if (card) {
+            r.type = card->objType().type;
+            r.subtype = card->objType().subtype;
+            r.fieldIdSet = !card->fieldId().isEmpty();
+            r.objectIdSet = !card->objectId().isEmpty();
+            r.tarqClassSet = tarqClassIsSet(card->tarqClass());
+            r.tarqViewQuerySet = !card->tarqViewQuery().isEmpty();
+        }
+        if (r.type == 2)
+            r.childHasTarqData = someChildHasTarqData(tree, obj);
+    }
+    const sMenuChoice choice = chooseTreeMenu(r);
+    if (choice.menuId == 0)
+        return false;
+
+    auto* menu = new TsPopupMenu(choice.menuId, tree);
+    if (choice.remove4006)
+        menu->removeItem(4006);
+    if (choice.disable4006)
+        menu->disableItem(4006);
+    switch (choice.objectIdItem) {
+    case QKObjectIdItem::labelled:
+        menu->setItemText(4022, TsStringTable::format(642, card ? card->objectId() : TsString()));
+        break;
+    case QKObjectIdItem::bare:
+        menu->setItemText(4022, card ? card->objectId() : TsString());
+        break;
+    case QKObjectIdItem::removed:
+        menu->removeItem(4022).removeItem(4023);
+        break;
+    case QKObjectIdItem::keep:
+        break;
+    }
+    if (main) {
+        main->setCurrentContainer(tree);
+        main->setCurrentObject(card);
+    }
+    menu->show();
+    return true;
+}

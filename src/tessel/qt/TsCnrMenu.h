@@ -1,0 +1,110 @@
+// Pop-up menus, and the container's hook that shows one when the operator asks for it.
+//
+// A TsPopupMenu is made from a menu resource (res/menus/<id>.txt), adjusted (items
+// removed, disabled or renamed) and shown at the pointer. The chosen item's command goes
+// to the menu's owner frame as a command event, after the menu has closed. The menu
+// object deletes itself once it has been dismissed.
+//
+// A TsCnrMenuHandler attached to a container is asked for a menu whenever the operator
+// requests one in it (right button, or the menu key) over an object or over the empty
+// area; its makeMenu() builds and shows the menu, or answers false for none.
+//
+//   class TreeMenus : public TsCnrMenuHandler {
+//       bool makeMenu(TsCnrMenuEvent& e) override {
+//           auto* m = new TsPopupMenu(4010, e.container());
+//           m->show();
+//           return true;
+//       }
+//   };
+//   menus.handleEventsFor(&tree);
+//   TsCnrMenuHandler::requestMenu(&tree, obj);      // what a right click does (tests)
+//
+// Everything here runs on the GUI thread.
+#pragma once
+
+#include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsString.h"
+
+#include <memory>
+#include <vector>
+
+class TsCnrCtl;
+class TsWindow;
+class TsFrameWindow;
+
+class TsPopupMenu {
+public:
+    struct Item {
+        unsigned long id = 0; // 0 for a separator without an id
+        TsString text;
+        bool separator = false;
+        bool enabled = true;
+        bool operator==(const Item&) const = default;
+    };
+
+    // Loads menu `menuId`; commands go to the frame that holds `owner` (or owner itself).
+    TsPopupMenu(unsigned long menuId, TsWindow* owner);
+    ~TsPopupMenu();
+    TsPopupMenu(const TsPopupMenu&) = delete;
+    TsPopupMenu& operator=(const TsPopupMenu&) = delete;
+
+    unsigned long menuId() const { return menuId_; }
+    const std::vector<Item>& items() const { return items_; }
+    bool hasItem(unsigned long id) const;
+    TsPopupMenu& removeItem(unsigned long id);
+    TsPopupMenu& enableItem(unsigned long id, bool enable = true);
+    TsPopupMenu& disableItem(unsigned long id) { return enableItem(id, false); }
+    bool isItemEnabled(unsigned long id) const;
+    TsPopupMenu& setItemText(unsigned long id, const TsString& text);
+    TsString itemText(unsigned long id) const;
+
+    // Shows the menu at the pointer and returns; the object deletes itself when the menu
+    // is dismissed (at once when there is no screen to show it on).
+    void show();
+
+    // The last menu shown, as it looked (for tests), and choosing one of its items as the
+    // operator would: the command reaches the owner frame.
+    struct Shown {
+        unsigned long menuId = 0;
+        std::vector<Item> items;
+        TsFrameWindow* owner = nullptr;
+    };
+    static Shown lastShown();
+    static void clearLastShown();
+    static bool chooseFromLastShown(unsigned long id);
+
+private:
+    unsigned long menuId_;
+    TsFrameWindow* owner_;
+    std::vector<Item> items_;
+};
+
+class TsCnrMenuEvent {
+public:
+    TsCnrMenuEvent(TsCnrCtl* container, TsCnrObj* object) : container_(container), object_(object) {}
+    TsCnrCtl* container() const { return container_; }
+    // The object the menu is about; null over the empty area.
+    TsCnrObj* object() const { return object_; }
+
+private:
+    TsCnrCtl* container_;
+    TsCnrObj* object_;
+};
+
+class TsCnrMenuHandler {
+public:
+    TsCnrMenuHandler() = default;
+    TsCnrMenuHandler(const TsCnrMenuHandler&) = delete;
+    TsCnrMenuHandler& operator=(const TsCnrMenuHandler&) = delete;
+    virtual ~TsCnrMenuHandler();
+
+    // Serves the container's menu requests (one handler per container).
+    void handleEventsFor(TsCnrCtl* container);
+    void stopHandlingEventsFor(TsCnrCtl* container);
+
+    // Builds and shows the menu for the event; false when there is none.
+    virtual bool makeMenu(TsCnrMenuEvent& event) = 0;
+
+    // What the operator's request does: asks the container's handler. False without one.
+    static bool requestMenu(TsCnrCtl* container, TsCnrObj* object);
+};

@@ -1,0 +1,98 @@
+#include "tessel/qt/TsFormParts.h"
+
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+
+TsViewPort::TsViewPort(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, [](void* pw) -> void* {
+          auto* area = new QScrollArea(static_cast<QWidget*>(pw));
+          area->setFrameShape(QFrame::NoFrame);
+          // The scrolled window follows the port's size down to its own minimum, below
+          // which the port scrolls.
+          area->setWidgetResizable(true);
+          return area;
+      }) {
+    tsOnGui([this] {
+        auto* area = static_cast<QScrollArea*>(impl()->w());
+        impl()->adopt = [area](QWidget* child) { area->setWidget(child); };
+    });
+}
+
+TsSeparator::TsSeparator(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, [](void* pw) -> void* {
+          auto* line = new QFrame(static_cast<QWidget*>(pw));
+          line->setFrameShape(QFrame::HLine);
+          line->setFrameShadow(QFrame::Sunken);
+          line->setMinimumSize(0, 0);
+          return line;
+      }) {}
+
+TsSize tsSmallestSize(const TsWindow& window) {
+    return tsOnGui([&] {
+        QWidget* w = window.impl() ? window.impl()->w() : nullptr;
+        if (!w)
+            return TsSize{};
+        QSize s = w->layout() ? w->layout()->minimumSize() : w->minimumSizeHint();
+        if (!s.isValid())
+            s = w->sizeHint();
+        return TsSize{s.width(), s.height()};
+    });
+}
+
+TsSize tsDesktopSize() {
+    return tsOnGui([] {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s)
+            return TsSize{1024, 768};
+        QRect r = s->availableGeometry();
+        return TsSize{r.width(), r.height()};
+    });
+}
+
+void tsSetVisibleRows(TsComboBox& box, int rows) {
+    tsOnGui([&] {
+        if (auto* c = qobject_cast<QComboBox*>(box.impl()->w()))
+            c->setMaxVisibleItems(rows);
+    });
+}
+
+int tsVisibleRows(const TsComboBox& box) {
+    return tsOnGui([&] {
+        auto* c = qobject_cast<QComboBox*>(box.impl()->w());
+        return c ? c->maxVisibleItems() : 0;
+    });
+}
+
+void tsAddCancelKey(TsFrameWindow& frame) {
+    TsFrameWindow* f = &frame;
+    tsOnGui([f] {
+        QWidget* w = f->impl()->w();
+        auto* key = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+        key->setContext(Qt::WindowShortcut);
+        QObject::connect(key, &QShortcut::activated, w, [f] {
+            if (f->isClosed())
+                return;
+            TsEvent e = TsEvent::command(2, 2);
+            f->dispatchEvent(e);
+        });
+    });
+}
+
+TsTextSelection tsSelection(const TsMultiLineEdit& edit) {
+    return tsOnGui([&] {
+        auto* e = qobject_cast<QPlainTextEdit*>(edit.impl()->w());
+        if (!e)
+            return TsTextSelection{};
+        QTextCursor c = e->textCursor();
+        return TsTextSelection{static_cast<unsigned long>(c.selectionStart()),
+                               static_cast<unsigned long>(c.selectionEnd() - c.selectionStart())};
+    });
+}

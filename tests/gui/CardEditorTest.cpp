@@ -1,0 +1,187 @@
+// The card editor, driven from the GUI thread while its opener waits on a thread of its
+// own, as after a drop.
+#include "gui/QKCardEditor.h"
+#include "gui/core/QKSourceState.h"
+#include "model/QKControlCard.h"
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+sControlDef operand(const char* label, const char* keyword, unsigned char kind, const char* value,
+                    const char* choices = "") {
+    sControlDef d;
+    d.label = label;
+    d.operand = keyword;
+    d.kind = kind;
+    d.value = value;
+    d.choices = choices;
+    return d;
+}
+
+class CardEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sourceModified = 0;
+        client.addToCell(&tree, 1, 1);
+        frame.setClient(&client);
+        TsMessageBox::scriptAnswers({});
+    }
+    void TearDown() override { TsMessageBox::stopScripting(); }
+
+    QKControlCard* newCard(const char* description) {
+        return new QKControlCard(description, "IP_ROUTER", "", "", "N/A", "", "", "", 0, sObjType{objResource, 0});
+    }
+
+    // Opens the editor on a worker and waits until it shows.
+    QKCardEditorWindow* open(QKControlCard* c) {
+        done = false;
+        TsThread::start([this, c] {
+            { QKCardEditorWindow editor(c, QKCardEditorWindow::frameId, nullptr); }
+            done = true;
+        });
+        QKCardEditorWindow* e = nullptr;
+        TsApplication::waitUntil([&] {
+            auto v = QKCardEditorWindow::openEditors();
+            e = v.empty() ? nullptr : v.back();
+            return e != nullptr;
+        });
+        return e;
+    }
+    bool closedAndGone() {
+        return TsApplication::waitUntil([this] { return done.load(); }) && QKCardEditorWindow::openEditors().empty();
+    }
+
+    TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
+    TsMultiCellCanvas client{2, &frame};
+    TsCnrCtl tree{2007, &client};
+    std::atomic<bool> done{false};
+};
+
+TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
+    QKControlCard* c = newCard("IP Router");
+    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
+    c->appendControl(operand("Kind", "KIND", kindTextRO, "fixed value"));
+    c->appendControl(operand("Tier", "TIER", kindSpin, "Y", "X|\"\"|Y"));
+    c->appendControl(operand("Monitor", "MONITOR", kindCheckbox, "y"));
+    c->appendControl(operand("Desc", "DESC", kindText, ""));
+    tree.addObject(c);
+
+    QKCardEditorWindow* e = open(c);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), "IP Router - Settings");
+    const unsigned long n = 5;
+    for (unsigned long i = 0; i < n; ++i) {
+        EXPECT_EQ(e->label(i)->id(), 3000 + i);
+        EXPECT_EQ(e->inputControl(i)->id(), 3000 + n + i);
+    }
+    EXPECT_EQ(e->label(2)->text(), "Tier");
+    EXPECT_TRUE(static_cast<TsEntryField*>(e->inputControl(1))->isReadOnly());
+    auto* spin = static_cast<TsComboBox*>(e->inputControl(2));
+    EXPECT_EQ(spin->items(), (std::vector<TsString>{"X", "", "Y"}));
+    EXPECT_EQ(tsVisibleRows(*spin), 4);
+    EXPECT_EQ(spin->text(), "Y");
+    EXPECT_FALSE(static_cast<TsCheckBox*>(e->inputControl(3))->isSelected()) << "only \"Y\" counts as set";
+    EXPECT_EQ(c->firstControl()->editorControl, e->inputControl(0));
+
+    e->inputControl(1)->setText("typed into a read-only field");
+    e->inputControl(4)->setText("  two words ");
+    e->okButton().click();
+    ASSERT_TRUE(closedAndGone());
+
+    EXPECT_EQ(c->isInstance(), 1);
+    EXPECT_EQ(sourceModified, 1);
+    EXPECT_EQ(c->iconText(), "IP Router - R1");
+    const char* expected[] = {"R1", "'fixed value'", "Y", "", "'two words'"};
+    int i = 0;
+    for (sControlDef* d = c->firstControl(); d; d = d->next, ++i) {
+        EXPECT_EQ(d->value, expected[i]) << i;
+        EXPECT_EQ(d->editorControl, nullptr);
+    }
+}
+
+TEST_F(CardEditorTest, CheckboxNameIsRefusedThenCancelRemovesFreshCopy) {
+    TsCnrObj* parent = tree.addObject(newCard("Aggregate"));
+    TsCnrObj* sibling = tree.addObject(newCard("Sibling"), parent);
+    QKControlCard* c = newCard("Fresh");
+    c->appendControl(operand("Flag", "FLAG", kindCheckbox, "Y"));
+    c->setDropContainer(&tree);
+    tree.addObject(c, parent);
+    tree.collapse(parent);
+
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    QKCardEditorWindow* e = open(c);
+    ASSERT_NE(e, nullptr);
+    e->okButton().click();
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "You must specify a name.");
+    EXPECT_EQ(boxes[0].icon, TsMessageBox::errorIcon);
+    EXPECT_FALSE(done.load()) << "the editor stays open";
+
+    e->close(); // the title bar's close is refused in the same way
+    EXPECT_EQ(TsMessageBox::shown().size(), 2u);
+    EXPECT_FALSE(e->isClosed());
+
+    e->cancelButton().click();
+    ASSERT_TRUE(closedAndGone());
+    EXPECT_EQ(tree.childrenOf(parent), std::vector<TsCnrObj*>{sibling}) << "the fresh copy is gone";
+    EXPECT_FALSE(tree.isExpanded(parent)) << "collapsed again";
+    EXPECT_EQ(sourceModified, 0);
+}
+
+TEST_F(CardEditorTest, CancelKeepsConfirmedCardAndCloseApplies) {
+    QKControlCard* c = newCard("Router");
+    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
+    c->setInstance();
+    c->setDropContainer(&tree);
+    tree.addObject(c);
+
+    QKCardEditorWindow* e = open(c);
+    ASSERT_NE(e, nullptr);
+    e->inputControl(0)->setText("R2");
+    e->cancelButton().click();
+    ASSERT_TRUE(closedAndGone());
+    EXPECT_TRUE(tree.containsObject(c));
+    EXPECT_EQ(c->firstControl()->value, "R1");
+
+    e = open(c);
+    ASSERT_NE(e, nullptr);
+    e->inputControl(0)->setText("R3");
+    e->close();
+    ASSERT_TRUE(closedAndGone());
+    EXPECT_EQ(c->firstControl()->value, "R3");
+    EXPECT_EQ(c->iconText(), "Router - R3");
+}
+
+TEST_F(CardEditorTest, NoOperandsAlwaysAcceptedAndLongListFitsTheDesktop) {
+    QKControlCard* empty = newCard("Empty");
+    tree.addObject(empty);
+    QKCardEditorWindow* e = open(empty);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->operandCount(), 0u);
+    e->okButton().click();
+    ASSERT_TRUE(closedAndGone());
+    EXPECT_EQ(empty->isInstance(), 1);
+
+    QKControlCard* big = newCard("Big");
+    for (int i = 0; i < 80; ++i)
+        big->appendControl(operand("A rather long operand label", "OP", kindText, "value"));
+    tree.addObject(big);
+    e = open(big);
+    ASSERT_NE(e, nullptr);
+    const TsSize desk = tsDesktopSize();
+    EXPECT_LE(e->size().height, desk.height - 60);
+    EXPECT_LE(e->size().width, desk.width - 60);
+    e->cancelButton().click();
+    ASSERT_TRUE(closedAndGone());
+}
+
+} // namespace
