@@ -108,6 +108,9 @@ QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, Ts
         std::lock_guard lock(editorsMutex);
         editors().push_back(this);
     }
+    // After a drop the editor is shown by a thread of its own; the trees must still take
+    // no input while it is open, or the card could go from under it.
+    tsBlockOtherWindows(*this);
     showModally();
 }
 

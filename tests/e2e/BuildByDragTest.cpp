@@ -4,6 +4,7 @@
 // read back into the same trees.
 #include "gui/QKCardEditor.h"
 #include "gui/QKDragDrop.h"
+#include "gui/QKEditingSetup.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKCardLoader.h"
@@ -128,10 +129,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     QKMainWindow main;
     MainCardSite cards(main);
     loadCardDefinitions(cards, (fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT").string());
-    QKCardEditorWindow::install();
-    QKCardDragProvider resProvider(main.resourceTree());
-    QKCardDragProvider buildProvider(main.resourceBuildTree());
-    QKCardDragProvider viewProvider(main.viewBuildTree());
+    attachEditing(&main);
     TsCnrCtl* res = main.resourceTree();
     TsCnrCtl* build = main.resourceBuildTree();
     TsCnrCtl* views = main.viewBuildTree();

@@ -123,8 +123,9 @@ struct Attachment {
 };
 std::mutex providersMutex;
 std::map<const TsCnrCtl*, Attachment>& providers() {
-    static std::map<const TsCnrCtl*, Attachment> m;
-    return m;
+    // Never destroyed: providers and handlers that live until exit still find it.
+    static auto* m = new std::map<const TsCnrCtl*, Attachment>;
+    return *m;
 }
 } // namespace
 

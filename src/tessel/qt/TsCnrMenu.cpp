@@ -152,8 +152,9 @@ struct Attachment {
 };
 std::mutex handlersMutex;
 std::map<const TsCnrCtl*, Attachment>& handlers() {
-    static std::map<const TsCnrCtl*, Attachment> m;
-    return m;
+    // Never destroyed: providers and handlers that live until exit still find it.
+    static auto* m = new std::map<const TsCnrCtl*, Attachment>;
+    return *m;
 }
 
 TsCnrMenuHandler* handlerOf(const TsCnrCtl* c) {

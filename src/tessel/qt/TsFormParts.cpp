@@ -96,3 +96,10 @@ TsTextSelection tsSelection(const TsMultiLineEdit& edit) {
                                static_cast<unsigned long>(c.selectionEnd() - c.selectionStart())};
     });
 }
+
+void tsBlockOtherWindows(TsFrameWindow& frame) {
+    tsOnGui([&] {
+        if (QWidget* w = frame.impl()->w(); w && !w->isVisible())
+            w->setWindowModality(Qt::ApplicationModal);
+    });
+}

@@ -40,5 +40,8 @@ struct TsTextSelection {
     unsigned long length = 0;
 };
 TsTextSelection tsSelection(const TsMultiLineEdit& edit);
+// The frame, once shown, takes all input from the program's other windows until it
+// closes, also when a thread other than the GUI thread shows it modally.
+void tsBlockOtherWindows(TsFrameWindow& frame);
 // The Esc key issues command 2 (the cancel key) to the frame.
 void tsAddCancelKey(TsFrameWindow& frame);
