@@ -6,6 +6,8 @@
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsFontDialog.h"
 
+#include <iostream>
+
 namespace {
 
 constexpr unsigned long kSetFontTitle = 353;
@@ -92,7 +94,10 @@ void loadSettings(QKMainWindow& w) {
     // first layout.
     s.mainSplitPercentage = w.mainSplitPercentage();
     s.aggSplitPercentage = w.aggSplitPercentage();
-    loadSettings(path, s, store);
+    TsString failure;
+    loadSettings(path, s, store, &failure);
+    if (!failure.isEmpty())
+        std::cerr << "koralt: settings not read, first-run values used: " << failure << '\n';
     distributeSettings(s, w);
     showFonts(w);
 }
@@ -100,7 +105,9 @@ void loadSettings(QKMainWindow& w) {
 void saveSettings(QKMainWindow& w, QKSettingsGroups groups) {
     const TsString path = koraltProfilePath();
     QKPasswordStore store(path);
-    saveSettings(path, collectSettings(w), store, groups);
+    TsString failure;
+    if (!saveSettings(path, collectSettings(w), store, groups, &failure))
+        std::cerr << "koralt: settings not saved: " << failure << '\n';
 }
 
 void applyDefaultFonts(QKMainWindow& w) {

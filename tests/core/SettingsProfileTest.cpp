@@ -207,7 +207,9 @@ TEST_F(SettingsProfileTest, AProfileThatCannotBeOpenedGivesFirstRunValues) {
     std::filesystem::create_directory(path);
     QKSettings s;
     s.histories.find[3] = "stale";
-    loadSettings(path.c_str(), s, guard);
+    TsString whyNot;
+    loadSettings(path.c_str(), s, guard, &whyNot);
+    EXPECT_TRUE(whyNot.includes("Koralt.INI")) << whyNot;
     EXPECT_EQ(s.hostName, "KrlqwqVo!");
     EXPECT_EQ(s.port, "6767");
     EXPECT_EQ(s.flagsBitfield(), 0x03);

@@ -183,11 +183,13 @@ TsString koraltProfilePath() {
     return base + "/koralt/Koralt.INI";
 }
 
-void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard) {
+void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard, TsString* failure) {
     std::optional<TsProfile> profile;
     try {
         profile.emplace(path);
-    } catch (const TsException&) {
+    } catch (const TsException& e) {
+        if (failure)
+            *failure = e.text();
         setFirstRunDefaults(s);
         clearHistories(s.histories);
         clearQueryHistory(s.histories);

@@ -127,7 +127,9 @@ TsString rot13(const TsString& text);
 TsString koraltProfilePath();
 
 // Fills s from the profile at path; s holds the start values of the fields beforehand.
-void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard);
+// A profile that cannot be opened gives the first-run values; the reason goes to
+// *failure when given (a missing file is no failure: it is an empty profile).
+void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard, TsString* failure = nullptr);
 void loadSettings(TsProfile& profile, QKSettings& s, QKPasswordGuard& guard);
 // Writes the chosen groups, each one committed to the file before the next. Returns
 // false when the profile failed, with the reason in *failure when given; the groups
