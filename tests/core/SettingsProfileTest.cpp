@@ -1,6 +1,5 @@
 #include "TempDir.h"
 
-#include "gui/core/QKCommandLine.h"
 #include "gui/core/QKSettingsProfile.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsProfile.h"
@@ -267,25 +266,6 @@ TEST_F(SettingsProfileTest, APasswordThatCannotBeProtectedIsNotStored) {
     EXPECT_EQ(loaded.password, "");
     EXPECT_EQ(loaded.userName, "OPER1");
     EXPECT_EQ(loaded.maxLines, "200");
-}
-
-TEST_F(SettingsProfileTest, CommandLineHostIsSavedAndIsTheNextRunsHost) {
-    TempDir::write(path, "[Koralt]\nHostName=saved\nPort=1000\nSettings1Bitfield=32\n");
-    QKSettings run1;
-    loadSettings(path.c_str(), run1, guard);
-    TsString host, port, personality;
-    parseCommandLine("/H myhost /M k ", host, port, personality);
-    applyCommandLine(run1, host, port, personality);
-    EXPECT_EQ(run1.hostName, "myhost");
-    EXPECT_EQ(run1.port, "1000");
-    EXPECT_EQ(run1.personality, 0);
-    ASSERT_TRUE(saveSettings(path.c_str(), run1, guard, QKSettingsGroups::all()));
-
-    QKSettings run2;
-    loadSettings(path.c_str(), run2, guard);
-    applyCommandLine(run2, "", "", "");
-    EXPECT_EQ(run2.hostName, "myhost");
-    EXPECT_EQ(run2.personality, 0);
 }
 
 TEST(Rot13Test, RotatesLettersOnlyAndIsItsOwnInverse) {

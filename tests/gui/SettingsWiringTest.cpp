@@ -55,10 +55,10 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
                             "MainFontBold=1\nMainFontItalic=0\n"
                             "LastFileLoaded=/tmp/x.QKS\n");
     TsString host, port, personality;
-    parseCommandLine("/P 2000 ", host, port, personality);
+    parseCommandLine("/P 2000 /H cli.host ", host, port, personality);
     {
         QKMainWindow w(10, host, port, personality);
-        EXPECT_EQ(w.hostName(), "saved.host");
+        EXPECT_EQ(w.hostName(), "cli.host");
         EXPECT_EQ(w.port(), "2000");
         EXPECT_EQ(w.userName(), "OPER");
         EXPECT_EQ(w.password(), "secret");
@@ -84,12 +84,18 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     EXPECT_EQ(text.find("a3j cnff"), std::string::npos);
     QKSettings next = reload();
     EXPECT_EQ(next.port, "2000");
-    EXPECT_EQ(next.hostName, "saved.host");
+    EXPECT_EQ(next.hostName, "cli.host");
     EXPECT_EQ(next.password, "n3w pass");
     EXPECT_EQ(next.userName, "OPER2");
     EXPECT_EQ(next.personality, 0x20);
     EXPECT_EQ(next.histories.find[0], "ROUTER*");
     EXPECT_EQ(next.mainFont.name, "Serif");
+
+    // The next start without options keeps what the command line gave last time.
+    QKMainWindow again;
+    EXPECT_EQ(again.hostName(), "cli.host");
+    EXPECT_EQ(again.port(), "2000");
+    EXPECT_EQ(again.password(), "n3w pass");
 }
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {

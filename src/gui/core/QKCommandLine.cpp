@@ -1,7 +1,5 @@
 #include "gui/core/QKCommandLine.h"
 
-#include "gui/core/QKSettingsProfile.h"
-
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -56,12 +54,4 @@ int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port
         skipBlanks();
     }
     return allKnown;
-}
-
-void applyCommandLine(QKSettings& s, const TsString& host, const TsString& port, const TsString& personality) {
-    s.personality = personalityFromOption(personality, s.personality);
-    if (!port.isEmpty())
-        s.port = port;
-    if (!host.isEmpty())
-        s.hostName = host;
 }

@@ -2,24 +2,20 @@
 // each followed by its value as the next word.
 //
 // main joins its arguments into one line, each followed by a blank, and parses it once;
-// the values are applied after the settings profile has been loaded, so a host or port
-// given here replaces the saved one for this run (and is saved with the settings at
-// exit), and a personality letter K or T overrides the saved personality.
+// the main window applies the values after it has loaded the settings profile, so a
+// host or port given here replaces the saved one for this run (and is saved with the
+// settings at exit), and a personality letter K or T overrides the saved personality.
 //
 //   TsString host, port, personality;
 //   parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
-//   applyCommandLine(settings, host, port, personality);
+//   QKMainWindow window(10, host, port, personality);
 #pragma once
 
 #include "gui/core/QKMainRules.h" // joinCommandLine, personalityFromOption
 #include "tessel/core/TsString.h"
-
-struct QKSettings;
 
 // Splits the line into options. Option letters are compared after upper-casing; a
 // later option of the same letter wins; text before the first "/" is ignored. Returns
 // 1 when every option was H, P or M, else 0 (the others are ignored).
 int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port, TsString& personality);
 
-// Non-empty host and port values replace the loaded ones; M may switch the personality.
-void applyCommandLine(QKSettings& s, const TsString& host, const TsString& port, const TsString& personality);
