@@ -95,6 +95,9 @@ public:
 
     // Opens the card editor for this card (through editorOpener).
     void openEditor();
+    // Filled by the card editor module. After a drop it is called on the launch thread,
+    // when the card may already have been removed again: the opener checks the card
+    // against its tree before it touches it.
     static void (*editorOpener)(QKControlCard* card);
 
     // What opening a card does, by the first rule that applies; openObject carries it out.
