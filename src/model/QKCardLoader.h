@@ -15,7 +15,10 @@
 // enabled, and tells the operator in a message; the program goes on without templates.
 //
 // The loader reaches the main window through QKCardLoaderSite, so that it can be run
-// against plain trees in tests.
+// against plain trees in tests. A test that builds a main window and starts the loader
+// without a QKCards.DAT in the current directory gets the "could not be read" box on
+// the loader thread: script its answer (TsMessageBox::scriptAnswers) or provide a file,
+// and wait for the loader's thread to end before the window goes.
 #pragma once
 
 #include "tessel/core/TsString.h"
