@@ -63,9 +63,13 @@ const ReadCase kReadCases[] = {
     {"bareKeywordIsOperand", "VIEW=V1,\n  DISPLAY,\n  DESC=D",
      {{{"VIEW", "V1"}, {"DISPLAY", ""}, {"DESC", "D"}}}},
     {"bareKeywordLast", "VIEW=V1,\n  display", {{{"VIEW", "V1"}, {"DISPLAY", ""}}}},
-    {"unterminatedQuoteRunsToEnd", "A=1,D='abc,E=2", {{{"A", "1"}, {"D", "'abc,E=2"}}}},
-    {"textAfterClosingQuoteDropped", "A=1,D='x' junk,E=2",
-     {{{"A", "1"}, {"D", "'x'"}, {"E", "2"}}}},
+    // A value that opens with a delimiter and never closes it ends at the next comma,
+    // so that a written /TMP or (draft reads back whole and the next operand survives.
+    {"unterminatedQuoteEndsAtComma", "A=1,D=/TMP,E=2,F=(draft", {{{"A", "1"}, {"D", "/TMP"}, {"E", "2"}, {"F", "(draft"}}}},
+    // Text behind a closing delimiter stays in the value: paths read back whole.
+    {"textAfterClosingDelimiterKept", "A=1,D=/CAMPUS/B7/F3,E='x' y,G=\\\\srv\\share,H=2",
+     {{{"A", "1"}, {"D", "/CAMPUS/B7/F3"}, {"E", "'x' y"}, {"G", "\\\\srv\\share"}, {"H", "2"}}}},
+    {"blanksAfterClosingQuoteStripped", "A='x'  ,B=1", {{{"A", "'x'"}, {"B", "1"}}}},
     {"valueStrippedInsideKept", "A= x y ,B=2", {{{"A", "x y"}, {"B", "2"}}}},
     {"otherSeparator", "D=AB##,\nC\nE=X||,\nF", {{{"D", "ABC"}}, {{"E", "X||"}, {"F", ""}}}, "#"},
     {"emptyText", "", {}},

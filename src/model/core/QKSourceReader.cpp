@@ -78,30 +78,27 @@ const std::unordered_map<std::string, std::string>& aliasTable() {
 }
 
 // Takes one value from rest (the text right after an '=') and leaves in rest what follows
-// the operand's separating comma.
+// the operand's separating comma. A value that opens with a quote, a slash, a backslash
+// or '(' runs to its closing character, so commas inside it do not end it. Nothing is
+// dropped, though: text behind the closing character belongs to the value up to the
+// next comma (a written path such as /CAMPUS/B7 reads back whole), and a value whose
+// closing character never comes ends at the next comma like a plain one.
 std::string_view takeValue(std::string_view& rest) {
-    if (rest.empty())
-        return rest;
-    const char c = rest[0];
-    char close = 0;
-    if (c == '\'' || c == '"' || c == '\\' || c == '/')
-        close = c;
-    else if (c == '(')
-        close = ')';
-    if (close) {
-        const std::size_t end = rest.find(close, 1);
-        if (end == std::string_view::npos) {
-            // An unterminated quote runs to the end of the statement.
-            std::string_view value = rest;
-            rest = {};
-            return value;
+    std::size_t from = 0;
+    if (!rest.empty()) {
+        const char c = rest[0];
+        char close = 0;
+        if (c == '\'' || c == '"' || c == '\\' || c == '/')
+            close = c;
+        else if (c == '(')
+            close = ')';
+        if (close) {
+            const std::size_t end = rest.find(close, 1);
+            if (end != std::string_view::npos)
+                from = end + 1;
         }
-        std::string_view value = rest.substr(0, end + 1);
-        const std::size_t comma = rest.find(',', end + 1);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        return value;
     }
-    const std::size_t comma = rest.find(',');
+    const std::size_t comma = rest.find(',', from);
     std::string_view value = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     return value;
