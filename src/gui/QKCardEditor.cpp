@@ -40,8 +40,17 @@ void tolerant(F&& f) {
     }
 }
 
-void openCardEditor(QKControlCard* card) {
-    QKCardEditorWindow editor(card, QKCardEditorWindow::frameId, mainWindow);
+void openCardEditor(QKControlCard* card) { QKCardEditorWindow::openIfPresent(card); }
+
+// Compares pointers only: a card that has gone must not be touched to find out.
+bool inMainWindowTrees(const QKControlCard* card) {
+    if (!mainWindow)
+        return true;
+    bool found = false;
+    for (TsCnrCtl* c : {mainWindow->resourceBuildTree(), mainWindow->viewBuildTree(), mainWindow->resourceTree(),
+                        mainWindow->tarqTree()})
+        c->tree().forEach([&](TsCnrObj* o) { found = found || o == card; });
+    return found;
 }
 
 } // namespace
@@ -64,6 +73,13 @@ bool QKCardEditorCloseHandler::dispatchHandlerEvent(TsEvent& event) {
 }
 
 // ---- the editor ----
+
+bool QKCardEditorWindow::openIfPresent(QKControlCard* card) {
+    if (!card || !tsOnGui([card] { return inMainWindowTrees(card); }))
+        return false;
+    QKCardEditorWindow editor(card, frameId, mainWindow);
+    return true;
+}
 
 void QKCardEditorWindow::install() { QKControlCard::editorOpener = &openCardEditor; }
 

@@ -68,6 +68,10 @@ public:
     // Writes the controls back into the operands and marks the card as built.
     static void apply(QKCardEditorWindow& editor);
 
+    // Opens the editor when the card is still in one of the main window's trees: after
+    // a drop the card may have gone again before its editor thread runs. Returns whether
+    // it opened (after the editor has closed).
+    static bool openIfPresent(QKControlCard* card);
     // Makes QKControlCard::openEditor open this editor (idempotent).
     static void install();
 

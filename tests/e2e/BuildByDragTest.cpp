@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -168,6 +169,14 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     drop(build, router, views, view); // a built statement is copied without an editor
     EXPECT_EQ(views->childrenOf(view).size(), 2u);
     EXPECT_EQ(sourceModified, 1);
+
+    // A copy that is gone before its editor thread runs gets no editor.
+    auto* gone = static_cast<QKControlCard*>(findTemplate(res, "IP Hub")->objectCopy());
+    delete gone;
+    std::atomic<int> openedGone{-1};
+    TsThread::start([&] { openedGone = QKCardEditorWindow::openIfPresent(gone) ? 1 : 0; });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return openedGone.load() >= 0; }));
+    EXPECT_EQ(openedGone.load(), 0);
 
     int any = 0;
     const TsString source = generateSource(build->tree(), views->tree(), "5.1.0.1", cards.language, 1, any, "|",
