@@ -125,7 +125,7 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
         {"empty close", {{}}, "8 No data returned.", 8},
         {"empty payload", {{"ZYPServer x 0 "}}, "8 No data returned.", 8},
         {"absurd length", {{"ZYPServer x 99999999999999999 0 "}},
-         "8 The host's reply is larger than 1073741824 bytes; the request was abandoned.", 8},
+         "8 The host's reply is larger than 268435456 bytes; the request was abandoned.", 8},
     };
     std::vector<ServerScript> scripts;
     for (const auto& c : cases)
@@ -237,4 +237,23 @@ TEST(HostClientTest, ConcurrentExchangesKeepTheirOwnReplies) {
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(good.load(), n);
+}
+
+TEST(HostClientTest, ReplySizeIsCapped) {
+    sHostClientSettings s;
+    s.maxReplyBytes = 1000;
+    ClientSettingsScope scope(s);
+    // A reply that announces too much, one without a header that runs past the cap, and
+    // one just inside it.
+    ScriptedServer server({{{serverFrame(std::string(1001, 'a'))}},
+                           {{"0 " + std::string(5000, 'b')}},
+                           {{"0 " + std::string(998, 'c')}}});
+    const std::string tooLarge = "8 The host's reply is larger than 1000 bytes; the request was abandoned.";
+    TsString reply;
+    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 8);
+    EXPECT_EQ(reply.str(), tooLarge);
+    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 8);
+    EXPECT_EQ(reply.str(), tooLarge);
+    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0);
+    EXPECT_EQ(reply.size(), 1000u);
 }

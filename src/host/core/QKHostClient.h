@@ -31,7 +31,7 @@ struct sHostClientSettings {
     // exchange is abandoned. Generous: a host may take minutes to run a large job.
     int receiveTimeoutMs = 600000;
     // The largest reply that is read; a longer one (or one announcing more) fails.
-    unsigned long long maxReplyBytes = 1024ull * 1024 * 1024;
+    unsigned long long maxReplyBytes = 256ull * 1024 * 1024;
 };
 
 // The settings every new exchange takes; safe to call from any thread.
