@@ -14,6 +14,8 @@
 //   QKImportPlan plan = planImport(list.first(), lookup);
 //   plan.applyTo(resourceTree, viewTree);   // on the GUI thread
 //
+// instantiateStatements and loadSourceFile do this for a QKSourceSite (the main window's
+// is in model/QKSourceMainSite.h).
 #pragma once
 
 #include "model/core/QKSourceReader.h"
