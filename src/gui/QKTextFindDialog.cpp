@@ -80,7 +80,7 @@ QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMulti
     findButton_.setDefault();
 
     setIcon(100);
-    sizeTo(minimumSize());
+    sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
     show();
 }
