@@ -305,15 +305,19 @@ void TsCnrCtl::deleteObject(TsCnrObj* obj) {
 
 void TsCnrCtl::deleteSelectedObjects() {
     tsOnGui([&] {
-        // A selected object inside a selected object goes with its ancestor.
+        // A selected object inside a selected object goes with its ancestor. Decide all of
+        // them before deleting any: deleting an ancestor frees the objects below it.
         auto sel = tree_.selectedObjects();
+        std::vector<TsCnrObj*> tops;
         for (auto* o : sel) {
             bool underSelected = false;
             for (auto* p = o->parent(); p; p = p->parent())
                 underSelected = underSelected || p->isSelected();
             if (!underSelected)
-                tree_.deleteObject(o);
+                tops.push_back(o);
         }
+        for (auto* o : tops)
+            tree_.deleteObject(o);
     });
 }
 
