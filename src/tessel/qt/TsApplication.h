@@ -28,5 +28,5 @@ public:
     // Runs every event and task that is pending now.
     static void processEvents();
     // Pumps events until cond() answers true or timeoutMs passes; answers cond().
-    static bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+    static bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 30000);
 };
