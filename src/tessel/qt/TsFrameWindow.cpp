@@ -56,11 +56,6 @@ void sendCommand(TsFrameWindow* f, unsigned long id, int source) {
     f->dispatchEvent(e);
 }
 
-QString menuText(const TsString& t) {
-    // Qt shows the hint after a tab as the shortcut column, as the resource intends.
-    return toQ(t);
-}
-
 QKeySequence keyOf(const TsString& key) {
     TsString k = key;
     // Names as the resource writes them; Qt spells two of them differently.
@@ -71,11 +66,7 @@ QKeySequence keyOf(const TsString& key) {
 
 } // namespace
 
-struct TsMenuBar::Impl {
-    std::map<unsigned long, QAction*> actions;
-};
-
-TsMenuBar::TsMenuBar(TsFrameWindow* frame, unsigned long menuId) : frame_(frame), d_(std::make_unique<Impl>()) {
+TsMenuBar::TsMenuBar(TsFrameWindow* frame, unsigned long menuId) : frame_(frame) {
     if (!frame_->menuBar_)
         frame_->menuBar_ = this;
     if (menuId)
@@ -95,100 +86,10 @@ TsMenuBar& TsMenuBar::setMenu(unsigned long menuId) {
             return;
         QMenuBar* bar = mw->menuBar();
         bar->clear();
-        d_->actions.clear();
         TsFrameWindow* frame = frame_;
-        std::function<void(QWidget*, const std::vector<TsMenuItemDef>&)> fill =
-            [&](QWidget* into, const std::vector<TsMenuItemDef>& items) {
-                for (const auto& def : items) {
-                    QAction* a = nullptr;
-                    if (def.kind == TsMenuItemDef::Submenu) {
-                        QMenu* sub = new QMenu(menuText(def.text), into);
-                        fill(sub, def.children);
-                        a = sub->menuAction();
-                        into->addAction(a);
-                    } else if (def.kind == TsMenuItemDef::Separator) {
-                        a = new QAction(into);
-                        a->setSeparator(true);
-                        into->addAction(a);
-                    } else {
-                        a = new QAction(menuText(def.text), into);
-                        a->setCheckable(def.kind == TsMenuItemDef::Check);
-                        unsigned long id = def.id;
-                        QObject::connect(a, &QAction::triggered, a, [frame, id] { sendCommand(frame, id, 0); });
-                        into->addAction(a);
-                    }
-                    if (def.id)
-                        d_->actions[def.id] = a;
-                }
-            };
-        fill(bar, defs);
+        fill(bar, defs, [frame](unsigned long id) { sendCommand(frame, id, 0); });
     });
     return *this;
-}
-
-bool TsMenuBar::hasItem(unsigned long id) const {
-    return tsOnGui([&] { return d_->actions.count(id) > 0; });
-}
-
-TsMenuBar& TsMenuBar::enableItem(unsigned long id, bool enable) {
-    tsOnGui([&] {
-        auto it = d_->actions.find(id);
-        if (it != d_->actions.end())
-            it->second->setEnabled(enable);
-    });
-    return *this;
-}
-
-bool TsMenuBar::isItemEnabled(unsigned long id) const {
-    return tsOnGui([&] {
-        auto it = d_->actions.find(id);
-        return it != d_->actions.end() && it->second->isEnabled();
-    });
-}
-
-TsMenuBar& TsMenuBar::checkItem(unsigned long id, bool check) {
-    tsOnGui([&] {
-        auto it = d_->actions.find(id);
-        if (it != d_->actions.end()) {
-            it->second->setCheckable(true);
-            it->second->setChecked(check);
-        }
-    });
-    return *this;
-}
-
-bool TsMenuBar::isItemChecked(unsigned long id) const {
-    return tsOnGui([&] {
-        auto it = d_->actions.find(id);
-        return it != d_->actions.end() && it->second->isChecked();
-    });
-}
-
-TsMenuBar& TsMenuBar::setItemText(unsigned long id, const TsString& text) {
-    tsOnGui([&] {
-        auto it = d_->actions.find(id);
-        if (it != d_->actions.end())
-            it->second->setText(toQ(text));
-    });
-    return *this;
-}
-
-TsString TsMenuBar::itemText(unsigned long id) const {
-    return tsOnGui([&] {
-        auto it = d_->actions.find(id);
-        return it != d_->actions.end() ? fromQ(it->second->text()) : TsString();
-    });
-}
-
-bool TsMenuBar::selectItem(unsigned long id) {
-    QAction* a = tsOnGui([&]() -> QAction* {
-        auto it = d_->actions.find(id);
-        return it != d_->actions.end() && it->second->isEnabled() && !it->second->menu() ? it->second : nullptr;
-    });
-    if (!a)
-        return false;
-    tsOnGui([&] { a->trigger(); });
-    return true;
 }
 
 // ---- frame ----------------------------------------------------------------------------

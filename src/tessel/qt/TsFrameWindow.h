@@ -23,41 +23,26 @@
 // and a modal loop waiting for it returns.
 #pragma once
 
+#include "tessel/qt/TsMenu.h"
 #include "tessel/qt/TsWindow.h"
 
 #include <atomic>
 
 class TsFrameWindow;
 
-// The menu bar of a frame, filled from a menu resource. Items are addressed by command id
-// (submenus by their own id).
-class TsMenuBar {
+// The menu bar of a frame, filled from a menu resource (see TsMenu for the item
+// operations).
+class TsMenuBar : public TsMenu {
 public:
     // Creates the frame's menu bar; loads menu `menuId` when it is not 0.
     explicit TsMenuBar(TsFrameWindow* frame, unsigned long menuId = 0);
-    ~TsMenuBar();
-    TsMenuBar(const TsMenuBar&) = delete;
-    TsMenuBar& operator=(const TsMenuBar&) = delete;
+    ~TsMenuBar() override;
 
     // Replaces the items by those of the resource.
     TsMenuBar& setMenu(unsigned long menuId);
-    bool hasItem(unsigned long id) const;
-    TsMenuBar& enableItem(unsigned long id, bool enable = true);
-    TsMenuBar& disableItem(unsigned long id) { return enableItem(id, false); }
-    bool isItemEnabled(unsigned long id) const;
-    TsMenuBar& checkItem(unsigned long id, bool check = true);
-    TsMenuBar& uncheckItem(unsigned long id) { return checkItem(id, false); }
-    bool isItemChecked(unsigned long id) const;
-    TsMenuBar& setItemText(unsigned long id, const TsString& text);
-    TsString itemText(unsigned long id) const;
-    // Issues the item's command as if chosen (nothing when the item is disabled).
-    bool selectItem(unsigned long id);
-
-    struct Impl;
 
 private:
     TsFrameWindow* frame_;
-    std::unique_ptr<Impl> d_;
 };
 
 class TsFrameWindow : public TsWindow {

@@ -1,0 +1,38 @@
+// TsFileDialog: the platform's file dialog for opening or saving one file.
+//
+// The dialog opens with a title, the text of its OK button and an initial file name;
+// an initial name with a wildcard ("*.QKS") filters the listing instead. On OK the chosen
+// path goes back into fileName and the answer is true; Cancel changes nothing. Called
+// from a worker, the dialog blocks only that worker.
+//
+//   TsFileDialog::Settings s;
+//   s.title = TsStringTable::get(306);
+//   s.okText = TsStringTable::get(307);
+//   s.fileName = "*.QKS";
+//   if (TsFileDialog::choose(s, mainWindow)) open(s.fileName);
+//
+// Tests set a script that plays the operator: it gets the settings (to fill in
+// fileName) and answers OK (true) or Cancel (false); every call is recorded.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+#include <functional>
+#include <vector>
+
+class TsWindow;
+
+class TsFileDialog {
+public:
+    struct Settings {
+        TsString title;
+        TsString okText;
+        TsString fileName;
+        bool save = false; // a save-as dialog (asks before replacing a file)
+    };
+    static bool choose(Settings& settings, TsWindow* owner);
+
+    using Script = std::function<bool(Settings& settings)>;
+    // An empty script shows real dialogs again.
+    static void setScript(Script script);
+};
