@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <fstream>
@@ -82,6 +83,22 @@ std::vector<unsigned char> derive(const std::string& password, const std::vector
 
 } // namespace
 
+Users::Users() {
+    unsigned char key[32];
+    if (RAND_bytes(key, sizeof key) != 1)
+        throw std::runtime_error("no random bytes for a key");
+    tagKey_.assign(reinterpret_cast<char*>(key), sizeof key);
+}
+
+std::string Users::tag(const std::string& user, const std::string& password) const {
+    std::string data = storeKey(user) + '\0' + password;
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    HMAC(EVP_sha256(), tagKey_.data(), static_cast<int>(tagKey_.size()),
+         reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &len);
+    return std::string(reinterpret_cast<char*>(out), len);
+}
+
 std::string Users::hashPassword(const std::string& password, int iterations) {
     std::vector<unsigned char> salt(16);
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
@@ -102,6 +119,7 @@ bool Users::addHashed(const std::string& user, const std::string& hash) {
         return false;
     std::lock_guard<std::mutex> g(lock_);
     users_[storeKey(user)] = hash;
+    verified_.erase(storeKey(user));
     return true;
 }
 
@@ -127,18 +145,30 @@ void Users::loadText(const std::string& text, const std::string& origin) {
 
 bool Users::check(const std::string& user, const std::string& password) const {
     std::string hash;
+    const std::string key = storeKey(user);
+    const std::string t = tag(user, password);
     {
         std::lock_guard<std::mutex> g(lock_);
-        auto it = users_.find(storeKey(user));
+        auto it = users_.find(key);
         if (user.empty() || it == users_.end())
             return false;
+        auto v = verified_.find(key);
+        if (v != verified_.end() && v->second.size() == t.size() &&
+            CRYPTO_memcmp(v->second.data(), t.data(), t.size()) == 0)
+            return true;
         hash = it->second;
     }
     Parsed p;
     if (!parseHash(hash, p))
         return false;
     auto got = derive(password, p.salt, p.iterations);
-    return CRYPTO_memcmp(got.data(), p.hash.data(), got.size()) == 0;
+    if (CRYPTO_memcmp(got.data(), p.hash.data(), got.size()) != 0)
+        return false;
+    std::lock_guard<std::mutex> g(lock_);
+    // Only while the user still has the hash that was checked.
+    if (auto it = users_.find(key); it != users_.end() && it->second == hash)
+        verified_[key] = t;
+    return true;
 }
 
 bool Users::empty() const {
@@ -149,6 +179,7 @@ bool Users::empty() const {
 void Users::clear() {
     std::lock_guard<std::mutex> g(lock_);
     users_.clear();
+    verified_.clear();
 }
 
 } // namespace hostd

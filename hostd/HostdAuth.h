@@ -20,6 +20,7 @@ namespace hostd {
 
 class Users {
 public:
+    Users();
     // Adds or replaces a user with a password given in the clear (hashed here).
     void add(const std::string& user, const std::string& password);
     // Adds a user with a stored hash line; false when the hash is not of our form.
@@ -38,8 +39,15 @@ public:
     static std::string hashPassword(const std::string& password, int iterations = 20000);
 
 private:
+    // A keyed digest of user and password, under a key made at start and never stored.
+    std::string tag(const std::string& user, const std::string& password) const;
+
     mutable std::mutex lock_;
     std::map<std::string, std::string> users_; // upper-cased user -> hash line
+    // The slow hash is paid once per user and password: a later logon with the same
+    // password is recognised by its tag. Changing the users empties it.
+    mutable std::map<std::string, std::string> verified_;
+    std::string tagKey_;
 };
 
 } // namespace hostd

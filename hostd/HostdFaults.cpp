@@ -1,4 +1,4 @@
-#include "hostd/HostdFaults.h"
+#include "HostdFaults.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "hostd/HostdFrame.h"
+#include "HostdFrame.h"
 
 #include <algorithm>
 #include <charconv>

@@ -389,6 +389,23 @@ std::vector<TarqObject> Store::objectsOfClass(const std::string& className) {
     return out;
 }
 
+std::vector<std::pair<TarqObject, std::optional<std::string>>> Store::objectsWithField(
+    const std::string& fieldName) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "SELECT o.id, o.class, o.name, o.display, o.type, o.agg_child_type, o.keyword, "
+                "f.value, f.name IS NOT NULL FROM tarq_object o LEFT JOIN tarq_field f "
+                "ON f.object_id = o.id AND f.name = ? ORDER BY o.name, o.id");
+    s.bind(fieldName);
+    std::vector<std::pair<TarqObject, std::optional<std::string>>> out;
+    while (s.step()) {
+        std::optional<std::string> value;
+        if (s.text(8) == "1")
+            value = s.text(7);
+        out.emplace_back(readObject(s), std::move(value));
+    }
+    return out;
+}
+
 std::vector<TarqField> Store::fields(const std::string& objectId) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     Stmt s(db_, "SELECT name, type, value FROM tarq_field WHERE object_id = ? ORDER BY name");

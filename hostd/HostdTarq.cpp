@@ -307,13 +307,11 @@ Reply TarqRequests::locate(std::string_view operands) {
     if (field.empty() || value.empty())
         return {"8 Locate needs a field name and a value."};
     std::vector<TarqObject> found;
-    for (const auto& o : store_.objects()) {
-        auto stored = store_.field(o.id, field);
+    for (const auto& [o, stored] : store_.objectsWithField(field)) {
         // An object that does not carry the field is found by its name, which is what the
         // default field holds.
-        std::string actual = stored ? stored->value
-                                    : (field == "DisplayResourceName" ? o.name : std::string());
-        if ((stored || field == "DisplayResourceName") && compareValue(actual, "=", value))
+        if (stored ? compareValue(*stored, "=", value)
+                   : field == "DisplayResourceName" && compareValue(o.name, "=", value))
             found.push_back(o);
     }
     return {"0 " + objectList("TARQ objects found:", found)};
@@ -350,7 +348,7 @@ Reply TarqRequests::query(std::string_view operands) {
         wantedClass = c->name;
     }
     std::vector<TarqObject> start;
-    for (const auto& o : store_.objects()) {
+    for (const auto& [o, stored] : store_.objectsWithField(field)) {
         if (!name.empty() && !wildcardMatch(name, o.name, wildcard))
             continue;
         if (!id.empty() && upper(id) != upper(o.id))
@@ -359,7 +357,8 @@ Reply TarqRequests::query(std::string_view operands) {
             continue;
         if (wantedClass && o.className != *wantedClass)
             continue;
-        if (!fieldHolds(o, field, op, value))
+        if (!field.empty() &&
+            !(stored && compareValue(*stored, op.empty() ? "=" : op, value, wildcard)))
             continue;
         start.push_back(o);
     }

@@ -157,7 +157,13 @@ TEST(UsersTest, ChecksHashedPasswords) {
     hostd::Users u;
     u.loadText("# comment\n\nBOB\t" + hostd::Users::hashPassword("pw one", 1000) + "\n", "t");
     EXPECT_TRUE(u.check("bob", "pw one"));
+    EXPECT_TRUE(u.check("BOB", "pw one")); // now from what the first logon remembered
     EXPECT_FALSE(u.check("bob", "pw two"));
+    EXPECT_FALSE(u.check("bob", "pw one "));
+    // A new password replaces the old one at once, remembered logons included.
+    u.add("bob", "pw two");
+    EXPECT_FALSE(u.check("bob", "pw one"));
+    EXPECT_TRUE(u.check("bob", "pw two"));
     EXPECT_FALSE(u.check("", ""));
     EXPECT_FALSE(u.check("alice", "pw one"));
     EXPECT_THROW(u.loadText("CAROL\tplain-password\n", "users.txt"), std::runtime_error);
