@@ -118,6 +118,8 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     setMainSplitPercentage(mainSplitPercentage_);
     setAggSplitPercentage(aggSplitPercentage_);
 
+    startHelpAndLoader();
+
     socketsAvailable_ = probeSockets() ? 1 : 0;
     if (!socketsAvailable_) {
         enableHostFileItems(false, true);
@@ -125,6 +127,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     }
 
     setProgramVersion(TsStringTable::get(414));
+    startHostWork();
 }
 
 QKMainWindow::~QKMainWindow() { retire(); }
@@ -294,10 +297,6 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
     box.setTitle(TsStringTable::get(301));
     box.show(TsStringTable::get(300), TsMessageBox::okButton, TsMessageBox::errorIcon);
 }
-
-// ---- command handler --------------------------------------------------------------------
-
-bool QKMainWindow::command(TsEvent&) { return false; }
 
 // ---- accessors --------------------------------------------------------------------------
 

@@ -27,6 +27,7 @@
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -214,11 +215,43 @@ public:
     TsSplitCanvas* buildSplit() { return &buildSplit_; }
     TsStaticText* placeholder(unsigned long id);
 
-    // The command handler (menus, accelerators, other windows and threads).
+    // The command handler (menus, accelerators, other windows and threads); defined in
+    // QKMainWindowCommands.cpp.
     bool command(TsEvent& event) override;
+
+    // ---- local source files (QKLocalFiles.cpp) ----
+    // The unsaved-changes question: 6 (saved or nothing to save), 7 (discard), 2 (stop).
+    int checkUnsavedChanges();
+    void newFile();
+    // Deletes the built trees' objects and forgets the file name.
+    void clearTrees();
+    // Asks for a name when needed and writes the built trees: 6 when written, 2 when the
+    // operator cancelled or the file could not be written.
+    int saveLocalFile();
+    // The exit request; closes the window when the operator agrees. Always true.
+    bool closeApplication();
+    // Open (merge false) or Merge a local source file.
+    void openLocalFile(bool merge);
+    // Save (saveAs false) or Save as on a worker thread.
+    void startSave(bool saveAs);
+    // The file that Open or Merge opened, for the source loader, which closes it.
+    std::FILE* sourceFile() const;
+    void setSourceFile(std::FILE* file);
+
+    // Starts the source loader on the file that Open or Merge opened.
+    void startSourceLoader(const TsString& fileName);
+    // Writes every settings group to the profile (the exit request).
+    void saveAllSettings();
+    // ---- boxes ----
+    void showProductInfo();
 
 private:
     void layOut();
+    // Construction steps that start the work beside the GUI (QKMainWindowStartup.cpp):
+    // help, the card-definitions loader and the trees' handlers; then, after the sockets
+    // probe, the host side.
+    void startHelpAndLoader();
+    void startHostWork();
     void showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder, bool show,
                          const std::function<void()>& restored);
 
@@ -251,6 +284,7 @@ private:
     int mergeMode_ = 0;
     int needsFileName_ = 1;
     std::shared_ptr<TsThread> logWindowThread_;
+    std::FILE* sourceFile_ = nullptr;
     TsWindowHandle transactionLogWindow_;
     QKControlCard* currentObject_ = nullptr;
     TsCnrCtl* currentContainer_ = nullptr;

@@ -1,0 +1,69 @@
+#include "gui/QKHandlers.h"
+
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKMainRules.h"
+#include "tessel/qt/TsViewPort.h"
+
+#include <algorithm>
+
+void QKMinimumSizeHandler::attach(TsViewPort* viewPort) {
+    {
+        std::lock_guard lock(mutex_);
+        ports_.push_back(viewPort);
+    }
+    handleEventsFor(viewPort);
+    if (TsWindow* content = viewPort->viewWindow())
+        content->sizeTo({1, 1});
+}
+
+void QKMinimumSizeHandler::detach(TsViewPort* viewPort) {
+    stopHandlingEventsFor(viewPort);
+    std::lock_guard lock(mutex_);
+    ports_.erase(std::remove(ports_.begin(), ports_.end(), viewPort), ports_.end());
+}
+
+bool QKMinimumSizeHandler::dispatchHandlerEvent(TsEvent& event) {
+    if (event.kind != TsEvent::Other || event.id != kResizeEvent)
+        return false;
+    // The event does not name its view port; with several attached, each is checked
+    // against its own size.
+    std::vector<TsViewPort*> ports;
+    {
+        std::lock_guard lock(mutex_);
+        ports = ports_;
+    }
+    int width = static_cast<int>(event.param1), height = static_cast<int>(event.param2);
+    for (TsViewPort* p : ports) {
+        TsSize s = p->size();
+        if (ports.size() == 1 || (s.width == width && s.height == height))
+            windowResize(p, width, height);
+    }
+    return false;
+}
+
+bool QKMinimumSizeHandler::windowResize(TsViewPort* viewPort, int width, int height) {
+    TsWindow* content = viewPort->viewWindow();
+    if (!content)
+        return false;
+    TsSize m = content->minimumSize();
+    QKExtent size = scrolledContentSize({width, height}, {m.width, m.height}, viewPort->verticalScrollBarWidth(),
+                                        viewPort->horizontalScrollBarHeight());
+    TsSize s = content->size();
+    if (s.width != size.width || s.height != size.height)
+        content->sizeTo({size.width, size.height});
+    return false;
+}
+
+QKSystemCommandHandler::QKSystemCommandHandler(TsFrameWindow* frame) : frame_(frame) { handleEventsFor(frame); }
+
+QKSystemCommandHandler::~QKSystemCommandHandler() { stopHandlingEventsFor(frame_); }
+
+bool QKSystemCommandHandler::dispatchHandlerEvent(TsEvent& event) {
+    return event.kind == TsEvent::Close ? systemCommand(event) : false;
+}
+
+bool QKSystemCommandHandler::systemCommand(TsEvent& event) {
+    if (event.kind == TsEvent::Close && mainWindow)
+        return mainWindow->closeApplication();
+    return false;
+}

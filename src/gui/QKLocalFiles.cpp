@@ -1,0 +1,170 @@
+#include "gui/QKLocalFiles.h"
+
+#include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
+#include "gui/QKMessage.h"
+#include "gui/QKSourceWindow.h"
+#include "gui/core/QKMainRules.h"
+#include "gui/core/QKSourceState.h"
+#include "model/QKSourceImporter.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsFileDialog.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+constexpr unsigned long kNoFilePattern = 340;
+
+int askYesNoCancel(TsWindow* owner, unsigned long textId) {
+    return showProgramMessage(owner, TsStringTable::get(textId), TsMessageBox::yesNoCancelButton,
+                              TsMessageBox::queryIcon, 1);
+}
+
+// Opens a source file for reading. Only a regular file counts: a folder opens for
+// reading on this system but holds no text.
+std::FILE* openForReading(const TsString& name) {
+    std::FILE* f = std::fopen(name.c_str(), "r");
+    if (!f)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+} // namespace
+
+void QKSaveLocalThread::run() { window_->saveLocalFile(); }
+
+int QKMainWindow::checkUnsavedChanges() {
+    bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
+    return unsavedChangesDecision(
+        sourceModified != 0, holds, [&] { return askYesNoCancel(this, 333); },
+        [&] { return saveLocalFile(); });
+}
+
+void QKMainWindow::clearTrees() {
+    resourceBuildTree()->deleteAllObjects();
+    viewBuildTree()->deleteAllObjects();
+    setSourceFileName(TsStringTable::get(kNoFilePattern));
+    setNeedsFileName(1);
+}
+
+void QKMainWindow::newFile() {
+    if (checkUnsavedChanges() == kAnswerCancel)
+        return;
+    showRightDeleting(true);
+    clearTrees();
+    showRightDeleting(false);
+    buildSplit()->refresh();
+    setNeedsFileName(1);
+    sourceModified = 0;
+}
+
+void QKMainWindow::openLocalFile(bool merge) {
+    if (checkUnsavedChanges() == kAnswerCancel)
+        return;
+    TsFileDialog dlg(this, TsFileDialog::open, TsStringTable::get(merge ? 304 : 306), TsStringTable::get(307),
+                     TsStringTable::get(kNoFilePattern));
+    setMergeMode(merge ? 1 : 0);
+    if (!dlg.show())
+        return;
+    TsString name = dlg.fileName();
+    std::FILE* file = openForReading(name);
+    if (!file) {
+        TsString text = TsStringTable::get(305);
+        text.change("%s", name.view());
+        TsMessageBox(this).show(text, TsMessageBox::okButton, TsMessageBox::errorIcon);
+        return;
+    }
+    setSourceFile(file);
+    if (!merge) {
+        setSourceFileName(name);
+        setLastFileLoaded(name);
+        showRightDeleting(true);
+        viewBuildTree()->deleteAllObjects();
+        resourceBuildTree()->deleteAllObjects();
+        showRightDeleting(false);
+        sourceModified = 0;
+    } else {
+        sourceModified = 1;
+    }
+    startSourceLoader(name);
+}
+
+void QKMainWindow::startSave(bool saveAs) {
+    setNeedsFileName(saveNeedsFileName(sourceFileName(), TsStringTable::get(kNoFilePattern), saveAs) ? 1 : 0);
+    TsThread::start(std::make_shared<QKSaveLocalThread>(this));
+}
+
+int QKMainWindow::saveLocalFile() {
+    TsString previousName = sourceFileName();
+    int previousNeeds = needsFileName();
+    if (needsFileName() == 1) {
+        TsFileDialog dlg(this, TsFileDialog::saveAs, TsStringTable::get(7304), TsStringTable::get(312),
+                         TsStringTable::get(kNoFilePattern));
+        if (!dlg.show())
+            return kAnswerCancel;
+        setSourceFileName(dlg.fileName());
+        setNeedsFileName(0);
+    }
+    TsString name = sourceFileName();
+    enableMenus(false);
+    showRightSaving(true);
+    int generated = 0;
+    QKSaveResult written;
+    {
+        QKSourceWindow writer(programVersion(), languageVersion(), resourceBuildTree(), viewBuildTree(), 11, 0, name,
+                              1, generated, this);
+        written = writer.saveResult();
+    }
+    showRightSaving(false);
+    enableMenus(true);
+    if (!written.ok) {
+        // The old file is untouched and the trees keep their changed mark; the file name
+        // goes back to what it was, so the next Save asks again if there was none.
+        setSourceFileName(previousName);
+        setNeedsFileName(previousNeeds);
+        showProgramMessage(this, TsStringTable::format(7301, name, written.reason()));
+        return kAnswerCancel;
+    }
+    sourceModified = 0;
+    if (generated)
+        setStatusText(TsStringTable::format(506, name));
+    return kAnswerYes;
+}
+
+bool QKMainWindow::closeApplication() {
+    bool close = exitDecision(
+        sourceModified != 0, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
+        [&] { return askYesNoCancel(this, 303); });
+    if (close) {
+        saveAllSettings();
+        closeNow();
+    }
+    return true;
+}
+
+std::FILE* QKMainWindow::sourceFile() const {
+    std::lock_guard lock(mutex_);
+    return sourceFile_;
+}
+
+void QKMainWindow::setSourceFile(std::FILE* file) {
+    std::lock_guard lock(mutex_);
+    sourceFile_ = file;
+}
+
+void QKMainWindow::startSourceLoader(const TsString& fileName) {
+    std::FILE* file = sourceFile();
+    setSourceFile(nullptr); // the loader closes it
+    int mode = mergeMode();
+    TsThread::start([file, fileName, mode] { loadSourceFile(mainWindowSite(), file, fileName, mode); });
+}
+
+void QKMainWindow::saveAllSettings() {
+    // Not wired in yet: the settings profile module provides the writing.
+}

@@ -1,0 +1,304 @@
+// The main window's command handler: every menu item, accelerator and command that other
+// windows and workers send to the main window arrives here and is dispatched by its id.
+// Small things happen here; everything that takes time goes to a worker or a host job on
+// a thread of its own, and the handler never waits for one.
+#include "gui/QKLocalFiles.h"
+#include "gui/QKMainWindow.h"
+#include "gui/QKMessage.h"
+#include "gui/QKProductInfo.h"
+#include "gui/QKSourceWindow.h"
+#include "gui/core/QKMainRules.h"
+#include "gui/core/QKSourceState.h"
+#include "host/QKHostJobs.h"
+#include "model/QKControlCard.h"
+#include "tessel/core/TsStringTable.h"
+#include "gui/QKHelp.h"
+#include "tessel/qt/TsHelpWindow.h"
+#include "tessel/qt/TsMessageBox.h"
+
+namespace {
+enum Command : unsigned long {
+    cmdExpandItem = 4001,
+    cmdCollapseItem = 4002,
+    cmdOpenSettings = 4003,
+    cmdDeleteSelected = 4004,
+    cmdDeleteKey = 4005,
+    cmdGetChildren = 4006,
+    cmdShowFields = 4007,
+    cmdGetChildrenToo = 4013,
+    cmdDeleteFromTarq = 4019,
+    cmdRemoveChildIcons = 4024,
+    cmdShowSource = 4103,
+    cmdOpenFile = 4104,
+    cmdOpenFromHost = 4105,
+    cmdSaveFile = 4106,
+    cmdSaveFileAs = 4107,
+    cmdSaveToHost = 4108,
+    cmdMergeFile = 4109,
+    cmdMergeFromHost = 4110,
+    cmdCloseProgram = 4111,
+    cmdNewFile = 4112,
+    cmdStopServer = 4113,
+    cmdAltBackspace = 4121,
+    cmdShiftInsert = 4122,
+    cmdFind = 4123,
+    cmdLocate = 4125,
+    cmdQuery = 4126,
+    cmdProductInfo = 4134,
+    cmdHelpContents = 4135,
+    cmdFontDialogs = 4142,
+    cmdFontContainers = 4143,
+    cmdFontOutput = 4144,
+    cmdFontReset = 4145,
+    cmdHostCommunications = 4146,
+    cmdExpandAll = 4151,
+    cmdCollapseAll = 4152,
+    cmdToKoralt = 4155,
+    cmdToTarqView = 4156,
+    cmdSaveAndRun = 4161,
+    cmdSaveAndCollect = 4162,
+    cmdHelpPanel102 = 4163,
+    cmdRemindAtStartup = 4201,
+    cmdHostUnavailable = 4202,
+    cmdPromptOnExit = 4203,
+    cmdShowTransactions = 4211,
+    cmdFontChanged = 4223,
+    cmdSwitchedToKoralt = 4250,
+    cmdSwitchedToTarqView = 4251,
+    cmdHelpIndex = 32787,
+    cmdGeneralHelp = 32788,
+};
+
+int askQuestion(QKMainWindow& w, const TsString& text, TsMessageBox::Buttons buttons, int defaultButton) {
+    return showProgramMessage(&w, text, buttons, TsMessageBox::queryIcon, defaultButton);
+}
+
+// Expands or collapses the current object, or without one all of the current container.
+void expandOrCollapse(QKMainWindow& w, bool expand) {
+    TsCnrCtl* cnr = w.currentContainer();
+    if (!cnr)
+        return;
+    if (QKControlCard* obj = w.currentObject()) {
+        if (cnr->isExpanded(obj) != expand)
+            expand ? cnr->expand(obj) : cnr->collapse(obj);
+    } else if (cnr->objectCount() > 0) {
+        expand ? cnr->expandAll() : cnr->collapseAll();
+    }
+}
+
+void expandOrCollapseAll(QKMainWindow& w, bool expand) {
+    auto apply = [expand](TsCnrCtl* cnr) {
+        if (cnr->objectCount() > 0)
+            expand ? cnr->expandAll() : cnr->collapseAll();
+    };
+    if (w.personality() != 0) {
+        apply(w.tarqTree());
+    } else {
+        apply(w.viewBuildTree());
+        apply(w.resourceBuildTree());
+        apply(w.resourceTree());
+    }
+}
+
+void deleteSelectedObjects(QKMainWindow& w) {
+    TsString question = TsStringTable::get(310);
+    if (QKControlCard* obj = w.currentObject())
+        question.change("%1", obj->description().view());
+    else
+        question.change(" %1", "");
+    if (askQuestion(w, question, TsMessageBox::yesNoCancelButton, 2) != TsMessageBox::yes)
+        return;
+    TsCnrCtl* cnr = w.currentContainer();
+    if (!cnr)
+        return;
+    sourceModified = 1;
+    cnr->deleteSelectedObjects();
+    cnr->refresh();
+    w.buildSplit()->refresh();
+    w.leftPane()->refresh();
+    w.setCurrentContainer(nullptr);
+}
+
+void deleteKeyPressed(QKMainWindow& w) {
+    for (TsCnrCtl* cnr : {w.resourceBuildTree(), w.viewBuildTree(), w.tarqTree()}) {
+        if (cnr->hasFocus()) {
+            w.setCurrentContainer(cnr);
+            w.setCurrentObject(nullptr);
+            TsTargetHandle(&w).sendCommand(cmdDeleteSelected);
+            return;
+        }
+    }
+}
+
+void removeChildren(QKMainWindow& w) {
+    if (askQuestion(w, TsStringTable::get(342), TsMessageBox::yesNoCancelButton, 2) != TsMessageBox::yes)
+        return;
+    TsCnrCtl* cnr = w.currentContainer();
+    QKControlCard* obj = w.currentObject();
+    if (!cnr)
+        return;
+    if (obj && cnr->isExpanded(obj))
+        cnr->collapse(obj);
+    cnr->setRefreshOn(false);
+    for (auto children = cnr->childrenOf(obj); obj && !children.empty(); children = cnr->childrenOf(obj))
+        for (TsCnrObj* child : children)
+            cnr->removeObject(child);
+    cnr->setRefreshOn(true);
+    cnr->refresh();
+    w.setCurrentContainer(nullptr);
+}
+
+void switchPersonality(QKMainWindow& w, int personality) {
+    if ((w.personality() != 0) == (personality != 0))
+        return;
+    w.setPersonality(personality);
+    w.placePersonalityPane();
+    bool koralt = personality == 0;
+    (koralt ? w.resourceTree() : w.tarqTree())->setFocus();
+    w.menuBar()->enableItem(cmdToKoralt, !koralt).enableItem(cmdToTarqView, koralt);
+    w.setStatusTextFromResource(koralt ? 321 : 322);
+    for (TsWindow* other : {w.findDialog(), w.locateDialog(), w.queryWindow()})
+        if (other)
+            TsTargetHandle(other).sendCommand(koralt ? cmdSwitchedToKoralt : cmdSwitchedToTarqView);
+}
+
+void toggleCheck(QKMainWindow& w, unsigned long item, void (QKMainWindow::*store)(int)) {
+    bool checked = !w.menuBar()->isItemChecked(item);
+    w.menuBar()->checkItem(item, checked);
+    (w.*store)(checked ? 1 : 0);
+}
+
+// Help from the menu: the help window when there is one, else the message that says so.
+void help(QKMainWindow& w, const std::function<void(TsHelpWindow&)>& show) {
+    if (w.helpAvailable() && helpWindow)
+        show(*helpWindow);
+    else
+        w.showHelpUnavailable(&w);
+}
+
+// Host commands that open a dialog first and start a job with its answer.
+void saveToHostAsked(QKMainWindow& w, unsigned long titleId, int mode) {
+    // The save-to-host dialog is not wired in yet: nothing is started.
+    (void)w;
+    (void)titleId;
+    (void)mode;
+}
+} // namespace
+
+void QKMainWindow::showProductInfo() {
+    QKProductInfoDialog box(this);
+    box.showModally();
+}
+
+bool QKMainWindow::command(TsEvent& event) {
+    switch (event.id) {
+    case cmdExpandItem:
+    case cmdCollapseItem:
+        expandOrCollapse(*this, event.id == cmdExpandItem);
+        return true;
+    case cmdOpenSettings:
+        if (QKControlCard* obj = currentObject())
+            obj->openEditor();
+        return true;
+    case cmdDeleteSelected:
+        deleteSelectedObjects(*this);
+        return true;
+    case cmdDeleteKey:
+        deleteKeyPressed(*this);
+        return true;
+    case cmdRemoveChildIcons:
+        removeChildren(*this);
+        return false;
+    case cmdShowSource: {
+        int generated = 0;
+        QKSourceWindow source(programVersion(), languageVersion(), resourceBuildTree(), viewBuildTree(), 11, 1, "", 0,
+                              generated, this);
+        return true;
+    }
+    case cmdOpenFile:
+    case cmdMergeFile:
+        openLocalFile(event.id == cmdMergeFile);
+        return true;
+    case cmdSaveFile:
+    case cmdSaveFileAs:
+        startSave(event.id == cmdSaveFileAs);
+        return true;
+    case cmdCloseProgram:
+        closeApplication();
+        return true;
+    case cmdNewFile:
+        newFile();
+        return true;
+    case cmdStopServer:
+        if (askQuestion(*this, TsStringTable::get(577), TsMessageBox::yesNoButton, 2) == TsMessageBox::yes)
+            TsThread::start(std::make_shared<QKStopServerJob>());
+        return true;
+    case cmdProductInfo:
+        showProductInfo();
+        return true;
+    case cmdHelpContents:
+        help(*this, [](TsHelpWindow& h) { h.showContents(); });
+        return true;
+    case cmdHelpPanel102:
+        help(*this, [](TsHelpWindow& h) { h.showPanel(102); });
+        return true;
+    case cmdHelpIndex:
+        help(*this, [](TsHelpWindow& h) { h.showIndex(); });
+        return true;
+    case cmdGeneralHelp:
+        help(*this, [](TsHelpWindow& h) { h.showGeneralHelp(); });
+        return true;
+    case cmdExpandAll:
+    case cmdCollapseAll:
+        expandOrCollapseAll(*this, event.id == cmdExpandAll);
+        return true;
+    case cmdToKoralt:
+    case cmdToTarqView:
+        switchPersonality(*this, event.id == cmdToKoralt ? 0 : 1);
+        return false;
+    case cmdRemindAtStartup:
+        toggleCheck(*this, cmdRemindAtStartup, &QKMainWindow::setRemindAtStartup);
+        return true;
+    case cmdPromptOnExit:
+        toggleCheck(*this, cmdPromptOnExit, &QKMainWindow::setPromptOnExit);
+        return true;
+    case cmdShowTransactions:
+        if (TsWindow* log = transactionLogWindow())
+            TsTargetHandle(log).sendCommand(cmdShowTransactions);
+        return true;
+    case cmdSaveToHost:
+        saveToHostAsked(*this, 2170, 0);
+        return true;
+    case cmdSaveAndRun:
+        saveToHostAsked(*this, 2171, 1);
+        return true;
+    case cmdSaveAndCollect:
+        saveToHostAsked(*this, 2172, 2);
+        return true;
+
+    // Not wired in yet: the windows and jobs they open come with the host, TARQ, Find and
+    // font modules.
+    case cmdGetChildren:
+    case cmdGetChildrenToo:
+    case cmdShowFields:
+    case cmdDeleteFromTarq:
+        return currentObject() != nullptr;
+    case cmdOpenFromHost:
+    case cmdMergeFromHost:
+    case cmdFind:
+    case cmdLocate:
+    case cmdQuery:
+    case cmdFontDialogs:
+    case cmdFontContainers:
+    case cmdFontOutput:
+    case cmdFontReset:
+    case cmdHostCommunications:
+    case cmdHostUnavailable:
+        return true;
+
+    case cmdAltBackspace: // no action in the main window
+    case cmdShiftInsert:
+    default:
+        return false;
+    }
+}

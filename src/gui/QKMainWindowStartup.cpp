@@ -1,0 +1,54 @@
+// The steps of the main window's construction that start work beside the GUI thread:
+// help, the card-definitions loader, the trees' handlers, the host site and the start-up
+// ping. The loader starts before the sockets probe and before the window is shown, so
+// the window may appear while the left pane still says "Opening...".
+#include "gui/QKHelp.h"
+#include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
+#include "host/QKHostJobs.h"
+#include "model/QKCardLoader.h"
+#include "tessel/core/TsException.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsHelpWindow.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr unsigned long kHelpTable = 5001;
+constexpr unsigned long kHelpMenu = 4130;
+constexpr unsigned long kGeneralHelpPanel = 102;
+constexpr unsigned long kResourceTreeHelpPanel = 903;
+constexpr int kSilentPingWithNotice = 2;
+} // namespace
+
+void QKMainWindow::startHelpAndLoader() {
+    // Help: without its file the program runs on and every Help shows why there is none.
+    try {
+        auto* help = new TsHelpWindow(
+            {TsStringTable::get(319), kHelpTable, "Koralt.HLP", kHelpMenu, kGeneralHelpPanel}, this);
+        helpWindow = help;
+        help->associateWindow(this);
+        TsHelpWindow::setHelpId(resourceTree(), kResourceTreeHelpPanel);
+    } catch (const TsAccessError&) {
+        setHelpAvailable(0);
+        helpWindow = nullptr;
+    }
+
+    // Every worker reaches this window through the site; it must be in place before the
+    // first one starts.
+    setHostSite(&mainWindowSite());
+    // KORALT_TEST_NO_LOADER=1 leaves the resource tree empty: widget tests that build
+    // a main window and drop it again have no card file and no use for the loader.
+    if (const char* e = std::getenv("KORALT_TEST_NO_LOADER"); !(e && *e && *e != '0'))
+        TsThread::start([] { loadCardDefinitions(mainWindowSite()); });
+
+    // Opening a card and F1 on a tree go to the card through the container control
+    // itself. The trees' pop-up menus and dragging are not wired in yet.
+}
+
+void QKMainWindow::startHostWork() {
+    // The host transaction window's thread is not wired in yet.
+    if (remindAtStartup() && socketsAvailable())
+        TsThread::start(
+            std::make_shared<QKPingJob>(hostName(), port(), userName(), password(), kSilentPingWithNotice));
+}

@@ -1,0 +1,11 @@
+// Message boxes titled with the program's title (text 301), the form in which the
+// program reports failures and asks its questions.
+//
+//   if (showProgramMessage(mainWindow, text, TsMessageBox::yesNoCancelButton,
+//                          TsMessageBox::queryIcon, 2) == TsMessageBox::yes) ...
+#pragma once
+
+#include "tessel/qt/TsMessageBox.h"
+
+int showProgramMessage(TsWindow* owner, const TsString& text, TsMessageBox::Buttons buttons = TsMessageBox::okButton,
+                       TsMessageBox::Icon icon = TsMessageBox::errorIcon, int defaultButton = 1);

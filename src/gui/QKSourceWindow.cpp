@@ -1,0 +1,155 @@
+#include "gui/QKSourceWindow.h"
+
+#include "gui/QKHelp.h"
+#include "gui/QKMainWindow.h"
+#include "model/core/QKSourceReader.h"
+#include "gui/core/QKSourceState.h"
+#include "gui/QKMainWindowSites.h"
+#include "gui/QKMessage.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "model/QKSourceWriter.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsDesktop.h"
+#include "tessel/qt/TsEditOps.h"
+#include "tessel/qt/TsHelpWindow.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <mutex>
+
+namespace {
+enum Command : unsigned long {
+    closeWindow = 4111,
+    findText = 4123,
+    chooseFont = 4144,
+    reimportText = 4166,
+    cut = 4168,
+    copy = 4169,
+    paste = 4170,
+    undo = 4171,
+    refreshFont = 4172,
+    fontChanged = 4223,
+};
+
+std::mutex hooksMutex;
+QKSourceWindow::FindDialogFactory findFactory;
+std::function<void(QKSourceWindow&)> shownHook;
+} // namespace
+
+void QKSourceWindow::setFindDialogFactory(FindDialogFactory factory) {
+    std::lock_guard lock(hooksMutex);
+    findFactory = std::move(factory);
+}
+
+void QKSourceWindow::setShownHook(std::function<void(QKSourceWindow&)> hook) {
+    std::lock_guard lock(hooksMutex);
+    shownHook = std::move(hook);
+}
+
+QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& languageVersion,
+                               TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId, int show,
+                               const TsString& fileName, int lineEndMode, int& generated, TsWindow* owner)
+    : TsFrameWindow(windowId, nullptr, owner, TsFrameWindow::defaultStyle & ~TsFrameWindow::minimizeButton),
+      text_(textId, this) {
+    handleEventsFor(this);
+    setClient(&text_);
+    generated = 0;
+    // The trees are read on the GUI thread, which owns them; the file is written here.
+    TsString separator = mainWindow ? mainWindow->separator() : TsString(kDefaultSeparator);
+    TsString source = tsOnGui([&] {
+        return generateSource(resourceTree->tree(), viewTree->tree(), programVersion, languageVersion, lineEndMode,
+                              generated, separator.view());
+    });
+
+    if (show) {
+        if (mainWindow && mainWindow->helpAvailable() && helpWindow)
+            helpWindow->associateWindow(this);
+        TsSize desktop = tsDesktopSize();
+        sizeTo({desktop.width / 2, desktop.height * 3 / 4});
+        tsMoveWindow(this, 50, 50);
+        text_.setFont(outputFont);
+        text_.setChanged(false);
+        text_.setText(source);
+        tsEditSetCursor(text_, 0);
+        text_.setReadOnly(false);
+        std::function<void(QKSourceWindow&)> hook;
+        {
+            std::lock_guard lock(hooksMutex);
+            hook = shownHook;
+        }
+        if (hook)
+            TsThread::current()->post([this, hook] { hook(*this); });
+        showModally();
+        return;
+    }
+    if (generated) {
+        saveResult_ = writeFileAtomically(fileName, source.view());
+    } else {
+        showProgramMessage(this, TsStringTable::get(516));
+    }
+}
+
+QKSourceWindow::~QKSourceWindow() {
+    stopHandlingEventsFor(this);
+    retire();
+}
+
+void QKSourceWindow::clipboardFull() {
+    showProgramMessage(this, TsStringTable::get(545));
+}
+
+void QKSourceWindow::reimport() {
+    if (!mainWindow || mainWindow->checkUnsavedChanges() == 2)
+        return;
+    sourceModified = 0;
+    mainWindow->newFile();
+    QKStatementList list;
+    parseStatementText(text_.text().view(), list.head(), mainWindow->separator().view());
+    if (list.first())
+        instantiateStatements(mainWindowSite(), list.first());
+    sourceModified = 1;
+}
+
+bool QKSourceWindow::command(TsEvent& event) {
+    switch (event.id) {
+    case closeWindow:
+        closeNow();
+        return true;
+    case findText: {
+        FindDialogFactory factory;
+        {
+            std::lock_guard lock(hooksMutex);
+            factory = findFactory;
+        }
+        // Without the Find module linked in there is nothing to open.
+        if (factory)
+            factory(text_, this);
+        return true;
+    }
+    case chooseFont:
+        // Not wired in yet: the font dialog comes with the settings module.
+        return true;
+    case reimportText:
+        reimport();
+        return true;
+    case cut:
+        if (tsEditHasSelection(text_) && !tsEditCut(text_))
+            clipboardFull();
+        return true;
+    case copy:
+        if (tsEditHasSelection(text_) && !tsEditCopy(text_))
+            clipboardFull();
+        return true;
+    case paste:
+        tsEditPaste(text_);
+        return true;
+    case undo:
+        if (tsEditCanUndo(text_))
+            tsEditUndo(text_);
+        return true;
+    case refreshFont:
+        text_.setFont(outputFont);
+        return true;
+    default:
+        return false;
+    }
+}

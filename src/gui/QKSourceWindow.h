@@ -1,0 +1,56 @@
+// QKSourceWindow: the KORALT source that the two built trees make, shown or written.
+//
+// In display mode ("Show KORALT source") the window shows the generated text in an
+// editable text control and runs modally: the operator reads it, edits it, searches it,
+// and may re-import the edited text into the built trees. In file mode (the local save)
+// the window is never shown: it generates the text and writes it to the file, replacing
+// the old file only once the new one is safely on the disk.
+//
+//   int generated = 0;
+//   QKSourceWindow save(progVersion, langVersion, resourceBuildTree, viewBuildTree, 11,
+//                       0, fileName, 1, generated, mainWindow);
+//   if (generated && !save.saveResult().ok) tellTheOperator(save.saveResult());
+//
+// Re-import asks the main window's unsaved-changes question, empties the built trees and
+// reads the text back into them; the window stays open with its text.
+#pragma once
+
+#include "gui/core/QKAtomicFile.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include <functional>
+
+class TsCnrCtl;
+
+class QKSourceWindow : public TsFrameWindow, public TsCommandHandler {
+public:
+    enum Id : unsigned long { textId = 2080 };
+
+    QKSourceWindow(const TsString& programVersion, const TsString& languageVersion, TsCnrCtl* resourceTree,
+                   TsCnrCtl* viewTree, unsigned long windowId, int show, const TsString& fileName,
+                   int lineEndMode, int& generated, TsWindow* owner);
+    ~QKSourceWindow() override;
+
+    bool command(TsEvent& event) override;
+
+    TsMultiLineEdit& textControl() { return text_; }
+    // File mode: how writing the file went (ok when nothing was generated).
+    const QKSaveResult& saveResult() const { return saveResult_; }
+
+    // The Find command opens a text Find dialog on the text control. It is given from
+    // outside so that this window needs no knowledge of the dialog.
+    using FindDialogFactory = std::function<void(TsMultiLineEdit& text, TsWindow* owner)>;
+    static void setFindDialogFactory(FindDialogFactory factory);
+
+    // Runs while the window is open in display mode, right after it is shown (tests use
+    // it to act inside the modal loop).
+    static void setShownHook(std::function<void(QKSourceWindow&)> hook);
+
+private:
+    void reimport();
+    void clipboardFull();
+
+    TsMultiLineEdit text_;
+    QKSaveResult saveResult_;
+};

@@ -1,0 +1,79 @@
+#include "gui/QKProductInfo.h"
+#include "tessel/qt/TsApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Box {
+    explicit Box(const char* language, std::pair<int, int> today = {3, 1})
+        : dialog(nullptr, "5.1.0.1", language) {
+        dialog.setDateSource([today] { return today; });
+    }
+    QKProductInfoDialog dialog;
+};
+} // namespace
+
+TEST(ProductInfoTest, ShowsTitlePictureVersionsAndOkInOrder) {
+    Box b("");
+    auto& d = b.dialog;
+    // With no card definitions loaded yet the line ends after "language version ".
+    EXPECT_EQ(d.line(2055).text(), "Program version 5.1.0.1, language version ");
+    EXPECT_EQ(d.titleLine().text(), "Visual KORALT");
+    EXPECT_EQ(d.titleLine().font().name, "Times New Roman");
+    EXPECT_EQ(d.titleLine().font().pointSize, 36);
+    EXPECT_EQ(d.line(2053).font().name, "Helv");
+    EXPECT_EQ(d.logo().bitmap(), 100u);
+    EXPECT_EQ(d.okButton().text(), "&OK");
+    std::vector<unsigned long> order;
+    for (TsWindow* w : d.client()->children())
+        order.push_back(w->id());
+    std::vector<unsigned long> expected{2051, 2062};
+    for (unsigned long id = 2052; id <= 2061; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(order, expected);
+    Box versions("3.2");
+    EXPECT_EQ(versions.dialog.line(2055).text(), "Program version 5.1.0.1, language version 3.2");
+}
+
+TEST(ProductInfoTest, OkAndEscCloseTheBoxOtherCommandsDoNot) {
+    for (unsigned long id : {2061ul, 2ul}) {
+        Box b("1");
+        TsEvent e = TsEvent::command(id);
+        EXPECT_TRUE(b.dialog.command(e));
+        EXPECT_TRUE(b.dialog.isClosed());
+        EXPECT_EQ(b.dialog.result(), 2061u);
+    }
+    Box b("1");
+    TsEvent other = TsEvent::command(4111);
+    EXPECT_FALSE(b.dialog.command(other));
+    EXPECT_FALSE(b.dialog.isClosed());
+}
+
+TEST(ProductInfoTest, PicturePressesFlipBitmapsAndTheBirthdayLine) {
+    struct Case {
+        std::pair<int, int> today;
+        const char* lineAfterFirstPress;
+    };
+    const Case cases[] = {{{3, 18}, " "}, {{10, 18}, "Happy birthday to me!"}};
+    for (const auto& c : cases) {
+        Box b("1", c.today);
+        auto& d = b.dialog;
+        // Only a press flips the picture.
+        EXPECT_FALSE(d.logo().mouse(TsMouseEvent::buttonUp));
+        EXPECT_FALSE(d.logo().mouse(TsMouseEvent::doubleClick));
+        EXPECT_EQ(d.logo().bitmap(), 100u);
+
+        EXPECT_TRUE(d.logo().mouse(TsMouseEvent::buttonDown, 2));
+        EXPECT_EQ(d.logo().bitmap(), 101u);
+        EXPECT_EQ(d.line(2058).text(), c.lineAfterFirstPress);
+        if (c.today.first == 10) {
+            EXPECT_EQ(d.line(2058).backgroundColor(), (TsColor{0, 0, 128}));
+            EXPECT_EQ(d.line(2058).foregroundColor(), (TsColor{255, 255, 0}));
+        }
+
+        EXPECT_TRUE(d.logo().mouse(TsMouseEvent::buttonDown));
+        EXPECT_EQ(d.logo().bitmap(), 100u);
+        EXPECT_EQ(d.line(2058).text(), " ");
+        EXPECT_EQ(d.line(2058).backgroundColor(), d.line(2057).backgroundColor());
+    }
+}
