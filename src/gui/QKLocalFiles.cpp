@@ -1,12 +1,12 @@
 #include "gui/QKLocalFiles.h"
 
 #include "gui/QKMainWindow.h"
-#include "gui/QKMainWindowSites.h"
 #include "gui/QKMessage.h"
+#include "gui/QKSettings.h"
 #include "gui/QKSourceWindow.h"
 #include "gui/core/QKMainRules.h"
 #include "gui/core/QKSourceState.h"
-#include "model/QKSourceImporter.h"
+#include "model/QKSourceMainSite.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -92,7 +92,7 @@ void QKMainWindow::openLocalFile(bool merge) {
     } else {
         sourceModified = 1;
     }
-    startSourceLoader(name);
+    startSourceLoader();
 }
 
 void QKMainWindow::startSave(bool saveAs) {
@@ -142,7 +142,7 @@ bool QKMainWindow::closeApplication() {
         sourceModified != 0, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
         [&] { return askYesNoCancel(this, 303); });
     if (close) {
-        saveAllSettings();
+        saveSettings(*this, QKSettingsGroups::all());
         closeNow();
     }
     return true;
@@ -158,13 +158,9 @@ void QKMainWindow::setSourceFile(std::FILE* file) {
     sourceFile_ = file;
 }
 
-void QKMainWindow::startSourceLoader(const TsString& fileName) {
+void QKMainWindow::startSourceLoader() {
     std::FILE* file = sourceFile();
     setSourceFile(nullptr); // the loader closes it
-    int mode = mergeMode();
-    TsThread::start([file, fileName, mode] { loadSourceFile(mainWindowSite(), file, fileName, mode); });
-}
-
-void QKMainWindow::saveAllSettings() {
-    // Not wired in yet: the settings profile module provides the writing.
+    QKMainWindow* window = this;
+    TsThread::start([window, file] { loadSourceFile(window, file); });
 }

@@ -239,9 +239,7 @@ public:
     void setSourceFile(std::FILE* file);
 
     // Starts the source loader on the file that Open or Merge opened.
-    void startSourceLoader(const TsString& fileName);
-    // Writes every settings group to the profile (the exit request).
-    void saveAllSettings();
+    void startSourceLoader();
     // ---- boxes ----
     void showProductInfo();
 

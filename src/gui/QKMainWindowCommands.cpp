@@ -5,6 +5,8 @@
 #include "gui/QKLocalFiles.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMessage.h"
+#include "gui/QKSettings.h"
+#include "gui/core/QKSettingsGlobals.h"
 #include "gui/QKProductInfo.h"
 #include "gui/QKSourceWindow.h"
 #include "gui/core/QKMainRules.h"
@@ -168,6 +170,11 @@ void toggleCheck(QKMainWindow& w, unsigned long item, void (QKMainWindow::*store
     (w.*store)(checked ? 1 : 0);
 }
 
+void tellTransactionWindowFontChanged(QKMainWindow& w) {
+    if (TsWindow* log = w.transactionLogWindow())
+        TsTargetHandle(log).sendCommand(cmdFontChanged);
+}
+
 // Help from the menu: the help window when there is one, else the message that says so.
 void help(QKMainWindow& w, const std::function<void(TsHelpWindow&)>& show) {
     if (w.helpAvailable() && helpWindow)
@@ -266,6 +273,23 @@ bool QKMainWindow::command(TsEvent& event) {
         if (TsWindow* log = transactionLogWindow())
             TsTargetHandle(log).sendCommand(cmdShowTransactions);
         return true;
+    case cmdFontDialogs:
+        chooseFont(*this, mainFont, statusCombo());
+        tellTransactionWindowFontChanged(*this);
+        return true;
+    case cmdFontContainers:
+        chooseFont(*this, containerFont, koraltPane());
+        rightPane()->setFont(containerFont);
+        tarqPane()->setFont(containerFont);
+        return true;
+    case cmdFontOutput:
+        chooseFont(*this, outputFont, nullptr);
+        tellTransactionWindowFontChanged(*this);
+        return true;
+    case cmdFontReset:
+        applyDefaultFonts(*this);
+        saveSettings(*this, QKSettingsGroups::fontsOnly());
+        return true;
     case cmdSaveToHost:
         saveToHostAsked(*this, 2170, 0);
         return true;
@@ -288,10 +312,6 @@ bool QKMainWindow::command(TsEvent& event) {
     case cmdFind:
     case cmdLocate:
     case cmdQuery:
-    case cmdFontDialogs:
-    case cmdFontContainers:
-    case cmdFontOutput:
-    case cmdFontReset:
     case cmdHostCommunications:
     case cmdHostUnavailable:
         return true;

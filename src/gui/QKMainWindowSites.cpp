@@ -3,7 +3,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/QKMessage.h"
 #include "gui/core/QKSourceState.h"
-#include "model/QKSourceWriter.h"
+#include "model/QKSourceMainSite.h"
 #include "model/core/QKSourceReader.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -39,13 +39,6 @@ TsCnrTree& QKMainWindowSite::tarqTree() { return mainWindow->tarqTree()->tree();
 TsCnrCtl* QKMainWindowSite::resourceCtl() { return mainWindow->resourceTree(); }
 TsCnrCtl* QKMainWindowSite::tarqCtl() { return mainWindow->tarqTree(); }
 
-TsCnrTree& QKMainWindowSite::resourceBuildTree() { return mainWindow->resourceBuildTree()->tree(); }
-TsCnrTree& QKMainWindowSite::viewBuildTree() { return mainWindow->viewBuildTree()->tree(); }
-TsString QKMainWindowSite::separator() { return mainWindow->separator(); }
-void QKMainWindowSite::setSourceFileName(const TsString& name) { mainWindow->setSourceFileName(name); }
-void QKMainWindowSite::showInformation(const TsString& title, const TsString& text) {
-    showBox(mainWindow, title, text, TsMessageBox::okButton, TsMessageBox::informationIcon);
-}
 
 TsString QKMainWindowSite::hostName() { return mainWindow->hostName(); }
 TsString QKMainWindowSite::port() { return mainWindow->port(); }
@@ -69,19 +62,19 @@ void QKMainWindowSite::sendCommand(unsigned long id) { TsTargetHandle(mainWindow
 void QKMainWindowSite::showRightSaving(bool show) { mainWindow->showRightSaving(show); }
 
 TsString QKMainWindowSite::generateSource(int& count) {
-    return ::generateSource(static_cast<QKSourceSite&>(*this), mainWindow->programVersion(),
-                            mainWindow->languageVersion(), kLineEndCarriageReturn, count);
+    return ::generateSource(mainWindow, kLineEndCarriageReturn, count);
 }
 
 QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTrees) {
     QKStatementList list;
-    if (parseStatementText(text.view(), list.head(), separator().view()) != 0)
+    if (parseStatementText(text.view(), list.head(), mainWindow->separator().view()) != 0)
         return QKImportResult::ParseFailed;
     if (!list.first())
         return QKImportResult::NoStatements;
     if (clearTrees)
         mainWindow->clearTrees();
-    return instantiateStatements(*this, list.first()) == 0 ? QKImportResult::Imported : QKImportResult::NoneMatched;
+    return instantiateStatements(mainWindow, list.first()) == 0 ? QKImportResult::Imported
+                                                                : QKImportResult::NoneMatched;
 }
 
 bool QKMainWindowSite::mergeMode() { return mainWindow->mergeMode() != 0; }

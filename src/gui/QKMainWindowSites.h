@@ -1,22 +1,20 @@
-// The main window as the card-definitions loader, the source importer and writer, and the
-// host requests see it.
+// The main window as the card-definitions loader and the host requests see it.
 //
 // Those modules reach the main window only through their site interfaces, so they are
 // tested without a window. This is the one site the program installs: it forwards every
 // operation to `mainWindow` (which carries window work to the GUI thread) and is set up
 // by the main window's constructor before any worker starts.
 //
-//   QKMainWindowSite& site = mainWindowSite();
-//   loadSourceFile(site, file, name, mergeMode);
+//   setHostSite(&mainWindowSite());
+//   loadCardDefinitions(mainWindowSite());
 #pragma once
 
 #include "host/QKHostSite.h"
 #include "model/QKCardLoader.h"
-#include "model/QKSourceImporter.h"
 
-class QKMainWindowSite : public QKCardLoaderSite, public QKSourceSite, public QKHostSite {
+class QKMainWindowSite : public QKCardLoaderSite, public QKHostSite {
 public:
-    // Shared by the three interfaces.
+    // Shared by both interfaces.
     void enableMenus(bool enable) override;
     void setStatusText(const TsString& text) override;
     void showRightOpening(bool show) override;
@@ -30,13 +28,6 @@ public:
     TsCnrTree& tarqTree() override;
     TsCnrCtl* resourceCtl() override;
     TsCnrCtl* tarqCtl() override;
-
-    // Source importer and writer.
-    TsCnrTree& resourceBuildTree() override;
-    TsCnrTree& viewBuildTree() override;
-    TsString separator() override;
-    void setSourceFileName(const TsString& name) override;
-    void showInformation(const TsString& title, const TsString& text) override;
 
     // Host requests.
     TsString hostName() override;

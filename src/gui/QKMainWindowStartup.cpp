@@ -19,6 +19,14 @@ constexpr unsigned long kHelpMenu = 4130;
 constexpr unsigned long kGeneralHelpPanel = 102;
 constexpr unsigned long kResourceTreeHelpPanel = 903;
 constexpr int kSilentPingWithNotice = 2;
+
+// KORALT_TEST_NO_STARTUP_JOBS=1 starts neither the card-definitions loader nor the
+// start-up ping: widget tests build main windows and drop them again, with no card file
+// and no host, and want no worker reporting into them.
+bool startupJobsWanted() {
+    const char* e = std::getenv("KORALT_TEST_NO_STARTUP_JOBS");
+    return !(e && *e && *e != '0');
+}
 } // namespace
 
 void QKMainWindow::startHelpAndLoader() {
@@ -37,9 +45,7 @@ void QKMainWindow::startHelpAndLoader() {
     // Every worker reaches this window through the site; it must be in place before the
     // first one starts.
     setHostSite(&mainWindowSite());
-    // KORALT_TEST_NO_LOADER=1 leaves the resource tree empty: widget tests that build
-    // a main window and drop it again have no card file and no use for the loader.
-    if (const char* e = std::getenv("KORALT_TEST_NO_LOADER"); !(e && *e && *e != '0'))
+    if (startupJobsWanted())
         TsThread::start([] { loadCardDefinitions(mainWindowSite()); });
 
     // Opening a card and F1 on a tree go to the card through the container control
@@ -48,7 +54,7 @@ void QKMainWindow::startHelpAndLoader() {
 
 void QKMainWindow::startHostWork() {
     // The host transaction window's thread is not wired in yet.
-    if (remindAtStartup() && socketsAvailable())
+    if (remindAtStartup() && socketsAvailable() && startupJobsWanted())
         TsThread::start(
             std::make_shared<QKPingJob>(hostName(), port(), userName(), password(), kSilentPingWithNotice));
 }

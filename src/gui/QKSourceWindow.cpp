@@ -4,8 +4,9 @@
 #include "gui/QKMainWindow.h"
 #include "model/core/QKSourceReader.h"
 #include "gui/core/QKSourceState.h"
-#include "gui/QKMainWindowSites.h"
+#include "model/QKSourceMainSite.h"
 #include "gui/QKMessage.h"
+#include "gui/QKSettings.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "model/QKSourceWriter.h"
 #include "tessel/core/TsStringTable.h"
@@ -18,16 +19,16 @@
 
 namespace {
 enum Command : unsigned long {
-    closeWindow = 4111,
-    findText = 4123,
-    chooseFont = 4144,
-    reimportText = 4166,
-    cut = 4168,
-    copy = 4169,
-    paste = 4170,
-    undo = 4171,
-    refreshFont = 4172,
-    fontChanged = 4223,
+    cmdCloseWindow = 4111,
+    cmdFindText = 4123,
+    cmdSetFont = 4144,
+    cmdReimportText = 4166,
+    cmdCut = 4168,
+    cmdCopy = 4169,
+    cmdPaste = 4170,
+    cmdUndo = 4171,
+    cmdRefreshFont = 4172,
+    cmdFontChanged = 4223,
 };
 
 std::mutex hooksMutex;
@@ -105,16 +106,16 @@ void QKSourceWindow::reimport() {
     QKStatementList list;
     parseStatementText(text_.text().view(), list.head(), mainWindow->separator().view());
     if (list.first())
-        instantiateStatements(mainWindowSite(), list.first());
+        instantiateStatements(mainWindow, list.first());
     sourceModified = 1;
 }
 
 bool QKSourceWindow::command(TsEvent& event) {
     switch (event.id) {
-    case closeWindow:
+    case cmdCloseWindow:
         closeNow();
         return true;
-    case findText: {
+    case cmdFindText: {
         FindDialogFactory factory;
         {
             std::lock_guard lock(hooksMutex);
@@ -125,28 +126,32 @@ bool QKSourceWindow::command(TsEvent& event) {
             factory(text_, this);
         return true;
     }
-    case chooseFont:
-        // Not wired in yet: the font dialog comes with the settings module.
+    case cmdSetFont:
+        if (mainWindow) {
+            ::chooseFont(*mainWindow, outputFont, &text_);
+            if (TsWindow* log = mainWindow->transactionLogWindow())
+                TsTargetHandle(log).sendCommand(cmdFontChanged);
+        }
         return true;
-    case reimportText:
+    case cmdReimportText:
         reimport();
         return true;
-    case cut:
+    case cmdCut:
         if (tsEditHasSelection(text_) && !tsEditCut(text_))
             clipboardFull();
         return true;
-    case copy:
+    case cmdCopy:
         if (tsEditHasSelection(text_) && !tsEditCopy(text_))
             clipboardFull();
         return true;
-    case paste:
+    case cmdPaste:
         tsEditPaste(text_);
         return true;
-    case undo:
+    case cmdUndo:
         if (tsEditCanUndo(text_))
             tsEditUndo(text_);
         return true;
-    case refreshFont:
+    case cmdRefreshFont:
         text_.setFont(outputFont);
         return true;
     default:
