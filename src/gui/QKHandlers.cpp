@@ -2,11 +2,11 @@
 
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKMainRules.h"
-#include "tessel/qt/TsViewPort.h"
+#include "tessel/qt/TsScrollViewPort.h"
 
 #include <algorithm>
 
-void QKMinimumSizeHandler::attach(TsViewPort* viewPort) {
+void QKMinimumSizeHandler::attach(TsScrollViewPort* viewPort) {
     {
         std::lock_guard lock(mutex_);
         ports_.push_back(viewPort);
@@ -16,7 +16,7 @@ void QKMinimumSizeHandler::attach(TsViewPort* viewPort) {
         content->sizeTo({1, 1});
 }
 
-void QKMinimumSizeHandler::detach(TsViewPort* viewPort) {
+void QKMinimumSizeHandler::detach(TsScrollViewPort* viewPort) {
     stopHandlingEventsFor(viewPort);
     std::lock_guard lock(mutex_);
     ports_.erase(std::remove(ports_.begin(), ports_.end(), viewPort), ports_.end());
@@ -25,23 +25,19 @@ void QKMinimumSizeHandler::detach(TsViewPort* viewPort) {
 bool QKMinimumSizeHandler::dispatchHandlerEvent(TsEvent& event) {
     if (event.kind != TsEvent::Other || event.id != kResizeEvent)
         return false;
-    // The event does not name its view port; with several attached, each is checked
-    // against its own size.
-    std::vector<TsViewPort*> ports;
+    // The event does not name its view port; an owner attaches one handler per port.
+    std::vector<TsScrollViewPort*> ports;
     {
         std::lock_guard lock(mutex_);
         ports = ports_;
     }
     int width = static_cast<int>(event.param1), height = static_cast<int>(event.param2);
-    for (TsViewPort* p : ports) {
-        TsSize s = p->size();
-        if (ports.size() == 1 || (s.width == width && s.height == height))
-            windowResize(p, width, height);
-    }
+    for (TsScrollViewPort* p : ports)
+        windowResize(p, width, height);
     return false;
 }
 
-bool QKMinimumSizeHandler::windowResize(TsViewPort* viewPort, int width, int height) {
+bool QKMinimumSizeHandler::windowResize(TsScrollViewPort* viewPort, int width, int height) {
     TsWindow* content = viewPort->viewWindow();
     if (!content)
         return false;

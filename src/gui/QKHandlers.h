@@ -16,7 +16,7 @@
 #include "tessel/core/TsThread.h"
 
 class TsFrameWindow;
-class TsViewPort;
+class TsScrollViewPort;
 
 class QKMinimumSizeHandler : public TsHandler {
 public:
@@ -24,16 +24,16 @@ public:
 
     // Handles the view port's resizes and sizes its content to 1 x 1, so the next resize
     // sizes it afresh.
-    void attach(TsViewPort* viewPort);
-    void detach(TsViewPort* viewPort);
+    void attach(TsScrollViewPort* viewPort);
+    void detach(TsScrollViewPort* viewPort);
 
     bool dispatchHandlerEvent(TsEvent& event) override;
     // Sizes the content for the view port's new size; never handles the event, so the
     // platform and other handlers still see it.
-    bool windowResize(TsViewPort* viewPort, int width, int height);
+    bool windowResize(TsScrollViewPort* viewPort, int width, int height);
 
 private:
-    std::vector<TsViewPort*> ports_;
+    std::vector<TsScrollViewPort*> ports_;
     std::mutex mutex_;
 };
 

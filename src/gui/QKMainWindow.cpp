@@ -1,5 +1,6 @@
 #include "gui/QKMainWindow.h"
 
+#include "gui/QKHandlers.h"
 #include "gui/QKSettings.h"
 
 #include "tessel/core/TsStringTable.h"

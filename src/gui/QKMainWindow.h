@@ -32,6 +32,7 @@
 #include <mutex>
 
 class QKControlCard;
+class QKSystemCommandHandler;
 
 class QKMainWindow : public TsFrameWindow, public TsCommandHandler {
 public:
@@ -283,6 +284,8 @@ private:
     int needsFileName_ = 1;
     std::shared_ptr<TsThread> logWindowThread_;
     std::FILE* sourceFile_ = nullptr;
+    // Turns the title bar's close into the exit request.
+    std::unique_ptr<QKSystemCommandHandler> systemCommandHandler_;
     TsWindowHandle transactionLogWindow_;
     QKControlCard* currentObject_ = nullptr;
     TsCnrCtl* currentContainer_ = nullptr;

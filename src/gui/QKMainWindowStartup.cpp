@@ -2,6 +2,8 @@
 // help, the card-definitions loader, the trees' handlers, the host site and the start-up
 // ping. The loader starts before the sockets probe and before the window is shown, so
 // the window may appear while the left pane still says "Opening...".
+#include "gui/QKEditingSetup.h"
+#include "gui/QKHandlers.h"
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
@@ -30,6 +32,8 @@ bool startupJobsWanted() {
 } // namespace
 
 void QKMainWindow::startHelpAndLoader() {
+    systemCommandHandler_ = std::make_unique<QKSystemCommandHandler>(this);
+
     // Help: without its file the program runs on and every Help shows why there is none.
     try {
         auto* help = new TsHelpWindow(
@@ -48,8 +52,9 @@ void QKMainWindow::startHelpAndLoader() {
     if (startupJobsWanted())
         TsThread::start([] { loadCardDefinitions(mainWindowSite()); });
 
-    // Opening a card and F1 on a tree go to the card through the container control
-    // itself. The trees' pop-up menus and dragging are not wired in yet.
+    // Opening a card goes to the card through the container control itself; the trees'
+    // pop-up menus, dragging and the card editor come with the editing windows.
+    attachEditing(this);
 }
 
 void QKMainWindow::startHostWork() {

@@ -7,6 +7,7 @@
 #include "model/QKSourceMainSite.h"
 #include "gui/QKMessage.h"
 #include "gui/QKSettings.h"
+#include "gui/QKTextFindDialog.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "model/QKSourceWriter.h"
 #include "tessel/core/TsStringTable.h"
@@ -121,9 +122,10 @@ bool QKSourceWindow::command(TsEvent& event) {
             std::lock_guard lock(hooksMutex);
             factory = findFactory;
         }
-        // Without the Find module linked in there is nothing to open.
         if (factory)
             factory(text_, this);
+        else
+            QKTextFindDialog::open(&text_, false, this);
         return true;
     }
     case cmdSetFont:

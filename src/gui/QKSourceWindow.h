@@ -38,8 +38,8 @@ public:
     // File mode: how writing the file went (ok when nothing was generated).
     const QKSaveResult& saveResult() const { return saveResult_; }
 
-    // The Find command opens a text Find dialog on the text control. It is given from
-    // outside so that this window needs no knowledge of the dialog.
+    // The Find command opens a new text Find dialog on the text control each time; tests
+    // put their own opener in its place.
     using FindDialogFactory = std::function<void(TsMultiLineEdit& text, TsWindow* owner)>;
     static void setFindDialogFactory(FindDialogFactory factory);
 

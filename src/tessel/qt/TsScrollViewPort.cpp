@@ -1,4 +1,4 @@
-#include "tessel/qt/TsViewPort.h"
+#include "tessel/qt/TsScrollViewPort.h"
 
 #include "tessel/qt/TsWindowImpl.h"
 
@@ -10,7 +10,7 @@ namespace {
 class ScrollArea : public QScrollArea {
 public:
     explicit ScrollArea(QWidget* parent) : QScrollArea(parent) { setWidgetResizable(false); }
-    TsViewPort* port = nullptr;
+    TsScrollViewPort* port = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
@@ -19,15 +19,17 @@ protected:
             TsEvent ev;
             ev.kind = TsEvent::Other;
             ev.id = kResizeEvent;
-            ev.param1 = static_cast<std::uintptr_t>(e->size().width());
-            ev.param2 = static_cast<std::uintptr_t>(e->size().height());
+            // The room the content has when no scroll bar shows.
+            QSize room = maximumViewportSize();
+            ev.param1 = static_cast<std::uintptr_t>(room.width());
+            ev.param2 = static_cast<std::uintptr_t>(room.height());
             port->dispatchEvent(ev);
         }
     }
 };
 } // namespace
 
-TsViewPort::TsViewPort(unsigned long id, TsWindow* parent)
+TsScrollViewPort::TsScrollViewPort(unsigned long id, TsWindow* parent)
     : TsWindow(id, parent, [](void* parentWidget) -> void* {
           return static_cast<QWidget*>(new ScrollArea(static_cast<QWidget*>(parentWidget)));
       }) {
@@ -42,15 +44,15 @@ TsViewPort::TsViewPort(unsigned long id, TsWindow* parent)
     });
 }
 
-TsWindow* TsViewPort::viewWindow() const {
+TsWindow* TsScrollViewPort::viewWindow() const {
     auto kids = children();
     return kids.empty() ? nullptr : kids.front();
 }
 
-int TsViewPort::verticalScrollBarWidth() const {
+int TsScrollViewPort::verticalScrollBarWidth() const {
     return tsOnGui([&] { return static_cast<QScrollArea*>(impl()->w())->verticalScrollBar()->sizeHint().width(); });
 }
 
-int TsViewPort::horizontalScrollBarHeight() const {
+int TsScrollViewPort::horizontalScrollBarHeight() const {
     return tsOnGui([&] { return static_cast<QScrollArea*>(impl()->w())->horizontalScrollBar()->sizeHint().height(); });
 }

@@ -1,10 +1,12 @@
-// TsViewPort: a window that shows part of a larger window (its view window) and scrolls.
+// TsScrollViewPort: a view port whose content is sized by its handlers, not by itself.
+//
+// It shows part of a larger window (its view window) and scrolls.
 //
 // The view window is the one window created with the view port as its parent. The view
 // port does not size it: a handler on the view port's resize events does (see
 // QKMinimumSizeHandler), so scroll bars appear only when the content needs them.
 //
-//   TsViewPort port(2406, &frame);
+//   TsScrollViewPort port(2406, &frame);
 //   TsMultiCellCanvas grid(2407, &port);     // the view window
 //   sizer.attach(&port);
 //
@@ -16,9 +18,9 @@
 
 constexpr unsigned long kResizeEvent = 5;
 
-class TsViewPort : public TsWindow {
+class TsScrollViewPort : public TsWindow {
 public:
-    TsViewPort(unsigned long id, TsWindow* parent);
+    TsScrollViewPort(unsigned long id, TsWindow* parent);
 
     // The window that scrolls inside the view port, or none.
     TsWindow* viewWindow() const;

@@ -1,0 +1,143 @@
+// The running program, in-process: the card-definitions loader reads the sample card
+// file, and the operator opens, saves, merges and renews sources through the menus, with
+// scripted answers for the file dialogs and message boxes.
+#include "../core/TempDir.h"
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKSourceState.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsFileDialog.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kExamples = fs::path(KORALT_SOURCE_DIR) / "examples";
+
+// The text after the generated header's six lines.
+std::string body(const std::string& text) {
+    std::size_t at = 0;
+    for (int i = 0; i < 6 && at != std::string::npos; ++i)
+        at = text.find('\n', at) + 1;
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+class LocalFilesE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(kExamples / "QKCards.DAT", dir.file("QKCards.DAT"));
+        previous = fs::current_path();
+        fs::current_path(dir.path());
+        ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
+        ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1); // no host: no start-up ping
+        TsApplication::ensure();
+        TsMessageBox::scriptAnswers({});
+        TsFileDialog::scriptAnswers({});
+        sourceModified = 0;
+        window = std::make_unique<QKMainWindow>(10);
+        window->show();
+        ASSERT_TRUE(TsApplication::waitUntil(
+            [&] { return window->resourceTree()->objectCount() > 0 && window->menuBar()->isItemEnabled(4104); }));
+    }
+    void TearDown() override {
+        window.reset();
+        TsMessageBox::stopScripting();
+        TsFileDialog::stopScripting();
+        ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
+        ::unsetenv("KORALT_TEST_NO_SOCKETS");
+        fs::current_path(previous);
+    }
+
+    // Chooses the menu item with the file dialog answering name, and waits for the
+    // status line to report the end of the work.
+    void fileCommand(unsigned long item, const std::string& name, const std::string& finished) {
+        TsFileDialog::scriptAnswers({name});
+        ASSERT_TRUE(window->menuBar()->selectItem(item));
+        ASSERT_TRUE(TsApplication::waitUntil([&] {
+            return window->statusCombo()->text() == finished && window->menuBar()->isItemEnabled(4104);
+        })) << window->statusCombo()->text();
+    }
+    unsigned long builtCount() const {
+        return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
+    }
+
+    TempDir dir;
+    fs::path previous;
+    std::unique_ptr<QKMainWindow> window;
+};
+} // namespace
+
+TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
+    int samples = 0;
+    for (const auto& e : fs::directory_iterator(kExamples)) {
+        if (e.path().extension() != ".QKS")
+            continue;
+        ++samples;
+        SCOPED_TRACE(e.path().filename().string());
+        const std::string in = e.path().string();
+        fileCommand(4104, in, "Open file " + in + " finished.");
+        EXPECT_GT(builtCount(), 0u);
+        EXPECT_EQ(sourceModified.load(), 0);
+        EXPECT_EQ(window->sourceFileName(), in);
+
+        const std::string out = dir.file(e.path().stem().string() + "-saved.QKS");
+        fileCommand(4107, out, "Save file " + out + " finished.");
+        const std::string written = TempDir::read(out);
+        EXPECT_EQ(body(written), TempDir::read((kExamples / "expected" / (e.path().stem().string() + ".out")).string()));
+        EXPECT_NE(written.find("5.1.0.1"), std::string::npos);
+        EXPECT_EQ(window->sourceFileName(), out);
+        EXPECT_EQ(sourceModified.load(), 0);
+    }
+    EXPECT_GE(samples, 3);
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+}
+
+TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
+    const std::string minimal = (kExamples / "minimal.QKS").string();
+    const std::string campus = (kExamples / "campus.QKS").string();
+    fileCommand(4104, campus, "Open file " + campus + " finished.");
+    unsigned long campusCount = builtCount();
+    fileCommand(4104, minimal, "Open file " + minimal + " finished.");
+    unsigned long minimalCount = builtCount();
+    ASSERT_GT(minimalCount, 0u);
+
+    TsFileDialog::scriptAnswers({campus});
+    ASSERT_TRUE(window->menuBar()->selectItem(4109));
+    ASSERT_TRUE(TsApplication::waitUntil([&] {
+        return builtCount() == minimalCount + campusCount && window->menuBar()->isItemEnabled(4104);
+    }));
+    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(window->sourceFileName(), minimal);
+
+    // New with unsaved changes: Cancel keeps everything.
+    TsMessageBox::stopScripting();
+    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    ASSERT_TRUE(window->menuBar()->selectItem(4112));
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "Current KORALT file has changed.  Save changes?");
+    EXPECT_EQ(builtCount(), minimalCount + campusCount);
+    EXPECT_EQ(sourceModified.load(), 1);
+
+    // A save onto a place that cannot take it keeps the old file and the changed mark.
+    const std::string old = dir.file("merged.QKS");
+    TempDir::write(old, "old contents\n");
+    ::chmod(dir.path().c_str(), 0555);
+    bool writable = ::access(dir.path().c_str(), W_OK) == 0; // root writes anyway
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string blocked = dir.file("QKCards.DAT") + "/merged.QKS";
+    TsMessageBox::stopScripting();
+    TsMessageBox::scriptAnswers({});
+    TsFileDialog::scriptAnswers({blocked});
+    ASSERT_TRUE(window->menuBar()->selectItem(4107));
+    ASSERT_TRUE(TsApplication::waitUntil(
+        [&] { return TsMessageBox::shown().size() == 1u && window->menuBar()->isItemEnabled(4104); }));
+    EXPECT_EQ(TsMessageBox::shown()[0].text.indexOf("Unable to save file " + blocked), 1u);
+    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(TempDir::read(old), "old contents\n");
+    (void)writable;
+}

@@ -1,0 +1,177 @@
+#include "MainWindowFixture.h"
+
+#include "../core/TempDir.h"
+
+#include <filesystem>
+
+namespace {
+using LocalFiles = MainWindowFixture;
+constexpr const char* kUnsavedQuestion = "Current KORALT file has changed.  Save changes?";
+} // namespace
+
+TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
+    struct Case {
+        int modified;
+        bool filled;
+        int answer;
+        bool asked, cleared;
+    };
+    const Case cases[] = {
+        {1, true, TsMessageBox::cancel, true, false},
+        {1, true, TsMessageBox::no, true, true},
+        {0, true, TsMessageBox::cancel, false, true},
+        {1, false, TsMessageBox::cancel, false, true}, // changed but empty: nothing to lose
+    };
+    for (const auto& c : cases) {
+        window->resourceBuildTree()->deleteAllObjects();
+        window->viewBuildTree()->deleteAllObjects();
+        if (c.filled)
+            fillBuiltTrees();
+        window->setSourceFileName("old.QKS");
+        window->setNeedsFileName(0);
+        sourceModified = c.modified;
+        TsMessageBox::stopScripting();
+        TsMessageBox::scriptAnswers({c.answer});
+        EXPECT_TRUE(command(4112));
+        auto boxes = TsMessageBox::shown();
+        ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(boxes[0].text, kUnsavedQuestion);
+            EXPECT_EQ(boxes[0].defaultButton, 1);
+            EXPECT_EQ(boxes[0].icon, TsMessageBox::queryIcon);
+        }
+        EXPECT_EQ(builtCount(), c.cleared ? 0u : (c.filled ? 4u : 0u));
+        EXPECT_EQ(window->sourceFileName(), c.cleared ? "*.QKS" : "old.QKS");
+        EXPECT_EQ(window->needsFileName(), c.cleared ? 1 : 0);
+        EXPECT_EQ(sourceModified.load(), c.cleared ? 0 : c.modified);
+    }
+}
+
+TEST_F(LocalFiles, YesThenCancelledSaveDialogCancelsNew) {
+    fillBuiltTrees();
+    sourceModified = 1;
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsFileDialog::scriptAnswers({""});
+    EXPECT_TRUE(command(4112));
+    EXPECT_EQ(builtCount(), 4u);
+    EXPECT_EQ(sourceModified.load(), 1);
+    ASSERT_EQ(TsFileDialog::shown().size(), 1u);
+    EXPECT_EQ(TsFileDialog::shown()[0].okText, "Save");
+    EXPECT_EQ(TsFileDialog::shown()[0].initialFileName, "*.QKS");
+}
+
+TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
+    TempDir dir;
+    for (unsigned long id : {4104ul, 4109ul}) {
+        for (const std::string& name : {dir.file("missing.QKS"), dir.path().string()}) {
+            fillBuiltTrees();
+            sourceModified = 1;
+            TsMessageBox::stopScripting();
+            TsMessageBox::scriptAnswers({TsMessageBox::no, TsMessageBox::ok});
+            TsFileDialog::stopScripting();
+            TsFileDialog::scriptAnswers({name});
+            EXPECT_TRUE(command(id));
+            auto dialogs = TsFileDialog::shown();
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(dialogs[0].title, id == 4104 ? "Open File" : "Merge File");
+            EXPECT_EQ(dialogs[0].okText, "&Open");
+            auto boxes = TsMessageBox::shown();
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, "Unable to open file: " + name);
+            EXPECT_EQ(boxes[1].icon, TsMessageBox::errorIcon);
+            EXPECT_EQ(boxes[1].title, "");
+            EXPECT_EQ(builtCount(), 4u);
+            EXPECT_EQ(sourceModified.load(), 1);
+            EXPECT_EQ(window->sourceFileName(), "*.QKS");
+            window->resourceBuildTree()->deleteAllObjects();
+            window->viewBuildTree()->deleteAllObjects();
+        }
+    }
+}
+
+TEST_F(LocalFiles, SavingEmptyTreesSaysSoWritesNothingAndClearsTheMark) {
+    TempDir dir;
+    std::string name = dir.file("empty.QKS");
+    sourceModified = 1;
+    TsFileDialog::scriptAnswers({name});
+    EXPECT_EQ(window->saveLocalFile(), 6);
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There is nothing to save!");
+    EXPECT_EQ(boxes[0].title, "Visual KORALT");
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_EQ(sourceModified.load(), 0);
+    EXPECT_NE(window->statusCombo()->text(), "Save file " + name + " finished.");
+}
+
+TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
+    TempDir dir;
+    TempDir::write(dir.file("plain"), "a file, not a folder");
+    std::string bad = dir.file("plain") + "/net.QKS";
+    fillBuiltTrees();
+    sourceModified = 1;
+    TsFileDialog::scriptAnswers({bad});
+    EXPECT_EQ(window->saveLocalFile(), 2);
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.indexOf("Unable to save file " + bad + ": Not a directory."), 1u);
+    EXPECT_EQ(boxes[0].icon, TsMessageBox::errorIcon);
+    EXPECT_EQ(sourceModified.load(), 1);
+    // No file name was kept: the next Save asks again.
+    EXPECT_EQ(window->sourceFileName(), "*.QKS");
+    EXPECT_EQ(window->needsFileName(), 1);
+    EXPECT_EQ(TempDir::read(dir.file("plain")), "a file, not a folder");
+
+    // A good save afterwards writes and clears the mark; Save then writes there again.
+    std::string good = dir.file("net.QKS");
+    TsFileDialog::scriptAnswers({good});
+    EXPECT_EQ(window->saveLocalFile(), 6);
+    EXPECT_EQ(sourceModified.load(), 0);
+    EXPECT_EQ(window->sourceFileName(), good);
+    EXPECT_EQ(window->statusCombo()->text(), "Save file " + good + " finished.");
+    EXPECT_NE(TempDir::read(good).find("IP_ROUTER=R1"), std::string::npos);
+}
+
+TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
+    struct Case {
+        int modified, prompt;
+        std::vector<int> answers;
+        bool closes;
+        std::vector<std::string> questions;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {}, true, {}},
+        {0, 1, {TsMessageBox::no}, false, {"Exit Visual KORALT?"}},
+        {0, 1, {TsMessageBox::cancel}, false, {"Exit Visual KORALT?"}},
+        {0, 1, {TsMessageBox::yes}, true, {"Exit Visual KORALT?"}},
+        {1, 1, {TsMessageBox::no}, true, {kUnsavedQuestion}},
+        {1, 1, {TsMessageBox::cancel}, false, {kUnsavedQuestion}},
+    };
+    for (const auto& c : cases) {
+        window = std::make_unique<QKMainWindow>(10);
+        fillBuiltTrees();
+        window->setPromptOnExit(c.prompt);
+        sourceModified = c.modified;
+        TsMessageBox::stopScripting();
+        TsMessageBox::scriptAnswers(c.answers);
+        EXPECT_TRUE(command(4111));
+        std::vector<std::string> asked;
+        for (auto& b : TsMessageBox::shown())
+            asked.push_back(b.text.str());
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(window->isClosed(), c.closes);
+    }
+}
+
+TEST_F(LocalFiles, TitleBarCloseGoesThroughTheExitRequest) {
+    fillBuiltTrees();
+    sourceModified = 1;
+    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    window->close();
+    EXPECT_FALSE(window->isClosed());
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, kUnsavedQuestion);
+    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    window->close();
+    EXPECT_TRUE(window->isClosed());
+}

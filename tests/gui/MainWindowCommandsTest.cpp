@@ -1,0 +1,176 @@
+#include "MainWindowFixture.h"
+
+#include "gui/QKHelp.h"
+#include "tessel/qt/TsHelpWindow.h"
+
+namespace {
+using Commands = MainWindowFixture;
+} // namespace
+
+TEST_F(Commands, DeleteAsksWithTheObjectsNameAndDeletesOnlyOnYes) {
+    struct Case {
+        bool withObject;
+        int answer;
+        const char* question;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {true, TsMessageBox::no, "Are you sure you want to delete object R1?", false},
+        {true, TsMessageBox::cancel, "Are you sure you want to delete object R1?", false},
+        {false, TsMessageBox::yes, "Are you sure you want to delete object?", true},
+    };
+    for (const auto& c : cases) {
+        window->resourceBuildTree()->deleteAllObjects();
+        auto* r = static_cast<QKControlCard*>(window->resourceBuildTree()->addObject(card("R1")));
+        window->resourceBuildTree()->addObject(card("R2"));
+        window->resourceBuildTree()->selectOnly(r);
+        window->setCurrentContainer(window->resourceBuildTree());
+        window->setCurrentObject(c.withObject ? r : nullptr);
+        sourceModified = 0;
+        TsMessageBox::stopScripting();
+        TsMessageBox::scriptAnswers({c.answer});
+        EXPECT_TRUE(command(4004));
+        auto boxes = TsMessageBox::shown();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.question);
+        EXPECT_EQ(boxes[0].title, "Visual KORALT");
+        EXPECT_EQ(boxes[0].buttons, TsMessageBox::yesNoCancelButton);
+        EXPECT_EQ(boxes[0].defaultButton, 2);
+        EXPECT_EQ(window->resourceBuildTree()->objectCount(), c.deleted ? 1u : 2u);
+        EXPECT_EQ(sourceModified.load(), c.deleted ? 1 : 0);
+        EXPECT_EQ(window->currentContainer(), c.deleted ? nullptr : window->resourceBuildTree());
+    }
+}
+
+TEST_F(Commands, DeleteKeyActsOnTheFocusedBuiltTreeOnly) {
+    window->show();
+    fillBuiltTrees();
+    window->resourceTree()->addObject(card("T1"));
+    window->resourceTree()->setFocus();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return window->resourceTree()->hasFocus(); }, 2000));
+    EXPECT_TRUE(command(4005));
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+
+    window->viewBuildTree()->selectOnly(window->viewBuildTree()->childrenOf(nullptr).front());
+    window->viewBuildTree()->setFocus();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return window->viewBuildTree()->hasFocus(); }, 2000));
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    EXPECT_TRUE(command(4005));
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "Are you sure you want to delete object?");
+    EXPECT_EQ(window->viewBuildTree()->objectCount(), 0u);
+    EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
+}
+
+TEST_F(Commands, RemoveChildIconsLeavesTheObjectWithoutChildren) {
+    fillBuiltTrees();
+    auto* r = static_cast<QKControlCard*>(window->resourceBuildTree()->childrenOf(nullptr).front());
+    for (int i = 0; i < 50; ++i)
+        window->resourceBuildTree()->addObject(card("more"), r);
+    window->resourceBuildTree()->expand(r);
+    window->setCurrentContainer(window->resourceBuildTree());
+    window->setCurrentObject(r);
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    // The command is passed on as not handled, as the menu expects.
+    EXPECT_FALSE(command(4024));
+    EXPECT_TRUE(window->resourceBuildTree()->childrenOf(r).empty());
+    EXPECT_TRUE(window->resourceBuildTree()->containsObject(r));
+    EXPECT_EQ(sourceModified.load(), 0);
+    EXPECT_EQ(window->currentContainer(), nullptr);
+    EXPECT_EQ(TsMessageBox::shown()[0].text,
+              "Are you sure you want to remove the children of this object?  (Note, they will NOT deleted from TARQ)");
+}
+
+TEST_F(Commands, ExpandAndCollapseTheObjectOrTheWholeTree) {
+    fillBuiltTrees();
+    auto* cnr = window->resourceBuildTree();
+    auto* r = static_cast<QKControlCard*>(cnr->childrenOf(nullptr).front());
+    window->setCurrentContainer(cnr);
+    window->setCurrentObject(r);
+    EXPECT_TRUE(command(4001));
+    EXPECT_TRUE(cnr->isExpanded(r));
+    EXPECT_TRUE(command(4002));
+    EXPECT_FALSE(cnr->isExpanded(r));
+    window->setCurrentObject(nullptr);
+    EXPECT_TRUE(command(4001));
+    EXPECT_TRUE(cnr->isExpanded(r));
+    EXPECT_TRUE(command(4152));
+    EXPECT_FALSE(cnr->isExpanded(r));
+    EXPECT_TRUE(command(4151));
+    EXPECT_TRUE(cnr->isExpanded(r));
+}
+
+TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
+    auto* menu = window->menuBar();
+    std::size_t messages = window->statusCombo()->count();
+    // Already KORALT: nothing happens.
+    EXPECT_FALSE(command(4155));
+    EXPECT_EQ(window->statusCombo()->count(), messages);
+
+    EXPECT_FALSE(command(4156));
+    EXPECT_NE(window->personality(), 0);
+    EXPECT_TRUE(window->tarqPane()->isVisible());
+    EXPECT_FALSE(window->koraltPane()->isVisible());
+    EXPECT_FALSE(menu->isItemEnabled(4156));
+    EXPECT_TRUE(menu->isItemEnabled(4155));
+    EXPECT_EQ(window->statusCombo()->text(), " Start by right-clicking on a class.");
+
+    EXPECT_FALSE(command(4155));
+    EXPECT_EQ(window->personality(), 0);
+    EXPECT_TRUE(window->koraltPane()->isVisible());
+    EXPECT_TRUE(menu->isItemEnabled(4156));
+    EXPECT_FALSE(menu->isItemEnabled(4155));
+    EXPECT_EQ(window->statusCombo()->text(), " Start by dragging resources from the left to the right.");
+}
+
+TEST_F(Commands, PromptItemsFlipTheirCheckAndFlag) {
+    struct Case {
+        unsigned long item;
+        int (QKMainWindow::*flag)() const;
+    };
+    const Case cases[] = {{4201, &QKMainWindow::remindAtStartup}, {4203, &QKMainWindow::promptOnExit}};
+    for (const auto& c : cases) {
+        bool before = window->menuBar()->isItemChecked(c.item);
+        EXPECT_TRUE(command(c.item));
+        EXPECT_EQ(window->menuBar()->isItemChecked(c.item), !before);
+        EXPECT_EQ(((*window).*c.flag)() != 0, !before);
+        EXPECT_TRUE(command(c.item));
+        EXPECT_EQ(((*window).*c.flag)() != 0, before);
+    }
+}
+
+TEST_F(Commands, CommandsWithoutActionOrObjectAreNotHandled) {
+    window->setCurrentObject(nullptr);
+    for (unsigned long id : {4121ul, 4122ul, 4006ul, 4013ul, 4007ul, 4019ul, 9999ul})
+        EXPECT_FALSE(command(id)) << id;
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+}
+
+TEST_F(Commands, StopServerAnsweredNoStartsNothing) {
+    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    EXPECT_TRUE(command(4113));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Are you sure?  The server can only be re-started from Skarda.");
+    EXPECT_EQ(boxes[0].buttons, TsMessageBox::yesNoButton);
+    EXPECT_EQ(boxes[0].defaultButton, 2);
+}
+
+TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
+    ASSERT_NE(helpWindow, nullptr);
+    EXPECT_TRUE(command(4163));
+    EXPECT_EQ(helpWindow->currentPanel(), 102u);
+    EXPECT_TRUE(command(4135));
+    EXPECT_EQ(helpWindow->currentPanel(), 0u);
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+    helpWindow->hide();
+
+    window->setHelpAvailable(0);
+    for (unsigned long id : {4163ul, 4135ul, 32787ul, 32788ul})
+        EXPECT_TRUE(command(id));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].text,
+              "Help is unavailable.  Ensure that the file Koralt.hlp is present on your HELP path.");
+    EXPECT_EQ(boxes[0].icon, TsMessageBox::errorIcon);
+}

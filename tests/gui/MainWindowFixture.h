@@ -1,0 +1,57 @@
+// A main window for one test, with scripted message boxes and file dialogs, and helpers
+// that fill its built trees.
+#pragma once
+
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKSourceState.h"
+#include "model/QKControlCard.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsFileDialog.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TsApplication::ensure();
+        window = std::make_unique<QKMainWindow>(10);
+        TsMessageBox::scriptAnswers({});
+        TsFileDialog::scriptAnswers({});
+        sourceModified = 0;
+    }
+    void TearDown() override {
+        TsMessageBox::stopScripting();
+        TsFileDialog::stopScripting();
+        window.reset();
+        sourceModified = 0;
+    }
+
+    static QKControlCard* card(const char* name, unsigned char type = objResource) {
+        auto* c = new QKControlCard(name, "IP_ROUTER", "", "", "", "", "", "", 1, sObjType{type, 0});
+        c->setIconText(name);
+        sControlDef key;
+        key.label = key.operand = mainCardOperand;
+        key.value = name;
+        c->appendControl(key);
+        return c;
+    }
+    // A resource with two children in the resource build tree and one view.
+    void fillBuiltTrees() {
+        auto* r = window->resourceBuildTree()->addObject(card("R1"));
+        window->resourceBuildTree()->addObject(card("C1"), r);
+        window->resourceBuildTree()->addObject(card("C2"), r);
+        window->viewBuildTree()->addObject(card("V1", objView));
+    }
+    unsigned long builtCount() const {
+        return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
+    }
+    bool command(unsigned long id) {
+        TsEvent e = TsEvent::command(id);
+        return window->command(e);
+    }
+
+    std::unique_ptr<QKMainWindow> window;
+};

@@ -1,0 +1,131 @@
+#include "MainWindowFixture.h"
+
+#include "../core/TempDir.h"
+#include "gui/QKSourceWindow.h"
+#include "tessel/qt/TsEditOps.h"
+
+#include <filesystem>
+
+namespace {
+using SourceWindow = MainWindowFixture;
+
+// Opens the window in display mode and runs act while it is shown; the window closes
+// afterwards.
+void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act) {
+    QKSourceWindow::setShownHook([&](QKSourceWindow& s) {
+        act(s);
+        TsEvent close = TsEvent::command(4111);
+        s.command(close);
+    });
+    int generated = -1;
+    QKSourceWindow window(w.programVersion(), w.languageVersion(), w.resourceBuildTree(), w.viewBuildTree(), 11, 1,
+                          "", 0, generated, &w);
+    QKSourceWindow::setShownHook(nullptr);
+}
+
+bool run(QKSourceWindow& s, unsigned long id) {
+    TsEvent e = TsEvent::command(id);
+    return s.command(e);
+}
+} // namespace
+
+TEST_F(SourceWindow, FileModeWritesTheSourceOrSaysThereIsNothing) {
+    TempDir dir;
+    std::string name = dir.file("out.QKS");
+    int generated = -1;
+    {
+        QKSourceWindow empty("5.1.0.1", "", window->resourceBuildTree(), window->viewBuildTree(), 11, 0, name, 1,
+                             generated, window.get());
+    }
+    EXPECT_EQ(generated, 0);
+    EXPECT_FALSE(std::filesystem::exists(name));
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "There is nothing to save!");
+
+    fillBuiltTrees();
+    QKSourceWindow written("5.1.0.1", "2.0", window->resourceBuildTree(), window->viewBuildTree(), 11, 0, name, 1,
+                           generated, window.get());
+    EXPECT_EQ(generated, 1);
+    EXPECT_TRUE(written.saveResult().ok);
+    std::string text = TempDir::read(name);
+    EXPECT_NE(text.find("Program version 5.1.0.1"), std::string::npos);
+    EXPECT_NE(text.find("IP_ROUTER=V1"), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_FALSE(written.isVisible());
+}
+
+TEST_F(SourceWindow, DisplayModeShowsEditableTextWithClipboardAndUndo) {
+    fillBuiltTrees();
+    bool ran = false;
+    showSource(*window, [&](QKSourceWindow& s) {
+        ran = true;
+        auto& text = s.textControl();
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.text(), "KORALT Source");
+        EXPECT_NE(text.text().indexOf("IP_ROUTER=R1"), 0u);
+        EXPECT_FALSE(text.isReadOnly());
+        EXPECT_EQ(tsEditCursor(text), 0u);
+
+        // Copy and cut without a selection do nothing.
+        tsSetClipboardText("before");
+        EXPECT_TRUE(run(s, 4169));
+        EXPECT_TRUE(run(s, 4168));
+        EXPECT_EQ(tsClipboardText(), "before");
+        TsString whole = text.text();
+
+        text.selectRange(0, 9);
+        EXPECT_TRUE(run(s, 4169));
+        EXPECT_EQ(tsClipboardText(), whole.subString(1, 9));
+        EXPECT_TRUE(run(s, 4168));
+        EXPECT_EQ(text.text(), whole.subString(10));
+        EXPECT_TRUE(run(s, 4171));
+        EXPECT_EQ(text.text(), whole);
+        tsEditSetCursor(text, 0);
+        EXPECT_TRUE(run(s, 4170));
+        EXPECT_EQ(text.text(), whole.subString(1, 9) + whole);
+        EXPECT_FALSE(run(s, 4107)); // Ctrl+A has no action here
+        EXPECT_TRUE(TsMessageBox::shown().empty());
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SourceWindow, FindOpensAnotherDialogEachTime) {
+    int opened = 0;
+    QKSourceWindow::setFindDialogFactory([&](TsMultiLineEdit&, TsWindow*) { ++opened; });
+    showSource(*window, [&](QKSourceWindow& s) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(run(s, 4123));
+    });
+    QKSourceWindow::setFindDialogFactory(nullptr);
+    EXPECT_EQ(opened, 3);
+}
+
+TEST_F(SourceWindow, ReimportCancelledKeepsTreesAndMark) {
+    fillBuiltTrees();
+    sourceModified = 1;
+    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    showSource(*window, [&](QKSourceWindow& s) {
+        s.textControl().setText("");
+        EXPECT_TRUE(run(s, 4166));
+    });
+    EXPECT_EQ(builtCount(), 4u);
+    EXPECT_EQ(sourceModified.load(), 1);
+}
+
+TEST_F(SourceWindow, ReimportWithoutStatementsEmptiesTheTreesAndForgetsTheFile) {
+    fillBuiltTrees();
+    window->setSourceFileName("net.QKS");
+    window->setNeedsFileName(0);
+    sourceModified = 0;
+    showSource(*window, [&](QKSourceWindow& s) {
+        s.textControl().setText("* nothing but a comment\n");
+        EXPECT_TRUE(run(s, 4166));
+        // The window stays open with its text.
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.textControl().text(), "* nothing but a comment\n");
+    });
+    EXPECT_EQ(builtCount(), 0u);
+    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(window->sourceFileName(), "*.QKS");
+    EXPECT_EQ(window->needsFileName(), 1);
+}
