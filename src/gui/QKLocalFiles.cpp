@@ -67,12 +67,12 @@ void QKMainWindow::newFile() {
 void QKMainWindow::openLocalFile(bool merge) {
     if (checkUnsavedChanges() == kAnswerCancel)
         return;
-    TsFileDialog dlg(this, TsFileDialog::open, TsStringTable::get(merge ? 304 : 306), TsStringTable::get(307),
-                     TsStringTable::get(kNoFilePattern));
+    TsFileDialog::Settings dlg{TsStringTable::get(merge ? 304 : 306), TsStringTable::get(307),
+                               TsStringTable::get(kNoFilePattern), false};
     setMergeMode(merge ? 1 : 0);
-    if (!dlg.show())
+    if (!TsFileDialog::choose(dlg, this))
         return;
-    TsString name = dlg.fileName();
+    TsString name = dlg.fileName;
     std::FILE* file = openForReading(name);
     if (!file) {
         TsString text = TsStringTable::get(305);
@@ -104,11 +104,11 @@ int QKMainWindow::saveLocalFile() {
     TsString previousName = sourceFileName();
     int previousNeeds = needsFileName();
     if (needsFileName() == 1) {
-        TsFileDialog dlg(this, TsFileDialog::saveAs, TsStringTable::get(7304), TsStringTable::get(312),
-                         TsStringTable::get(kNoFilePattern));
-        if (!dlg.show())
+        TsFileDialog::Settings dlg{TsStringTable::get(7304), TsStringTable::get(312),
+                                   TsStringTable::get(kNoFilePattern), true};
+        if (!TsFileDialog::choose(dlg, this))
             return kAnswerCancel;
-        setSourceFileName(dlg.fileName());
+        setSourceFileName(dlg.fileName);
         setNeedsFileName(0);
     }
     TsString name = sourceFileName();

@@ -5,7 +5,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
 #include "tessel/qt/TsApplication.h"
-#include "tessel/qt/TsFileDialog.h"
+#include "../gui/FileDialogScript.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ protected:
         ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1); // no host: no start-up ping
         TsApplication::ensure();
         TsMessageBox::scriptAnswers({});
-        TsFileDialog::scriptAnswers({});
+        FileDialogScript::scriptAnswers({});
         sourceModified = 0;
         window = std::make_unique<QKMainWindow>(10);
         window->show();
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         window.reset();
         TsMessageBox::stopScripting();
-        TsFileDialog::stopScripting();
+        FileDialogScript::stopScripting();
         ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
         ::unsetenv("KORALT_TEST_NO_SOCKETS");
         fs::current_path(previous);
@@ -56,7 +56,7 @@ protected:
     // Chooses the menu item with the file dialog answering name, and waits for the
     // status line to report the end of the work.
     void fileCommand(unsigned long item, const std::string& name, const std::string& finished) {
-        TsFileDialog::scriptAnswers({name});
+        FileDialogScript::scriptAnswers({name});
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             return window->statusCombo()->text() == finished && window->menuBar()->isItemEnabled(4104);
@@ -106,7 +106,7 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     unsigned long minimalCount = builtCount();
     ASSERT_GT(minimalCount, 0u);
 
-    TsFileDialog::scriptAnswers({campus});
+    FileDialogScript::scriptAnswers({campus});
     ASSERT_TRUE(window->menuBar()->selectItem(4109));
     ASSERT_TRUE(TsApplication::waitUntil([&] {
         return builtCount() == minimalCount + campusCount && window->menuBar()->isItemEnabled(4104);
@@ -132,7 +132,7 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     const std::string blocked = dir.file("QKCards.DAT") + "/merged.QKS";
     TsMessageBox::stopScripting();
     TsMessageBox::scriptAnswers({});
-    TsFileDialog::scriptAnswers({blocked});
+    FileDialogScript::scriptAnswers({blocked});
     ASSERT_TRUE(window->menuBar()->selectItem(4107));
     ASSERT_TRUE(TsApplication::waitUntil(
         [&] { return TsMessageBox::shown().size() == 1u && window->menuBar()->isItemEnabled(4104); }));

@@ -51,13 +51,13 @@ TEST_F(LocalFiles, YesThenCancelledSaveDialogCancelsNew) {
     fillBuiltTrees();
     sourceModified = 1;
     TsMessageBox::scriptAnswers({TsMessageBox::yes});
-    TsFileDialog::scriptAnswers({""});
+    FileDialogScript::scriptAnswers({""});
     EXPECT_TRUE(command(4112));
     EXPECT_EQ(builtCount(), 4u);
     EXPECT_EQ(sourceModified.load(), 1);
-    ASSERT_EQ(TsFileDialog::shown().size(), 1u);
-    EXPECT_EQ(TsFileDialog::shown()[0].okText, "Save");
-    EXPECT_EQ(TsFileDialog::shown()[0].initialFileName, "*.QKS");
+    ASSERT_EQ(FileDialogScript::shown().size(), 1u);
+    EXPECT_EQ(FileDialogScript::shown()[0].okText, "Save");
+    EXPECT_EQ(FileDialogScript::shown()[0].initialFileName, "*.QKS");
 }
 
 TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
@@ -68,10 +68,10 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
             sourceModified = 1;
             TsMessageBox::stopScripting();
             TsMessageBox::scriptAnswers({TsMessageBox::no, TsMessageBox::ok});
-            TsFileDialog::stopScripting();
-            TsFileDialog::scriptAnswers({name});
+            FileDialogScript::stopScripting();
+            FileDialogScript::scriptAnswers({name});
             EXPECT_TRUE(command(id));
-            auto dialogs = TsFileDialog::shown();
+            auto dialogs = FileDialogScript::shown();
             ASSERT_EQ(dialogs.size(), 1u);
             EXPECT_EQ(dialogs[0].title, id == 4104 ? "Open File" : "Merge File");
             EXPECT_EQ(dialogs[0].okText, "&Open");
@@ -93,7 +93,7 @@ TEST_F(LocalFiles, SavingEmptyTreesSaysSoWritesNothingAndClearsTheMark) {
     TempDir dir;
     std::string name = dir.file("empty.QKS");
     sourceModified = 1;
-    TsFileDialog::scriptAnswers({name});
+    FileDialogScript::scriptAnswers({name});
     EXPECT_EQ(window->saveLocalFile(), 6);
     auto boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
     std::string bad = dir.file("plain") + "/net.QKS";
     fillBuiltTrees();
     sourceModified = 1;
-    TsFileDialog::scriptAnswers({bad});
+    FileDialogScript::scriptAnswers({bad});
     EXPECT_EQ(window->saveLocalFile(), 2);
     auto boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
 
     // A good save afterwards writes and clears the mark; Save then writes there again.
     std::string good = dir.file("net.QKS");
-    TsFileDialog::scriptAnswers({good});
+    FileDialogScript::scriptAnswers({good});
     EXPECT_EQ(window->saveLocalFile(), 6);
     EXPECT_EQ(sourceModified.load(), 0);
     EXPECT_EQ(window->sourceFileName(), good);

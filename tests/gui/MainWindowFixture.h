@@ -6,7 +6,7 @@
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "tessel/qt/TsApplication.h"
-#include "tessel/qt/TsFileDialog.h"
+#include "FileDialogScript.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,12 @@ protected:
         TsApplication::ensure();
         window = std::make_unique<QKMainWindow>(10);
         TsMessageBox::scriptAnswers({});
-        TsFileDialog::scriptAnswers({});
+        FileDialogScript::scriptAnswers({});
         sourceModified = 0;
     }
     void TearDown() override {
         TsMessageBox::stopScripting();
-        TsFileDialog::stopScripting();
+        FileDialogScript::stopScripting();
         window.reset();
         sourceModified = 0;
     }
