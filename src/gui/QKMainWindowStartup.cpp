@@ -46,9 +46,6 @@ void QKMainWindow::startHelpAndLoader() {
         helpWindow = nullptr;
     }
 
-    // Every worker reaches this window through the site; it must be in place before the
-    // first one starts.
-    setHostSite(&mainWindowSite());
     if (startupJobsWanted())
         TsThread::start([] { loadCardDefinitions(mainWindowSite()); });
 
