@@ -1,4 +1,5 @@
 #include "gui/QKMainWindow.h"
+#include "gui/core/QKFieldsRequests.h"
 
 #include "gui/QKHandlers.h"
 #include "gui/QKSettings.h"
@@ -126,6 +127,9 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
         enableHostFileItems(false, true);
         enableHostSettingsItems(false, true);
     }
+
+    setFieldsRequestCounter(0);
+    createShowFieldsTable();
 
     setProgramVersion(TsStringTable::get(414));
     startHostWork();
