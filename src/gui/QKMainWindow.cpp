@@ -1,5 +1,6 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKFieldsRequests.h"
+#include "gui/core/QKMainRules.h"
 
 #include "gui/QKHandlers.h"
 #include "gui/QKSettings.h"
@@ -7,8 +8,6 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsMessageBox.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -21,18 +20,6 @@ constexpr unsigned long kWorkerItems[] = {4106, 4107, 4112, 4104, 4109, 4103, 41
 constexpr unsigned long kHostFileItems[] = {4105, 4110, 4108};
 constexpr unsigned long kHostSettingsItems[] = {4146, 4211};
 constexpr unsigned long kRunItem = 4161;
-
-// Whether the program can open sockets at all. KORALT_TEST_NO_SOCKETS=1 makes the probe
-// fail, so the run without host functions can be tried.
-bool probeSockets() {
-    if (const char* e = std::getenv("KORALT_TEST_NO_SOCKETS"); e && *e && *e != '0')
-        return false;
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 const TsFont kPlaceholderFont{"Helv", 24};
 
