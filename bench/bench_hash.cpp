@@ -101,8 +101,12 @@ void findBench(benchmark::State& state, QKHashFn hash) {
     hashDestroy(t);
 }
 
-void BM_hashFind(benchmark::State& state) { findBench(state, hashKey); }
-void BM_hashFindSpread(benchmark::State& state) { findBench(state, spreadKey); }
+void BM_hashFind(benchmark::State& state) {
+    findBench(state, hashKey);
+}
+void BM_hashFindSpread(benchmark::State& state) {
+    findBench(state, spreadKey);
+}
 
 void BM_unorderedMapFind(benchmark::State& state) {
     std::vector<Key> keys = makeKeys(int(state.range(0)));

@@ -111,7 +111,8 @@ void HostExchange64MB(benchmark::State& state) {
     int port = bigServer().port();
     for (auto _ : state) {
         TsString reply;
-        if (QKHost::hostExchange("127.0.0.1", port, "ZYPPing u p", reply) != 0 || reply.size() != replyBytes)
+        if (QKHost::hostExchange("127.0.0.1", port, "ZYPPing u p", reply) != 0 ||
+            reply.size() != replyBytes)
             state.SkipWithError("exchange failed");
         benchmark::DoNotOptimize(reply);
     }
@@ -172,7 +173,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+                seconds[r.benchmark_name()] =
+                    r.real_accumulated_time / static_cast<double>(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -200,12 +202,14 @@ int main(int argc, char** argv) {
         return it == s.end() ? 0.0 : it->second;
     };
     double mb = static_cast<double>(replyBytes) / (1024.0 * 1024.0);
-    double ex = timeOf("HostExchange64MB/min_time:2.000"), bare = timeOf("BareReceive64MB/min_time:2.000");
+    double ex = timeOf("HostExchange64MB/min_time:2.000"),
+           bare = timeOf("BareReceive64MB/min_time:2.000");
     if (ex > 0 && bare > 0)
-        std::fprintf(stderr, "hostExchange 64 MB: %.1f MB/s; bare receive loop: %.1f MB/s; ratio %.2f\n",
+        std::fprintf(stderr,
+                     "hostExchange 64 MB: %.1f MB/s; bare receive loop: %.1f MB/s; ratio %.2f\n",
                      mb / ex, mb / bare, ex / bare);
     if (double batch = timeOf("Concurrent100/min_time:1.000"); batch > 0)
-        std::fprintf(stderr, "100 concurrent exchanges: %.1f ms per batch, %.0f exchanges/s\n", batch * 1e3,
-                     100.0 / batch);
+        std::fprintf(stderr, "100 concurrent exchanges: %.1f ms per batch, %.0f exchanges/s\n",
+                     batch * 1e3, 100.0 / batch);
     return 0;
 }

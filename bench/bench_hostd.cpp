@@ -108,7 +108,8 @@ hostd::Server& server() {
         for (int i = 0; i < 2000; ++i) {
             std::snprintf(id, sizeof id, "%016X", i + 1);
             std::string name = "RTR-" + std::to_string(i);
-            st.addObject({id, "LtRouter", name, "Router " + std::to_string(i), "CORE", "", "IP_ROUTER"});
+            st.addObject(
+                {id, "LtRouter", name, "Router " + std::to_string(i), "CORE", "", "IP_ROUTER"});
             st.setField(id, {"DisplayResourceName", "CHARVAR", "'" + name + "'"});
             st.setField(id, {"SnmpPort", "INTEGER", "161"});
             if (i > 0) {
@@ -136,7 +137,9 @@ void BareExchange(benchmark::State& state) {
     static MinimalServer minimal;
     run(state, minimal.port(), "ZYPPing BENCH bench");
 }
-void HostdPing(benchmark::State& state) { run(state, server().port(), "ZYPPing BENCH bench"); }
+void HostdPing(benchmark::State& state) {
+    run(state, server().port(), "ZYPPing BENCH bench");
+}
 void HostdGetFile64K(benchmark::State& state) {
     run(state, server().port(), "ZYPGetFile BENCH bench BENCH.SRC");
 }

@@ -48,9 +48,10 @@ sControlDef operand(const char* label, const char* keyword, unsigned char kind) 
 // operands a real card file gives them, and a lookup over them.
 struct Templates {
     std::vector<std::unique_ptr<QKControlCard>> cards;
-    QKControlCard* make(const char* description, const char* keyword, const char* type, unsigned char objType) {
-        auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "", 0,
-                                                    sObjType{objType, 0});
+    QKControlCard* make(const char* description, const char* keyword, const char* type,
+                        unsigned char objType) {
+        auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
+                                                    0, sObjType{objType, 0});
         card->appendControl(operand("Name", mainCardOperand, kindText));
         if (*type)
             card->appendControl(operand("Type", mainTypeOperand, kindTextRO));
@@ -92,7 +93,10 @@ const std::string& sourceText() {
         for (int i = 0; i < kStatements; ++i) {
             const int kind = i % 10;
             std::snprintf(name, sizeof name, "NODE%07d", i);
-            const char* keyword = kind == 0 ? "AGGREGATE" : kind < 5 ? "AGGCHILD" : kind < 9 ? "IP_HOST" : "VIEW";
+            const char* keyword = kind == 0  ? "AGGREGATE"
+                                  : kind < 5 ? "AGGCHILD"
+                                  : kind < 9 ? "IP_HOST"
+                                             : "VIEW";
             QKStatementTextBuilder b(out, keyword, "\n", "|");
             b.add("MAIN_ZYP_CARD", name, false);
             if (kind == 0)
@@ -100,8 +104,10 @@ const std::string& sourceText() {
             else if (kind >= 5 && kind < 9)
                 b.add("MAIN_ZYP_TYPE", "ROUTER", false);
             b.add("DESC", "'Node of the campus network, building 7, floor 3, wing B'", false);
-            b.add("ANNOTATION", "Maintained by the network operations group; escalate to the duty "
-                                "manager outside office hours", false);
+            b.add("ANNOTATION",
+                  "Maintained by the network operations group; escalate to the duty "
+                  "manager outside office hours",
+                  false);
             b.add("LOCATION", "/CAMPUS/B7/F3/WB/RACK12/", false);
             b.add("DISPLAY", "Y", true);
             out.append("\n");

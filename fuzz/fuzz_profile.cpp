@@ -6,7 +6,8 @@
 
 namespace {
 
-bool sameEntries(const std::vector<TsProfile::Section>& a, const std::vector<TsProfile::Section>& b) {
+bool sameEntries(const std::vector<TsProfile::Section>& a,
+                 const std::vector<TsProfile::Section>& b) {
     auto entries = [](const std::vector<TsProfile::Section>& v) {
         std::vector<std::pair<std::string, std::string>> out;
         for (const auto& s : v)

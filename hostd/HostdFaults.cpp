@@ -34,8 +34,8 @@ std::optional<Fault> Fault::parse(std::string_view spec) {
         }
     }
     std::string_view kind = spec.substr(0, spec.find(':'));
-    std::string_view arg =
-        spec.find(':') == std::string_view::npos ? std::string_view() : spec.substr(kind.size() + 1);
+    std::string_view arg = spec.find(':') == std::string_view::npos ? std::string_view()
+                                                                    : spec.substr(kind.size() + 1);
     static const std::map<std::string_view, Kind> plain = {
         {"truncated", Truncated}, {"noheader", NoHeader}, {"empty", EmptyClose},
         {"hang", Hang},           {"nul", NulByte},
@@ -67,18 +67,32 @@ std::optional<Fault> Fault::parse(std::string_view spec) {
 std::string Fault::describe() const {
     std::string s;
     switch (kind) {
-    case None: s = "none"; break;
-    case Truncated: s = "truncated"; break;
-    case NoHeader: s = "noheader"; break;
-    case EmptyClose: s = "empty"; break;
-    case Hang: s = "hang"; break;
-    case NulByte: s = "nul"; break;
+    case None:
+        s = "none";
+        break;
+    case Truncated:
+        s = "truncated";
+        break;
+    case NoHeader:
+        s = "noheader";
+        break;
+    case EmptyClose:
+        s = "empty";
+        break;
+    case Hang:
+        s = "hang";
+        break;
+    case NulByte:
+        s = "nul";
+        break;
     case ReturnCode:
         s = "rc:" + std::to_string(argument);
         if (!text.empty())
             s += ":" + text;
         break;
-    case Delay: s = "delay:" + std::to_string(argument); break;
+    case Delay:
+        s = "delay:" + std::to_string(argument);
+        break;
     }
     if (count > 0)
         s += "*" + std::to_string(count);

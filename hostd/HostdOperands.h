@@ -27,6 +27,8 @@ inline std::vector<std::string> splitFields(std::string_view text, std::size_t n
     return out;
 }
 
-inline std::string fromNull(const std::string& s) { return s == kNullWord ? std::string() : s; }
+inline std::string fromNull(const std::string& s) {
+    return s == kNullWord ? std::string() : s;
+}
 
 } // namespace hostd

@@ -14,8 +14,8 @@ namespace {
 
 bool readNumber(const std::string& text, long long low, long long high, long long& value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size() &&
-           value >= low && value <= high;
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= low &&
+           value <= high;
 }
 
 } // namespace

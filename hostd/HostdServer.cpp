@@ -81,7 +81,9 @@ std::string withNulByte(std::string payload) {
 Server::Server(ServerOptions options)
     : options_(std::move(options)), handler_(store_, users_, faults_, options_.handler) {}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
 void Server::loadData(const std::filesystem::path& dir) {
     store_.loadSeed(dir);
@@ -230,7 +232,8 @@ void Server::serve(int fd) {
     char buf[16384];
     while (reader.state() == RequestReader::NeedMore) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        int ready = left.count() > 0 ? waitReadable(fd, wakeFd_, static_cast<int>(left.count())) : 0;
+        int ready =
+            left.count() > 0 ? waitReadable(fd, wakeFd_, static_cast<int>(left.count())) : 0;
         if (ready < 0) {
             ::close(fd);
             return;
@@ -267,8 +270,9 @@ void Server::serve(int fd) {
         ::close(fd);
         return;
     case Fault::ReturnCode:
-        reply.payload = std::to_string(fault.argument) + " " +
-                        (fault.text.empty() ? "Return code forced by the host server." : fault.text);
+        reply.payload =
+            std::to_string(fault.argument) + " " +
+            (fault.text.empty() ? "Return code forced by the host server." : fault.text);
         break;
     case Fault::Delay:
         if (!sleepUnlessStopped(std::chrono::milliseconds(fault.argument))) {

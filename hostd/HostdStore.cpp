@@ -139,7 +139,9 @@ Store::Store() {
     exec(db_, kSchema);
 }
 
-Store::~Store() { sqlite3_close(db_); }
+Store::~Store() {
+    sqlite3_close(db_);
+}
 
 void Store::loadSeed(const std::filesystem::path& dir) {
     if (!std::filesystem::is_directory(dir))
@@ -172,10 +174,10 @@ void Store::loadSources(const std::string& text, const std::string& origin) {
             std::size_t blank = head.find(' ');
             kind = head.substr(0, blank);
             name = blank == std::string::npos ? std::string() : head.substr(blank + 1);
-            bool ok = !name.empty() && name.find(' ') == std::string::npos &&
-                      (kind == "dataset" ||
-                       (kind == "member" && name.find('.') != std::string::npos &&
-                        name.front() != '.' && name.back() != '.'));
+            bool ok =
+                !name.empty() && name.find(' ') == std::string::npos &&
+                (kind == "dataset" || (kind == "member" && name.find('.') != std::string::npos &&
+                                       name.front() != '.' && name.back() != '.'));
             if (!ok)
                 throw StoreError(origin + ":" + std::to_string(lineNo) +
                                  ": expected [dataset NAME] or [member DD.MEMBER]");
@@ -200,8 +202,7 @@ void Store::loadTarq(const std::string& text, const std::string& origin) {
             auto need = [&](std::size_t n) {
                 if (cols.size() != n)
                     throw StoreError(origin + ":" + std::to_string(lineNo) + ": " + what +
-                                     " takes " + std::to_string(n - 1) +
-                                     " tab-separated values");
+                                     " takes " + std::to_string(n - 1) + " tab-separated values");
             };
             try {
                 if (what == "class") {
@@ -317,8 +318,8 @@ void Store::addLink(const std::string& id, const std::string& field, const std::
     Stmt(db_, sql).bind(otherId).bind(otherField).bind(id).bind(field).run();
 }
 
-bool Store::removeLink(const std::string& id, const std::string& field,
-                       const std::string& otherId, const std::string& otherField) {
+bool Store::removeLink(const std::string& id, const std::string& field, const std::string& otherId,
+                       const std::string& otherField) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     const char* sql = "DELETE FROM tarq_link WHERE object_id = ? AND field = ? AND other_id = ? "
                       "AND other_field = ?";
@@ -389,8 +390,8 @@ std::vector<TarqObject> Store::objectsOfClass(const std::string& className) {
     return out;
 }
 
-std::vector<std::pair<TarqObject, std::optional<std::string>>> Store::objectsWithField(
-    const std::string& fieldName) {
+std::vector<std::pair<TarqObject, std::optional<std::string>>>
+Store::objectsWithField(const std::string& fieldName) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     Stmt s(db_, "SELECT o.id, o.class, o.name, o.display, o.type, o.agg_child_type, o.keyword, "
                 "f.value, f.name IS NOT NULL FROM tarq_object o LEFT JOIN tarq_field f "

@@ -98,8 +98,8 @@ public:
     std::vector<TarqObject> objectsOfClass(const std::string& className);
     // Every object, by name, with its value of the named field (none when it has no such
     // field): what a search over one field reads, in one statement.
-    std::vector<std::pair<TarqObject, std::optional<std::string>>> objectsWithField(
-        const std::string& fieldName);
+    std::vector<std::pair<TarqObject, std::optional<std::string>>>
+    objectsWithField(const std::string& fieldName);
     std::vector<TarqField> fields(const std::string& objectId);
     std::optional<TarqField> field(const std::string& objectId, const std::string& name);
     std::vector<TarqLink> links(const std::string& objectId);

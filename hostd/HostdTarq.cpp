@@ -13,8 +13,6 @@ namespace hostd {
 
 namespace {
 
-
-
 std::string upper(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(),
@@ -77,11 +75,15 @@ std::vector<std::string> words(std::string_view text) {
     return out;
 }
 
-bool isLinkType(const std::string& t) { return t == "OBJECTLINK" || t == "OBJECTLINKLIST"; }
+bool isLinkType(const std::string& t) {
+    return t == "OBJECTLINK" || t == "OBJECTLINKLIST";
+}
 bool isObjectIdType(const std::string& t) {
     return t == "OBJECTID" || t == "OBJECTIDLIST" || t == "METHODSPEC";
 }
-bool isClassIdType(const std::string& t) { return t == "CLASSID" || t == "CLASSIDLIST"; }
+bool isClassIdType(const std::string& t) {
+    return t == "CLASSID" || t == "CLASSIDLIST";
+}
 bool isQuotedType(const std::string& t) {
     return t == "CHARVAR" || t == "SHORTNAME" || t == "OBJECTNAME";
 }
@@ -89,9 +91,8 @@ bool isQuotedType(const std::string& t) {
 // Field types whose value the operator may send; the rest are references or names that
 // TARQ keeps itself.
 bool isEditableType(const std::string& t) {
-    static const std::set<std::string> editable = {"ANONYMOUSVAR", "BERVAR", "CHARVAR",
-                                                   "FLOATING",     "INDEXLIST", "INTEGER",
-                                                   "SMALLINT"};
+    static const std::set<std::string> editable = {"ANONYMOUSVAR", "BERVAR",  "CHARVAR", "FLOATING",
+                                                   "INDEXLIST",    "INTEGER", "SMALLINT"};
     return editable.count(t) > 0;
 }
 
@@ -110,8 +111,8 @@ void objectItem(std::vector<std::string>& out, Store& store, const TarqObject& o
     auto cls = store.findClass(o.className);
     out.push_back("(OBJECTID) " + o.id);
     out.push_back("'" + o.name + "'");
-    out.push_back("(CLASSID) " + (cls ? cls->classId : std::string("000000")) + " '" +
-                  o.className + "'");
+    out.push_back("(CLASSID) " + (cls ? cls->classId : std::string("000000")) + " '" + o.className +
+                  "'");
 }
 
 struct ReportField {
@@ -226,9 +227,8 @@ std::string objectReport(Store& store, const std::optional<TarqObject>& object,
                         rf.values.push_back(c->classId + " '" + c->name + "'");
             } else if (isQuotedType(f.type)) {
                 std::string v = f.value;
-                rf.values.push_back(v.size() >= 2 && v.front() == '\'' && v.back() == '\''
-                                        ? v
-                                        : "'" + v + "'");
+                rf.values.push_back(
+                    v.size() >= 2 && v.front() == '\'' && v.back() == '\'' ? v : "'" + v + "'");
             } else {
                 for (const auto& line : lines(f.value))
                     if (!trim(line).empty())
@@ -392,7 +392,8 @@ Reply TarqRequests::children(std::string_view operands) {
     std::string className = trim(operands);
     if (!store_.findClass(className))
         return {"8 Class " + className + " is not known to TARQ."};
-    return {"0 " + objectList("Objects of class " + className + ":", store_.objectsOfClass(className))};
+    return {"0 " +
+            objectList("Objects of class " + className + ":", store_.objectsOfClass(className))};
 }
 
 Reply TarqRequests::fields(std::string_view operands) {
@@ -409,8 +410,8 @@ Reply TarqRequests::fields(std::string_view operands) {
         if (!o)
             return {tarqReply(0, 8, 4, "Object " + id + " is not in TARQ.")};
         auto cls = store_.findClass(o->className);
-        return {"0 " + objectReport(store_, o, cls.value_or(TarqClass{o->className, "000000"}),
-                                    maxLines)};
+        return {"0 " +
+                objectReport(store_, o, cls.value_or(TarqClass{o->className, "000000"}), maxLines)};
     }
     std::string className = fromNull(f[3]);
     auto cls = store_.findClass(className);
@@ -442,20 +443,20 @@ Reply TarqRequests::setField(std::string_view operands) {
         return {tarqReply(0, 8, 4, "Object " + id + " is not in TARQ.")};
     auto stored = store_.field(o->id, fieldName);
     if (!stored)
-        return {tarqReply(0, 8, 8, "Field " + fieldName + " is not defined for object " +
-                                       o->name + ".")};
+        return {tarqReply(0, 8, 8,
+                          "Field " + fieldName + " is not defined for object " + o->name + ".")};
     if (!isEditableType(stored->type))
-        return {tarqReply(0, 8, 16, "Field " + fieldName + " of type " + stored->type +
-                                        " cannot be changed.")};
+        return {tarqReply(
+            0, 8, 16, "Field " + fieldName + " of type " + stored->type + " cannot be changed.")};
     const std::string& t = stored->type;
     auto n = number(value);
     bool integral = n && *n == static_cast<double>(static_cast<long long>(*n)) &&
                     trim(value).find_first_of(".eE") == std::string::npos;
     if ((t == "INTEGER" && !(integral && *n >= -2147483648.0 && *n <= 2147483647.0)) ||
-        (t == "SMALLINT" && !(integral && *n >= -32768 && *n <= 32767)) ||
-        (t == "FLOATING" && !n))
-        return {tarqReply(0, 8, 20, "Value " + value + " is not valid for field " + fieldName +
-                                        " of type " + t + ".")};
+        (t == "SMALLINT" && !(integral && *n >= -32768 && *n <= 32767)) || (t == "FLOATING" && !n))
+        return {tarqReply(0, 8, 20,
+                          "Value " + value + " is not valid for field " + fieldName + " of type " +
+                              t + ".")};
     store_.setField(o->id, {fieldName, t, value});
     return {tarqReply(0, 0, 0, "Field " + fieldName + " of object " + o->name + " set.")};
 }

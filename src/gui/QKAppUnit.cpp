@@ -1,2 +1,4 @@
 // Program-wide definitions live beside the classes that own them.
-namespace koralt { int appUnit = 0; }
+namespace koralt {
+int appUnit = 0;
+}

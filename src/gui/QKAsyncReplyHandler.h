@@ -12,7 +12,8 @@
 //       QKLocateDialog() : QKAsyncReplyHandler(QKAsyncReplyHandler::resultList) {
 //           handleEventsFor(this);
 //       }
-//       bool replyArrived(TsEvent& e) override { keep(reinterpret_cast<sQueryResultNode*>(e.param1)); return true; }
+//       bool replyArrived(TsEvent& e) override {
+//       keep(reinterpret_cast<sQueryResultNode*>(e.param1)); return true; }
 //   };
 #pragma once
 

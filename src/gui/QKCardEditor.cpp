@@ -32,23 +32,24 @@ std::vector<QKCardEditorWindow*>& editors() {
 
 // The platform may refuse a limit or a text on a control; the control then keeps its
 // default and the editor is built all the same.
-template <class F>
-void tolerant(F&& f) {
+template <class F> void tolerant(F&& f) {
     try {
         f();
     } catch (const TsAccessError&) {
     }
 }
 
-void openCardEditor(QKControlCard* card) { QKCardEditorWindow::openIfPresent(card); }
+void openCardEditor(QKControlCard* card) {
+    QKCardEditorWindow::openIfPresent(card);
+}
 
 // Compares pointers only: a card that has gone must not be touched to find out.
 bool inMainWindowTrees(const QKControlCard* card) {
     if (!mainWindow)
         return true;
     bool found = false;
-    for (TsCnrCtl* c : {mainWindow->resourceBuildTree(), mainWindow->viewBuildTree(), mainWindow->resourceTree(),
-                        mainWindow->tarqTree()})
+    for (TsCnrCtl* c : {mainWindow->resourceBuildTree(), mainWindow->viewBuildTree(),
+                        mainWindow->resourceTree(), mainWindow->tarqTree()})
         c->tree().forEach([&](TsCnrObj* o) { found = found || o == card; });
     return found;
 }
@@ -61,7 +62,9 @@ QKCardEditorCloseHandler::QKCardEditorCloseHandler(QKCardEditorWindow* editor) :
     handleEventsFor(editor);
 }
 
-QKCardEditorCloseHandler::~QKCardEditorCloseHandler() { stopHandlingEventsFor(editor_); }
+QKCardEditorCloseHandler::~QKCardEditorCloseHandler() {
+    stopHandlingEventsFor(editor_);
+}
 
 bool QKCardEditorCloseHandler::dispatchHandlerEvent(TsEvent& event) {
     if (event.kind != TsEvent::Close)
@@ -81,7 +84,9 @@ bool QKCardEditorWindow::openIfPresent(QKControlCard* card) {
     return true;
 }
 
-void QKCardEditorWindow::install() { QKControlCard::editorOpener = &openCardEditor; }
+void QKCardEditorWindow::install() {
+    QKControlCard::editorOpener = &openCardEditor;
+}
 
 std::vector<QKCardEditorWindow*> QKCardEditorWindow::openEditors() {
     std::lock_guard lock(editorsMutex);
@@ -89,16 +94,10 @@ std::vector<QKCardEditorWindow*> QKCardEditorWindow::openEditors() {
 }
 
 QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, TsWindow* owner)
-    : TsFrameWindow(id, nullptr, owner, dialogStyle),
-      card_(card),
-      closeHandler_(this),
-      client_(clientId, this),
-      separator_(separatorId, &client_),
-      buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal),
-      ok_(okId, &buttonRow_),
-      cancel_(cancelId, &buttonRow_),
-      help_(helpId, &buttonRow_),
-      viewport_(viewportId, &client_),
+    : TsFrameWindow(id, nullptr, owner, dialogStyle), card_(card), closeHandler_(this),
+      client_(clientId, this), separator_(separatorId, &client_),
+      buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal), ok_(okId, &buttonRow_),
+      cancel_(cancelId, &buttonRow_), help_(helpId, &buttonRow_), viewport_(viewportId, &client_),
       grid_(gridId, &viewport_) {
     handleEventsFor(this);
     TsString description = tsOnGui([&] { return card_->description(); });
@@ -218,8 +217,8 @@ void QKCardEditorWindow::sizeAndPlace() {
     const TsSize grid = tsSmallestSize(grid_);
     const TsSize buttons = tsSmallestSize(buttonRow_);
     const TsSize desktop = tsDesktopSize();
-    const sEditorSize s =
-        editorClientSize({grid.width, grid.height}, buttons.height, {desktop.width, desktop.height});
+    const sEditorSize s = editorClientSize({grid.width, grid.height}, buttons.height,
+                                           {desktop.width, desktop.height});
     sizeTo({s.width, s.height});
     centerOnDesktop();
 }

@@ -1,13 +1,15 @@
 #include "gui/QKDragDrop.h"
 
-#include "gui/core/QKSourceState.h"
 #include "gui/core/QKDragRules.h"
+#include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "tessel/qt/TsCnrCtl.h"
 
 namespace {
 
-QKControlCard* cardOf(TsCnrObj* obj) { return dynamic_cast<QKControlCard*>(obj); }
+QKControlCard* cardOf(TsCnrObj* obj) {
+    return dynamic_cast<QKControlCard*>(obj);
+}
 
 // What the rules need to know about a drag at this point.
 sDragContext contextOf(TsCnrCtl* source, TsCnrCtl* target, QKControlCard* card, TsCnrObj* onto) {
@@ -33,7 +35,9 @@ QKCardDragItem::QKCardDragItem(const TsDMCnrItem& item) : TsDMCnrItem(item) {}
 
 QKCardDragItem::~QKCardDragItem() = default;
 
-QKControlCard* QKCardDragItem::card() const { return cardOf(object()); }
+QKControlCard* QKCardDragItem::card() const {
+    return cardOf(object());
+}
 
 unsigned long QKCardDragItem::supportedOperations() const {
     return TsDMCnrItem::supportedOperations() & (tsDragCopyable | tsDragMoveable);
@@ -104,8 +108,8 @@ bool QKCardDragProvider::checkDragEnter(TsDMEnterEvent& event) {
     TsDMItemProvider::provideEnterSupport(event);
     TsDMSourceOperation& op = event.sourceOperation();
     QKControlCard* card = op.numberOfItems() ? cardOf(op.item(1)->object()) : nullptr;
-    const int operation =
-        dragEnterOperation(contextOf(op.sourceContainer(), event.targetContainer(), card, event.objectUnderPointer()));
+    const int operation = dragEnterOperation(
+        contextOf(op.sourceContainer(), event.targetContainer(), card, event.objectUnderPointer()));
     if (operation == kDragRefused || !card) {
         event.setDropAllowed(false);
         return true;

@@ -17,7 +17,8 @@ void attachEditing(QKMainWindow* main) {
     QKCardEditorWindow::install();
     if (!main)
         return;
-    TsCnrCtl* dragTrees[] = {main->resourceTree(), main->resourceBuildTree(), main->viewBuildTree()};
+    TsCnrCtl* dragTrees[] = {main->resourceTree(), main->resourceBuildTree(),
+                             main->viewBuildTree()};
     for (std::size_t i = 0; i < providers.size(); ++i)
         providers[i] = std::make_unique<QKCardDragProvider>(dragTrees[i]);
     TsCnrCtl* menuTrees[] = {main->resourceTree(), main->resourceBuildTree(), main->viewBuildTree(),

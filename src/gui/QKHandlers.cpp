@@ -42,7 +42,8 @@ bool QKMinimumSizeHandler::windowResize(TsScrollViewPort* viewPort, int width, i
     if (!content)
         return false;
     TsSize m = content->minimumSize();
-    QKExtent size = scrolledContentSize({width, height}, {m.width, m.height}, viewPort->verticalScrollBarWidth(),
+    QKExtent size = scrolledContentSize({width, height}, {m.width, m.height},
+                                        viewPort->verticalScrollBarWidth(),
                                         viewPort->horizontalScrollBarHeight());
     TsSize s = content->size();
     if (s.width != size.width || s.height != size.height)
@@ -50,9 +51,13 @@ bool QKMinimumSizeHandler::windowResize(TsScrollViewPort* viewPort, int width, i
     return false;
 }
 
-QKSystemCommandHandler::QKSystemCommandHandler(TsFrameWindow* frame) : frame_(frame) { handleEventsFor(frame); }
+QKSystemCommandHandler::QKSystemCommandHandler(TsFrameWindow* frame) : frame_(frame) {
+    handleEventsFor(frame);
+}
 
-QKSystemCommandHandler::~QKSystemCommandHandler() { stopHandlingEventsFor(frame_); }
+QKSystemCommandHandler::~QKSystemCommandHandler() {
+    stopHandlingEventsFor(frame_);
+}
 
 bool QKSystemCommandHandler::dispatchHandlerEvent(TsEvent& event) {
     return event.kind == TsEvent::Close ? systemCommand(event) : false;

@@ -37,7 +37,9 @@ std::FILE* openForReading(const TsString& name) {
 }
 } // namespace
 
-void QKSaveLocalThread::run() { window_->saveLocalFile(); }
+void QKSaveLocalThread::run() {
+    window_->saveLocalFile();
+}
 
 int QKMainWindow::checkUnsavedChanges() {
     bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
@@ -96,7 +98,8 @@ void QKMainWindow::openLocalFile(bool merge) {
 }
 
 void QKMainWindow::startSave(bool saveAs) {
-    setNeedsFileName(saveNeedsFileName(sourceFileName(), TsStringTable::get(kNoFilePattern), saveAs) ? 1 : 0);
+    setNeedsFileName(
+        saveNeedsFileName(sourceFileName(), TsStringTable::get(kNoFilePattern), saveAs) ? 1 : 0);
     TsThread::start(std::make_shared<QKSaveLocalThread>(this));
 }
 
@@ -117,8 +120,8 @@ int QKMainWindow::saveLocalFile() {
     int generated = 0;
     QKSaveResult written;
     {
-        QKSourceWindow writer(programVersion(), languageVersion(), resourceBuildTree(), viewBuildTree(), 11, 0, name,
-                              1, generated, this);
+        QKSourceWindow writer(programVersion(), languageVersion(), resourceBuildTree(),
+                              viewBuildTree(), 11, 0, name, 1, generated, this);
         written = writer.saveResult();
     }
     showRightSaving(false);

@@ -8,7 +8,6 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsMessageBox.h"
 
-
 #include <cstdlib>
 
 QKMainWindow* mainWindow = nullptr;
@@ -16,7 +15,8 @@ QKMainWindow* mainWindow = nullptr;
 namespace {
 
 // Menu 10's items that must not run while a worker runs, besides the host groups.
-constexpr unsigned long kWorkerItems[] = {4106, 4107, 4112, 4104, 4109, 4103, 4123, 4125, 4126, 4173};
+constexpr unsigned long kWorkerItems[] = {4106, 4107, 4112, 4104, 4109,
+                                          4103, 4123, 4125, 4126, 4173};
 constexpr unsigned long kHostFileItems[] = {4105, 4110, 4108};
 constexpr unsigned long kHostSettingsItems[] = {4146, 4211};
 constexpr unsigned long kRunItem = 4161;
@@ -27,27 +27,18 @@ const TsFont kPlaceholderFont{"Helv", 24};
 
 QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const TsString& port,
                            const TsString& personalityOption)
-    : TsFrameWindow(resourceId),
-      clientCanvas_(clientCanvasId, this),
-      paneCanvas_(paneCanvasId, &clientCanvas_),
-      tarqPane_(tarqPaneId, &paneCanvas_),
+    : TsFrameWindow(resourceId), clientCanvas_(clientCanvasId, this),
+      paneCanvas_(paneCanvasId, &clientCanvas_), tarqPane_(tarqPaneId, &paneCanvas_),
       koraltPane_(koraltPaneId, &paneCanvas_, TsSplitCanvas::horizontalSplit),
-      leftPane_(leftPaneId, &koraltPane_),
-      leftOutline_(leftOutlineId, &leftPane_),
-      resourceSplit_(resourceSplitId, &leftPane_),
-      resourceTree_(resourceTreeId, &resourceSplit_),
-      rightPane_(rightPaneId, &koraltPane_),
-      rightOutline_(rightOutlineId, &rightPane_),
-      buildSplit_(buildSplitId, &rightPane_),
-      resourceBuildTree_(resourceBuildTreeId, &buildSplit_),
+      leftPane_(leftPaneId, &koraltPane_), leftOutline_(leftOutlineId, &leftPane_),
+      resourceSplit_(resourceSplitId, &leftPane_), resourceTree_(resourceTreeId, &resourceSplit_),
+      rightPane_(rightPaneId, &koraltPane_), rightOutline_(rightOutlineId, &rightPane_),
+      buildSplit_(buildSplitId, &rightPane_), resourceBuildTree_(resourceBuildTreeId, &buildSplit_),
       viewBuildTree_(viewBuildTreeId, &buildSplit_),
       statusCombo_(statusComboId, &clientCanvas_, TsComboBox::dropDown),
-      rightSaving_(rightSavingId, &rightPane_),
-      leftOpening_(leftOpeningId, &leftPane_),
-      rightOpening_(rightOpeningId, &rightPane_),
-      tarqOpening_(tarqOpeningId, &tarqPane_),
-      tarqTree_(tarqTreeId, &tarqPane_),
-      tarqOutline_(tarqOutlineId, &tarqPane_),
+      rightSaving_(rightSavingId, &rightPane_), leftOpening_(leftOpeningId, &leftPane_),
+      rightOpening_(rightOpeningId, &rightPane_), tarqOpening_(tarqOpeningId, &tarqPane_),
+      tarqTree_(tarqTreeId, &tarqPane_), tarqOutline_(tarqOutlineId, &tarqPane_),
       rightDeleting_(rightDeletingId, &rightPane_) {
     mainWindow = this;
     handleEventsFor(this);
@@ -84,8 +75,11 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     struct {
         TsStaticText* text;
         unsigned long id;
-    } placeholders[] = {{&leftOpening_, 323}, {&rightOpening_, 323}, {&tarqOpening_, 323},
-                        {&rightDeleting_, 324}, {&rightSaving_, 376}};
+    } placeholders[] = {{&leftOpening_, 323},
+                        {&rightOpening_, 323},
+                        {&tarqOpening_, 323},
+                        {&rightDeleting_, 324},
+                        {&rightSaving_, 376}};
     for (auto& p : placeholders) {
         p.text->setText(TsStringTable::get(p.id));
         p.text->setAlignment(TsStaticText::centered, TsStaticText::verticallyCentered);
@@ -97,7 +91,10 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     struct {
         TsCnrCtl* tree;
         unsigned long title;
-    } trees[] = {{&resourceTree_, 327}, {&resourceBuildTree_, 328}, {&viewBuildTree_, 337}, {&tarqTree_, 341}};
+    } trees[] = {{&resourceTree_, 327},
+                 {&resourceBuildTree_, 328},
+                 {&viewBuildTree_, 337},
+                 {&tarqTree_, 341}};
     for (auto& t : trees) {
         t.tree->setTitle(TsStringTable::get(t.title)).showTitle().showTitleSeparator();
         t.tree->showTreeIconView().showSmallIcons();
@@ -122,7 +119,9 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     startHostWork();
 }
 
-QKMainWindow::~QKMainWindow() { retire(); }
+QKMainWindow::~QKMainWindow() {
+    retire();
+}
 
 void QKMainWindow::layOut() {
     clientCanvas_.addToCell(&paneCanvas_, 1, 1).addToCell(&statusCombo_, 1, 2);
@@ -147,7 +146,8 @@ void QKMainWindow::layOut() {
     leftPane_.setBackgroundColor(TsColor::white());
     rightPane_.setBackgroundColor(TsColor::white());
     statusCombo_.setBackgroundColor(TsColor::paleGray()).setForegroundColor(TsColor::black());
-    for (TsWindow* w : std::initializer_list<TsWindow*>{&leftPane_, &resourceTree_, &resourceBuildTree_, &viewBuildTree_})
+    for (TsWindow* w : std::initializer_list<TsWindow*>{&leftPane_, &resourceTree_,
+                                                        &resourceBuildTree_, &viewBuildTree_})
         w->setMinimumSize({5, 5});
 }
 
@@ -178,7 +178,9 @@ void QKMainWindow::setStatusText(const TsString& text) {
     });
 }
 
-void QKMainWindow::setStatusTextFromResource(unsigned long stringId) { setStatusText(TsStringTable::find(stringId)); }
+void QKMainWindow::setStatusTextFromResource(unsigned long stringId) {
+    setStatusText(TsStringTable::find(stringId));
+}
 
 // ---- menu enabling ----------------------------------------------------------------------
 
@@ -219,7 +221,8 @@ void QKMainWindow::enableRunItem(bool enable) {
 
 // ---- placeholders -----------------------------------------------------------------------
 
-void QKMainWindow::showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder, bool show,
+void QKMainWindow::showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area,
+                                   TsStaticText& placeholder, bool show,
                                    const std::function<void()>& restored) {
     // One send, so the swap is whole when another thread calls.
     tsOnGui([&] {
@@ -241,7 +244,8 @@ void QKMainWindow::showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsSt
 void QKMainWindow::showLeftOpening(bool show) {
     tsOnGui([&] {
         if (personality() != 0)
-            showPlaceholder(tarqPane_, tarqTree_, tarqOpening_, show, [this] { tarqTree_.setFocus().refresh(); });
+            showPlaceholder(tarqPane_, tarqTree_, tarqOpening_, show,
+                            [this] { tarqTree_.setFocus().refresh(); });
         else
             showPlaceholder(leftPane_, resourceSplit_, leftOpening_, show,
                             [this] { resourceTree_.setFocus().refresh(); });
@@ -273,12 +277,18 @@ void QKMainWindow::showRightDeleting(bool show) {
 
 TsStaticText* QKMainWindow::placeholder(unsigned long id) {
     switch (id) {
-    case rightSavingId: return &rightSaving_;
-    case leftOpeningId: return &leftOpening_;
-    case rightOpeningId: return &rightOpening_;
-    case tarqOpeningId: return &tarqOpening_;
-    case rightDeletingId: return &rightDeleting_;
-    default: return nullptr;
+    case rightSavingId:
+        return &rightSaving_;
+    case leftOpeningId:
+        return &leftOpening_;
+    case rightOpeningId:
+        return &rightOpening_;
+    case tarqOpeningId:
+        return &tarqOpening_;
+    case rightDeletingId:
+        return &rightDeleting_;
+    default:
+        return nullptr;
     }
 }
 
@@ -292,14 +302,14 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
 
 // ---- accessors --------------------------------------------------------------------------
 
-#define QK_GETSET(Type, get, set, field)                                                                            \
-    Type QKMainWindow::get() const {                                                                                \
-        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
-        return field;                                                                                               \
-    }                                                                                                               \
-    void QKMainWindow::set(Type value) {                                                                            \
-        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
-        field = value;                                                                                              \
+#define QK_GETSET(Type, get, set, field)                                                           \
+    Type QKMainWindow::get() const {                                                               \
+        std::lock_guard<std::mutex> lock(mutex_);                                                  \
+        return field;                                                                              \
+    }                                                                                              \
+    void QKMainWindow::set(Type value) {                                                           \
+        std::lock_guard<std::mutex> lock(mutex_);                                                  \
+        field = value;                                                                             \
     }
 
 QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
@@ -323,10 +333,10 @@ QK_GETSET(int, fieldsRequestCounter, setFieldsRequestCounter, fieldsRequestCount
 QK_GETSET(std::shared_ptr<TsThread>, logWindowThread, setLogWindowThread, logWindowThread_)
 #undef QK_GETSET
 
-#define QK_GETSTR(get, field)                                                                                       \
-    TsString QKMainWindow::get() const {                                                                            \
-        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
-        return field;                                                                                               \
+#define QK_GETSTR(get, field)                                                                      \
+    TsString QKMainWindow::get() const {                                                           \
+        std::lock_guard<std::mutex> lock(mutex_);                                                  \
+        return field;                                                                              \
     }
 QK_GETSTR(hostName, hostName_)
 QK_GETSTR(port, port_)
@@ -345,15 +355,16 @@ QK_GETSTR(sourceFileName, sourceFileName_)
 QK_GETSTR(lastFileLoaded, lastFileLoaded_)
 #undef QK_GETSTR
 
-void QKMainWindow::setHostSettings(const TsString& hostName, const TsString& port, const TsString& separator) {
+void QKMainWindow::setHostSettings(const TsString& hostName, const TsString& port,
+                                   const TsString& separator) {
     std::lock_guard<std::mutex> lock(mutex_);
     hostName_ = hostName;
     port_ = port;
     separator_ = separator;
 }
 
-void QKMainWindow::setTarqViewSettings(const TsString& userName, const TsString& password, const TsString& maxLines,
-                                       const TsString& wildcard) {
+void QKMainWindow::setTarqViewSettings(const TsString& userName, const TsString& password,
+                                       const TsString& maxLines, const TsString& wildcard) {
     std::lock_guard<std::mutex> lock(mutex_);
     userName_ = userName;
     password_ = password;
@@ -405,14 +416,18 @@ void QKMainWindow::setLastFileLoaded(const TsString& name) {
 
 // The version getters hand out a reference to the stored text, so they are set once
 // (construction, the card-definitions load) before readers use them.
-const TsString& QKMainWindow::programVersion() const { return programVersion_; }
+const TsString& QKMainWindow::programVersion() const {
+    return programVersion_;
+}
 
 void QKMainWindow::setProgramVersion(const TsString& version) {
     std::lock_guard<std::mutex> lock(mutex_);
     programVersion_ = version;
 }
 
-const TsString& QKMainWindow::languageVersion() const { return languageVersion_; }
+const TsString& QKMainWindow::languageVersion() const {
+    return languageVersion_;
+}
 
 void QKMainWindow::setLanguageVersion(const TsString& version) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -444,25 +459,28 @@ void QKMainWindow::setAggSplitPercentage(int percent) {
         aggSplitPercentage_ = percent;
     }
     buildSplit_.setSplitWindowPercentage(&resourceBuildTree_, static_cast<unsigned long>(percent));
-    buildSplit_.setSplitWindowPercentage(&viewBuildTree_, static_cast<unsigned long>(100 - percent));
+    buildSplit_.setSplitWindowPercentage(&viewBuildTree_,
+                                         static_cast<unsigned long>(100 - percent));
 }
 
 int QKMainWindow::currentMainSplitPercentage() const {
-    return static_cast<int>(koraltPane_.splitWindowPercentage(const_cast<TsMultiCellCanvas*>(&leftPane_)));
+    return static_cast<int>(
+        koraltPane_.splitWindowPercentage(const_cast<TsMultiCellCanvas*>(&leftPane_)));
 }
 
 int QKMainWindow::currentAggSplitPercentage() const {
-    return static_cast<int>(buildSplit_.splitWindowPercentage(const_cast<TsCnrCtl*>(&resourceBuildTree_)));
+    return static_cast<int>(
+        buildSplit_.splitWindowPercentage(const_cast<TsCnrCtl*>(&resourceBuildTree_)));
 }
 
-#define QK_SLOT(getter, setter, field)                                                                              \
-    TsWindow* QKMainWindow::getter() const {                                                                           \
-        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
-        return field.get();                                                                                         \
-    }                                                                                                               \
-    void QKMainWindow::setter(TsWindow* w) {                                                                           \
-        std::lock_guard<std::mutex> lock(mutex_);                                                                   \
-        field = TsWindowHandle(w);                                                                                  \
+#define QK_SLOT(getter, setter, field)                                                             \
+    TsWindow* QKMainWindow::getter() const {                                                       \
+        std::lock_guard<std::mutex> lock(mutex_);                                                  \
+        return field.get();                                                                        \
+    }                                                                                              \
+    void QKMainWindow::setter(TsWindow* w) {                                                       \
+        std::lock_guard<std::mutex> lock(mutex_);                                                  \
+        field = TsWindowHandle(w);                                                                 \
     }
 QK_SLOT(hostSettingsDialog, setHostSettingsDialog, hostSettingsDialog_)
 QK_SLOT(findDialog, setFindDialog, findDialog_)

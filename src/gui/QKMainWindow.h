@@ -65,7 +65,8 @@ public:
     // is the command line's /M value ("" keeps the current personality); host and port
     // replace the settings when not empty.
     explicit QKMainWindow(unsigned long resourceId = 10, const TsString& host = TsString(),
-                          const TsString& port = TsString(), const TsString& personalityOption = TsString());
+                          const TsString& port = TsString(),
+                          const TsString& personalityOption = TsString());
     ~QKMainWindow() override;
 
     // ---- trees ----
@@ -130,8 +131,8 @@ public:
     TsString saveDD() const;
     TsString saveMember() const;
     void setHostSettings(const TsString& hostName, const TsString& port, const TsString& separator);
-    void setTarqViewSettings(const TsString& userName, const TsString& password, const TsString& maxLines,
-                             const TsString& wildcard);
+    void setTarqViewSettings(const TsString& userName, const TsString& password,
+                             const TsString& maxLines, const TsString& wildcard);
     void setLoadDataset(const TsString& dataset);
     void setLoadDDMember(const TsString& dd, const TsString& member);
     void setSaveDataset(const TsString& dataset);
@@ -251,8 +252,8 @@ private:
     // probe, the host side.
     void startHelpAndLoader();
     void startHostWork();
-    void showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder, bool show,
-                         const std::function<void()>& restored);
+    void showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder,
+                         bool show, const std::function<void()>& restored);
 
     // Windows, in the order they are created.
     TsMultiCellCanvas clientCanvas_;

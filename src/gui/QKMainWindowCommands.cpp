@@ -2,19 +2,19 @@
 // windows and workers send to the main window arrives here and is dispatched by its id.
 // Small things happen here; everything that takes time goes to a worker or a host job on
 // a thread of its own, and the handler never waits for one.
+#include "gui/QKHelp.h"
 #include "gui/QKLocalFiles.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMessage.h"
-#include "gui/QKSettings.h"
-#include "gui/core/QKSettingsGlobals.h"
 #include "gui/QKProductInfo.h"
+#include "gui/QKSettings.h"
 #include "gui/QKSourceWindow.h"
 #include "gui/core/QKMainRules.h"
+#include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "host/QKHostJobs.h"
 #include "model/QKControlCard.h"
 #include "tessel/core/TsStringTable.h"
-#include "gui/QKHelp.h"
 #include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
@@ -71,7 +71,8 @@ enum Command : unsigned long {
     cmdGeneralHelp = 32788,
 };
 
-int askQuestion(QKMainWindow& w, const TsString& text, TsMessageBox::Buttons buttons, int defaultButton) {
+int askQuestion(QKMainWindow& w, const TsString& text, TsMessageBox::Buttons buttons,
+                int defaultButton) {
     return showProgramMessage(&w, text, buttons, TsMessageBox::queryIcon, defaultButton);
 }
 
@@ -133,7 +134,8 @@ void deleteKeyPressed(QKMainWindow& w) {
 }
 
 void removeChildren(QKMainWindow& w) {
-    if (askQuestion(w, TsStringTable::get(342), TsMessageBox::yesNoCancelButton, 2) != TsMessageBox::yes)
+    if (askQuestion(w, TsStringTable::get(342), TsMessageBox::yesNoCancelButton, 2) !=
+        TsMessageBox::yes)
         return;
     TsCnrCtl* cnr = w.currentContainer();
     QKControlCard* obj = w.currentObject();
@@ -142,7 +144,8 @@ void removeChildren(QKMainWindow& w) {
     if (obj && cnr->isExpanded(obj))
         cnr->collapse(obj);
     cnr->setRefreshOn(false);
-    for (auto children = cnr->childrenOf(obj); obj && !children.empty(); children = cnr->childrenOf(obj))
+    for (auto children = cnr->childrenOf(obj); obj && !children.empty();
+         children = cnr->childrenOf(obj))
         for (TsCnrObj* child : children)
             cnr->removeObject(child);
     cnr->setRefreshOn(true);
@@ -218,8 +221,8 @@ bool QKMainWindow::command(TsEvent& event) {
         return false;
     case cmdShowSource: {
         int generated = 0;
-        QKSourceWindow source(programVersion(), languageVersion(), resourceBuildTree(), viewBuildTree(), 11, 1, "", 0,
-                              generated, this);
+        QKSourceWindow source(programVersion(), languageVersion(), resourceBuildTree(),
+                              viewBuildTree(), 11, 1, "", 0, generated, this);
         return true;
     }
     case cmdOpenFile:
@@ -237,7 +240,8 @@ bool QKMainWindow::command(TsEvent& event) {
         newFile();
         return true;
     case cmdStopServer:
-        if (askQuestion(*this, TsStringTable::get(577), TsMessageBox::yesNoButton, 2) == TsMessageBox::yes)
+        if (askQuestion(*this, TsStringTable::get(577), TsMessageBox::yesNoButton, 2) ==
+            TsMessageBox::yes)
             TsThread::start(std::make_shared<QKStopServerJob>());
         return true;
     case cmdProductInfo:

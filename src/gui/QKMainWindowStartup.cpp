@@ -37,7 +37,8 @@ void QKMainWindow::startHelpAndLoader() {
     // Help: without its file the program runs on and every Help shows why there is none.
     try {
         auto* help = new TsHelpWindow(
-            {TsStringTable::get(319), kHelpTable, "Koralt.HLP", kHelpMenu, kGeneralHelpPanel}, this);
+            {TsStringTable::get(319), kHelpTable, "Koralt.HLP", kHelpMenu, kGeneralHelpPanel},
+            this);
         helpWindow = help;
         help->associateWindow(this);
         TsHelpWindow::setHelpId(resourceTree(), kResourceTreeHelpPanel);
@@ -57,6 +58,6 @@ void QKMainWindow::startHelpAndLoader() {
 void QKMainWindow::startHostWork() {
     // The host transaction window's thread is not wired in yet.
     if (remindAtStartup() && socketsAvailable() && startupJobsWanted())
-        TsThread::start(
-            std::make_shared<QKPingJob>(hostName(), port(), userName(), password(), kSilentPingWithNotice));
+        TsThread::start(std::make_shared<QKPingJob>(hostName(), port(), userName(), password(),
+                                                    kSilentPingWithNotice));
 }

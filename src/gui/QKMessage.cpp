@@ -2,8 +2,8 @@
 
 #include "tessel/core/TsStringTable.h"
 
-int showProgramMessage(TsWindow* owner, const TsString& text, TsMessageBox::Buttons buttons, TsMessageBox::Icon icon,
-                       int defaultButton) {
+int showProgramMessage(TsWindow* owner, const TsString& text, TsMessageBox::Buttons buttons,
+                       TsMessageBox::Icon icon, int defaultButton) {
     TsMessageBox box(owner);
     box.setTitle(TsStringTable::get(301));
     return box.show(text, buttons, icon, defaultButton);

@@ -7,5 +7,6 @@
 
 #include "tessel/qt/TsMessageBox.h"
 
-int showProgramMessage(TsWindow* owner, const TsString& text, TsMessageBox::Buttons buttons = TsMessageBox::okButton,
+int showProgramMessage(TsWindow* owner, const TsString& text,
+                       TsMessageBox::Buttons buttons = TsMessageBox::okButton,
                        TsMessageBox::Icon icon = TsMessageBox::errorIcon, int defaultButton = 1);

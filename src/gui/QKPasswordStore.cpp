@@ -85,7 +85,9 @@ bool unbase64(std::string_view in, Bytes& out) {
     return true;
 }
 
-[[noreturn]] void fail(const std::string& what) { throw TsAccessError(TsString(what)); }
+[[noreturn]] void fail(const std::string& what) {
+    throw TsAccessError(TsString(what));
+}
 
 // Reads the key; nullopt when there is none. A key that others could read is made
 // private again; one that belongs to someone else is not trusted.
@@ -131,7 +133,8 @@ Wiped readOrCreateKey(const std::string& path) {
     int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         fail("Cannot create the key file " + path + ": " + std::strerror(errno));
-    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+    bool ok = ::fchmod(fd, 0600) == 0 &&
+              ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
               ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     int linked = ok ? ::link(tmp.c_str(), path.c_str()) : -1;
@@ -161,14 +164,15 @@ std::string encrypt(const Wiped& key, const TsString& password) {
     CipherCtx c;
     int len = 0;
     unsigned char* out = blob.data() + kNonceBytes;
-    bool ok = EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-              EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.data(), blob.data()) == 1 &&
-              EVP_EncryptUpdate(c.ctx, nullptr, &len, kAad, sizeof kAad - 1) == 1 &&
-              EVP_EncryptUpdate(c.ctx, out, &len, reinterpret_cast<const unsigned char*>(password.data()),
-                                static_cast<int>(password.length())) == 1 &&
-              EVP_EncryptFinal_ex(c.ctx, out + len, &len) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagBytes, out + password.length()) == 1;
+    bool ok =
+        EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+        EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.data(), blob.data()) == 1 &&
+        EVP_EncryptUpdate(c.ctx, nullptr, &len, kAad, sizeof kAad - 1) == 1 &&
+        EVP_EncryptUpdate(c.ctx, out, &len, reinterpret_cast<const unsigned char*>(password.data()),
+                          static_cast<int>(password.length())) == 1 &&
+        EVP_EncryptFinal_ex(c.ctx, out + len, &len) == 1 &&
+        EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagBytes, out + password.length()) == 1;
     if (!ok)
         fail("Cannot encrypt the password");
     return kCipherForm + base64(blob);
@@ -190,7 +194,9 @@ TsString decrypt(const Wiped& key, std::string_view encoded) {
               EVP_DecryptUpdate(c.ctx, nullptr, &len, kAad, sizeof kAad - 1) == 1 &&
               EVP_DecryptUpdate(c.ctx, plain.data(), &len, in, static_cast<int>(textBytes)) == 1;
     total = len;
-    ok = ok && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes, const_cast<unsigned char*>(in + textBytes)) == 1 &&
+    ok = ok &&
+         EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes,
+                             const_cast<unsigned char*>(in + textBytes)) == 1 &&
          EVP_DecryptFinal_ex(c.ctx, plain.data() + total, &len) == 1;
     if (!ok)
         return TsString();
@@ -209,7 +215,14 @@ const SecretSchema* schema() {
         "org.koralt.TarqViewPassword",
         SECRET_SCHEMA_NONE,
         {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &s;
 }
 #endif
@@ -237,7 +250,8 @@ bool QKPasswordStore::keyringWanted() const {
         return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+    return runtime && *runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 #else
     return false;
 #endif
@@ -247,9 +261,9 @@ TsString QKPasswordStore::protect(const TsString& password) {
 #ifdef KORALT_HAVE_LIBSECRET
     if (keyringWanted()) {
         GError* error = nullptr;
-        gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT,
-                                                     "Visual KORALT TARQView password", password.c_str(),
-                                                     nullptr, &error, "profile", profilePath_.c_str(), nullptr);
+        gboolean stored = secret_password_store_sync(
+            schema(), SECRET_COLLECTION_DEFAULT, "Visual KORALT TARQView password",
+            password.c_str(), nullptr, &error, "profile", profilePath_.c_str(), nullptr);
         if (error)
             g_error_free(error);
         if (stored)

@@ -24,9 +24,10 @@ QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner)
 
 QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner, const TsString& programVersion,
                                          const TsString& languageVersion)
-    : TsFrameWindow(frameId, nullptr, owner, TsFrameWindow::dialogStyle | TsFrameWindow::acceleratorResource),
-      canvas_(canvasId, this, TsSetCanvas::vertical), title_(titleId, &canvas_), logo_(logoId, &canvas_),
-      today_(localToday) {
+    : TsFrameWindow(frameId, nullptr, owner,
+                    TsFrameWindow::dialogStyle | TsFrameWindow::acceleratorResource),
+      canvas_(canvasId, this, TsSetCanvas::vertical), title_(titleId, &canvas_),
+      logo_(logoId, &canvas_), today_(localToday) {
     handleEventsFor(this);
     setText(TsStringTable::get(7303));
     canvas_.setFont({"Helv", 8});

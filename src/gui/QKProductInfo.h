@@ -15,10 +15,10 @@
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
 
-#include <memory>
-#include <vector>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class QKProductInfoDialog : public TsFrameWindow, public TsCommandHandler {
 public:
@@ -35,7 +35,8 @@ public:
 
     // Builds the box with the main window's versions; the box is shown by showModally.
     explicit QKProductInfoDialog(TsWindow* owner);
-    QKProductInfoDialog(TsWindow* owner, const TsString& programVersion, const TsString& languageVersion);
+    QKProductInfoDialog(TsWindow* owner, const TsString& programVersion,
+                        const TsString& languageVersion);
     ~QKProductInfoDialog() override;
 
     bool command(TsEvent& event) override;

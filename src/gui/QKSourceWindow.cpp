@@ -2,14 +2,14 @@
 
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
-#include "model/core/QKSourceReader.h"
-#include "gui/core/QKSourceState.h"
-#include "model/QKSourceMainSite.h"
 #include "gui/QKMessage.h"
 #include "gui/QKSettings.h"
 #include "gui/QKTextFindDialog.h"
 #include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSourceState.h"
+#include "model/QKSourceMainSite.h"
 #include "model/QKSourceWriter.h"
+#include "model/core/QKSourceReader.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsDesktop.h"
 #include "tessel/qt/TsEditOps.h"
@@ -48,9 +48,11 @@ void QKSourceWindow::setShownHook(std::function<void(QKSourceWindow&)> hook) {
 }
 
 QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& languageVersion,
-                               TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId, int show,
-                               const TsString& fileName, int lineEndMode, int& generated, TsWindow* owner)
-    : TsFrameWindow(windowId, nullptr, owner, TsFrameWindow::defaultStyle & ~TsFrameWindow::minimizeButton),
+                               TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId,
+                               int show, const TsString& fileName, int lineEndMode, int& generated,
+                               TsWindow* owner)
+    : TsFrameWindow(windowId, nullptr, owner,
+                    TsFrameWindow::defaultStyle & ~TsFrameWindow::minimizeButton),
       text_(textId, this) {
     handleEventsFor(this);
     setClient(&text_);
@@ -58,8 +60,8 @@ QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& l
     // The trees are read on the GUI thread, which owns them; the file is written here.
     TsString separator = mainWindow ? mainWindow->separator() : TsString(kDefaultSeparator);
     TsString source = tsOnGui([&] {
-        return generateSource(resourceTree->tree(), viewTree->tree(), programVersion, languageVersion, lineEndMode,
-                              generated, separator.view());
+        return generateSource(resourceTree->tree(), viewTree->tree(), programVersion,
+                              languageVersion, lineEndMode, generated, separator.view());
     });
 
     if (show) {

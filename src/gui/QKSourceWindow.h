@@ -27,9 +27,9 @@ class QKSourceWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     enum Id : unsigned long { textId = 2080 };
 
-    QKSourceWindow(const TsString& programVersion, const TsString& languageVersion, TsCnrCtl* resourceTree,
-                   TsCnrCtl* viewTree, unsigned long windowId, int show, const TsString& fileName,
-                   int lineEndMode, int& generated, TsWindow* owner);
+    QKSourceWindow(const TsString& programVersion, const TsString& languageVersion,
+                   TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId, int show,
+                   const TsString& fileName, int lineEndMode, int& generated, TsWindow* owner);
     ~QKSourceWindow() override;
 
     bool command(TsEvent& event) override;

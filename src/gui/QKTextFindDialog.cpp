@@ -32,25 +32,17 @@ enum : unsigned long {
 };
 } // namespace
 
-QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMultiLineEdit* text, bool reverse,
-                                   TsWindow* owner)
+QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMultiLineEdit* text,
+                                   bool reverse, TsWindow* owner)
     // The owner is recorded but the dialog's window is not tied to the owner's: the text
     // window may go while the dialog stays, and the dialog must then neither vanish under
     // its own object nor touch the text control (see find()).
-    : TsFrameWindow(id, nullptr, nullptr, dialogStyle),
-      client_(idClient, this),
-      findRow_(idRow, &client_),
-      label_(idLabel, &findRow_),
-      findCombo_(idCombo, &findRow_, TsComboBox::dropDown),
-      optionsRow_(idRow, &client_),
-      caseBox_(idCase, &optionsRow_),
-      reverseBox_(idReverse, &optionsRow_),
-      buttons_(idButtons, &client_, TsSetCanvas::horizontal),
-      findButton_(idFind, &buttons_),
-      cancelButton_(idCancel, &buttons_),
-      helpButton_(idHelp, &buttons_),
-      text_(text),
-      main_(main) {
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), client_(idClient, this),
+      findRow_(idRow, &client_), label_(idLabel, &findRow_),
+      findCombo_(idCombo, &findRow_, TsComboBox::dropDown), optionsRow_(idRow, &client_),
+      caseBox_(idCase, &optionsRow_), reverseBox_(idReverse, &optionsRow_),
+      buttons_(idButtons, &client_, TsSetCanvas::horizontal), findButton_(idFind, &buttons_),
+      cancelButton_(idCancel, &buttons_), helpButton_(idHelp, &buttons_), text_(text), main_(main) {
     setOwner(owner);
     handleEventsFor(this);
     setClient(&client_);
@@ -118,17 +110,19 @@ bool QKTextFindDialog::find() {
     const TsTextSelection sel = tsSelection(*edit);
     const std::size_t selStart = utf16ToUtf8Offset(textFindText, sel.start);
     const std::size_t selEnd = utf16ToUtf8Offset(textFindText, sel.start + sel.length);
-    textFindPosition = textFindSearch(textFindText, what, selEnd, selEnd - selStart, reverseBox_.isSelected(),
-                                      caseSensitive);
+    textFindPosition = textFindSearch(textFindText, what, selEnd, selEnd - selStart,
+                                      reverseBox_.isSelected(), caseSensitive);
     if (textFindPosition > 0) {
         const std::size_t from = utf8ToUtf16Offset(textFindText, textFindPosition - 1);
-        const std::size_t to = utf8ToUtf16Offset(textFindText, textFindPosition - 1 + what.length());
+        const std::size_t to =
+            utf8ToUtf16Offset(textFindText, textFindPosition - 1 + what.length());
         edit->selectRange(from, to - from);
         return true;
     }
     TsMessageBox box(this);
     box.setTitle(TsStringTable::get(2210));
-    box.show(TsStringTable::format(377, what), TsMessageBox::okButton, TsMessageBox::informationIcon);
+    box.show(TsStringTable::format(377, what), TsMessageBox::okButton,
+             TsMessageBox::informationIcon);
     return false;
 }
 

@@ -22,7 +22,8 @@ class QKTextFindDialog : public TsFrameWindow, public TsCommandHandler {
 public:
     // Builds and shows the dialog for the text control; reverse pre-selects Reverse
     // search. The owner is the opening window.
-    QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMultiLineEdit* text, bool reverse, TsWindow* owner);
+    QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMultiLineEdit* text, bool reverse,
+                     TsWindow* owner);
     ~QKTextFindDialog() override;
 
     // Opens a dialog (frame 2300) that deletes itself when it closes.

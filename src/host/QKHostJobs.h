@@ -16,7 +16,8 @@ class QKPingJob : public TsThreadFn {
 public:
     // The port text is read as a number now; a text that is no number gives 0, which the
     // client refuses with its own message.
-    QKPingJob(const TsString& host, const TsString& port, const TsString& user, const TsString& password, int flags);
+    QKPingJob(const TsString& host, const TsString& port, const TsString& user,
+              const TsString& password, int flags);
     void run() override;
 
 private:
@@ -29,7 +30,8 @@ private:
 
 class QKGetFileJob : public TsThreadFn {
 public:
-    QKGetFileJob(int clearTrees, const TsString& file, int ddFlag) : clearTrees_(clearTrees), file_(file), ddFlag_(ddFlag) {}
+    QKGetFileJob(int clearTrees, const TsString& file, int ddFlag)
+        : clearTrees_(clearTrees), file_(file), ddFlag_(ddFlag) {}
     void run() override;
 
 private:
@@ -40,7 +42,8 @@ private:
 
 class QKPutFileJob : public TsThreadFn {
 public:
-    QKPutFileJob(const TsString& file, int ddFlag, int mode) : file_(file), ddFlag_(ddFlag), mode_(mode) {}
+    QKPutFileJob(const TsString& file, int ddFlag, int mode)
+        : file_(file), ddFlag_(ddFlag), mode_(mode) {}
     void run() override;
 
 private:

@@ -31,7 +31,9 @@ public:
         count = 0;
         return {};
     }
-    QKImportResult importSource(const TsString&, bool) override { return QKImportResult::NoStatements; }
+    QKImportResult importSource(const TsString&, bool) override {
+        return QKImportResult::NoStatements;
+    }
     bool mergeMode() override { return false; }
     void setSourceModified(int) override {}
 };
@@ -69,7 +71,8 @@ sHostBox box(unsigned long title, const TsString& text, sHostBox::Icon icon,
 long sendPut(const Connection& c, int mode, bool dd, bool checkFirst, const TsString& file,
              const TsString& source, TsString& rest) {
     TsString reply;
-    hostTransaction(c.host, c.port, putFileRequest(mode, dd, checkFirst, c.user, c.password, file, source), reply);
+    hostTransaction(c.host, c.port,
+                    putFileRequest(mode, dd, checkFirst, c.user, c.password, file, source), reply);
     sReplyWords w = splitReturnCode(reply);
     rest = w.rest;
     return returnCodeValue(w.code);
@@ -83,7 +86,8 @@ int portNumber(const TsString& text) {
     return v > 65535 ? 65536 : static_cast<int>(v);
 }
 
-int pingHost(const TsString& host, int port, const TsString& user, const TsString& password, int flags) {
+int pingHost(const TsString& host, int port, const TsString& user, const TsString& password,
+             int flags) {
     QKHostSite& s = site();
     QKHostRequest request = pingRequest(user, password);
     TsString reply;
@@ -162,8 +166,10 @@ void putHostFile(TsString file, int ddFlag, int mode) {
         if (rc == 0) {
             s.setStatusText(TsStringTable::format(506, file));
         } else if (rc == -4 || rc == -8) {
-            sHostBox ask = rc == -4 ? box(674, TsStringTable::get(672), sHostBox::Question, sHostBox::YesNoCancel, 2)
-                                    : box(674, TsStringTable::get(673), sHostBox::Warning, sHostBox::YesNoCancel, 1);
+            sHostBox ask = rc == -4 ? box(674, TsStringTable::get(672), sHostBox::Question,
+                                          sHostBox::YesNoCancel, 2)
+                                    : box(674, TsStringTable::get(673), sHostBox::Warning,
+                                          sHostBox::YesNoCancel, 1);
             overwrite = s.messageBox(ask) == QKBoxYes;
             if (!overwrite)
                 s.setStatusText(TsStringTable::format(507, file));

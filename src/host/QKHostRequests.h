@@ -18,7 +18,8 @@
 enum { QKPingLogged = 1, QKPingNotifyUnavailable = 2 };
 
 // Returns 1 when the reply's return code word is "8", else the exchange's return value.
-int pingHost(const TsString& host, int port, const TsString& user, const TsString& password, int flags);
+int pingHost(const TsString& host, int port, const TsString& user, const TsString& password,
+             int flags);
 void stopHostServer();
 // clearTrees non-zero for Open, 0 for Merge. The file is a data set name, or a DD name
 // and member joined by a point (ddFlag non-zero).

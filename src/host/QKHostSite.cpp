@@ -13,4 +13,6 @@ QKHostSite* hostSite() {
         return s;
     return mainHostSite();
 }
-void setHostSite(QKHostSite* s) { site.store(s); }
+void setHostSite(QKHostSite* s) {
+    site.store(s);
+}

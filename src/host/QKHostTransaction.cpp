@@ -48,7 +48,8 @@ bool loggingOn() {
     return site && site->logTransactions();
 }
 
-int transact(const TsString& host, int port, const TsString& request, const TsString& logText, TsString& reply) {
+int transact(const TsString& host, int port, const TsString& request, const TsString& logText,
+             TsString& reply) {
     const int n = ++requestCounter;
     if (loggingOn())
         logBlock(TsStringTable::format(542, TsString(n)), logText, request.size());
@@ -84,14 +85,21 @@ void setTransactionWindow(QKTransactionLog* w) {
     window.store(w);
 }
 
-QKTransactionLog* transactionWindow() { return window.load(); }
+QKTransactionLog* transactionWindow() {
+    return window.load();
+}
 
-int lastRequestNumber() { return requestCounter.load(); }
+int lastRequestNumber() {
+    return requestCounter.load();
+}
 
-int hostTransaction(const TsString& host, int port, const QKHost::QKHostRequest& request, TsString& reply) {
+int hostTransaction(const TsString& host, int port, const QKHost::QKHostRequest& request,
+                    TsString& reply) {
     return transact(host, port, request.text(), request.logText(), reply);
 }
 
-int hostTransaction(const TsString& host, int port, const TsString& request, TsString& reply, int hideWord) {
-    return transact(host, port, request, QKHost::removeWord(request, hideWord > 0 ? hideWord : 0), reply);
+int hostTransaction(const TsString& host, int port, const TsString& request, TsString& reply,
+                    int hideWord) {
+    return transact(host, port, request, QKHost::removeWord(request, hideWord > 0 ? hideWord : 0),
+                    reply);
 }

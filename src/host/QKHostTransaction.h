@@ -55,5 +55,7 @@ QKTransactionLog* transactionWindow();
 // The number of the last request of this run (0 before the first).
 int lastRequestNumber();
 
-int hostTransaction(const TsString& host, int port, const QKHost::QKHostRequest& request, TsString& reply);
-int hostTransaction(const TsString& host, int port, const TsString& request, TsString& reply, int hideWord);
+int hostTransaction(const TsString& host, int port, const QKHost::QKHostRequest& request,
+                    TsString& reply);
+int hostTransaction(const TsString& host, int port, const TsString& request, TsString& reply,
+                    int hideWord);

@@ -14,36 +14,73 @@
 namespace {
 TsMessageBox::Icon boxIcon(sHostBox::Icon icon) {
     switch (icon) {
-    case sHostBox::Information: return TsMessageBox::informationIcon;
-    case sHostBox::Question: return TsMessageBox::queryIcon;
-    case sHostBox::Warning: return TsMessageBox::warningIcon;
-    case sHostBox::Error: return TsMessageBox::errorIcon;
-    case sHostBox::NoIcon: break;
+    case sHostBox::Information:
+        return TsMessageBox::informationIcon;
+    case sHostBox::Question:
+        return TsMessageBox::queryIcon;
+    case sHostBox::Warning:
+        return TsMessageBox::warningIcon;
+    case sHostBox::Error:
+        return TsMessageBox::errorIcon;
+    case sHostBox::NoIcon:
+        break;
     }
     return TsMessageBox::noIcon;
 }
 } // namespace
 
-TsString QKMainHostSite::hostName() { return window_->hostName(); }
-TsString QKMainHostSite::port() { return window_->port(); }
-TsString QKMainHostSite::userName() { return window_->userName(); }
-TsString QKMainHostSite::password() { return window_->password(); }
-bool QKMainHostSite::logTransactions() { return window_->logTransactions() != 0; }
-TsString QKMainHostSite::programVersion() { return window_->programVersion(); }
-TsString QKMainHostSite::languageVersion() { return window_->languageVersion(); }
-void QKMainHostSite::setStatusText(const TsString& text) { window_->setStatusText(text); }
-void QKMainHostSite::setServerLevel(float level) { window_->setServerLevel(level); }
-void QKMainHostSite::sendCommand(unsigned long id) { TsTargetHandle(window_).sendCommand(id); }
-void QKMainHostSite::enableMenus(bool enable) { window_->enableMenus(enable); }
-void QKMainHostSite::showRightOpening(bool show) { window_->showRightOpening(show); }
-void QKMainHostSite::showRightSaving(bool show) { window_->showRightSaving(show); }
-bool QKMainHostSite::mergeMode() { return window_->mergeMode() != 0; }
-void QKMainHostSite::setSourceModified(int modified) { sourceModified = modified; }
+TsString QKMainHostSite::hostName() {
+    return window_->hostName();
+}
+TsString QKMainHostSite::port() {
+    return window_->port();
+}
+TsString QKMainHostSite::userName() {
+    return window_->userName();
+}
+TsString QKMainHostSite::password() {
+    return window_->password();
+}
+bool QKMainHostSite::logTransactions() {
+    return window_->logTransactions() != 0;
+}
+TsString QKMainHostSite::programVersion() {
+    return window_->programVersion();
+}
+TsString QKMainHostSite::languageVersion() {
+    return window_->languageVersion();
+}
+void QKMainHostSite::setStatusText(const TsString& text) {
+    window_->setStatusText(text);
+}
+void QKMainHostSite::setServerLevel(float level) {
+    window_->setServerLevel(level);
+}
+void QKMainHostSite::sendCommand(unsigned long id) {
+    TsTargetHandle(window_).sendCommand(id);
+}
+void QKMainHostSite::enableMenus(bool enable) {
+    window_->enableMenus(enable);
+}
+void QKMainHostSite::showRightOpening(bool show) {
+    window_->showRightOpening(show);
+}
+void QKMainHostSite::showRightSaving(bool show) {
+    window_->showRightSaving(show);
+}
+bool QKMainHostSite::mergeMode() {
+    return window_->mergeMode() != 0;
+}
+void QKMainHostSite::setSourceModified(int modified) {
+    sourceModified = modified;
+}
 
 int QKMainHostSite::messageBox(const sHostBox& b) {
     TsMessageBox box(b.ownedByMain ? window_ : nullptr);
     box.setTitle(b.title);
-    return box.show(b.text, b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton : TsMessageBox::okButton,
+    return box.show(b.text,
+                    b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton
+                                                       : TsMessageBox::okButton,
                     boxIcon(b.icon), b.defaultButton);
 }
 
@@ -65,7 +102,8 @@ QKImportResult QKMainHostSite::importSource(const TsString& text, bool clearTree
         window_->setSourceFileName(TsStringTable::get(340));
         window_->setNeedsFileName(1);
     }
-    return instantiateStatements(window_, list.first()) == 0 ? QKImportResult::Imported : QKImportResult::NoneMatched;
+    return instantiateStatements(window_, list.first()) == 0 ? QKImportResult::Imported
+                                                             : QKImportResult::NoneMatched;
 }
 
 QKHostSite* mainHostSite() {

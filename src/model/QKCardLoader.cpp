@@ -31,7 +31,8 @@ enum : unsigned long {
 
 // Reads the whole file; nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (!file)
         return std::nullopt;
     std::string text;
@@ -45,7 +46,8 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 QKControlCard* makeRoot(unsigned long textId, unsigned long icon, std::uint32_t help) {
-    auto* root = new QKControlCard(TsStringTable::get(textId), "", "", "", "", "", "", "", 0, {objRootFolder, 0});
+    auto* root = new QKControlCard(TsStringTable::get(textId), "", "", "", "", "", "", "", 0,
+                                   {objRootFolder, 0});
     root->setIconId(icon);
     root->setHelpPanelId(help);
     return root;
@@ -57,15 +59,16 @@ struct Batch {
     QKControlCard* networkRoot;
     QKControlCard* controlsRoot;
     QKControlCard* classesRoot;
-    std::vector<std::pair<QKControlCard*, QKControlCard*>> resourceCards; // (root, card) in file order
+    std::vector<std::pair<QKControlCard*, QKControlCard*>>
+        resourceCards; // (root, card) in file order
     std::vector<QKControlCard*> classCards;
     QKControlCard* aggChild = nullptr;
     QKControlCard* other = nullptr;
 };
 
 QKControlCard* makeTemplate(const sCardRecord& r) {
-    auto* c = new QKControlCard(r.description, r.statements, r.statementTypes, r.tarqViewQuery, r.aggChildType,
-                                r.tarqClass, "", "", 0, {r.objectType, 0});
+    auto* c = new QKControlCard(r.description, r.statements, r.statementTypes, r.tarqViewQuery,
+                                r.aggChildType, r.tarqClass, "", "", 0, {r.objectType, 0});
     c->setIconId(r.iconId);
     c->setHelpPanelId(r.helpPanelId);
     for (const sControlDef& d : r.operands)
@@ -79,10 +82,12 @@ void enterStatementKeys(QKControlCard* c) {
     bool aggChild = c->objType().type == objAggregateChild;
     std::vector<TsString> keywords = splitCardList(c->statement());
     std::vector<TsString> types = splitCardList(c->statementType());
-    for (const auto& [keyword, type] : statementKeyPairs(c->statement(), c->statementType(), !aggChild))
+    for (const auto& [keyword, type] :
+         statementKeyPairs(c->statement(), c->statementType(), !aggChild))
         enterStatementKey(keyword, type, c);
     c->setStatement(keywords.empty() ? TsString() : keywords.front());
-    c->setStatementType(aggChild || types.empty() || isEmptyQuotes(types.front()) ? TsString() : types.front());
+    c->setStatementType(aggChild || types.empty() || isEmptyQuotes(types.front()) ? TsString()
+                                                                                  : types.front());
 }
 
 void fileCard(Batch& b, QKControlCard* c, const TsString& statementList) {
@@ -141,7 +146,8 @@ void fillTrees(QKCardLoaderSite& site, Batch& b) {
     res.holdUpdates(false);
 }
 
-void reportIssues(QKCardLoaderSite& site, const std::string& path, const std::vector<sCardFileIssue>& issues) {
+void reportIssues(QKCardLoaderSite& site, const std::string& path,
+                  const std::vector<sCardFileIssue>& issues) {
     for (const sCardFileIssue& i : issues) {
         // Cards of an unknown object type are left out without a word, as they always were.
         if (i.kind == sCardFileIssue::emptyDescription)

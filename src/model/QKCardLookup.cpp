@@ -3,13 +3,14 @@
 #include "model/QKControlCard.h"
 #include "tessel/core/TsCnrObj.h"
 
-void buildCardLookups(const TsCnrTree& resourceTree, TsCnrCtl* resourceCtl, const TsCnrTree& tarqTree,
-                      TsCnrCtl* tarqCtl) {
+void buildCardLookups(const TsCnrTree& resourceTree, TsCnrCtl* resourceCtl,
+                      const TsCnrTree& tarqTree, TsCnrCtl* tarqCtl) {
     resourceTree.forEach([&](TsCnrObj* obj) {
         auto* card = dynamic_cast<QKControlCard*>(obj);
         if (!card)
             return;
-        for (const auto& [keyword, type] : statementKeyPairs(card->statement(), card->statementType()))
+        for (const auto& [keyword, type] :
+             statementKeyPairs(card->statement(), card->statementType()))
             addResourceTemplate(keyword, type, resourceCtl, card);
     });
     tarqTree.forEach([&](TsCnrObj* obj) {

@@ -9,5 +9,5 @@ class TsCnrTree;
 // Fills resourceCardLookup and tarqClassLookup from the two trees: one entry per keyword
 // and type of every resource-tree card, one per TARQ-tree card with a class. Run once,
 // after the templates are in the trees and before they are sorted.
-void buildCardLookups(const TsCnrTree& resourceTree, TsCnrCtl* resourceCtl, const TsCnrTree& tarqTree,
-                      TsCnrCtl* tarqCtl);
+void buildCardLookups(const TsCnrTree& resourceTree, TsCnrCtl* resourceCtl,
+                      const TsCnrTree& tarqTree, TsCnrCtl* tarqCtl);

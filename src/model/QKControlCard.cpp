@@ -20,9 +20,10 @@ QKControlCard::QKControlCard(const TsString& description, const TsString& statem
                              const TsString& aggChildType, const TsString& tarqClass,
                              const TsString& objectName, const TsString& fieldId, int instance,
                              sObjType objType)
-    : TsCnrObj(description), description_(description), statement_(statement), statementType_(statementType),
-      aggChildType_(aggChildType), tarqViewQuery_(tarqViewQuery), tarqClass_(tarqClass),
-      objectName_(objectName), fieldId_(fieldId), isInstance_(instance), objType_(objType) {
+    : TsCnrObj(description), description_(description), statement_(statement),
+      statementType_(statementType), aggChildType_(aggChildType), tarqViewQuery_(tarqViewQuery),
+      tarqClass_(tarqClass), objectName_(objectName), fieldId_(fieldId), isInstance_(instance),
+      objType_(objType) {
     TS_REQUIRE(description != TsString());
 }
 
@@ -31,25 +32,70 @@ QKControlCard::QKControlCard() = default;
 QKControlCard::QKControlCard(const QKControlCard& other)
     : TsCnrObj(other), description_(other.description_), statement_(other.statement_),
       statementType_(other.statementType_), aggChildType_(other.aggChildType_),
-      tarqViewQuery_(other.tarqViewQuery_), tarqClass_(other.tarqClass_), objectName_(other.objectName_),
-      fieldId_(other.fieldId_), objectId_(other.objectId_), objType_(other.objType_) {}
+      tarqViewQuery_(other.tarqViewQuery_), tarqClass_(other.tarqClass_),
+      objectName_(other.objectName_), fieldId_(other.fieldId_), objectId_(other.objectId_),
+      objType_(other.objType_) {}
 
-QKControlCard::~QKControlCard() { clearControls(); }
+QKControlCard::~QKControlCard() {
+    clearControls();
+}
 
-QKControlCard& QKControlCard::setDescription(const TsString& t) { description_ = t; return *this; }
-QKControlCard& QKControlCard::setStatement(const TsString& t) { statement_ = t; return *this; }
-QKControlCard& QKControlCard::setStatementType(const TsString& t) { statementType_ = t; return *this; }
-QKControlCard& QKControlCard::setAggChildType(const TsString& t) { aggChildType_ = t; return *this; }
-QKControlCard& QKControlCard::setTarqViewQuery(const TsString& t) { tarqViewQuery_ = t; return *this; }
-QKControlCard& QKControlCard::setTarqClass(const TsString& t) { tarqClass_ = t; return *this; }
-QKControlCard& QKControlCard::setObjectName(const TsString& t) { objectName_ = t; return *this; }
-QKControlCard& QKControlCard::setFieldId(const TsString& t) { fieldId_ = t; return *this; }
-QKControlCard& QKControlCard::setObjectId(const TsString& t) { objectId_ = t; return *this; }
-QKControlCard& QKControlCard::setOpenEditorOnCopy(int on) { openEditorOnCopy_ = on; return *this; }
-QKControlCard& QKControlCard::setMakeAggregateChildOnCopy(int on) { makeAggregateChildOnCopy_ = on; return *this; }
-QKControlCard& QKControlCard::setDropContainer(TsCnrCtl* c) { dropContainer_ = c; return *this; }
-QKControlCard& QKControlCard::setDragOperation(unsigned long op) { dragOperation_ = op; return *this; }
-QKControlCard& QKControlCard::setHelpPanelId(unsigned long id) { helpPanelId_ = id; return *this; }
+QKControlCard& QKControlCard::setDescription(const TsString& t) {
+    description_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setStatement(const TsString& t) {
+    statement_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setStatementType(const TsString& t) {
+    statementType_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setAggChildType(const TsString& t) {
+    aggChildType_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setTarqViewQuery(const TsString& t) {
+    tarqViewQuery_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setTarqClass(const TsString& t) {
+    tarqClass_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setObjectName(const TsString& t) {
+    objectName_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setFieldId(const TsString& t) {
+    fieldId_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setObjectId(const TsString& t) {
+    objectId_ = t;
+    return *this;
+}
+QKControlCard& QKControlCard::setOpenEditorOnCopy(int on) {
+    openEditorOnCopy_ = on;
+    return *this;
+}
+QKControlCard& QKControlCard::setMakeAggregateChildOnCopy(int on) {
+    makeAggregateChildOnCopy_ = on;
+    return *this;
+}
+QKControlCard& QKControlCard::setDropContainer(TsCnrCtl* c) {
+    dropContainer_ = c;
+    return *this;
+}
+QKControlCard& QKControlCard::setDragOperation(unsigned long op) {
+    dragOperation_ = op;
+    return *this;
+}
+QKControlCard& QKControlCard::setHelpPanelId(unsigned long id) {
+    helpPanelId_ = id;
+    return *this;
+}
 
 QKControlCard& QKControlCard::setObjType(const unsigned char& type, const unsigned char& subtype) {
     if (type != objKeep)
@@ -209,5 +255,6 @@ void QKControlCard::openObject(TsCnrCtl* container) {
         return;
     mainWindow->setCurrentContainer(container);
     mainWindow->setCurrentObject(this);
-    TsTargetHandle(mainWindow).sendCommand(action == OpenAction::showFields ? commandShowFields : commandGetChildren);
+    TsTargetHandle(mainWindow)
+        .sendCommand(action == OpenAction::showFields ? commandShowFields : commandGetChildren);
 }

@@ -30,9 +30,11 @@ class QKMainWindow;
 
 class QKControlCard : public TsCnrObj {
 public:
-    QKControlCard(const TsString& description, const TsString& statement, const TsString& statementType,
-                  const TsString& tarqViewQuery, const TsString& aggChildType, const TsString& tarqClass,
-                  const TsString& objectName, const TsString& fieldId, int instance, sObjType objType);
+    QKControlCard(const TsString& description, const TsString& statement,
+                  const TsString& statementType, const TsString& tarqViewQuery,
+                  const TsString& aggChildType, const TsString& tarqClass,
+                  const TsString& objectName, const TsString& fieldId, int instance,
+                  sObjType objType);
     QKControlCard();
     // Copies the node's text and icon, the nine texts and the object type; no operands,
     // no help panel, flags cleared (objectCopy adds the rest).

@@ -21,7 +21,9 @@ QKImportPlan& QKImportPlan::operator=(QKImportPlan&& o) noexcept {
     return *this;
 }
 
-QKImportPlan::~QKImportPlan() { clear(); }
+QKImportPlan::~QKImportPlan() {
+    clear();
+}
 
 void QKImportPlan::clear() {
     for (Placement& p : placements_)
@@ -74,7 +76,8 @@ void fillInstance(QKControlCard& instance, const sStatement& statement) {
     const TsString name = statement.first ? statement.first->value : TsString();
     if (sControlDef* first = instance.firstControl())
         first->value = name;
-    instance.setIconText(name.isEmpty() ? instance.description() : instance.description() + " - " + name);
+    instance.setIconText(name.isEmpty() ? instance.description()
+                                        : instance.description() + " - " + name);
 }
 
 namespace {
@@ -130,7 +133,8 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
         card->setInstance();
         fillInstance(*card, *st);
 
-        const bool memberOfAggregate = currentAggregate && card != currentAggregate && kind != objResource;
+        const bool memberOfAggregate =
+            currentAggregate && card != currentAggregate && kind != objResource;
         if (!viewMode)
             plan.add(card, memberOfAggregate ? currentAggregate : nullptr, QKBuildTree::resources);
         else if (card == currentView)
@@ -142,10 +146,13 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
 }
 
 QKTemplateLookup statementTableLookup() {
-    return [](const TsString& keyword, const TsString& type) { return findStatementTemplate(keyword, type); };
+    return [](const TsString& keyword, const TsString& type) {
+        return findStatementTemplate(keyword, type);
+    };
 }
 
-int instantiateStatements(QKSourceSite& site, const sStatement* first, const QKTemplateLookup& lookup) {
+int instantiateStatements(QKSourceSite& site, const sStatement* first,
+                          const QKTemplateLookup& lookup) {
     QKImportPlan plan = planImport(first, lookup);
     if (plan.result() == 0)
         TsThread::runOnGui([&] { plan.applyTo(site.resourceBuildTree(), site.viewBuildTree()); });

@@ -31,7 +31,8 @@ class QKMainWindow;
 class TsCnrTree;
 
 // Finds the template of a statement keyword and type; null when there is none.
-using QKTemplateLookup = std::function<QKControlCard*(const TsString& keyword, const TsString& type)>;
+using QKTemplateLookup =
+    std::function<QKControlCard*(const TsString& keyword, const TsString& type)>;
 
 // The two built trees, by their place in a plan.
 enum class QKBuildTree { resources = 0, views = 1 };

@@ -5,14 +5,30 @@
 #include "model/QKSourceWriter.h"
 #include "tessel/qt/TsMessageBox.h"
 
-TsCnrTree& QKSourceMainSite::resourceBuildTree() { return window_->resourceBuildTree()->tree(); }
-TsCnrTree& QKSourceMainSite::viewBuildTree() { return window_->viewBuildTree()->tree(); }
-TsString QKSourceMainSite::separator() { return window_->separator(); }
-void QKSourceMainSite::enableMenus(bool enable) { window_->enableMenus(enable); }
-void QKSourceMainSite::showRightOpening(bool show) { window_->showRightOpening(show); }
-void QKSourceMainSite::setStatusText(const TsString& text) { window_->setStatusText(text); }
-void QKSourceMainSite::setSourceFileName(const TsString& name) { window_->setSourceFileName(name); }
-void QKSourceMainSite::setSourceModified(int modified) { sourceModified = modified; }
+TsCnrTree& QKSourceMainSite::resourceBuildTree() {
+    return window_->resourceBuildTree()->tree();
+}
+TsCnrTree& QKSourceMainSite::viewBuildTree() {
+    return window_->viewBuildTree()->tree();
+}
+TsString QKSourceMainSite::separator() {
+    return window_->separator();
+}
+void QKSourceMainSite::enableMenus(bool enable) {
+    window_->enableMenus(enable);
+}
+void QKSourceMainSite::showRightOpening(bool show) {
+    window_->showRightOpening(show);
+}
+void QKSourceMainSite::setStatusText(const TsString& text) {
+    window_->setStatusText(text);
+}
+void QKSourceMainSite::setSourceFileName(const TsString& name) {
+    window_->setSourceFileName(name);
+}
+void QKSourceMainSite::setSourceModified(int modified) {
+    sourceModified = modified;
+}
 
 void QKSourceMainSite::showInformation(const TsString& title, const TsString& text) {
     TsMessageBox box(window_);
@@ -32,5 +48,6 @@ void loadSourceFile(QKMainWindow* window, std::FILE* file) {
 
 TsString generateSource(QKMainWindow* window, int lineEndMode, int& result) {
     QKSourceMainSite site(window);
-    return generateSource(site, window->programVersion(), window->languageVersion(), lineEndMode, result);
+    return generateSource(site, window->programVersion(), window->languageVersion(), lineEndMode,
+                          result);
 }

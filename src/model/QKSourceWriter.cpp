@@ -15,7 +15,8 @@ void appendStatementText(std::string& out, const QKControlCard& card, std::strin
         builder.add(c->operand.view(), c->value.view(), c->kind == kindCheckbox);
 }
 
-TsString statementText(const QKControlCard& card, std::string_view lineEnd, std::string_view separator) {
+TsString statementText(const QKControlCard& card, std::string_view lineEnd,
+                       std::string_view separator) {
     std::string out;
     appendStatementText(out, card, lineEnd, separator);
     return TsString(std::move(out));
@@ -23,7 +24,8 @@ TsString statementText(const QKControlCard& card, std::string_view lineEnd, std:
 
 namespace {
 
-void appendTree(std::string& out, const TsCnrTree& tree, std::string_view lineEnd, std::string_view separator) {
+void appendTree(std::string& out, const TsCnrTree& tree, std::string_view lineEnd,
+                std::string_view separator) {
     for (TsCnrCursor c(tree); c.current(); c.next()) {
         if (auto* card = dynamic_cast<const QKControlCard*>(c.current())) {
             appendStatementText(out, *card, lineEnd, separator);
@@ -34,9 +36,10 @@ void appendTree(std::string& out, const TsCnrTree& tree, std::string_view lineEn
 
 } // namespace
 
-TsString generateSource(const TsCnrTree& first, const TsCnrTree& second, const TsString& programVersion,
-                        const TsString& languageVersion, int lineEndMode, int& result,
-                        std::string_view separator, std::time_t when) {
+TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
+                        const TsString& programVersion, const TsString& languageVersion,
+                        int lineEndMode, int& result, std::string_view separator,
+                        std::time_t when) {
     const std::string_view lineEnd = lineEndForMode(lineEndMode);
     result = 1;
     if (first.isEmpty() && second.isEmpty()) {
@@ -50,13 +53,13 @@ TsString generateSource(const TsCnrTree& first, const TsCnrTree& second, const T
     return TsString(std::move(out));
 }
 
-TsString generateSource(QKSourceSite& site, const TsString& programVersion, const TsString& languageVersion,
-                        int lineEndMode, int& result) {
+TsString generateSource(QKSourceSite& site, const TsString& programVersion,
+                        const TsString& languageVersion, int lineEndMode, int& result) {
     const TsString separator = site.separator();
     TsString text;
     TsThread::runOnGui([&] {
-        text = generateSource(site.resourceBuildTree(), site.viewBuildTree(), programVersion, languageVersion,
-                              lineEndMode, result, separator.view());
+        text = generateSource(site.resourceBuildTree(), site.viewBuildTree(), programVersion,
+                              languageVersion, lineEndMode, result, separator.view());
     });
     return text;
 }

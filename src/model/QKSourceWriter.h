@@ -36,11 +36,13 @@ void appendStatementText(std::string& out, const QKControlCard& card, std::strin
 // The source of two trees with the header dated `when`. result is 1, or 0 when both
 // trees are empty (the text is then the "nothing to process" line alone). Reads the
 // trees on the calling thread, which must be the one that owns them.
-TsString generateSource(const TsCnrTree& first, const TsCnrTree& second, const TsString& programVersion,
-                        const TsString& languageVersion, int lineEndMode, int& result,
-                        std::string_view separator = kDefaultSeparator, std::time_t when = std::time(nullptr));
+TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
+                        const TsString& programVersion, const TsString& languageVersion,
+                        int lineEndMode, int& result,
+                        std::string_view separator = kDefaultSeparator,
+                        std::time_t when = std::time(nullptr));
 
 // The source of the site's two built trees (resource build tree first), from any thread:
 // the trees are read on the GUI thread in one step, with the site's separator.
-TsString generateSource(QKSourceSite& site, const TsString& programVersion, const TsString& languageVersion,
-                        int lineEndMode, int& result);
+TsString generateSource(QKSourceSite& site, const TsString& programVersion,
+                        const TsString& languageVersion, int lineEndMode, int& result);

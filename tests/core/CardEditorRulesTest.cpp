@@ -7,8 +7,8 @@ namespace {
 
 TEST(CardEditorRules, NormalizeOperandValue) {
     const std::pair<const char*, const char*> cases[] = {
-        {"A B", "'A B'"},       {"'A B'", "'A B'"}, {"\"A B\"", "\"A B\""}, {"AB", "AB"},
-        {"  AB  ", "AB"},       {" A B ", "'A B'"}, {"'A B", "''A B'"},     {"", ""},
+        {"A B", "'A B'"},           {"'A B'", "'A B'"}, {"\"A B\"", "\"A B\""}, {"AB", "AB"},
+        {"  AB  ", "AB"},           {" A B ", "'A B'"}, {"'A B", "''A B'"},     {"", ""},
         {"'A' B \"", "''A' B \"'"}, {"\tA", "\tA"},
     };
     for (auto [in, out] : cases)
@@ -43,7 +43,8 @@ TEST(CardEditorRules, ValuesFromControls) {
 TEST(CardEditorRules, SizeNeverExceedsDesktopLess60) {
     const sEditorSize desk{1024, 768};
     EXPECT_EQ(editorClientSize({300, 200}, 40, desk), (sEditorSize{305, 241}));
-    EXPECT_EQ(editorClientSize({300, 2000}, 40, desk), (sEditorSize{330, 708})) << "scroll bar room";
+    EXPECT_EQ(editorClientSize({300, 2000}, 40, desk), (sEditorSize{330, 708}))
+        << "scroll bar room";
     EXPECT_EQ(editorClientSize({2000, 2000}, 40, desk), (sEditorSize{964, 708}));
     EXPECT_EQ(editorClientSize({2000, 100}, 40, desk), (sEditorSize{964, 141}));
 }

@@ -13,11 +13,11 @@ namespace {
 std::string summary(const sCardFile& f) {
     std::ostringstream out;
     for (const sCardRecord& c : f.cards) {
-        out << c.description << "|" << c.statements << "|" << c.statementTypes << "|" << int(c.objectType) << "|"
-            << c.iconId << "|" << c.helpPanelId;
+        out << c.description << "|" << c.statements << "|" << c.statementTypes << "|"
+            << int(c.objectType) << "|" << c.iconId << "|" << c.helpPanelId;
         for (const sControlDef& d : c.operands)
-            out << " " << d.label << ":" << d.operand << ":" << int(d.kind) << ":" << d.choices << "=" << d.value << ":"
-                << d.helpId;
+            out << " " << d.label << ":" << d.operand << ":" << int(d.kind) << ":" << d.choices
+                << "=" << d.value << ":" << d.helpId;
         out << "\n";
     }
     for (const sCardFileIssue& i : f.issues)
@@ -34,8 +34,10 @@ TEST(CardFile, Sections) {
         const char* expected;
     } cases[] = {
         {"full card, headers in any case, blank runs and CR LF",
-         "[version]\r\n 3.2 \r\n\r\n\r\n  [Description]  \r\nRouter\r\n[STATEMENT]\r\nIP_ROUTER,RT\r\n"
-         "[statement type]\r\nCORE,EDGE\r\n[OBJECT TYPE]\r\nresource\r\n[CONTROL]\r\n Name \r\n[TYPE]\r\nText\r\n"
+         "[version]\r\n 3.2 \r\n\r\n\r\n  [Description]  "
+         "\r\nRouter\r\n[STATEMENT]\r\nIP_ROUTER,RT\r\n"
+         "[statement type]\r\nCORE,EDGE\r\n[OBJECT TYPE]\r\nresource\r\n[CONTROL]\r\n Name "
+         "\r\n[TYPE]\r\nText\r\n"
          "[CARD]\r\nMAIN_ZYP_CARD\r\n[HELP]\r\n2101\r\n[CHOICE]\r\n\"\"\r\n",
          "Router|IP_ROUTER,RT|CORE,EDGE|3|142|100 Name:MAIN_ZYP_CARD:0:\"\"=:2101\nv=3.2\n"},
         {"lone CR and LF line ends", "[DESCRIPTION]\rA\n[OBJECT TYPE]\rVIEW\n", "A|||6|138|100\n"},
@@ -47,12 +49,13 @@ TEST(CardFile, Sections) {
          "[CONTROL]\nC\n[TYPE]\nCheckbox\n[CHOICE]\ny\n"
          "[CONTROL]\nR\n[TYPE]\nTextRO\n[CHOICE]\nfixed\n"
          "[CONTROL]\nL\n[TYPE]\nspin\n[CHOICE]\nLOW|HIGH\n",
-         "A|||7|140|100 S::2:LOW|MEDIUM|HIGH=LOW:0 E::2:\"\"|A|B=:0 N::2:ONLY=ONLY:0 C::3:y=Y:0 R::1:fixed=fixed:0"
+         "A|||7|140|100 S::2:LOW|MEDIUM|HIGH=LOW:0 E::2:\"\"|A|B=:0 N::2:ONLY=ONLY:0 C::3:y=Y:0 "
+         "R::1:fixed=fixed:0"
          " L::0:LOW|HIGH=LOW|HIGH:0\n"},
         {"operands that are not completed are dropped",
          "[DESCRIPTION]\nA\n[OBJECT TYPE]\nAGGCHILD\n"
          "[CONTROL]\nNoChoice\n[CARD]\nX\n"
-         "[CONTROL]\n   \n[CHOICE]\nv\n"         // empty label
+         "[CONTROL]\n   \n[CHOICE]\nv\n" // empty label
          "[CONTROL]\nKept\n[CHOICE]\nv\n"
          "[CONTROL]\nCutByNextCard\n[CARD]\nY\n"
          "[DESCRIPTION]\nB\n[OBJECT TYPE]\nTARQCLASS\n[CHOICE]\nstray\n",
@@ -67,8 +70,8 @@ TEST(CardFile, Sections) {
          "A|||6|138|100\nC|||6|138|100\n!0@5\n"},
         {"unknown object type drops the card",
          "[DESCRIPTION]\nA\n[OBJECT TYPE]\nWIDGET\n[DESCRIPTION]\nB\n", "!1@1\n!1@5\n"},
-        {"header at the very end has an empty value", "[DESCRIPTION]\nA\n[OBJECT TYPE]\nVIEW\n[DESCRIPTION]",
-         "A|||6|138|100\n!0@5\n"},
+        {"header at the very end has an empty value",
+         "[DESCRIPTION]\nA\n[OBJECT TYPE]\nVIEW\n[DESCRIPTION]", "A|||6|138|100\n!0@5\n"},
         {"empty quotes for the statement type; help digits",
          "[DESCRIPTION]\nA\n[STATEMENT TYPE]\n\"\"\n[OBJECT TYPE]\nRESOURCE\n"
          "[CONTROL]\nH\n[HELP]\n12ab\n[CHOICE]\nv\n[CONTROL]\nX\n[HELP]\nx\n[CHOICE]\nv\n"
@@ -98,7 +101,8 @@ TEST(CardFile, ExampleFileDeclaresEveryKindOfTemplate) {
     EXPECT_TRUE(f.issues.empty());
     EXPECT_TRUE(f.hasVersion);
     std::set<int> types, kinds;
-    bool otherTemplate = false, queryTemplate = false, classWithChildType = false, classWithout = false;
+    bool otherTemplate = false, queryTemplate = false, classWithChildType = false,
+         classWithout = false;
     bool emptySpinDefault = false;
     for (const sCardRecord& c : f.cards) {
         types.insert(c.objectType);
@@ -114,7 +118,8 @@ TEST(CardFile, ExampleFileDeclaresEveryKindOfTemplate) {
     }
     EXPECT_EQ(types, (std::set<int>{3, 4, 5, 6, 7, 9}));
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3}));
-    EXPECT_TRUE(otherTemplate && queryTemplate && classWithChildType && classWithout && emptySpinDefault);
+    EXPECT_TRUE(otherTemplate && queryTemplate && classWithChildType && classWithout &&
+                emptySpinDefault);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 namespace {
 
-QKControlCard* fakeCard(int n) { return reinterpret_cast<QKControlCard*>(static_cast<std::uintptr_t>(n) * 16); }
+QKControlCard* fakeCard(int n) {
+    return reinterpret_cast<QKControlCard*>(static_cast<std::uintptr_t>(n) * 16);
+}
 
 TEST(CardKeys, FieldsAreCutWithTheTerminatorKept) {
     std::string longText(100, 'K');
@@ -29,7 +31,8 @@ TEST(CardKeys, StatementTableKeepsSwappedKeysApartAndTheFirstDuplicate) {
         const char *keyword, *type;
         int card;
         bool inserted;
-    } entries[] = {{"B", "A", 1, true}, {"A", "B", 2, true}, {"NODE", "", 3, true}, {"B", "A", 4, false}};
+    } entries[] = {
+        {"B", "A", 1, true}, {"A", "B", 2, true}, {"NODE", "", 3, true}, {"B", "A", 4, false}};
     for (const Entry& e : entries) {
         sStatementKey k = makeStatementKey(e.keyword, e.type, fakeCard(e.card));
         EXPECT_EQ(hashInsert(t, &k), e.inserted) << e.card;
@@ -41,7 +44,8 @@ TEST(CardKeys, StatementTableKeepsSwappedKeysApartAndTheFirstDuplicate) {
     for (const Probe& p : probes) {
         sStatementKey k = makeStatementKey(p.keyword, p.type);
         auto* hit = static_cast<sStatementKey*>(hashFind(t, &k));
-        EXPECT_EQ(hit ? hit->card : nullptr, p.card ? fakeCard(p.card) : nullptr) << p.keyword << "/" << p.type;
+        EXPECT_EQ(hit ? hit->card : nullptr, p.card ? fakeCard(p.card) : nullptr)
+            << p.keyword << "/" << p.type;
     }
     hashDestroy(t);
 }
@@ -71,8 +75,8 @@ TEST(CardKeys, ObjectKeyMatchingRules) {
         sObjectKey stored = makeObjectKey(c.storedClass, c.storedKeyword, c.storedType);
         sObjectKey key = makeObjectKey(c.keyClass, c.keyKeyword, c.keyType);
         EXPECT_EQ(compareObjectKeys(&stored, &key) == 0, c.equal)
-            << c.storedClass << "," << c.storedKeyword << "," << c.storedType << " vs " << c.keyClass << ","
-            << c.keyKeyword << "," << c.keyType;
+            << c.storedClass << "," << c.storedKeyword << "," << c.storedType << " vs "
+            << c.keyClass << "," << c.keyKeyword << "," << c.keyType;
     }
 }
 
@@ -100,7 +104,8 @@ TEST(CardKeys, KeywordAndTypePairing) {
         {"KW1,,KW2", "", true, {{"KW1", ""}, {"KW2", ""}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(statementKeyPairs(c.keywords, c.types, c.typesApply), c.expected) << c.keywords << " / " << c.types;
+        EXPECT_EQ(statementKeyPairs(c.keywords, c.types, c.typesApply), c.expected)
+            << c.keywords << " / " << c.types;
 }
 
 } // namespace

@@ -8,7 +8,9 @@ TEST(FieldsRequestsTest, TableKeysRequestsById) {
     sHashTable* t = createShowFieldsTable();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(createShowFieldsTable(), t); // created once
-    struct Case { std::int32_t id; };
+    struct Case {
+        std::int32_t id;
+    };
     const Case cases[] = {{0}, {1}, {100}, {101}, {INT_MAX}};
     for (const auto& c : cases) {
         sFieldsRequest r;

@@ -13,17 +13,26 @@ struct Item {
     int tag;
 };
 
-std::uint32_t hashItem(std::uint32_t, const void* e) { return static_cast<const Item*>(e)->key; }
+std::uint32_t hashItem(std::uint32_t, const void* e) {
+    return static_cast<const Item*>(e)->key;
+}
 std::int32_t compareItem(const void* stored, const void* key) {
     return static_cast<const Item*>(stored)->key - static_cast<const Item*>(key)->key;
 }
-int tagIs(const void* e, void* ctx) { return static_cast<const Item*>(e)->tag == *static_cast<int*>(ctx); }
-int always(const void*, void*) { return 1; }
-int never(const void*, void*) { return 0; }
+int tagIs(const void* e, void* ctx) {
+    return static_cast<const Item*>(e)->tag == *static_cast<int*>(ctx);
+}
+int always(const void*, void*) {
+    return 1;
+}
+int never(const void*, void*) {
+    return 0;
+}
 
 struct Table {
     sHashTable* t;
-    explicit Table(std::uint32_t buckets = 10) : t(hashCreate(sizeof(Item), buckets, hashItem, compareItem)) {}
+    explicit Table(std::uint32_t buckets = 10)
+        : t(hashCreate(sizeof(Item), buckets, hashItem, compareItem)) {}
     ~Table() { hashDestroy(t); }
     bool insert(int key, int tag = 0) {
         Item i{key, tag};
@@ -69,8 +78,9 @@ TEST(HashTable, DuplicatesByMode) {
         int foundTag;
         std::uint32_t count;
     } cases[] = {
-        {hashOptMoveToFront, false, 1, 1}, {hashOptPlain, false, 1, 1}, {hashOptSorted, false, 1, 1},
-        {hashOptMoveToFront, true, 2, 2},  {hashOptPlain, true, 2, 2},  {hashOptSorted, true, 1, 2},
+        {hashOptMoveToFront, false, 1, 1}, {hashOptPlain, false, 1, 1},
+        {hashOptSorted, false, 1, 1},      {hashOptMoveToFront, true, 2, 2},
+        {hashOptPlain, true, 2, 2},        {hashOptSorted, true, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode) * 10 + c.duplicates);
@@ -93,7 +103,7 @@ TEST(HashTable, OptionsOnATableThatHoldsAnElement) {
         unsigned char option;
         bool applied;
         unsigned char error;
-    } cases[] = {{0, true, 0},  {1, false, 105}, {2, false, 106}, {3, true, 0},   {4, false, 105},
+    } cases[] = {{0, true, 0},    {1, false, 105}, {2, false, 106}, {3, true, 0}, {4, false, 105},
                  {5, false, 105}, {6, false, 105}, {7, true, 0},    {8, true, 0}, {9, false, 106}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.option));
@@ -119,8 +129,8 @@ TEST(HashTable, OptionQueriesFollowTheFlags) {
         unsigned char option;
         bool answer;
         unsigned char error;
-    } cases[] = {{0, true, 0},  {1, false, 0}, {2, false, 106}, {3, false, 0}, {4, true, 0},
-                 {5, false, 0}, {6, false, 106}, {7, false, 0}, {8, true, 0}};
+    } cases[] = {{0, true, 0},  {1, false, 0},   {2, false, 106}, {3, false, 0}, {4, true, 0},
+                 {5, false, 0}, {6, false, 106}, {7, false, 0},   {8, true, 0}};
     for (const Case& c : cases) {
         hashError = 99;
         EXPECT_EQ(hashOption(tb.t, c.option), c.answer) << int(c.option);
@@ -324,8 +334,9 @@ TEST(HashTable, PrintsStatisticsAndDump) {
     tb.insert(4, 8);
     testing::internal::CaptureStdout();
     hashPrintStatistics(tb.t);
-    hashDump(tb.t, [](const void* e, void*) { std::printf("[%d]", static_cast<const Item*>(e)->key); },
-             nullptr);
+    hashDump(
+        tb.t, [](const void* e, void*) { std::printf("[%d]", static_cast<const Item*>(e)->key); },
+        nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "0: 0\n1: 2\n2: 0\n1: [4][1]\n");
     EXPECT_TRUE(hashClear(tb.t));
     EXPECT_EQ(hashCount(tb.t), 0u);

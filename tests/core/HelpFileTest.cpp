@@ -23,6 +23,7 @@ TEST(HelpFileTest, ProgramHelpHasEveryPanelTheWindowsShow) {
     bool found = false;
     auto help = TsHelpFile::parse(TsResources::find("help/Koralt.HLP", &found));
     ASSERT_TRUE(found);
-    for (unsigned long id : {100, 101, 102, 103, 104, 105, 106, 107, 108, 110, 112, 113, 114, 115, 903, 908})
+    for (unsigned long id :
+         {100, 101, 102, 103, 104, 105, 106, 107, 108, 110, 112, 113, 114, 115, 903, 908})
         EXPECT_NE(help.panel(id), nullptr) << id;
 }

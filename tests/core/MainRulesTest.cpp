@@ -16,14 +16,16 @@ TEST(MainRulesTest, PersonalityOptionTakesItsFirstLetter) {
         int expected;
     };
     const Case cases[] = {
-        {"", 1, 1},   {"", 0, 0},      {"K", 1, 0},    {"kor", 1, 0}, {"T", 0, 1},
-        {"tarq", 0, 1}, {"x", 0, 0},   {"x", 0x20, 0x20}, {"1", 1, 1},
+        {"", 1, 1},     {"", 0, 0},  {"K", 1, 0},       {"kor", 1, 0}, {"T", 0, 1},
+        {"tarq", 0, 1}, {"x", 0, 0}, {"x", 0x20, 0x20}, {"1", 1, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(personalityFromOption(c.option, c.loaded), c.expected) << c.option;
 }
 
-TEST(MainRulesTest, SocketsProbeFindsTheSocketApi) { EXPECT_TRUE(probeSockets()); }
+TEST(MainRulesTest, SocketsProbeFindsTheSocketApi) {
+    EXPECT_TRUE(probeSockets());
+}
 
 TEST(MainRulesTest, UnsavedChangesAsksOnlyWhenSomethingChangedAndSaveDecidesOnYes) {
     struct Case {

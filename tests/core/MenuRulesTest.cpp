@@ -30,15 +30,33 @@ sMenuRequest with(sMenuRequest r, void (*f)(sMenuRequest&)) {
     f(r);
     return r;
 }
-void objectId(sMenuRequest& r) { r.objectIdSet = true; }
-void linkItem(sMenuRequest& r) { r.objectIdSet = r.fieldIdSet = true; }
-void fieldOnly(sMenuRequest& r) { r.fieldIdSet = true; }
-void query(sMenuRequest& r) { r.tarqViewQuerySet = true; }
-void queryChildren(sMenuRequest& r) { r.tarqViewQuerySet = r.hasChildren = true; }
-void classSet(sMenuRequest& r) { r.tarqClassSet = true; }
-void classChildren(sMenuRequest& r) { r.tarqClassSet = r.hasChildren = true; }
-void children(sMenuRequest& r) { r.hasChildren = true; }
-void tarqChild(sMenuRequest& r) { r.childHasTarqData = r.hasChildren = true; }
+void objectId(sMenuRequest& r) {
+    r.objectIdSet = true;
+}
+void linkItem(sMenuRequest& r) {
+    r.objectIdSet = r.fieldIdSet = true;
+}
+void fieldOnly(sMenuRequest& r) {
+    r.fieldIdSet = true;
+}
+void query(sMenuRequest& r) {
+    r.tarqViewQuerySet = true;
+}
+void queryChildren(sMenuRequest& r) {
+    r.tarqViewQuerySet = r.hasChildren = true;
+}
+void classSet(sMenuRequest& r) {
+    r.tarqClassSet = true;
+}
+void classChildren(sMenuRequest& r) {
+    r.tarqClassSet = r.hasChildren = true;
+}
+void children(sMenuRequest& r) {
+    r.hasChildren = true;
+}
+void tarqChild(sMenuRequest& r) {
+    r.childHasTarqData = r.hasChildren = true;
+}
 
 const MenuCase kCases[] = {
     {"link item in any tree", with(obj(FIELDS, 8, 2), linkItem), 4017, Id::labelled, false},
@@ -47,7 +65,8 @@ const MenuCase kCases[] = {
     {"TARQ object node without id", obj(Q, 8, 2), 4012, Id::removed, false},
     {"field id without object id", with(obj(FIELDS, 8, 2), fieldOnly), 4012, Id::removed, false},
     {"resource root without expandable templates", with(obj(R, 2), children), 4000, Id::keep, true},
-    {"resource root with an expandable template", with(obj(R, 2), tarqChild), 4000, Id::keep, false},
+    {"resource root with an expandable template", with(obj(R, 2), tarqChild), 4000, Id::keep,
+     false},
     {"located object under a template", with(obj(R, 3, 2), objectId), 4016, Id::labelled, false},
     {"located object without id", obj(R, 3, 2), 0, Id::keep, false},
     {"template with query and children", with(obj(R, 3), queryChildren), 4009, Id::keep, false},

@@ -11,22 +11,40 @@ TEST(TsProfileTest, AwkwardValuesSurviveAWriteAndARead) {
     TempDir dir;
     const std::string path = dir.file("p.ini");
     const std::string values[] = {
-        "", "plain", " leading", "trailing ", "  ", "\"quoted\"", "\"", "a=b=c", "back\\slash\\",
-        "two\nlines", "cr\r", "tab\there", "; not a comment", "# nor this", "[not a section]",
-        "\x01\x7f", "K\xc3\xb6ralt", "\\x41",
+        "",
+        "plain",
+        " leading",
+        "trailing ",
+        "  ",
+        "\"quoted\"",
+        "\"",
+        "a=b=c",
+        "back\\slash\\",
+        "two\nlines",
+        "cr\r",
+        "tab\there",
+        "; not a comment",
+        "# nor this",
+        "[not a section]",
+        "\x01\x7f",
+        "K\xc3\xb6ralt",
+        "\\x41",
     };
     {
         TsProfile p(path.c_str());
         p.setDefaultApplicationName("Koralt");
         for (std::size_t i = 0; i < std::size(values); ++i)
-            p.addOrReplaceElementWithKey(TsString("K") + TsString(static_cast<int>(i)), TsString(values[i]));
+            p.addOrReplaceElementWithKey(TsString("K") + TsString(static_cast<int>(i)),
+                                         TsString(values[i]));
         p.addOrReplaceElementWithKey("Negative", -2147483647L - 1);
         p.flush();
     }
     TsProfile p(path.c_str());
     p.setDefaultApplicationName("Koralt");
     for (std::size_t i = 0; i < std::size(values); ++i)
-        EXPECT_EQ(p.elementWithKey(TsString("K") + TsString(static_cast<int>(i))), TsString(values[i])) << i;
+        EXPECT_EQ(p.elementWithKey(TsString("K") + TsString(static_cast<int>(i))),
+                  TsString(values[i]))
+            << i;
     EXPECT_EQ(p.integerWithKey("Negative"), -2147483647L - 1);
     EXPECT_EQ(p.numberOfKeys(), std::size(values) + 1);
 }
@@ -34,18 +52,17 @@ TEST(TsProfileTest, AwkwardValuesSurviveAWriteAndARead) {
 TEST(TsProfileTest, HandWrittenFileIsReadAndItsCommentsSurviveARewrite) {
     TempDir dir;
     const std::string path = dir.file("p.ini");
-    TempDir::write(path,
-                   "; my settings\r\n"
-                   "[Other]\n"
-                   "HostName=other\n"
-                   "\n"
-                   "[KORALT]\n"
-                   "  hostname = myhost  \n"
-                   "# port below\n"
-                   "Port=6767\n"
-                   "Split=abc\n"
-                   "Big=2147483648\n"
-                   "garbage line\n");
+    TempDir::write(path, "; my settings\r\n"
+                         "[Other]\n"
+                         "HostName=other\n"
+                         "\n"
+                         "[KORALT]\n"
+                         "  hostname = myhost  \n"
+                         "# port below\n"
+                         "Port=6767\n"
+                         "Split=abc\n"
+                         "Big=2147483648\n"
+                         "garbage line\n");
     {
         TsProfile p(path.c_str());
         p.setDefaultApplicationName("Koralt");
@@ -124,10 +141,10 @@ TEST(TsProfileTest, AFolderInPlaceOfTheFileCannotBeOpened) {
 
 TEST(TsProfileTest, OddFilesSettleAfterOneRewrite) {
     const std::string inputs[] = {
-        "junk\r\r\nk=v\r\n",                 // stray carriage returns
-        "[0=\"a\\x5Db\"\n",                   // no entry may turn into a header
+        "junk\r\r\nk=v\r\n", // stray carriage returns
+        "[0=\"a\\x5Db\"\n",  // no entry may turn into a header
         "[ spaced ]\n k = \" v \" \n",
-        "[]\nk=v\n[Koralt]\nk=w\n",          // a nameless section keeps its entries
+        "[]\nk=v\n[Koralt]\nk=w\n", // a nameless section keeps its entries
         std::string("n\0ul=\x01\n", 8),
     };
     for (const std::string& in : inputs) {

@@ -100,9 +100,11 @@ bool historiesEmpty(const QKSearchHistories& h) {
 
 std::string fullHistories() {
     std::string ini;
-    for (const char* prefix : {"FindHistory", "OutputFindHistory", "ZXFindHistory", "LocateHistory"})
+    for (const char* prefix :
+         {"FindHistory", "OutputFindHistory", "ZXFindHistory", "LocateHistory"})
         for (int i = 0; i < kHistorySize; ++i)
-            ini += std::string(prefix) + std::to_string(i) + "=" + prefix + std::to_string(i) + "\n";
+            ini +=
+                std::string(prefix) + std::to_string(i) + "=" + prefix + std::to_string(i) + "\n";
     return ini;
 }
 
@@ -146,7 +148,8 @@ TEST_F(SettingsProfileTest, MissingKeysEndTheirGroupAndItsFallbackApplies) {
              EXPECT_EQ(s.maxLines, "15000");
          }},
         {"one missing history entry empties all four histories",
-         "[Koralt]\n" + fullHistories().replace(fullHistories().find("OutputFindHistory7="), 19, "Gone="),
+         "[Koralt]\n" +
+             fullHistories().replace(fullHistories().find("OutputFindHistory7="), 19, "Gone="),
          [](const QKSettings& s) { EXPECT_TRUE(historiesEmpty(s.histories)); }},
         {"all histories present", "[Koralt]\n" + fullHistories(),
          [](const QKSettings& s) {
@@ -154,7 +157,8 @@ TEST_F(SettingsProfileTest, MissingKeysEndTheirGroupAndItsFallbackApplies) {
              EXPECT_EQ(s.histories.fieldFind[14], "ZXFindHistory14");
              EXPECT_EQ(s.histories.queryConj[0], "="); // query group missing
          }},
-        {"wildcard", "[Koralt]\nZXWildcard=%\n", [](const QKSettings& s) { EXPECT_EQ(s.wildcard, "%"); }},
+        {"wildcard", "[Koralt]\nZXWildcard=%\n",
+         [](const QKSettings& s) { EXPECT_EQ(s.wildcard, "%"); }},
         {"old rotated password", "[Koralt]\nZXUser=u\nZXPass=Uryyb, Jbeyq! 123 {}\nZXMaxLines=7\n",
          [](const QKSettings& s) {
              EXPECT_EQ(s.password, "Hello, World! 123 {}");

@@ -24,7 +24,7 @@ std::string render(std::string_view keyword, const std::vector<Op>& ops, std::st
 }
 
 const std::string k145(145, 'x');
-const std::string k62(62, 'y');  // "DESC=" + 62 = 67
+const std::string k62(62, 'y');   // "DESC=" + 62 = 67
 const std::string k129(129, 'z'); // "DESC=" + 129 = 134 = 2 * 67
 
 struct WriteCase {
@@ -43,20 +43,34 @@ TEST_P(StatementTextCases, Renders) {
 }
 
 const WriteCase kWriteCases[] = {
-    {"emptyLeftOutCheckboxBare", "VIEW",
-     {{"MAIN_ZYP_CARD", "V1"}, {"DESC", ""}, {"DISPLAY", "Y", true}}, "\n", "VIEW=V1,\n  DISPLAY"},
+    {"emptyLeftOutCheckboxBare",
+     "VIEW",
+     {{"MAIN_ZYP_CARD", "V1"}, {"DESC", ""}, {"DISPLAY", "Y", true}},
+     "\n",
+     "VIEW=V1,\n  DISPLAY"},
     {"emptyQuotesLeftOut", "VIEW", {{"MAIN_ZYP_CARD", "V1"}, {"DESC", "\"\""}}, "\n", "VIEW=V1"},
-    {"typeAndOrder", "AGGREGATE",
-     {{"MAIN_ZYP_CARD", "A1"}, {"MAIN_ZYP_TYPE", "GROUP"}, {"DESC", "'a b'"}}, "\r\n",
+    {"typeAndOrder",
+     "AGGREGATE",
+     {{"MAIN_ZYP_CARD", "A1"}, {"MAIN_ZYP_TYPE", "GROUP"}, {"DESC", "'a b'"}},
+     "\r\n",
      "AGGREGATE=A1,\r\n  TYPE=GROUP,\r\n  DESC='a b'"},
-    {"longOperandLf", "R", {{"DESC", k145}}, "\n",
+    {"longOperandLf",
+     "R",
+     {{"DESC", k145}},
+     "\n",
      ("DESC=" + k145).substr(0, 67) + "||,\n" + ("DESC=" + k145).substr(67, 67) + "||,\n" +
          ("DESC=" + k145).substr(134)},
-    {"longOperandCrLf", "R", {{"DESC", k145}}, "\r\n",
+    {"longOperandCrLf",
+     "R",
+     {{"DESC", k145}},
+     "\r\n",
      ("DESC=" + k145).substr(0, 67) + "||,\r\n" + ("DESC=" + k145).substr(67, 67) + "||,\r\n" +
          ("DESC=" + k145).substr(134)},
     {"exactly67", "R", {{"DESC", k62}}, "\n", "DESC=" + k62},
-    {"exactMultipleOf67", "R", {{"DESC", k129}}, "\r",
+    {"exactMultipleOf67",
+     "R",
+     {{"DESC", k129}},
+     "\r",
      ("DESC=" + k129).substr(0, 67) + "||,\r" + ("DESC=" + k129).substr(67)},
     {"noOperands", "R", {{"DESC", ""}}, "\n", ""},
 };
@@ -67,14 +81,21 @@ INSTANTIATE_TEST_SUITE_P(Writer, StatementTextCases, ::testing::ValuesIn(kWriteC
 // Whatever the writer breaks, the reader joins again, in every line-end form.
 TEST(SourceText, WrittenStatementsReadBack) {
     const std::string values[] = {
-        "plain", std::string(66, 'a') + "*starts a piece with a star", "'quoted, with commas " + std::string(90, 'q') + "'",
-        std::string(60, 'b') + "       blanks across the break " + std::string(40, 'c'), "(A,B,C)", std::string(400, 'd'),
+        "plain",
+        std::string(66, 'a') + "*starts a piece with a star",
+        "'quoted, with commas " + std::string(90, 'q') + "'",
+        std::string(60, 'b') + "       blanks across the break " + std::string(40, 'c'),
+        "(A,B,C)",
+        std::string(400, 'd'),
     };
     for (const char* sep : {"|", "#", ""}) {
         for (int mode : {0, 1, 2}) {
             for (const std::string& v : values) {
-                const std::string text = render("RES", {{"MAIN_ZYP_CARD", "R1"}, {"NOTE", v}, {"FLAG", "Y", true},
-                                                        {"MAIN_ZYP_TYPE", "T"}},
+                const std::string text = render("RES",
+                                                {{"MAIN_ZYP_CARD", "R1"},
+                                                 {"NOTE", v},
+                                                 {"FLAG", "Y", true},
+                                                 {"MAIN_ZYP_TYPE", "T"}},
                                                 lineEndForMode(mode), sep);
                 QKStatementList list;
                 parseStatementText(text, list.head(), sep);
@@ -111,8 +132,8 @@ TEST(SourceText, HeaderDateFollowsTheLocaleFormat) {
         const char* expected;
     };
     const Case cases[] = {
-        {"%m/%d/%y", "03/07/05"}, {"%d.%m.%Y", "07.03.05"}, {"%Y-%m-%d", "05-03-07"},
-        {"%F", "05-03-07"},       {"%D", "03/07/05"},       {"%e/%m/%Y", "07/03/05"},
+        {"%m/%d/%y", "03/07/05"},    {"%d.%m.%Y", "07.03.05"},  {"%Y-%m-%d", "05-03-07"},
+        {"%F", "05-03-07"},          {"%D", "03/07/05"},        {"%e/%m/%Y", "07/03/05"},
         {"%Od-%Om-%EY", "07-03-05"}, {"no fields", "03/07/05"}, {"%H:%M", "03/07/05"},
     };
     std::tm when{};
@@ -131,10 +152,12 @@ TEST(SourceText, Header) {
     std::string out;
     appendSourceHeader(out, "12/14/26 07:00:00", "5.1.0.1", "2.3", "\n");
     const std::string stars(72, '*');
-    EXPECT_EQ(out, stars + "\n* Visual KORALT Output - modifications to this source will be lost.\n" + stars +
-                       "\n* Date/Time/Version Generated:\n* 12/14/26 07:00:00 Program version 5.1.0.1, "
-                       "language version 2.3\n" +
-                       stars + "\n");
+    EXPECT_EQ(out,
+              stars + "\n* Visual KORALT Output - modifications to this source will be lost.\n" +
+                  stars +
+                  "\n* Date/Time/Version Generated:\n* 12/14/26 07:00:00 Program version 5.1.0.1, "
+                  "language version 2.3\n" +
+                  stars + "\n");
 }
 
 } // namespace

@@ -16,7 +16,12 @@ TEST(TsStringTest, PositionsCountFromOneAndZeroMeansAbsent) {
 }
 
 TEST(TsStringTest, WordOperations) {
-    struct Case { const char* text; std::size_t n; const char* word; const char* after; };
+    struct Case {
+        const char* text;
+        std::size_t n;
+        const char* word;
+        const char* after;
+    };
     const Case cases[] = {
         {"0 Save finished", 1, "0", "Save finished"},
         {"  -4\t\tfile exists  ", 1, "-4", "file exists  "},
@@ -51,7 +56,8 @@ TEST(TsStringTest, StripCaseAndChange) {
 }
 
 TEST(TsStringTableTest, ParsesEscapesAndSkipsComments) {
-    auto t = TsStringTable::parse("# comment\n301\tVisual KORALT\r\n302\ta\\nb\\tc\\\\\nbad line\n\t\n");
+    auto t =
+        TsStringTable::parse("# comment\n301\tVisual KORALT\r\n302\ta\\nb\\tc\\\\\nbad line\n\t\n");
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[301], "Visual KORALT");
     EXPECT_EQ(t[302], "a\nb\tc\\");
@@ -59,7 +65,8 @@ TEST(TsStringTableTest, ParsesEscapesAndSkipsComments) {
 
 TEST(TsStringTableTest, SubstitutesPlaceholdersInOrder) {
     const TsString args[2] = {TsString("x.QKS"), TsString("host")};
-    EXPECT_EQ(TsStringTable::substitute("Save %1 to %2, %3 %1%", args, 2), "Save x.QKS to host,  x.QKS%");
+    EXPECT_EQ(TsStringTable::substitute("Save %1 to %2, %3 %1%", args, 2),
+              "Save x.QKS to host,  x.QKS%");
 }
 
 TEST(TsStringTableTest, ProgramTitleIsInTheEmbeddedTable) {

@@ -23,7 +23,8 @@ const FindCase kCases[] = {
     {"case-sensitive misses", "xx ABC", "abc", 0, 0, false, true, 0},
     {"reverse from a selected hit", "abc abc abc", "abc", 11, 3, true, true, 5},
     {"reverse from the first hit", "abc abc abc", "abc", 3, 3, true, true, 0},
-    {"reverse with nothing selected takes a hit at the cursor", "abc abc", "abc", 4, 0, true, true, 5},
+    {"reverse with nothing selected takes a hit at the cursor", "abc abc", "abc", 4, 0, true, true,
+     5},
     {"reverse with nothing selected", "abc abc", "abc", 3, 0, true, true, 1},
     {"reverse at E + 1 - 2L exactly", "aaaa", "a", 3, 1, true, true, 2},
     {"reverse not past the start", "ab", "a", 1, 1, true, true, 0},
@@ -51,8 +52,8 @@ TEST(TextFindSearch, RepeatedSearchesWalkAllHits) {
             end = p - 1 + 3;
             len = 3;
         }
-        const std::vector<std::size_t> want = reverse ? std::vector<std::size_t>{17, 9, 1}
-                                                      : std::vector<std::size_t>{1, 9, 17};
+        const std::vector<std::size_t> want =
+            reverse ? std::vector<std::size_t>{17, 9, 1} : std::vector<std::size_t>{1, 9, 17};
         EXPECT_EQ(hits, want);
     }
 }
@@ -73,7 +74,10 @@ TEST(TextFindHistory, NewestFirstNoRepeatsAtMost15) {
 
 namespace {
 TEST(TextFindOffsets, Utf16AndUtf8AgreeOnEveryBoundary) {
-    const TsString text = "a\xC3\xA9" "b\xE2\x82\xAC" "c\xF0\x9F\x98\x80" "d"; // a é b € c 😀 d
+    const TsString text = "a\xC3\xA9"
+                          "b\xE2\x82\xAC"
+                          "c\xF0\x9F\x98\x80"
+                          "d"; // a é b € c 😀 d
     const std::size_t bytes[] = {0, 1, 3, 4, 7, 8, 12, 13};
     const std::size_t units[] = {0, 1, 2, 3, 4, 5, 7, 8};
     for (int i = 0; i < 8; ++i) {

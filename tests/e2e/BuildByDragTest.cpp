@@ -179,10 +179,11 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     EXPECT_EQ(openedGone.load(), 0);
 
     int any = 0;
-    const TsString source = generateSource(build->tree(), views->tree(), "5.1.0.1", cards.language, 1, any, "|",
-                                           std::time_t(1700000000));
+    const TsString source = generateSource(build->tree(), views->tree(), "5.1.0.1", cards.language,
+                                           1, any, "|", std::time_t(1700000000));
     ASSERT_EQ(any, 1);
-    const fs::path expected = fs::path(KORALT_SOURCE_DIR) / "tests" / "e2e" / "data" / "drag_build.QKS";
+    const fs::path expected =
+        fs::path(KORALT_SOURCE_DIR) / "tests" / "e2e" / "data" / "drag_build.QKS";
     if (std::getenv("KORALT_WRITE_EXPECTED"))
         std::ofstream(expected, std::ios::binary) << source.str();
     EXPECT_EQ(source.str(), readFile(expected).str());
@@ -198,8 +199,8 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     // The statements read back from the trees' new source are those that were saved
     // (the reader gives every keyword its canonical spelling).
     int any2 = 0;
-    const TsString again = generateSource(reread.res, reread.views, "5.1.0.1", cards.language, 1, any2, "|",
-                                          std::time_t(1700000000));
+    const TsString again = generateSource(reread.res, reread.views, "5.1.0.1", cards.language, 1,
+                                          any2, "|", std::time_t(1700000000));
     EXPECT_EQ(statements(again), statements(source));
 }
 

@@ -35,18 +35,21 @@ protected:
         setHostSite(nullptr);
         window = std::make_unique<QKMainWindow>(10);
         createCardTables();
-        for (auto [description, keyword, type] : {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
-                                                  std::tuple{"Child", "AGGCHILD", objAggregateChild},
-                                                  std::tuple{"View", "VIEW", objView}}) {
-            auto card = std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
-                                                        sObjType{static_cast<unsigned char>(type), 0});
+        for (auto [description, keyword, type] :
+             {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
+              std::tuple{"Child", "AGGCHILD", objAggregateChild},
+              std::tuple{"View", "VIEW", objView}}) {
+            auto card =
+                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
+                                                sObjType{static_cast<unsigned char>(type), 0});
             card->appendControl(operand(mainCardOperand));
             card->appendControl(operand("DESC"));
             enterStatementKey(keyword, "", card.get());
             templates.push_back(std::move(card));
         }
         server.users().add("TESTER", "secret");
-        server.store().putDataset("OPER.NET", "AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rVIEW=V1\r");
+        server.store().putDataset("OPER.NET",
+                                  "AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rVIEW=V1\r");
         server.store().putMember("KORALT", "MORE", "AGGREGATE=NET2\r");
         server.start();
         window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
@@ -93,7 +96,8 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     EXPECT_EQ(boxes[0].icon, TsMessageBox::warningIcon);
     EXPECT_EQ(status(), "Save file OPER.NET finished.");
     std::string saved = *server.store().getDataset("OPER.NET");
-    EXPECT_NE(saved.find("AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rAGGREGATE=NET2\rVIEW=V1\r"), std::string::npos)
+    EXPECT_NE(saved.find("AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rAGGREGATE=NET2\rVIEW=V1\r"),
+              std::string::npos)
         << saved;
     EXPECT_EQ(saved.find('\n'), std::string::npos);
 
@@ -115,7 +119,8 @@ TEST_F(HostFileRoad, BacklevelServerAndStop) {
     run(std::make_shared<QKPingJob>("127.0.0.1", TsString(server.port()), "TESTER", "secret", 1));
     auto boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The host server is backlevel.  Some TARQ functions may not work correctly.");
+    EXPECT_EQ(boxes[0].text,
+              "The host server is backlevel.  Some TARQ functions may not work correctly.");
 
     run(std::make_shared<QKStopServerJob>());
     EXPECT_TRUE(server.waitForStop(std::chrono::milliseconds(10000)));

@@ -2,10 +2,10 @@
 // file, and the operator opens, saves, merges and renews sources through the menus, with
 // scripted answers for the file dialogs and message boxes.
 #include "../core/TempDir.h"
+#include "../gui/FileDialogScript.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
 #include "tessel/qt/TsApplication.h"
-#include "../gui/FileDialogScript.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,10 @@ protected:
         sourceModified = 0;
         window = std::make_unique<QKMainWindow>(10);
         window->show();
-        ASSERT_TRUE(TsApplication::waitUntil(
-            [&] { return window->resourceTree()->objectCount() > 0 && window->menuBar()->isItemEnabled(4104); }));
+        ASSERT_TRUE(TsApplication::waitUntil([&] {
+            return window->resourceTree()->objectCount() > 0 &&
+                   window->menuBar()->isItemEnabled(4104);
+        }));
     }
     void TearDown() override {
         window.reset();
@@ -59,7 +61,8 @@ protected:
         FileDialogScript::scriptAnswers({name});
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         ASSERT_TRUE(TsApplication::waitUntil([&] {
-            return window->statusCombo()->text() == finished && window->menuBar()->isItemEnabled(4104);
+            return window->statusCombo()->text() == finished &&
+                   window->menuBar()->isItemEnabled(4104);
         })) << window->statusCombo()->text();
     }
     unsigned long builtCount() const {
@@ -88,7 +91,9 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
         const std::string out = dir.file(e.path().stem().string() + "-saved.QKS");
         fileCommand(4107, out, "Save file " + out + " finished.");
         const std::string written = TempDir::read(out);
-        EXPECT_EQ(body(written), TempDir::read((kExamples / "expected" / (e.path().stem().string() + ".out")).string()));
+        EXPECT_EQ(
+            body(written),
+            TempDir::read((kExamples / "expected" / (e.path().stem().string() + ".out")).string()));
         EXPECT_NE(written.find("5.1.0.1"), std::string::npos);
         EXPECT_EQ(window->sourceFileName(), out);
         EXPECT_EQ(sourceModified.load(), 0);
@@ -134,8 +139,9 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     TsMessageBox::scriptAnswers({});
     FileDialogScript::scriptAnswers({blocked});
     ASSERT_TRUE(window->menuBar()->selectItem(4107));
-    ASSERT_TRUE(TsApplication::waitUntil(
-        [&] { return TsMessageBox::shown().size() == 1u && window->menuBar()->isItemEnabled(4104); }));
+    ASSERT_TRUE(TsApplication::waitUntil([&] {
+        return TsMessageBox::shown().size() == 1u && window->menuBar()->isItemEnabled(4104);
+    }));
     EXPECT_EQ(TsMessageBox::shown()[0].text.indexOf("Unable to save file " + blocked), 1u);
     EXPECT_EQ(sourceModified.load(), 1);
     EXPECT_EQ(TempDir::read(old), "old contents\n");

@@ -22,7 +22,8 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
     ::unsetenv("QT_QPA_PLATFORM");
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     TempDir dir;
-    fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT", dir.file("QKCards.DAT"));
+    fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT",
+                  dir.file("QKCards.DAT"));
     fs::path previous = fs::current_path();
     fs::current_path(dir.path());
     ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
@@ -35,10 +36,12 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
         QKMainWindow window(10, "", "", personality);
         window.sizeTo({900, 600});
         window.show();
-        ASSERT_TRUE(TsApplication::waitUntil([&] { return window.resourceTree()->objectCount() > 0; }));
+        ASSERT_TRUE(
+            TsApplication::waitUntil([&] { return window.resourceTree()->objectCount() > 0; }));
         // Let the window manager map it and the views paint.
         TsApplication::waitUntil([] { return false; }, 700);
-        const std::string png = std::string(KORALT_BINARY_DIR) + "/screenshot-" + personality + ".png";
+        const std::string png =
+            std::string(KORALT_BINARY_DIR) + "/screenshot-" + personality + ".png";
         ASSERT_TRUE(tsGrabWindow(&window, png));
         EXPECT_GT(tsImageColorCount(png), 8) << png;
     }

@@ -9,7 +9,8 @@ namespace {
 // A receiver that lives on a thread of its own, as a Locate window or a fields window does.
 class Receiver : public TsEventTarget, public QKAsyncReplyHandler {
 public:
-    Receiver(int mode, std::shared_ptr<TsThread> owner) : TsEventTarget(owner), QKAsyncReplyHandler(mode) {
+    Receiver(int mode, std::shared_ptr<TsThread> owner)
+        : TsEventTarget(owner), QKAsyncReplyHandler(mode) {
         handleEventsFor(this);
     }
     ~Receiver() override {

@@ -37,7 +37,8 @@ protected:
     void TearDown() override { TsMessageBox::stopScripting(); }
 
     QKControlCard* newCard(const char* description) {
-        return new QKControlCard(description, "IP_ROUTER", "", "", "N/A", "", "", "", 0, sObjType{objResource, 0});
+        return new QKControlCard(description, "IP_ROUTER", "", "", "N/A", "", "", "", 0,
+                                 sObjType{objResource, 0});
     }
 
     // Opens the editor on a worker and waits until it shows.
@@ -56,7 +57,8 @@ protected:
         return e;
     }
     bool closedAndGone() {
-        return TsApplication::waitUntil([this] { return done.load(); }) && QKCardEditorWindow::openEditors().empty();
+        return TsApplication::waitUntil([this] { return done.load(); }) &&
+               QKCardEditorWindow::openEditors().empty();
     }
 
     TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
@@ -88,7 +90,8 @@ TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
     EXPECT_EQ(spin->items(), (std::vector<TsString>{"X", "", "Y"}));
     EXPECT_EQ(tsVisibleRows(*spin), 4);
     EXPECT_EQ(spin->text(), "Y");
-    EXPECT_FALSE(static_cast<TsCheckBox*>(e->inputControl(3))->isSelected()) << "only \"Y\" counts as set";
+    EXPECT_FALSE(static_cast<TsCheckBox*>(e->inputControl(3))->isSelected())
+        << "only \"Y\" counts as set";
     EXPECT_EQ(c->firstControl()->editorControl, e->inputControl(0));
 
     e->inputControl(1)->setText("typed into a read-only field");

@@ -26,7 +26,8 @@ void recordEditor(QKControlCard* card) {
 
 QKControlCard* card(const char* description, unsigned char type, const char* aggChildType = "N/A",
                     unsigned char subtype = 0) {
-    auto* c = new QKControlCard(description, "STMT", "", "", aggChildType, "", "", "", 0, sObjType{type, 0});
+    auto* c = new QKControlCard(description, "STMT", "", "", aggChildType, "", "", "", 0,
+                                sObjType{type, 0});
     c->setObjType(objKeep, subtype);
     return c;
 }
@@ -73,8 +74,9 @@ protected:
         aggChildTemplate = previousAggChild;
     }
 
-    QKControlCard* built(TsCnrCtl& tree, const char* description, unsigned char type, TsCnrObj* parent = nullptr,
-                         const char* aggChildType = "N/A", const char* name = "") {
+    QKControlCard* built(TsCnrCtl& tree, const char* description, unsigned char type,
+                         TsCnrObj* parent = nullptr, const char* aggChildType = "N/A",
+                         const char* name = "") {
         auto* c = withName(card(description, type, aggChildType), name);
         c->setInstance();
         tree.addObject(c, parent);
@@ -107,7 +109,9 @@ protected:
 TEST_F(DragDropTest, RootFolderGoesNowhere) {
     TsCnrObj* agg = built(build, "Agg", objAggregate);
     TsCnrObj* view = built(views, "V", objView);
-    for (auto [tree, onto] : {std::pair<TsCnrCtl*, TsCnrObj*>{&build, nullptr}, {&build, agg}, {&views, nullptr},
+    for (auto [tree, onto] : {std::pair<TsCnrCtl*, TsCnrObj*>{&build, nullptr},
+                              {&build, agg},
+                              {&views, nullptr},
                               {&views, view}})
         EXPECT_EQ(TsCnrDrag::dragAndDrop(&res, root, tree, onto).operation, tsDragNone);
     EXPECT_EQ(sourceModified, 0);
@@ -198,7 +202,8 @@ TEST_F(DragDropTest, LocatedObjectIsCopiedWithoutEditor) {
     res.addObject(found, router);
     EXPECT_EQ(drag(res, found, build, nullptr).operation, tsDragCopy);
     ASSERT_EQ(build.childrenOf(nullptr).size(), 1u);
-    EXPECT_EQ(static_cast<QKControlCard*>(build.childrenOf(nullptr).front())->dropContainer(), nullptr);
+    EXPECT_EQ(static_cast<QKControlCard*>(build.childrenOf(nullptr).front())->dropContainer(),
+              nullptr);
     TsApplication::processEvents();
     EXPECT_EQ(openedCount.load(), 0);
 }

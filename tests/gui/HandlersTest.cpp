@@ -34,7 +34,7 @@ TEST(MinimumSizeHandlerTest, ContentFollowsTheViewPortButNeverBelowItsMinimum) {
     // A real resize of the view port reaches the handler.
     frame.show();
     frame.sizeTo({600, 500});
-    EXPECT_TRUE(TsApplication::waitUntil([&] { return content.size().width > 300 && content.size().height > 200; },
-                                         2000));
+    EXPECT_TRUE(TsApplication::waitUntil(
+        [&] { return content.size().width > 300 && content.size().height > 200; }, 2000));
     sizer.detach(&port);
 }

@@ -53,7 +53,8 @@ TEST_F(Commands, DeleteKeyActsOnTheFocusedBuiltTreeOnly) {
 
     window->viewBuildTree()->selectOnly(window->viewBuildTree()->childrenOf(nullptr).front());
     window->viewBuildTree()->setFocus();
-    ASSERT_TRUE(TsApplication::waitUntil([&] { return window->viewBuildTree()->hasFocus(); }, 2000));
+    ASSERT_TRUE(
+        TsApplication::waitUntil([&] { return window->viewBuildTree()->hasFocus(); }, 2000));
     TsMessageBox::scriptAnswers({TsMessageBox::yes});
     EXPECT_TRUE(command(4005));
     ASSERT_EQ(TsMessageBox::shown().size(), 1u);
@@ -77,8 +78,8 @@ TEST_F(Commands, RemoveChildIconsLeavesTheObjectWithoutChildren) {
     EXPECT_TRUE(window->resourceBuildTree()->containsObject(r));
     EXPECT_EQ(sourceModified.load(), 0);
     EXPECT_EQ(window->currentContainer(), nullptr);
-    EXPECT_EQ(TsMessageBox::shown()[0].text,
-              "Are you sure you want to remove the children of this object?  (Note, they will NOT deleted from TARQ)");
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "Are you sure you want to remove the children of this "
+                                             "object?  (Note, they will NOT deleted from TARQ)");
 }
 
 TEST_F(Commands, ExpandAndCollapseTheObjectOrTheWholeTree) {
@@ -120,7 +121,8 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
     EXPECT_TRUE(window->koraltPane()->isVisible());
     EXPECT_TRUE(menu->isItemEnabled(4156));
     EXPECT_FALSE(menu->isItemEnabled(4155));
-    EXPECT_EQ(window->statusCombo()->text(), " Start by dragging resources from the left to the right.");
+    EXPECT_EQ(window->statusCombo()->text(),
+              " Start by dragging resources from the left to the right.");
 }
 
 TEST_F(Commands, PromptItemsFlipTheirCheckAndFlag) {
@@ -128,7 +130,8 @@ TEST_F(Commands, PromptItemsFlipTheirCheckAndFlag) {
         unsigned long item;
         int (QKMainWindow::*flag)() const;
     };
-    const Case cases[] = {{4201, &QKMainWindow::remindAtStartup}, {4203, &QKMainWindow::promptOnExit}};
+    const Case cases[] = {{4201, &QKMainWindow::remindAtStartup},
+                          {4203, &QKMainWindow::promptOnExit}};
     for (const auto& c : cases) {
         bool before = window->menuBar()->isItemChecked(c.item);
         EXPECT_TRUE(command(c.item));
@@ -170,7 +173,8 @@ TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
         EXPECT_TRUE(command(id));
     auto boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 4u);
-    EXPECT_EQ(boxes[0].text,
-              "Help is unavailable.  Ensure that the file Koralt.hlp is present on your HELP path.");
+    EXPECT_EQ(
+        boxes[0].text,
+        "Help is unavailable.  Ensure that the file Koralt.hlp is present on your HELP path.");
     EXPECT_EQ(boxes[0].icon, TsMessageBox::errorIcon);
 }

@@ -2,11 +2,11 @@
 // that fill its built trees.
 #pragma once
 
+#include "FileDialogScript.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "tessel/qt/TsApplication.h"
-#include "FileDialogScript.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ protected:
     }
 
     static QKControlCard* card(const char* name, unsigned char type = objResource) {
-        auto* c = new QKControlCard(name, "IP_ROUTER", "", "", "", "", "", "", 1, sObjType{type, 0});
+        auto* c =
+            new QKControlCard(name, "IP_ROUTER", "", "", "", "", "", "", 1, sObjType{type, 0});
         c->setIconText(name);
         sControlDef key;
         key.label = key.operand = mainCardOperand;

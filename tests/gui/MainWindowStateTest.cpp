@@ -99,13 +99,15 @@ TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
     }
 }
 
-const std::vector<unsigned long> kWorkerItems = {4106, 4107, 4112, 4104, 4109, 4103, 4123, 4125, 4126, 4173};
+const std::vector<unsigned long> kWorkerItems = {4106, 4107, 4112, 4104, 4109,
+                                                 4103, 4123, 4125, 4126, 4173};
 const std::vector<unsigned long> kHostFile = {4105, 4110, 4108, 4161};
 const std::vector<unsigned long> kHostSettings = {4146, 4211};
 
 std::set<unsigned long> disabledOf(QKMainWindow& w) {
     std::set<unsigned long> out;
-    for (auto list : {kWorkerItems, kHostFile, kHostSettings, std::vector<unsigned long>{4113, 4162, 4151, 4152, 4201, 4203, 4134}})
+    for (auto list : {kWorkerItems, kHostFile, kHostSettings,
+                      std::vector<unsigned long>{4113, 4162, 4151, 4152, 4201, 4203, 4134}})
         for (auto id : list)
             if (!w.menuBar()->isItemEnabled(id))
                 out.insert(id);

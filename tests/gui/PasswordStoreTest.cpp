@@ -34,7 +34,11 @@ TEST_F(PasswordStoreTest, EncryptedFormOpensOnlyWithItsKey) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);
 
-    struct Case { const char* name; TsString stored; std::optional<TsString> expected; };
+    struct Case {
+        const char* name;
+        TsString stored;
+        std::optional<TsString> expected;
+    };
     TsString flipped = first;
     flipped.setCharAt(20, flipped.charAt(20) == 'A' ? 'B' : 'A');
     const Case cases[] = {

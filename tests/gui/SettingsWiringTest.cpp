@@ -45,15 +45,16 @@ protected:
 } // namespace
 
 TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExitWritesThemBack) {
-    TempDir::write(profile, "[Koralt]\n"
-                            "HostName=saved.host\nPort=1000\n"
-                            "ZXUser=OPER\nZXPass=frperg\nZXMaxLines=300\n"
-                            "Separator=!\nZXWildcard=%\n"
-                            "Settings1Bitfield=36\n"
-                            "MainSplitPercentage=30\nAggSplitPercentage=70\n"
-                            "MainFontVector=0\nMainFontNonProp=0\nMainFontFace=Serif\nMainFontSize=13\n"
-                            "MainFontBold=1\nMainFontItalic=0\n"
-                            "LastFileLoaded=/tmp/x.QKS\n");
+    TempDir::write(profile,
+                   "[Koralt]\n"
+                   "HostName=saved.host\nPort=1000\n"
+                   "ZXUser=OPER\nZXPass=frperg\nZXMaxLines=300\n"
+                   "Separator=!\nZXWildcard=%\n"
+                   "Settings1Bitfield=36\n"
+                   "MainSplitPercentage=30\nAggSplitPercentage=70\n"
+                   "MainFontVector=0\nMainFontNonProp=0\nMainFontFace=Serif\nMainFontSize=13\n"
+                   "MainFontBold=1\nMainFontItalic=0\n"
+                   "LastFileLoaded=/tmp/x.QKS\n");
     TsString host, port, personality;
     parseCommandLine("/P 2000 /H cli.host ", host, port, personality);
     {
@@ -100,8 +101,13 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
     QKMainWindow w;
-    struct Case { const char* name; bool ok; const char* expectedFace; };
-    const Case cases[] = {{"cancel changes nothing", false, "Helv"}, {"OK takes the choice", true, "Chosen"}};
+    struct Case {
+        const char* name;
+        bool ok;
+        const char* expectedFace;
+    };
+    const Case cases[] = {{"cancel changes nothing", false, "Helv"},
+                          {"OK takes the choice", true, "Chosen"}};
     for (const Case& c : cases) {
         TsString seenTitle;
         TsFontDialog::setScript([&](TsFont& f, const TsString& title) {

@@ -18,8 +18,8 @@ void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act
         s.command(close);
     });
     int generated = -1;
-    QKSourceWindow window(w.programVersion(), w.languageVersion(), w.resourceBuildTree(), w.viewBuildTree(), 11, 1,
-                          "", 0, generated, &w);
+    QKSourceWindow window(w.programVersion(), w.languageVersion(), w.resourceBuildTree(),
+                          w.viewBuildTree(), 11, 1, "", 0, generated, &w);
     QKSourceWindow::setShownHook(nullptr);
 }
 
@@ -34,8 +34,8 @@ TEST_F(SourceWindow, FileModeWritesTheSourceOrSaysThereIsNothing) {
     std::string name = dir.file("out.QKS");
     int generated = -1;
     {
-        QKSourceWindow empty("5.1.0.1", "", window->resourceBuildTree(), window->viewBuildTree(), 11, 0, name, 1,
-                             generated, window.get());
+        QKSourceWindow empty("5.1.0.1", "", window->resourceBuildTree(), window->viewBuildTree(),
+                             11, 0, name, 1, generated, window.get());
     }
     EXPECT_EQ(generated, 0);
     EXPECT_FALSE(std::filesystem::exists(name));
@@ -43,8 +43,8 @@ TEST_F(SourceWindow, FileModeWritesTheSourceOrSaysThereIsNothing) {
     EXPECT_EQ(TsMessageBox::shown()[0].text, "There is nothing to save!");
 
     fillBuiltTrees();
-    QKSourceWindow written("5.1.0.1", "2.0", window->resourceBuildTree(), window->viewBuildTree(), 11, 0, name, 1,
-                           generated, window.get());
+    QKSourceWindow written("5.1.0.1", "2.0", window->resourceBuildTree(), window->viewBuildTree(),
+                           11, 0, name, 1, generated, window.get());
     EXPECT_EQ(generated, 1);
     EXPECT_TRUE(written.saveResult().ok);
     std::string text = TempDir::read(name);

@@ -38,7 +38,8 @@ TEST_F(TextFindDialogTest, ForwardWalksAllHitsThenSaysNoMore) {
     d->findText().setText("abc");
     d->caseSensitive().select();
     EXPECT_TRUE(d->find());
-    EXPECT_EQ(selection(), (std::pair<unsigned long, unsigned long>{0, 3})) << "a hit right at the cursor";
+    EXPECT_EQ(selection(), (std::pair<unsigned long, unsigned long>{0, 3}))
+        << "a hit right at the cursor";
     EXPECT_TRUE(d->find());
     EXPECT_EQ(selection(), (std::pair<unsigned long, unsigned long>{8, 3}));
     EXPECT_FALSE(d->find());
@@ -46,7 +47,8 @@ TEST_F(TextFindDialogTest, ForwardWalksAllHitsThenSaysNoMore) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "No (more) occurrences of \"abc\".");
     EXPECT_EQ(boxes[0].title, "Find");
-    EXPECT_EQ(selection(), (std::pair<unsigned long, unsigned long>{8, 3})) << "the selection stays";
+    EXPECT_EQ(selection(), (std::pair<unsigned long, unsigned long>{8, 3}))
+        << "the selection stays";
     EXPECT_EQ(outputFindHistory[0], "abc");
     EXPECT_EQ(outputFindHistory[1], "") << "the same text is stored once";
 }
@@ -78,10 +80,12 @@ TEST_F(TextFindDialogTest, HistoryFillsTheListNewestFirst) {
 }
 
 TEST_F(TextFindDialogTest, SearchAfterTheTextWindowWentTouchesNothing) {
-    auto otherFrame = std::make_unique<TsFrameWindow>(3, nullptr, nullptr, TsFrameWindow::dialogStyle);
+    auto otherFrame =
+        std::make_unique<TsFrameWindow>(3, nullptr, nullptr, TsFrameWindow::dialogStyle);
     auto otherEdit = std::make_unique<TsMultiLineEdit>(4, otherFrame.get());
     otherEdit->setText("abc");
-    auto d = std::make_unique<QKTextFindDialog>(nullptr, 2300, otherEdit.get(), false, otherFrame.get());
+    auto d =
+        std::make_unique<QKTextFindDialog>(nullptr, 2300, otherEdit.get(), false, otherFrame.get());
     otherEdit.reset();
     otherFrame.reset();
     d->findText().setText("abc");

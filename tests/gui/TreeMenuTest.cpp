@@ -33,7 +33,8 @@ protected:
         TsPopupMenu::clearLastShown();
     }
     std::vector<TsCnrCtl*> trees() {
-        return {main.resourceTree(), main.resourceBuildTree(), main.viewBuildTree(), main.tarqTree()};
+        return {main.resourceTree(), main.resourceBuildTree(), main.viewBuildTree(),
+                main.tarqTree()};
     }
     bool request(TsCnrCtl* tree, TsCnrObj* obj) { return TsCnrMenuHandler::requestMenu(tree, obj); }
 
@@ -59,11 +60,13 @@ TEST_F(TreeMenuTest, ResourceRootGetNamesFollowsItsTemplates) {
     res->addObject(t, root);
     ASSERT_TRUE(request(res, root));
     EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4000u);
-    EXPECT_EQ(shownItems().back(), (std::pair<unsigned long, TsString>{4006, "-Get names in &TARQ"}));
+    EXPECT_EQ(shownItems().back(),
+              (std::pair<unsigned long, TsString>{4006, "-Get names in &TARQ"}));
 
     t->setTarqClass("LtRouter");
     ASSERT_TRUE(request(res, root));
-    EXPECT_EQ(shownItems().back(), (std::pair<unsigned long, TsString>{4006, "Get names in &TARQ"}));
+    EXPECT_EQ(shownItems().back(),
+              (std::pair<unsigned long, TsString>{4006, "Get names in &TARQ"}));
 }
 
 TEST_F(TreeMenuTest, TemplateWithoutQueryHasNoMenuButIsSelected) {
@@ -87,7 +90,9 @@ TEST_F(TreeMenuTest, TarqObjectsShowTheirId) {
     located->setObjectId("0x1F");
     main.resourceTree()->addObject(located);
     ASSERT_TRUE(request(main.resourceTree(), located));
-    EXPECT_EQ(shownItems(), (Items{{4022, "Object ID: 0x1F"}, {0, ""}, {4007, "Show &fields in TARQ"},
+    EXPECT_EQ(shownItems(), (Items{{4022, "Object ID: 0x1F"},
+                                   {0, ""},
+                                   {4007, "Show &fields in TARQ"},
                                    {4019, "&Delete this object from TARQ"}}));
 
     auto* noId = card(objTarqObject, objSubtypeTarqObject);
@@ -99,7 +104,8 @@ TEST_F(TreeMenuTest, TarqObjectsShowTheirId) {
     cls->setObjectId("C7");
     main.tarqTree()->addObject(cls);
     ASSERT_TRUE(request(main.tarqTree(), cls));
-    EXPECT_EQ(shownItems().front(), (std::pair<unsigned long, TsString>{4022, "C7"})) << "the bare id";
+    EXPECT_EQ(shownItems().front(), (std::pair<unsigned long, TsString>{4022, "C7"}))
+        << "the bare id";
 }
 
 TEST_F(TreeMenuTest, BuiltStatementMenusAndTheChosenCommand) {
@@ -110,7 +116,10 @@ TEST_F(TreeMenuTest, BuiltStatementMenusAndTheChosenCommand) {
     EXPECT_EQ(shownItems(), (Items{{4003, "&Settings"}, {0, ""}, {4004, "&Delete"}}));
     b->addObject(card(objAggregateChild), agg);
     ASSERT_TRUE(request(b, agg));
-    EXPECT_EQ(shownItems(), (Items{{4001, "&Expand"}, {4002, "&Collapse"}, {4003, "&Settings"}, {0, ""},
+    EXPECT_EQ(shownItems(), (Items{{4001, "&Expand"},
+                                   {4002, "&Collapse"},
+                                   {4003, "&Settings"},
+                                   {0, ""},
                                    {4004, "&Delete"}}));
     EXPECT_EQ(main.currentObject(), agg);
     EXPECT_EQ(main.currentContainer(), b);

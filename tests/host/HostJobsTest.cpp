@@ -16,7 +16,8 @@ bool finished(const std::shared_ptr<TsThread>& t) {
 
 TEST(HostJobsTest, StartUpPingOfAnUnreachableHost) {
     HostFixtureScope fx;
-    auto t = TsThread::start(std::make_shared<QKPingJob>("127.0.0.1", TsString(closedPort()), "u", "p", 2));
+    auto t = TsThread::start(
+        std::make_shared<QKPingJob>("127.0.0.1", TsString(closedPort()), "u", "p", 2));
     ASSERT_TRUE(finished(t));
     EXPECT_EQ(fx.site.commands, std::vector<unsigned long>{4202});
     EXPECT_TRUE(fx.log.content.empty());
@@ -27,7 +28,8 @@ TEST(HostJobsTest, FileJobsRunTheirRequests) {
     HostFixtureScope fx;
     fx.site.source = "S\r";
     fx.site.sourceCount = 1;
-    ScriptedServer server({{{serverFrame("0 saved")}}, {{serverFrame("0 SRC")}}, {{serverFrame("0 bye")}}});
+    ScriptedServer server(
+        {{{serverFrame("0 saved")}}, {{serverFrame("0 SRC")}}, {{serverFrame("0 bye")}}});
     fx.site.portText = TsString(server.port());
     ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKPutFileJob>("DD.M", 1, 2))));
     ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKGetFileJob>(0, "A.B", 0))));

@@ -32,7 +32,9 @@ protected:
         fx_.site.sourceCount = 1;
     }
     void TearDown() override { server_.stop(); }
-    TsString lastStatus() { return fx_.site.statuses.empty() ? TsString() : fx_.site.statuses.back(); }
+    TsString lastStatus() {
+        return fx_.site.statuses.empty() ? TsString() : fx_.site.statuses.back();
+    }
 
     hostd::Server server_;
     HostFixtureScope fx_;
@@ -80,7 +82,9 @@ TEST_F(HostRequestsHostdTest, SaveAndRunAndCollections) {
     // A host answer other than 0 reaches the status line as the host worded it.
     fx_.site.source = "VIEW=ONLY\r";
     putHostFile("KORALT.VIEWONLY", 1, 2);
-    EXPECT_EQ(lastStatus(), "File KORALT.VIEWONLY saved; it defines no aggregates, so no collection was created.");
+    EXPECT_EQ(
+        lastStatus(),
+        "File KORALT.VIEWONLY saved; it defines no aggregates, so no collection was created.");
     EXPECT_NE(fx_.log.content.find("ZYPPutRunFileC"), std::string::npos);
     EXPECT_NE(fx_.log.content.find("ZYPPutXPWDDFileC"), std::string::npos);
 }

@@ -22,8 +22,14 @@ std::vector<std::string> payloads(ScriptedServer& s) {
 } // namespace
 
 TEST(HostRequestsTest, PingReadsTheServerLevel) {
-    struct Case { const char* reply; float level; bool backlevelBox; };
-    const Case cases[] = {{"0 x 1.04", 1.04f, true}, {"0 x 1.05", 1.05f, false}, {"0 x abc", 0.0f, true},
+    struct Case {
+        const char* reply;
+        float level;
+        bool backlevelBox;
+    };
+    const Case cases[] = {{"0 x 1.04", 1.04f, true},
+                          {"0 x 1.05", 1.05f, false},
+                          {"0 x abc", 0.0f, true},
                           {"0 x 2.0 more", 2.0f, false}};
     for (const auto& c : cases) {
         HostFixtureScope fx;
@@ -70,27 +76,82 @@ TEST(HostRequestsTest, StopServer) {
     fx.site.portText = TsString(server.port());
     stopHostServer();
     EXPECT_EQ(payloads(server), std::vector<std::string>{"ZYPQuit"});
-    EXPECT_EQ(fx.site.statuses, (std::vector<TsString>{"Stopping host server...", "Host server stopping."}));
+    EXPECT_EQ(fx.site.statuses,
+              (std::vector<TsString>{"Stopping host server...", "Host server stopping."}));
 }
 
 TEST(HostRequestsTest, GetFile) {
     struct Case {
-        const char* name; int clear; int dd; const char* reply; QKImportResult result; bool merge;
-        const char* request; std::vector<TsString> statuses; bool imported; bool noStatementsBox; int modified;
+        const char* name;
+        int clear;
+        int dd;
+        const char* reply;
+        QKImportResult result;
+        bool merge;
+        const char* request;
+        std::vector<TsString> statuses;
+        bool imported;
+        bool noStatementsBox;
+        int modified;
     };
     const Case cases[] = {
-        {"open", 1, 0, "0 SRC TEXT", QKImportResult::Imported, false, "ZYPGetFile N-U-L-L s3cret A.B",
-         {"Open file A.B started.", "Open file A.B finished."}, true, false, 0},
-        {"merge DD", 0, 1, "0 SRC", QKImportResult::Imported, true, "ZYPGetDDFile N-U-L-L s3cret A.B",
-         {"Open file A.B started.", "Open file A.B finished."}, true, false, 1},
-        {"not source", 1, 0, "0 junk", QKImportResult::ParseFailed, false, "ZYPGetFile N-U-L-L s3cret A.B",
-         {"Open file A.B started.", "Open file A.B finished.", "File A.B contains no KORALT language statements."},
-         true, true, 0},
-        {"no template matched", 1, 0, "0 X", QKImportResult::NoneMatched, false, "ZYPGetFile N-U-L-L s3cret A.B",
-         {"Open file A.B started.", "Open file A.B finished.", "File A.B contains no KORALT language statements."},
-         true, true, 0},
-        {"host failure", 1, 0, "12 No such dataset", QKImportResult::Imported, false, "ZYPGetFile N-U-L-L s3cret A.B",
-         {"Open file A.B started.", "No such dataset"}, false, false, -1},
+        {"open",
+         1,
+         0,
+         "0 SRC TEXT",
+         QKImportResult::Imported,
+         false,
+         "ZYPGetFile N-U-L-L s3cret A.B",
+         {"Open file A.B started.", "Open file A.B finished."},
+         true,
+         false,
+         0},
+        {"merge DD",
+         0,
+         1,
+         "0 SRC",
+         QKImportResult::Imported,
+         true,
+         "ZYPGetDDFile N-U-L-L s3cret A.B",
+         {"Open file A.B started.", "Open file A.B finished."},
+         true,
+         false,
+         1},
+        {"not source",
+         1,
+         0,
+         "0 junk",
+         QKImportResult::ParseFailed,
+         false,
+         "ZYPGetFile N-U-L-L s3cret A.B",
+         {"Open file A.B started.", "Open file A.B finished.",
+          "File A.B contains no KORALT language statements."},
+         true,
+         true,
+         0},
+        {"no template matched",
+         1,
+         0,
+         "0 X",
+         QKImportResult::NoneMatched,
+         false,
+         "ZYPGetFile N-U-L-L s3cret A.B",
+         {"Open file A.B started.", "Open file A.B finished.",
+          "File A.B contains no KORALT language statements."},
+         true,
+         true,
+         0},
+        {"host failure",
+         1,
+         0,
+         "12 No such dataset",
+         QKImportResult::Imported,
+         false,
+         "ZYPGetFile N-U-L-L s3cret A.B",
+         {"Open file A.B started.", "No such dataset"},
+         false,
+         false,
+         -1},
     };
     for (const auto& c : cases) {
         HostFixtureScope fx;
@@ -112,7 +173,8 @@ TEST(HostRequestsTest, GetFile) {
             EXPECT_EQ(fx.site.boxes[0].title, "Open File");
         }
         EXPECT_EQ(fx.site.sourceModified, c.modified) << c.name;
-        EXPECT_EQ(fx.site.calls, (std::vector<std::string>{"menus off", "opening on", "opening off", "menus on"}));
+        EXPECT_EQ(fx.site.calls,
+                  (std::vector<std::string>{"menus off", "opening on", "opening off", "menus on"}));
         EXPECT_EQ(fx.log.content.find("s3cret"), std::string::npos);
     }
 }
@@ -120,20 +182,64 @@ TEST(HostRequestsTest, GetFile) {
 TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
     const int none = 0;
     struct Case {
-        const char* name; int mode; int dd; std::vector<std::string> replies; std::vector<int> answers;
-        std::vector<std::string> words; std::vector<TsString> statuses; int boxes;
+        const char* name;
+        int mode;
+        int dd;
+        std::vector<std::string> replies;
+        std::vector<int> answers;
+        std::vector<std::string> words;
+        std::vector<TsString> statuses;
+        int boxes;
     };
     const Case cases[] = {
-        {"saved", 0, 0, {"0 ok"}, {}, {"ZYPPutFileC"}, {"Save file F started.", "Save file F finished."}, 0},
-        {"exists, Yes", 1, 0, {"-4 exists", "0 ok"}, {QKBoxYes}, {"ZYPPutRunFileC", "ZYPPutRunFile"},
-         {"Save file F started.", "Save file F finished."}, 1},
-        {"exists, No", 2, 1, {"-4 exists"}, {QKBoxNo}, {"ZYPPutXPWDDFileC"},
-         {"Save file F started.", "Save file F canceled."}, 1},
-        {"other file, Cancel", 0, 1, {"-8 other"}, {QKBoxCancel}, {"ZYPPutDDFileC"},
-         {"Save file F started.", "Save file F canceled."}, 1},
-        {"exists twice", 0, 0, {"-4 a", "-4 still there"}, {QKBoxYes}, {"ZYPPutFileC", "ZYPPutFile"},
-         {"Save file F started.", "still there"}, 1},
-        {"host failure", 7, 0, {"12 disk full"}, {none}, {"ZYPPutFileC"}, {"Save file F started.", "disk full"}, 0},
+        {"saved",
+         0,
+         0,
+         {"0 ok"},
+         {},
+         {"ZYPPutFileC"},
+         {"Save file F started.", "Save file F finished."},
+         0},
+        {"exists, Yes",
+         1,
+         0,
+         {"-4 exists", "0 ok"},
+         {QKBoxYes},
+         {"ZYPPutRunFileC", "ZYPPutRunFile"},
+         {"Save file F started.", "Save file F finished."},
+         1},
+        {"exists, No",
+         2,
+         1,
+         {"-4 exists"},
+         {QKBoxNo},
+         {"ZYPPutXPWDDFileC"},
+         {"Save file F started.", "Save file F canceled."},
+         1},
+        {"other file, Cancel",
+         0,
+         1,
+         {"-8 other"},
+         {QKBoxCancel},
+         {"ZYPPutDDFileC"},
+         {"Save file F started.", "Save file F canceled."},
+         1},
+        {"exists twice",
+         0,
+         0,
+         {"-4 a", "-4 still there"},
+         {QKBoxYes},
+         {"ZYPPutFileC", "ZYPPutFile"},
+         {"Save file F started.", "still there"},
+         1},
+        {"host failure",
+         7,
+         0,
+         {"12 disk full"},
+         {none},
+         {"ZYPPutFileC"},
+         {"Save file F started.", "disk full"},
+         0},
     };
     for (const auto& c : cases) {
         HostFixtureScope fx;
@@ -152,16 +258,26 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
             EXPECT_EQ(sent[i], c.words[i] + " bob s3cret F QKS SOURCE\rLINE2\r") << c.name;
         EXPECT_EQ(fx.site.statuses, c.statuses) << c.name;
         EXPECT_EQ(static_cast<int>(fx.site.boxes.size()), c.boxes) << c.name;
-        EXPECT_EQ(fx.site.calls, (std::vector<std::string>{"menus off", "saving on", "saving off", "menus on"}));
+        EXPECT_EQ(fx.site.calls,
+                  (std::vector<std::string>{"menus off", "saving on", "saving off", "menus on"}));
         EXPECT_EQ(fx.log.content.find("s3cret"), std::string::npos);
     }
 }
 
 TEST(HostRequestsTest, PutFileQuestions) {
-    struct Case { const char* reply; const char* text; sHostBox::Icon icon; int defaultButton; };
-    const Case cases[] = {{"-4 x", "File already exists at the host; its contents appear to be another Visual KORALT file.  Overwrite it?",
+    struct Case {
+        const char* reply;
+        const char* text;
+        sHostBox::Icon icon;
+        int defaultButton;
+    };
+    const Case cases[] = {{"-4 x",
+                           "File already exists at the host; its contents appear to be another "
+                           "Visual KORALT file.  Overwrite it?",
                            sHostBox::Question, 2},
-                          {"-8 x", "File already exists at the host; its contents appear to be something other than Visual KORALT.  It may be a system file!  Overwrite it?",
+                          {"-8 x",
+                           "File already exists at the host; its contents appear to be something "
+                           "other than Visual KORALT.  It may be a system file!  Overwrite it?",
                            sHostBox::Warning, 1}};
     for (const auto& c : cases) {
         HostFixtureScope fx;
@@ -189,12 +305,17 @@ TEST(HostRequestsTest, NothingToSaveSendsNothing) {
     ASSERT_EQ(fx.site.boxes.size(), 1u);
     EXPECT_EQ(fx.site.boxes[0].text, "There is nothing to save!");
     EXPECT_EQ(fx.site.boxes[0].icon, sHostBox::Error);
-    EXPECT_EQ(fx.site.calls, (std::vector<std::string>{"menus off", "saving on", "saving off", "menus on"}));
+    EXPECT_EQ(fx.site.calls,
+              (std::vector<std::string>{"menus off", "saving on", "saving off", "menus on"}));
 }
 
 TEST(HostRequestsTest, PortTexts) {
-    struct Case { const char* text; int port; };
-    const Case cases[] = {{"3270", 3270}, {"", 0}, {"abc", 0}, {"-5", -1}, {"99999999999", 65536}, {"65535", 65535}};
+    struct Case {
+        const char* text;
+        int port;
+    };
+    const Case cases[] = {{"3270", 3270},         {"", 0},         {"abc", 0}, {"-5", -1},
+                          {"99999999999", 65536}, {"65535", 65535}};
     for (const auto& c : cases)
         EXPECT_EQ(portNumber(c.text), c.port) << c.text;
 }

@@ -37,7 +37,8 @@ protected:
 } // namespace
 
 TEST_F(HostTransactionTest, NumbersAndLogsBothDirections) {
-    ScriptedServer server({{{serverFrame("0 line1\rline2")}}, {{serverFrame("0 b")}}, {{serverFrame("0 c")}}});
+    ScriptedServer server(
+        {{{serverFrame("0 line1\rline2")}}, {{serverFrame("0 b")}}, {{serverFrame("0 c")}}});
     const int first = lastRequestNumber() + 1;
     TsString reply;
     EXPECT_EQ(hostTransaction("127.0.0.1", server.port(), "ZYPX a\rb", reply, 0), 0);
@@ -53,15 +54,19 @@ TEST_F(HostTransactionTest, NumbersAndLogsBothDirections) {
     fx.site.logging = true;
     fx.log.removeAll();
     hostTransaction("127.0.0.1", server.port(), "ZYPQuit", reply, 0);
-    EXPECT_EQ(fx.log.content, "\n[Sent request #" + std::to_string(first + 2) + "]\nZYPQuit\n\n[Received response #" +
-                                  std::to_string(first + 2) + "]\n0 c");
+    EXPECT_EQ(fx.log.content, "\n[Sent request #" + std::to_string(first + 2) +
+                                  "]\nZYPQuit\n\n[Received response #" + std::to_string(first + 2) +
+                                  "]\n0 c");
     EXPECT_TRUE(fx.site.boxes.empty());
 }
 
 TEST_F(HostTransactionTest, RolloverAtTheLimit) {
     // Window length before the request block, before the reply block; request length;
     // whether the request rolls over, whether the reply does.
-    struct Case { std::size_t beforeRequest, beforeReply, requestLength; bool requestRolls, replyRolls; };
+    struct Case {
+        std::size_t beforeRequest, beforeReply, requestLength;
+        bool requestRolls, replyRolls;
+    };
     const Case cases[] = {
         {59950, 0, 100, true, false},  // 59950 + 100 > 60000
         {59900, 0, 100, false, false}, // exactly 60000 is not past it
@@ -78,7 +83,8 @@ TEST_F(HostTransactionTest, RolloverAtTheLimit) {
         TsString reply;
         hostTransaction("127.0.0.1", server.port(), request, reply, 0);
         bool rolled = std::filesystem::exists(transactionLogFile);
-        EXPECT_EQ(rolled, c.requestRolls || c.replyRolls) << c.beforeRequest << "/" << c.beforeReply;
+        EXPECT_EQ(rolled, c.requestRolls || c.replyRolls)
+            << c.beforeRequest << "/" << c.beforeReply;
         if (c.requestRolls) {
             EXPECT_EQ(readLogFile(), "earlier text\x1A");
             EXPECT_EQ(fx.log.content.find("earlier"), std::string::npos);

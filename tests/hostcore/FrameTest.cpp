@@ -14,7 +14,9 @@ struct FrameCase {
     std::string payload;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RequestReaderTest : public ::testing::TestWithParam<FrameCase> {};
 
@@ -41,39 +43,39 @@ const std::string kNul("a\0b", 3);
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, RequestReaderTest,
-    ::testing::Values(
-        FrameCase{"Plain", "ZYPClient 5.1.0.1 11 ZYPPing a b", RequestReader::Complete,
-                  RequestReader::NoFault, "ZYPPing a b"},
-        FrameCase{"EmptyPayload", "ZYPClient 5.1.0.1 0 ", RequestReader::Complete,
-                  RequestReader::NoFault, ""},
-        FrameCase{"BlanksAndLineEndsKept", "ZYPClient 5.1.0.1 6 a \r b ",
-                  RequestReader::Complete, RequestReader::NoFault, "a \r b "},
-        FrameCase{"NulInPayload", "ZYPClient 5.1.0.1 3 " + kNul, RequestReader::Complete,
-                  RequestReader::NoFault, kNul},
-        FrameCase{"BytesAfterPayloadIgnored", "ZYPClient 5.1.0.1 2 abcdef",
-                  RequestReader::Complete, RequestReader::NoFault, "ab"},
-        FrameCase{"PayloadShort", "ZYPClient 5.1.0.1 20 abc", RequestReader::NeedMore,
-                  RequestReader::NoFault, ""},
-        FrameCase{"HeaderIncomplete", "ZYPClient 5.1.0.1 2", RequestReader::NeedMore,
-                  RequestReader::NoFault, ""},
-        FrameCase{"WrongTag", "GET / HTTP/1.1\r\n\r\n", RequestReader::Failed,
-                  RequestReader::NotAFrame, ""},
-        FrameCase{"ServerTag", "ZYPServer x 2 ab", RequestReader::Failed,
-                  RequestReader::NotAFrame, ""},
-        FrameCase{"LengthNotANumber", "ZYPClient 5.1.0.1 1x ab", RequestReader::Failed,
-                  RequestReader::BadLength, ""},
-        FrameCase{"NegativeLength", "ZYPClient 5.1.0.1 -1 ab", RequestReader::Failed,
-                  RequestReader::BadLength, ""},
-        FrameCase{"EmptyVersion", "ZYPClient  5 abcde", RequestReader::Failed,
-                  RequestReader::BadLength, ""},
-        FrameCase{"OverTheCap", "ZYPClient 5.1.0.1 101 ", RequestReader::Failed,
-                  RequestReader::TooLarge, ""},
-        FrameCase{"HugeLength", "ZYPClient 5.1.0.1 99999999999999999999 ",
-                  RequestReader::Failed, RequestReader::TooLarge, ""},
-        FrameCase{"AtTheCap", "ZYPClient 5.1.0.1 100 " + std::string(100, 'x'),
-                  RequestReader::Complete, RequestReader::NoFault, std::string(100, 'x')},
-        FrameCase{"EndlessVersion", "ZYPClient " + std::string(200, 'v'), RequestReader::Failed,
-                  RequestReader::NotAFrame, ""}),
+    ::testing::Values(FrameCase{"Plain", "ZYPClient 5.1.0.1 11 ZYPPing a b",
+                                RequestReader::Complete, RequestReader::NoFault, "ZYPPing a b"},
+                      FrameCase{"EmptyPayload", "ZYPClient 5.1.0.1 0 ", RequestReader::Complete,
+                                RequestReader::NoFault, ""},
+                      FrameCase{"BlanksAndLineEndsKept", "ZYPClient 5.1.0.1 6 a \r b ",
+                                RequestReader::Complete, RequestReader::NoFault, "a \r b "},
+                      FrameCase{"NulInPayload", "ZYPClient 5.1.0.1 3 " + kNul,
+                                RequestReader::Complete, RequestReader::NoFault, kNul},
+                      FrameCase{"BytesAfterPayloadIgnored", "ZYPClient 5.1.0.1 2 abcdef",
+                                RequestReader::Complete, RequestReader::NoFault, "ab"},
+                      FrameCase{"PayloadShort", "ZYPClient 5.1.0.1 20 abc", RequestReader::NeedMore,
+                                RequestReader::NoFault, ""},
+                      FrameCase{"HeaderIncomplete", "ZYPClient 5.1.0.1 2", RequestReader::NeedMore,
+                                RequestReader::NoFault, ""},
+                      FrameCase{"WrongTag", "GET / HTTP/1.1\r\n\r\n", RequestReader::Failed,
+                                RequestReader::NotAFrame, ""},
+                      FrameCase{"ServerTag", "ZYPServer x 2 ab", RequestReader::Failed,
+                                RequestReader::NotAFrame, ""},
+                      FrameCase{"LengthNotANumber", "ZYPClient 5.1.0.1 1x ab",
+                                RequestReader::Failed, RequestReader::BadLength, ""},
+                      FrameCase{"NegativeLength", "ZYPClient 5.1.0.1 -1 ab", RequestReader::Failed,
+                                RequestReader::BadLength, ""},
+                      FrameCase{"EmptyVersion", "ZYPClient  5 abcde", RequestReader::Failed,
+                                RequestReader::BadLength, ""},
+                      FrameCase{"OverTheCap", "ZYPClient 5.1.0.1 101 ", RequestReader::Failed,
+                                RequestReader::TooLarge, ""},
+                      FrameCase{"HugeLength", "ZYPClient 5.1.0.1 99999999999999999999 ",
+                                RequestReader::Failed, RequestReader::TooLarge, ""},
+                      FrameCase{"AtTheCap", "ZYPClient 5.1.0.1 100 " + std::string(100, 'x'),
+                                RequestReader::Complete, RequestReader::NoFault,
+                                std::string(100, 'x')},
+                      FrameCase{"EndlessVersion", "ZYPClient " + std::string(200, 'v'),
+                                RequestReader::Failed, RequestReader::NotAFrame, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReplyFrameTest, FramesAsTheClientReadsIt) {

@@ -30,7 +30,12 @@ protected:
 } // namespace
 
 TEST_F(HostClientHostdTest, FaultsEndInTheDocumentedReplies) {
-    struct Case { const char* fault; bool exact; std::string reply; int rc; };
+    struct Case {
+        const char* fault;
+        bool exact;
+        std::string reply;
+        int rc;
+    };
     const Case cases[] = {
         {nullptr, false, "0 Level 1.05 ", 0},
         {"noheader", false, "0 Level 1.05 ", 0},
@@ -54,7 +59,8 @@ TEST_F(HostClientHostdTest, FaultsEndInTheDocumentedReplies) {
         if (c.exact) {
             EXPECT_EQ(reply.str(), c.reply) << c.fault;
         } else {
-            EXPECT_EQ(reply.str().rfind(c.reply, 0), 0u) << (c.fault ? c.fault : "none") << ": " << reply;
+            EXPECT_EQ(reply.str().rfind(c.reply, 0), 0u)
+                << (c.fault ? c.fault : "none") << ": " << reply;
         }
     }
 }
@@ -64,7 +70,8 @@ TEST_F(HostClientHostdTest, NulByteInTheReplyIsKept) {
     TsString reply;
     EXPECT_EQ(exchange("ZYPPing TESTER secret", reply), 0);
     EXPECT_NE(reply.str().find('\0'), std::string::npos);
-    EXPECT_NE(reply.str().find("Level 1.05"), std::string::npos) << "the text after the zero byte is kept";
+    EXPECT_NE(reply.str().find("Level 1.05"), std::string::npos)
+        << "the text after the zero byte is kept";
 }
 
 TEST_F(HostClientHostdTest, LargeFileRoundTrip) {
@@ -73,7 +80,11 @@ TEST_F(HostClientHostdTest, LargeFileRoundTrip) {
     for (int i = 0; text.size() < 200000; ++i)
         text += "VIEW=V" + std::to_string(i) + ",\r  DESC='line " + std::to_string(i) + "'\r";
     TsString reply;
-    EXPECT_EQ(exchange(putFileRequest(0, false, false, "TESTER", "secret", "BIG.FILE", TsString(text)).text(), reply), 0);
+    EXPECT_EQ(
+        exchange(
+            putFileRequest(0, false, false, "TESTER", "secret", "BIG.FILE", TsString(text)).text(),
+            reply),
+        0);
     EXPECT_EQ(splitReturnCode(reply).code, "0") << reply;
     EXPECT_EQ(exchange(getFileRequest("TESTER", "secret", "BIG.FILE", false).text(), reply), 0);
     EXPECT_EQ(reply.str(), "0 " + text);

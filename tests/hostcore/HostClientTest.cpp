@@ -28,7 +28,11 @@ TEST(HostProtocolTest, RequestFrameAndSendPieces) {
 }
 
 TEST(HostProtocolTest, ReplyFrames) {
-    struct Case { std::string received; std::string reply; bool mismatch; };
+    struct Case {
+        std::string received;
+        std::string reply;
+        bool mismatch;
+    };
     const Case cases[] = {
         {"ZYPServer x 5 hello", "hello", false},
         {"ZYPServer x 7 hello", "8 Host data truncated. Expected 7 bytes; received 5 bytes.", true},
@@ -49,7 +53,8 @@ TEST(HostProtocolTest, ReplyFrames) {
     EXPECT_EQ(announcedLength("ZYPServer x 12"), std::nullopt);
     EXPECT_EQ(announcedLength("ZYPServer x 12 "), 12u);
     EXPECT_EQ(announcedLength("0 x 12 "), std::nullopt);
-    EXPECT_EQ(announcedLength("ZYPServer x 99999999999999999999999 "), std::numeric_limits<unsigned long long>::max());
+    EXPECT_EQ(announcedLength("ZYPServer x 99999999999999999999999 "),
+              std::numeric_limits<unsigned long long>::max());
 }
 
 TEST(HostProtocolTest, ReturnCodeAndLevel) {
@@ -64,7 +69,11 @@ TEST(HostProtocolTest, ReturnCodeAndLevel) {
 }
 
 TEST(HostProtocolTest, RemoveWordAndSecretOperand) {
-    struct Case { const char* request; std::size_t n; const char* logged; };
+    struct Case {
+        const char* request;
+        std::size_t n;
+        const char* logged;
+    };
     const Case cases[] = {
         {"ZYPGetFile bob pw A.B", 3, "ZYPGetFile bob A.B"},
         {"ZYPPing bob pw", 3, "ZYPPing bob "},
@@ -77,17 +86,23 @@ TEST(HostProtocolTest, RemoveWordAndSecretOperand) {
 
     // By operand place: an empty user or a blank inside a value cannot move the
     // password into view.
-    struct Req { QKHostRequest r; const char* text; const char* logged; };
+    struct Req {
+        QKHostRequest r;
+        const char* text;
+        const char* logged;
+    };
     const Req reqs[] = {
         {pingRequest("bob", "pw"), "ZYPPing bob pw", "ZYPPing bob "},
         {pingRequest("", "pw"), "ZYPPing  pw", "ZYPPing  "},
         {pingRequest("bob", "two words"), "ZYPPing bob two words", "ZYPPing bob "},
-        {getFileRequest("", "pw", "A.B", false), "ZYPGetFile N-U-L-L pw A.B", "ZYPGetFile N-U-L-L A.B"},
-        {getFileRequest("b o", "p w", "DD.M", true), "ZYPGetDDFile b o p w DD.M", "ZYPGetDDFile b o DD.M"},
+        {getFileRequest("", "pw", "A.B", false), "ZYPGetFile N-U-L-L pw A.B",
+         "ZYPGetFile N-U-L-L A.B"},
+        {getFileRequest("b o", "p w", "DD.M", true), "ZYPGetDDFile b o p w DD.M",
+         "ZYPGetDDFile b o DD.M"},
         {getFileRequest("bob", "", "X", false), "ZYPGetFile bob N-U-L-L X", "ZYPGetFile bob X"},
         {stopRequest(), "ZYPQuit", "ZYPQuit"},
-        {putFileRequest(1, false, true, "u", "pw", "F", "SRC pw\r"), "ZYPPutRunFileC u pw F SRC pw\r",
-         "ZYPPutRunFileC u F SRC pw\r"},
+        {putFileRequest(1, false, true, "u", "pw", "F", "SRC pw\r"),
+         "ZYPPutRunFileC u pw F SRC pw\r", "ZYPPutRunFileC u F SRC pw\r"},
     };
     for (const auto& c : reqs) {
         EXPECT_EQ(c.r.text(), c.text);
@@ -112,20 +127,32 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
     std::string big(40000, 'x');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>('a' + i % 26);
-    struct Case { const char* name; ServerScript script; std::string reply; int rc; };
+    struct Case {
+        const char* name;
+        ServerScript script;
+        std::string reply;
+        int rc;
+    };
     const Case cases[] = {
         {"framed", {{serverFrame("hello")}}, "hello", 0},
-        {"truncated", {{"ZYPServer x 7 hello"}}, "8 Host data truncated. Expected 7 bytes; received 5 bytes.", 0},
+        {"truncated",
+         {{"ZYPServer x 7 hello"}},
+         "8 Host data truncated. Expected 7 bytes; received 5 bytes.",
+         0},
         {"headerless", {{"0 done"}}, "0 done", 0},
         {"one word", {{"0"}}, "0 ", 0},
         {"header in pieces", {{"ZYPServ", "er x 5 he", "llo"}}, "hello", 0},
-        {"more than announced", {{serverFrame(big.substr(0, 20000)), big.substr(20000)}},
-         "8 Host data truncated. Expected 20000 bytes; received 40000 bytes.", 0},
+        {"more than announced",
+         {{serverFrame(big.substr(0, 20000)), big.substr(20000)}},
+         "8 Host data truncated. Expected 20000 bytes; received 40000 bytes.",
+         0},
         {"large reply joined in order", {{serverFrame(big)}}, big, 0},
         {"empty close", {{}}, "8 No data returned.", 8},
         {"empty payload", {{"ZYPServer x 0 "}}, "8 No data returned.", 8},
-        {"absurd length", {{"ZYPServer x 99999999999999999 0 "}},
-         "8 The host's reply is larger than 268435456 bytes; the request was abandoned.", 8},
+        {"absurd length",
+         {{"ZYPServer x 99999999999999999 0 "}},
+         "8 The host's reply is larger than 268435456 bytes; the request was abandoned.",
+         8},
     };
     std::vector<ServerScript> scripts;
     for (const auto& c : cases)
@@ -181,12 +208,15 @@ TEST(HostClientTest, TransportFailures) {
     TsString reply;
     int port = closedPort();
     EXPECT_EQ(hostExchange("127.0.0.1", port, "ZYPQuit", reply), -1);
-    EXPECT_TRUE(reply.startsWith("8 Server not found at host 127.0.0.1, port " + std::to_string(port) +
-                                 "; socket connect failed.  Errno: " + std::to_string(ECONNREFUSED)))
+    EXPECT_TRUE(
+        reply.startsWith("8 Server not found at host 127.0.0.1, port " + std::to_string(port) +
+                         "; socket connect failed.  Errno: " + std::to_string(ECONNREFUSED)))
         << reply;
 
     EXPECT_EQ(hostExchange("nosuch.invalid", 3270, "ZYPQuit", reply), 8);
-    EXPECT_TRUE(reply.startsWith("8 Server not found at host nosuch.invalid, port 3270; socket connect failed.")) << reply;
+    EXPECT_TRUE(reply.startsWith(
+        "8 Server not found at host nosuch.invalid, port 3270; socket connect failed."))
+        << reply;
 
     for (int bad : {0, -1, 65536}) {
         EXPECT_EQ(hostExchange("127.0.0.1", bad, "ZYPQuit", reply), 8);
@@ -231,7 +261,8 @@ TEST(HostClientTest, ConcurrentExchangesKeepTheirOwnReplies) {
     for (int i = 0; i < n; ++i)
         threads.emplace_back([&] {
             TsString reply;
-            if (hostExchange("127.0.0.1", server.port(), "ZYPQuit", reply) == 0 && reply == "0 reply")
+            if (hostExchange("127.0.0.1", server.port(), "ZYPQuit", reply) == 0 &&
+                reply == "0 reply")
                 ++good;
         });
     for (auto& t : threads)
@@ -248,7 +279,8 @@ TEST(HostClientTest, ReplySizeIsCapped) {
     ScriptedServer server({{{serverFrame(std::string(1001, 'a'))}},
                            {{"0 " + std::string(5000, 'b')}},
                            {{"0 " + std::string(998, 'c')}}});
-    const std::string tooLarge = "8 The host's reply is larger than 1000 bytes; the request was abandoned.";
+    const std::string tooLarge =
+        "8 The host's reply is larger than 1000 bytes; the request was abandoned.";
     TsString reply;
     EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 8);
     EXPECT_EQ(reply.str(), tooLarge);

@@ -23,10 +23,15 @@ TEST(OptionsTest, ReadsTheCommandLine) {
 
 TEST(OptionsTest, RefusesMistakesAndFaultsThatWereNotEnabled) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port"},          {"--port", "70000"},      {"--port", "x"},
-        {"--frobnicate"},    {"--fault", "ZYPPing=rc:8"}, // not enabled
-        {"--enable-faults", "--fault", "ZYPPing"},        {"--enable-faults", "--fault", "=hang"},
-        {"--enable-faults", "--fault", "ZYPPing=boom"},   {"--read-timeout", "0"},
+        {"--port"},
+        {"--port", "70000"},
+        {"--port", "x"},
+        {"--frobnicate"},
+        {"--fault", "ZYPPing=rc:8"}, // not enabled
+        {"--enable-faults", "--fault", "ZYPPing"},
+        {"--enable-faults", "--fault", "=hang"},
+        {"--enable-faults", "--fault", "ZYPPing=boom"},
+        {"--read-timeout", "0"},
     };
     for (const auto& args : bad) {
         std::string error;

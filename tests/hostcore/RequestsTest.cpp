@@ -6,8 +6,10 @@
 namespace {
 
 const std::string kStars(72, '*');
-const std::string kOurs = kStars + "\r* Visual KORALT Output - modifications to this source will "
-                                   "be lost.\r" + kStars + "\rVIEW=V1\r";
+const std::string kOurs = kStars +
+                          "\r* Visual KORALT Output - modifications to this source will "
+                          "be lost.\r" +
+                          kStars + "\rVIEW=V1\r";
 
 class RequestsTest : public ::testing::Test {
 protected:
@@ -135,7 +137,8 @@ TEST_F(RequestsTest, LevelIsConfigurable) {
 
 TEST(ProgramSourceTest, RecognisesOnlyTheGeneratedHeaderAtTheTop) {
     const std::string stars(72, '*');
-    const std::string header = "* Visual KORALT Output - modifications to this source will be lost.";
+    const std::string header =
+        "* Visual KORALT Output - modifications to this source will be lost.";
     struct {
         std::string text;
         bool ours;

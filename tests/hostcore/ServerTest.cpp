@@ -30,16 +30,17 @@ TEST_F(ServerTest, ServesTheProgramsOwnClient) {
     TsString reply;
     EXPECT_EQ(QKHost::hostExchange("127.0.0.1", f.port(), kPing.c_str(), reply), 0);
     EXPECT_TRUE(reply.startsWith("0 Level 1.05")) << reply.str();
-    EXPECT_EQ(QKHost::hostExchange("127.0.0.1", f.port(),
-                                   "ZYPGetFile TESTER secret OPER.SRC", reply), 0);
+    EXPECT_EQ(
+        QKHost::hostExchange("127.0.0.1", f.port(), "ZYPGetFile TESTER secret OPER.SRC", reply), 0);
     EXPECT_EQ(reply.str(), "0 VIEW=V1\r");
     // A request larger than one receive and one send piece arrives whole.
     std::string big(200000, 'x');
     EXPECT_EQ(QKHost::hostExchange("127.0.0.1", f.port(),
-                                   ("ZYPPutFile TESTER secret BIG.FILE " + big).c_str(), reply), 0);
+                                   ("ZYPPutFile TESTER secret BIG.FILE " + big).c_str(), reply),
+              0);
     EXPECT_EQ(*f.server.store().getDataset("BIG.FILE"), big);
-    EXPECT_EQ(QKHost::hostExchange("127.0.0.1", f.port(),
-                                   "ZYPGetFile TESTER secret BIG.FILE", reply), 0);
+    EXPECT_EQ(
+        QKHost::hostExchange("127.0.0.1", f.port(), "ZYPGetFile TESTER secret BIG.FILE", reply), 0);
     EXPECT_EQ(reply.str(), "0 " + big);
 }
 
@@ -77,9 +78,9 @@ TEST_F(ServerTest, EachFaultChangesTheWireAsNamed) {
 
 TEST_F(ServerTest, ForcedReturnCodeDoesNotCarryOutTheRequest) {
     f.server.faults().set("ZYPPutFile", *hostd::Fault::parse("rc:8"));
-    EXPECT_EQ(payloadOf(exchange(f.port(), "ZYPPutFile TESTER secret A.B VIEW=V1").bytes)
-                  .substr(0, 2),
-              "8 ");
+    EXPECT_EQ(
+        payloadOf(exchange(f.port(), "ZYPPutFile TESTER secret A.B VIEW=V1").bytes).substr(0, 2),
+        "8 ");
     EXPECT_FALSE(f.server.store().getDataset("A.B"));
 }
 
@@ -220,14 +221,14 @@ TEST(ServerSeedTest, SampleDataLoadsAndTheSampleUserLogsOn) {
     std::string text = payloadOf(r.bytes);
     EXPECT_EQ(text.substr(0, 2), "0 ") << text;
     EXPECT_TRUE(hostd::isProgramSource(text.substr(2)));
-    EXPECT_EQ(payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt KORALT.CORENET X=1")
-                            .bytes)
-                  .substr(0, 3),
-              "-4 ");
-    EXPECT_EQ(payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt KORALT.HANDMADE X=1")
-                            .bytes)
-                  .substr(0, 3),
-              "-8 ");
+    EXPECT_EQ(
+        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt KORALT.CORENET X=1").bytes)
+            .substr(0, 3),
+        "-4 ");
+    EXPECT_EQ(
+        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt KORALT.HANDMADE X=1").bytes)
+            .substr(0, 3),
+        "-8 ");
     EXPECT_EQ(payloadOf(exchange(s.port(), "ZYPPutFileC OPERATOR koralt SYS1.PARMLIB X=1").bytes)
                   .substr(0, 3),
               "-8 ");

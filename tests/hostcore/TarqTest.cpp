@@ -65,7 +65,8 @@ std::string strip(std::string s) {
 
 Report readReport(const std::string& report) {
     Report r;
-    const std::string sep = "-   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -\r ";
+    const std::string sep =
+        "-   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -\r ";
     std::size_t start = report.find(sep);
     if (start == std::string::npos)
         return r;
@@ -124,8 +125,8 @@ protected:
         return out;
     }
     Report report(const std::string& id, int maxLines = 15000) {
-        std::string r = ask("ZYPGetTARQFields TESTER secret " + id + " N-U-L-L " +
-                            std::to_string(maxLines));
+        std::string r =
+            ask("ZYPGetTARQFields TESTER secret " + id + " N-U-L-L " + std::to_string(maxLines));
         EXPECT_EQ(r.substr(0, 17), "0 MRQV68001I 0 0 ") << r.substr(0, 200);
         return readReport(r.substr(2));
     }
@@ -232,7 +233,8 @@ TEST_F(TarqTest, ReportShowsEveryFieldTypeAsTheReaderExpects) {
     EXPECT_EQ(field("MyID").first, "OBJECTID");
     EXPECT_EQ(field("MyID").second,
               "(OBJECTID) 00000000000A0001\n'RTR-BOS-01'\n(CLASSID) 000101 'LtRouter'");
-    EXPECT_EQ(field("DisplayResourceName"), std::make_pair(std::string("CHARVAR"), std::string("'RTR-BOS-01'")));
+    EXPECT_EQ(field("DisplayResourceName"),
+              std::make_pair(std::string("CHARVAR"), std::string("'RTR-BOS-01'")));
     EXPECT_EQ(field("SnmpPort"), std::make_pair(std::string("INTEGER"), std::string("161")));
     EXPECT_EQ(field("Notes").second, "Rack 4, row B\nPatched 2026-11-02");
     EXPECT_EQ(field("Region").second,
@@ -245,7 +247,8 @@ TEST_F(TarqTest, ReportShowsEveryFieldTypeAsTheReaderExpects) {
 
     Report region = report("00000000000A0040");
     EXPECT_EQ(region.fields["MemberClasses"].second, "000101 'LtRouter'\n000102 'LtHub'");
-    EXPECT_EQ(region.fields["Members"].second.find("(FIELDID) 'MemberOf'") != std::string::npos, true);
+    EXPECT_EQ(region.fields["Members"].second.find("(FIELDID) 'MemberOf'") != std::string::npos,
+              true);
 
     Report cls = readReport(rest("ZYPGetTARQFields TESTER secret 0 LtRouter 15000"));
     EXPECT_EQ(cls.fields["MyID"].second, "000101 'LtRouter'");
@@ -272,7 +275,8 @@ TEST_F(TarqTest, SetDeleteAndUnlinkChangeTheStore) {
     EXPECT_EQ(r.fields["Notes"].second, "one\ntwo");
     EXPECT_EQ(r.fields["Description"].second, "'Core router, Boston'");
 
-    const std::string unlink = "ZYPUnlinkTARQObj TESTER secret 00000000000A0001 Peers 00000000000A0002 Peers";
+    const std::string unlink =
+        "ZYPUnlinkTARQObj TESTER secret 00000000000A0001 Peers 00000000000A0002 Peers";
     EXPECT_EQ(ask(unlink).substr(0, 6), "0 0 0 ");
     EXPECT_EQ(ask(unlink).substr(0, 6), "8 8 8 ");
     EXPECT_EQ(report("00000000000A0002").fields["Peers"].second, "");
@@ -289,9 +293,9 @@ TEST(TarqMatchTest, WildcardsAndOperators) {
         const char* text;
         bool match;
     } wild[] = {
-        {"*", "", true},          {"RTR-*", "rtr-bos", true}, {"*-BOS-*", "HUB-BOS-3F", true},
-        {"R*R*R", "RRR", true},   {"R*R*R", "RR", false},     {"abc", "abcd", false},
-        {"a**", "a", true},       {"*x", "yyyy", false},
+        {"*", "", true},        {"RTR-*", "rtr-bos", true}, {"*-BOS-*", "HUB-BOS-3F", true},
+        {"R*R*R", "RRR", true}, {"R*R*R", "RR", false},     {"abc", "abcd", false},
+        {"a**", "a", true},     {"*x", "yyyy", false},
     };
     for (const auto& w : wild)
         EXPECT_EQ(hostd::wildcardMatch(w.pattern, w.text), w.match) << w.pattern << " " << w.text;
@@ -302,8 +306,8 @@ TEST(TarqMatchTest, WildcardsAndOperators) {
         const char* wanted;
         bool holds;
     } cmp[] = {
-        {"161", ">=", "161", true}, {"161", ">", "99", true},  {"abc", ">", "ABB", true},
-        {"'EAST'", "=", "east", true}, {"10", "<>", "10.0", false}, {"x", "??", "x", false},
+        {"161", ">=", "161", true},     {"161", ">", "99", true},    {"abc", ">", "ABB", true},
+        {"'EAST'", "=", "east", true},  {"10", "<>", "10.0", false}, {"x", "??", "x", false},
         {"'RTR-1'", "=", "RTR*", true}, {"", "<", "a", true},
     };
     for (const auto& c : cmp)

@@ -61,10 +61,12 @@ struct CardLoader : testing::Test {
 
 TEST_F(CardLoader, ExampleFileFillsTreesAndTables) {
     loadCardDefinitions(site, std::string(KORALT_SOURCE_DIR) + "/examples/QKCards.DAT");
-    EXPECT_EQ(site.log, (std::vector<std::string>{"menus off", "opening on", "opening off", "menus on"}));
+    EXPECT_EQ(site.log,
+              (std::vector<std::string>{"menus off", "opening on", "opening off", "menus on"}));
     EXPECT_EQ(site.version, "3.2 Lattice");
     EXPECT_EQ(texts(site.res.roots()),
-              (std::vector<std::string>{"Network Resource Objects", "Selective Control Objects", "View Objects"}));
+              (std::vector<std::string>{"Network Resource Objects", "Selective Control Objects",
+                                        "View Objects"}));
     EXPECT_EQ(site.res.selectedObjects(), std::vector<TsCnrObj*>{networkResourcesRoot});
     ASSERT_EQ(site.tarq.roots().size(), 1u);
     EXPECT_EQ(site.tarq.roots()[0], tarqClassesRoot);
@@ -104,7 +106,8 @@ TEST_F(CardLoader, UnusableFileLeavesEmptyTreesAndEnabledMenus) {
         {"missing", (dir / "nope.DAT").string(), "could not be read"},
         {"a directory", dir.string(), "could not be read"},
         {"empty", write(""), "holds no card definitions"},
-        {"no cards", write("garbage\n[DESCRIPTION]\nX\n[OBJECT TYPE]\nGADGET\n"), "holds no card definitions"},
+        {"no cards", write("garbage\n[DESCRIPTION]\nX\n[OBJECT TYPE]\nGADGET\n"),
+         "holds no card definitions"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,9 +128,11 @@ TEST_F(CardLoader, UnusableFileLeavesEmptyTreesAndEnabledMenus) {
 
 TEST_F(CardLoader, KeysDuplicatesAndDroppedCards) {
     std::string path = write(
-        "[DESCRIPTION]\nFirst\n[STATEMENT]\nKW1,KW2\n[STATEMENT TYPE]\nT1,T2\n[OBJECT TYPE]\nRESOURCE\n"
+        "[DESCRIPTION]\nFirst\n[STATEMENT]\nKW1,KW2\n[STATEMENT TYPE]\nT1,T2\n[OBJECT "
+        "TYPE]\nRESOURCE\n"
         "[DESCRIPTION]\nSecond\n[STATEMENT]\nKW1\n[STATEMENT TYPE]\nT1\n[OBJECT TYPE]\nRESOURCE\n"
-        "[DESCRIPTION]\nChild A\n[STATEMENT]\nAGGCHILD,AC\n[STATEMENT TYPE]\nX,Y\n[OBJECT TYPE]\nAGGCHILD\n"
+        "[DESCRIPTION]\nChild A\n[STATEMENT]\nAGGCHILD,AC\n[STATEMENT TYPE]\nX,Y\n[OBJECT "
+        "TYPE]\nAGGCHILD\n"
         "[DESCRIPTION]\nChild B\n[STATEMENT]\nAGGB\n[OBJECT TYPE]\nAGGCHILD\n"
         "[DESCRIPTION]\nGadget\n[STATEMENT]\nGAD\n[OBJECT TYPE]\nGADGET\n"
         "[DESCRIPTION]\n \n[STATEMENT]\nLOST\n[OBJECT TYPE]\nVIEW\n"
@@ -153,7 +158,8 @@ TEST_F(CardLoader, KeysDuplicatesAndDroppedCards) {
     EXPECT_EQ(texts(networkResourcesRoot->children()),
               (std::vector<std::string>{"Child A", "Child B", "Fallback", "First", "Second"}));
     EXPECT_EQ(site.log.back(), "menus on");
-    EXPECT_NE(std::find(site.log.begin(), site.log.end(), "status " + path + " line 37: a card without a description was left out."),
+    EXPECT_NE(std::find(site.log.begin(), site.log.end(),
+                        "status " + path + " line 37: a card without a description was left out."),
               site.log.end());
 }
 

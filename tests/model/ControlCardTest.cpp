@@ -50,7 +50,10 @@ TEST(ControlCard, SetObjTypeKeepsBytesGivenAsOne) {
         sObjType start;
         unsigned char type, subtype;
         sObjType expected;
-    } cases[] = {{{8, 0}, 1, 2, {8, 2}}, {{8, 0}, 5, 0, {5, 0}}, {{9, 2}, 1, 1, {9, 2}}, {{3, 0}, 1, 0, {3, 0}}};
+    } cases[] = {{{8, 0}, 1, 2, {8, 2}},
+                 {{8, 0}, 5, 0, {5, 0}},
+                 {{9, 2}, 1, 1, {9, 2}},
+                 {{3, 0}, 1, 0, {3, 0}}};
     for (const Case& c : cases) {
         QKControlCard k;
         k.setObjType(c.start.type, c.start.subtype);
@@ -67,8 +70,8 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
         const char* create;
         const char* typeValue;
     } cases[] = {
-        {"NODE", objResource, 0, "Yes", "T"},  {"NODE", objResource, 1, "No", "T"},
-        {"NONQLX", objResource, 1, "No", ""},  {"QLX", objResource, 1, "No", ""},
+        {"NODE", objResource, 0, "Yes", "T"},   {"NODE", objResource, 1, "No", "T"},
+        {"NONQLX", objResource, 1, "No", ""},   {"QLX", objResource, 1, "No", ""},
         {"NONQLX", objResource, 0, "Yes", "T"}, {"GROUP", objAggregate, 1, "No", ""},
         {"GROUP", objAggregate, 0, "Yes", "T"},
     };
@@ -128,13 +131,14 @@ TEST_F(AggregateChildFixture, ClassCardDroppedOnAnAggregate) {
         const char* text;
         const char* cls;
     } cases[] = {
-        {"OTHER", true, "Aggregate Child - ABC", "CLS9"},  // CLASS operand wins over the class
+        {"OTHER", true, "Aggregate Child - ABC", "CLS9"}, // CLASS operand wins over the class
         {"LINKS", true, "Aggregate Child - ABC", "TEMPLATECLASS"},
-        {"OTHER", false, "Aggregate Child", "NETCLASS"},   // no operands: the card's class
+        {"OTHER", false, "Aggregate Child", "NETCLASS"}, // no operands: the card's class
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        QKControlCard cls("Net class", "", "", "", c.aggChildType, "NETCLASS", "", "", 0, {objTarqClass, 0});
+        QKControlCard cls("Net class", "", "", "", c.aggChildType, "NETCLASS", "", "", 0,
+                          {objTarqClass, 0});
         if (c.withOperands) {
             cls.appendControl(operand("NAME", "ABC"));
             cls.appendControl(operand("CLASS", "CLS9"));

@@ -121,7 +121,8 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
         int any = 0;
         const TsString written = generateSource(first, "5.1.0.1", "3.2 Lattice", 1, any);
         EXPECT_EQ(any, 1);
-        EXPECT_EQ(body(written), readFile(kExamples / "expected" / (sample.stem().string() + ".out")));
+        EXPECT_EQ(body(written),
+                  readFile(kExamples / "expected" / (sample.stem().string() + ".out")));
 
         SourceSite second;
         import(second, written.view());
@@ -152,15 +153,25 @@ TEST_P(SourceLoader, ReportsTheResult) {
 }
 
 const LoadCase kLoadCases[] = {
-    {"open", "IP_ROUTER=R1,TYPE=CORE\n", 0,
-     {"menus off", "opening on", "modified 0", "menus on", "opening off", "status Open file net.QKS finished."}},
-    {"merge", "IP_ROUTER=R1,TYPE=CORE\n", 1,
-     {"menus off", "opening on", "modified 1", "menus on", "opening off", "status Open file net.QKS finished."}},
-    {"onlyComments", "* nothing\n* here\n", 0,
+    {"open",
+     "IP_ROUTER=R1,TYPE=CORE\n",
+     0,
+     {"menus off", "opening on", "modified 0", "menus on", "opening off",
+      "status Open file net.QKS finished."}},
+    {"merge",
+     "IP_ROUTER=R1,TYPE=CORE\n",
+     1,
+     {"menus off", "opening on", "modified 1", "menus on", "opening off",
+      "status Open file net.QKS finished."}},
+    {"onlyComments",
+     "* nothing\n* here\n",
+     0,
      {"menus off", "opening on", "modified 0", "menus on", "opening off",
       "status File net.QKS contains no KORALT language statements.", "name *.QKS",
       "box Open File: File net.QKS contains no KORALT language statements."}},
-    {"nothingMatches", "FOO=1\n", 1,
+    {"nothingMatches",
+     "FOO=1\n",
+     1,
      {"menus off", "opening on", "modified 1", "menus on", "opening off",
       "status File net.QKS contains no KORALT language statements.", "name *.QKS",
       "box Open File: File net.QKS contains no KORALT language statements."}},

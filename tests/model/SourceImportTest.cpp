@@ -27,14 +27,16 @@ public:
     Templates() {
         add("Aggregate", "AGGREGATE", "GROUP", objAggregate);
         add("Child", "AGGCHILD", "", objAggregateChild);
-        add("Host", "IP_HOST", "ROUTER", objResource)->appendControl(operand("DISPLAY", kindCheckbox, "Y"));
+        add("Host", "IP_HOST", "ROUTER", objResource)
+            ->appendControl(operand("DISPLAY", kindCheckbox, "Y"));
         add("View", "VIEW", "", objView)->appendControl(operand("DISPLAY", kindCheckbox));
         add("Control", "CONTROL", "", objControl);
         add("Gateway", "GATEWAY", "", objResource)->appendControl(operand("TYPE"));
     }
-    QKControlCard* add(const char* description, const char* keyword, const char* type, unsigned char objType) {
-        auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "", 0,
-                                                    sObjType{objType, 0});
+    QKControlCard* add(const char* description, const char* keyword, const char* type,
+                       unsigned char objType) {
+        auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
+                                                    0, sObjType{objType, 0});
         card->appendControl(operand(mainCardOperand));
         if (*type)
             card->appendControl(operand(mainTypeOperand, kindTextRO, type));
@@ -94,18 +96,20 @@ TEST_P(ImportCases, PlacesByStatementOrder) {
 const ImportCase kImportCases[] = {
     {"aggregateThenResourceThenChild", "AGG=A1,TYPE=group\nIP_HOST=R1,TYPE=router\nAGGC=C1\n", 0,
      "Aggregate - A1(Child - C1),Host - R1", ""},
-    {"viewWithAggregateAndResource", "VIEW=V1\nAGG=A2,TYPE=GROUP\nAGGC=C2\nIP_HOST=R2,TYPE=ROUTER\n", 0, "",
+    {"viewWithAggregateAndResource",
+     "VIEW=V1\nAGG=A2,TYPE=GROUP\nAGGC=C2\nIP_HOST=R2,TYPE=ROUTER\n", 0, "",
      "View - V1(Aggregate - A2(Child - C2),Host - R2)"},
     {"viewClearsCurrentAggregate",
-     "AGG=A1,TYPE=GROUP\nVIEW=V2\nAGGC=C3\nIP_HOST=R3,TYPE=ROUTER\nAGG=A4,TYPE=GROUP\nCONTROL=K\n", 0,
-     "Aggregate - A1", "View - V2(Child - C3,Host - R3,Aggregate - A4(Control - K))"},
+     "AGG=A1,TYPE=GROUP\nVIEW=V2\nAGGC=C3\nIP_HOST=R3,TYPE=ROUTER\nAGG=A4,TYPE=GROUP\nCONTROL=K\n",
+     0, "Aggregate - A1", "View - V2(Child - C3,Host - R3,Aggregate - A4(Control - K))"},
     {"unmatchedStatementSkipped", "AGG=A1,TYPE=GROUP\nFOO=X\nIP_HOST=R1,TYPE=OTHER\nAGGC=C1\n", 0,
      "Aggregate - A1(Child - C1)", ""},
     {"secondViewStartsAtTop", "VIEW=V1\nAGGC=C1\nVIEW=V2\nAGGC=C2\n", 0, "",
      "View - V1(Child - C1),View - V2(Child - C2)"},
     {"nameless", "CONTROL=\n", 0, "Control", ""},
     // Typeless templates take a statement with a TYPE only when they have an operand for it.
-    {"typeOperandOfATypelessTemplate", "GATEWAY=G1,TYPE=legacy\nCONTROL=K,TYPE=X\n", 0, "Gateway - G1", ""},
+    {"typeOperandOfATypelessTemplate", "GATEWAY=G1,TYPE=legacy\nCONTROL=K,TYPE=X\n", 0,
+     "Gateway - G1", ""},
     {"nothingMatches", "* only a comment\nFOO=1\n", 4, "", ""},
 };
 
@@ -160,8 +164,10 @@ std::string body(const TsString& text, int mode) {
 TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
     Templates t;
     const char* source =
-        "AGG=A1,TYPE=GROUP,DESC='An aggregate, with commas'\nAGGC=C1,DESC=x\nIP_HOST=R1,TYPE=ROUTER,DISPLAY\n"
-        "VIEW=V1,DISPLAY,DESC=" "a long description that will certainly need to be broken over more than one line "
+        "AGG=A1,TYPE=GROUP,DESC='An aggregate, with "
+        "commas'\nAGGC=C1,DESC=x\nIP_HOST=R1,TYPE=ROUTER,DISPLAY\n"
+        "VIEW=V1,DISPLAY,DESC="
+        "a long description that will certainly need to be broken over more than one line "
         "of the generated source\nAGG=A2,TYPE=GROUP\nAGGC=C2\n";
     TsCnrTree r1, v1;
     {
@@ -189,7 +195,8 @@ TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
 TEST(Writer, EmptyTreesAndTheHeader) {
     TsCnrTree empty1, empty2;
     int any = -1;
-    EXPECT_EQ(generateSource(empty1, empty2, "5.1.0.1", "2.3", 0, any), "*** No built objects to process!");
+    EXPECT_EQ(generateSource(empty1, empty2, "5.1.0.1", "2.3", 0, any),
+              "*** No built objects to process!");
     EXPECT_EQ(any, 0);
 
     Templates t;
@@ -200,8 +207,9 @@ TEST(Writer, EmptyTreesAndTheHeader) {
     const std::string text = generateSource(resources, empty2, "5.1.0.1", "2.3", 0, any).str();
     EXPECT_EQ(any, 1);
     const std::string stars(72, '*');
-    const std::string head = stars + "\r\n* Visual KORALT Output - modifications to this source will be lost.\r\n" +
-                             stars + "\r\n* Date/Time/Version Generated:\r\n* ";
+    const std::string head =
+        stars + "\r\n* Visual KORALT Output - modifications to this source will be lost.\r\n" +
+        stars + "\r\n* Date/Time/Version Generated:\r\n* ";
     ASSERT_EQ(text.substr(0, head.size()), head);
     const std::string tail = " Program version 5.1.0.1, language version 2.3\r\n" + stars +
                              "\r\nAGGREGATE=A1,\r\n  TYPE=GROUP,\r\n  DESC=d\r\n";

@@ -33,11 +33,13 @@ protected:
         TsApplication::ensure();
         window = std::make_unique<QKMainWindow>(10);
         createCardTables();
-        for (auto [description, keyword, type] : {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
-                                                  std::tuple{"Child", "AGGCHILD", objAggregateChild},
-                                                  std::tuple{"View", "VIEW", objView}}) {
-            auto card = std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
-                                                        sObjType{static_cast<unsigned char>(type), 0});
+        for (auto [description, keyword, type] :
+             {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
+              std::tuple{"Child", "AGGCHILD", objAggregateChild},
+              std::tuple{"View", "VIEW", objView}}) {
+            auto card =
+                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
+                                                sObjType{static_cast<unsigned char>(type), 0});
             card->appendControl(operand(mainCardOperand));
             card->appendControl(operand("DESC"));
             card->appendControl(operand("DISPLAY", kindCheckbox));
@@ -89,7 +91,8 @@ TEST_F(MainWindowSource, OpenMergeAndWriteBack) {
     EXPECT_EQ(any, 1);
     const std::string s = text.str();
     EXPECT_NE(s.find("Program version 5.1.0.1"), std::string::npos);
-    EXPECT_NE(s.find("\nAGGREGATE=A1,\n  DESC=first\nAGGCHILD=C1\nAGGREGATE=A2\nVIEW=V1,\n  DISPLAY\nAGGCHILD=C2\n"),
+    EXPECT_NE(s.find("\nAGGREGATE=A1,\n  DESC=first\nAGGCHILD=C1\nAGGREGATE=A2\nVIEW=V1,\n  "
+                     "DISPLAY\nAGGCHILD=C2\n"),
               std::string::npos)
         << s;
 }
@@ -104,7 +107,8 @@ TEST_F(MainWindowSource, FileWithoutStatementsIsReported) {
     EXPECT_EQ(boxes[0].text, "File net.QKS contains no KORALT language statements.");
     EXPECT_EQ(boxes[0].icon, TsMessageBox::informationIcon);
     EXPECT_EQ(window->sourceFileName(), "*.QKS");
-    EXPECT_EQ(window->statusCombo()->text(), "File net.QKS contains no KORALT language statements.");
+    EXPECT_EQ(window->statusCombo()->text(),
+              "File net.QKS contains no KORALT language statements.");
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 0u);
 }
 

@@ -128,10 +128,12 @@ TEST(QKIconsLibrary, HoldsEveryIconOfTheTrees) {
     auto* lib = TsResourceLibrary::icons();
     ASSERT_NE(lib, nullptr);
     TsApplication::ensure();
-    for (unsigned long id : {100ul, 138ul, 139ul, 140ul, 141ul, 142ul, 143ul, 144ul, 145ul, 146ul, 147ul}) {
+    for (unsigned long id :
+         {100ul, 138ul, 139ul, 140ul, 141ul, 142ul, 143ul, 144ul, 145ul, 146ul, 147ul}) {
         auto data = lib->iconData(id);
         QPixmap pm;
-        ASSERT_TRUE(pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size()))) << id;
+        ASSERT_TRUE(pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size())))
+            << id;
         EXPECT_EQ(pm.size(), QSize(16, 16)) << id;
     }
     EXPECT_FALSE(lib->hasIcon(137));

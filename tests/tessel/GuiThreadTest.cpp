@@ -19,7 +19,9 @@ struct GuiThread : ::testing::Test {
 
 // A dialog that counts the commands it takes.
 struct CountingFrame : TsFrameWindow, TsCommandHandler {
-    explicit CountingFrame(unsigned long id) : TsFrameWindow(id, nullptr, nullptr, dialogStyle) { handleEventsFor(this); }
+    explicit CountingFrame(unsigned long id) : TsFrameWindow(id, nullptr, nullptr, dialogStyle) {
+        handleEventsFor(this);
+    }
     bool command(TsEvent& e) override {
         ++commands;
         ranOnGui = TsThread::isGuiThread();
@@ -82,7 +84,8 @@ TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
     TsMessageBox::scriptAnswers({TsMessageBox::no, TsMessageBox::cancel});
     TsMessageBox box;
     box.setTitle("T");
-    EXPECT_EQ(box.show("first", TsMessageBox::yesNoButton, TsMessageBox::queryIcon, 2), TsMessageBox::no);
+    EXPECT_EQ(box.show("first", TsMessageBox::yesNoButton, TsMessageBox::queryIcon, 2),
+              TsMessageBox::no);
 
     // A worker waits in its own loop while the GUI stays live.
     std::atomic<int> answer{0};
@@ -95,7 +98,8 @@ TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
     EXPECT_EQ(answer.load(), TsMessageBox::cancel);
 
     // With the queue empty a box takes its default button.
-    EXPECT_EQ(box.show("third", TsMessageBox::okCancelButton, TsMessageBox::errorIcon, 2), TsMessageBox::cancel);
+    EXPECT_EQ(box.show("third", TsMessageBox::okCancelButton, TsMessageBox::errorIcon, 2),
+              TsMessageBox::cancel);
     EXPECT_EQ(box.show("fourth", TsMessageBox::okButton), TsMessageBox::ok);
 
     auto shown = TsMessageBox::shown();

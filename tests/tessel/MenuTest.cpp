@@ -32,7 +32,7 @@ TEST(TsMenu, MenuBarItemsByIdAndTheirCommands) {
     EXPECT_FALSE(m->isItemChecked(4201));
     EXPECT_EQ(m->itemText(4161), "Save to host and &run\tCtrl+R");
     EXPECT_FALSE(m->selectItem(4160)); // a submenu issues nothing
-    m->removeItem(4120);                // a submenu goes with its items
+    m->removeItem(4120);               // a submenu goes with its items
     EXPECT_FALSE(m->hasItem(4123));
     EXPECT_FALSE(m->selectItem(4123));
     EXPECT_TRUE(m->hasItem(4150));

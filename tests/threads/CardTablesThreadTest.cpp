@@ -9,7 +9,9 @@
 
 namespace {
 
-QKControlCard* fakeCard(int n) { return reinterpret_cast<QKControlCard*>(static_cast<std::uintptr_t>(n + 1) * 16); }
+QKControlCard* fakeCard(int n) {
+    return reinterpret_cast<QKControlCard*>(static_cast<std::uintptr_t>(n + 1) * 16);
+}
 
 // Host jobs add classes while the query window lists them and other jobs look them up;
 // every access goes through the tables' own locks, growth included.

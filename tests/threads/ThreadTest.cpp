@@ -9,7 +9,9 @@ namespace {
 
 // A target on a worker thread that counts the commands it handles.
 struct Counter : TsEventTarget, TsHandler {
-    explicit Counter(std::shared_ptr<TsThread> owner) : TsEventTarget(owner) { handleEventsFor(this); }
+    explicit Counter(std::shared_ptr<TsThread> owner) : TsEventTarget(owner) {
+        handleEventsFor(this);
+    }
     ~Counter() override { retire(); }
     bool dispatchHandlerEvent(TsEvent& e) override {
         if (e.kind != TsEvent::Command)
@@ -52,8 +54,14 @@ TEST(TsThreadTest, TwoThreadsSendingToEachOtherDoNotDeadlock) {
         TsThread::current()->runMessageLoop([&] { return aDone && bDone; });
     };
     std::atomic<int> finished{0};
-    TsThread::start([&] { body(pa, sb, aDone, ranOnB); ++finished; });
-    TsThread::start([&] { body(pb, sa, bDone, ranOnA); ++finished; });
+    TsThread::start([&] {
+        body(pa, sb, aDone, ranOnB);
+        ++finished;
+    });
+    TsThread::start([&] {
+        body(pb, sa, bDone, ranOnA);
+        ++finished;
+    });
     auto a = sa.get(), b = sb.get();
     while (finished < 2) {
         a->wake();

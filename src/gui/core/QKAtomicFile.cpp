@@ -14,8 +14,8 @@ int QKFileOps::createTemp(const std::string& dir, const std::string& prefix, std
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = dir + "/" + prefix + std::to_string(::getpid()) + "." +
-               std::to_string(counter++) + "." + std::to_string(rd() % 1000000);
+        path = dir + "/" + prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) +
+               "." + std::to_string(rd() % 1000000);
         // 0666 so that the operator's umask decides, as for any file the program writes.
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -38,12 +38,18 @@ bool QKFileOps::write(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool QKFileOps::sync(int fd) { return ::fsync(fd) == 0; }
-bool QKFileOps::close(int fd) { return ::close(fd) == 0; }
+bool QKFileOps::sync(int fd) {
+    return ::fsync(fd) == 0;
+}
+bool QKFileOps::close(int fd) {
+    return ::close(fd) == 0;
+}
 bool QKFileOps::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
-void QKFileOps::remove(const std::string& path) { ::unlink(path.c_str()); }
+void QKFileOps::remove(const std::string& path) {
+    ::unlink(path.c_str());
+}
 
 QKFileOps& QKFileOps::system() {
     static QKFileOps ops;

@@ -30,7 +30,9 @@ std::vector<TsString> splitChoices(const TsString& choices) {
     return entries;
 }
 
-int choiceListRows(int entries) { return entries < 5 ? entries + 1 : 7; }
+int choiceListRows(int entries) {
+    return entries < 5 ? entries + 1 : 7;
+}
 
 bool operandNameValid(const TsString& firstOperandText) {
     return !TsString(firstOperandText).strip(' ').isEmpty();

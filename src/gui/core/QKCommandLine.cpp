@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Removes and returns the text up to the next blank; leading blanks are dropped.
 TsString takeWord(std::string_view& rest) {
@@ -18,7 +20,8 @@ TsString takeWord(std::string_view& rest) {
 
 } // namespace
 
-int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port, TsString& personality) {
+int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port,
+                     TsString& personality) {
     int allKnown = 1;
     std::string_view rest = commandLine.view();
     // Blanks after the last value are no option: without this every line that main

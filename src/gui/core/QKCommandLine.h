@@ -17,5 +17,5 @@
 // Splits the line into options. Option letters are compared after upper-casing; a
 // later option of the same letter wins; text before the first "/" is ignored. Returns
 // 1 when every option was H, P or M, else 0 (the others are ignored).
-int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port, TsString& personality);
-
+int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port,
+                     TsString& personality);

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isStatement(int type) { return type == 3 || type == 4 || type == 7; }
+bool isStatement(int type) {
+    return type == 3 || type == 4 || type == 7;
+}
 
 // One row of the enter-check table. The rows are tried in order; the first whose trees
 // and condition hold decides.
@@ -13,13 +15,25 @@ struct Row {
     int (*operation)(const sDragContext&);
 };
 
-int refuse(const sDragContext&) { return kDragRefused; }
-int copy(const sDragContext&) { return kDragCopy; }
-int move(const sDragContext&) { return kDragMove; }
-int moveChildElseCopy(const sDragContext& c) { return c.sourceType == 5 ? kDragMove : kDragCopy; }
+int refuse(const sDragContext&) {
+    return kDragRefused;
+}
+int copy(const sDragContext&) {
+    return kDragCopy;
+}
+int move(const sDragContext&) {
+    return kDragMove;
+}
+int moveChildElseCopy(const sDragContext& c) {
+    return c.sourceType == 5 ? kDragMove : kDragCopy;
+}
 
-bool rootFolder(const sDragContext& c) { return c.sourceType == 2; }
-bool statementOnEmpty(const sDragContext& c) { return isStatement(c.sourceType) && !c.overObject; }
+bool rootFolder(const sDragContext& c) {
+    return c.sourceType == 2;
+}
+bool statementOnEmpty(const sDragContext& c) {
+    return isStatement(c.sourceType) && !c.overObject;
+}
 bool templateOntoAggregate(const sDragContext& c) {
     return c.overObject && c.targetType == 4 && (c.agg || c.sourceType == 5 || c.sourceType == 7);
 }
@@ -29,8 +43,12 @@ bool statementOntoView(const sDragContext& c) {
 bool ontoAggregate(const sDragContext& c) {
     return c.overObject && c.targetType == 4 && (c.agg || c.sourceType == 7);
 }
-bool ontoOtherAggregate(const sDragContext& c) { return ontoAggregate(c) && !c.self; }
-bool viewOnEmpty(const sDragContext& c) { return c.sourceType == 6 && !c.overObject; }
+bool ontoOtherAggregate(const sDragContext& c) {
+    return ontoAggregate(c) && !c.self;
+}
+bool viewOnEmpty(const sDragContext& c) {
+    return c.sourceType == 6 && !c.overObject;
+}
 
 constexpr unsigned long R = kResourceTreeId, B = kResourceBuildTreeId, V = kViewBuildTreeId;
 
@@ -81,5 +99,6 @@ bool dropOpensEditor(unsigned long sourceTree, int sourceSubtype) {
 bool dropCopiedByProgram(const sDragContext& c) {
     const unsigned long s = c.sourceTree, t = c.targetTree;
     const bool aggOntoAgg = c.sourceType == 4 && c.overObject && c.targetType == 4;
-    return (s == B && t == V) || s == R || (s == V && t == B && aggOntoAgg) || (s == t && aggOntoAgg);
+    return (s == B && t == V) || s == R || (s == V && t == B && aggOntoAgg) ||
+           (s == t && aggOntoAgg);
 }

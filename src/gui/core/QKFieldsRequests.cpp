@@ -15,6 +15,7 @@ std::int32_t fieldsRequestCompare(const void* stored, const void* key) {
 
 sHashTable* createShowFieldsTable() {
     if (!showFieldsInProgress)
-        showFieldsInProgress = hashCreate(sizeof(sFieldsRequest), 100, fieldsRequestHash, fieldsRequestCompare);
+        showFieldsInProgress =
+            hashCreate(sizeof(sFieldsRequest), 100, fieldsRequestHash, fieldsRequestCompare);
     return showFieldsInProgress;
 }

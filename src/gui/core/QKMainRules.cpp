@@ -62,7 +62,8 @@ bool saveNeedsFileName(const TsString& sourceFileName, const TsString& noFilePat
     return saveAs || sourceFileName == noFilePattern;
 }
 
-QKExtent scrolledContentSize(QKExtent n, QKExtent m, int verticalBarWidth, int horizontalBarHeight) {
+QKExtent scrolledContentSize(QKExtent n, QKExtent m, int verticalBarWidth,
+                             int horizontalBarHeight) {
     QKExtent r;
     if (n.width < m.width)
         r.width = m.width;

@@ -14,16 +14,16 @@
 
 // How item 4022 (the object id placeholder) is shown.
 enum class QKObjectIdItem {
-    keep,      // the menu has no such item
-    labelled,  // text 642 "Object ID: %1" with the object id
-    bare,      // the object id itself
-    removed,   // removed together with the separator 4023
+    keep,     // the menu has no such item
+    labelled, // text 642 "Object ID: %1" with the object id
+    bare,     // the object id itself
+    removed,  // removed together with the separator 4023
 };
 
 struct sMenuRequest {
     unsigned long treeId = 0;
-    bool hasObject = false;        // false over the tree's empty area
-    int type = 0;                  // object type and subtype of the card
+    bool hasObject = false; // false over the tree's empty area
+    int type = 0;           // object type and subtype of the card
     int subtype = 0;
     bool fieldIdSet = false;       // non-empty field id
     bool objectIdSet = false;      // non-empty object id

@@ -11,9 +11,15 @@ TsFont mainFont = defaultMainFont();
 TsFont containerFont = defaultContainerFont();
 TsFont outputFont = defaultOutputFont();
 
-TsFont defaultMainFont() { return TsFont{"System", 10}; }
-TsFont defaultContainerFont() { return TsFont{"Helv", 8}; }
-TsFont defaultOutputFont() { return TsFont{"Courier", 10}; }
+TsFont defaultMainFont() {
+    return TsFont{"System", 10};
+}
+TsFont defaultContainerFont() {
+    return TsFont{"Helv", 8};
+}
+TsFont defaultOutputFont() {
+    return TsFont{"Courier", 10};
+}
 
 void pushHistory(TsString* history, std::size_t size, const TsString& text) {
     if (size == 0)

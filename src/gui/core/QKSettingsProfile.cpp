@@ -35,9 +35,15 @@ const HistoryKeys kHistories[] = {
     {"LocateHistory", &QKSearchHistories::locate},
 };
 
-TsString key(const char* prefix, int n) { return TsString(prefix) + TsString(n); }
-TsString queryKey(int criterion, int entry) { return key("QueryHistory", criterion * 10 + entry); }
-TsString conjKey(int n) { return key("QueryHistoryConj", n); }
+TsString key(const char* prefix, int n) {
+    return TsString(prefix) + TsString(n);
+}
+TsString queryKey(int criterion, int entry) {
+    return key("QueryHistory", criterion * 10 + entry);
+}
+TsString conjKey(int n) {
+    return key("QueryHistoryConj", n);
+}
 
 // A group of keys: read in order inside one guard; the first key that fails ends it.
 void group(const std::function<void()>& read, const std::function<void()>& fallback = {}) {
@@ -105,7 +111,9 @@ void writeFont(TsProfile& p, const char* prefix, const TsFont& f) {
     p.addOrReplaceElementWithKey(TsString(prefix) + "Italic", f.italic ? 1 : 0);
 }
 
-int asInt(long v) { return static_cast<int>(v); }
+int asInt(long v) {
+    return static_cast<int>(v);
+}
 
 } // namespace
 
@@ -216,7 +224,8 @@ void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
         s.password = decodePassword(p.elementWithKey("ZXPass"), guard);
         s.maxLines = p.elementWithKey("ZXMaxLines");
     });
-    group([&] { s.separator = p.elementWithKey("Separator"); }, [&] { s.separator = TsString('|'); });
+    group([&] { s.separator = p.elementWithKey("Separator"); },
+          [&] { s.separator = TsString('|'); });
     group([&] { s.wildcard = p.elementWithKey("ZXWildcard"); },
           [&] { s.wildcard = TsStringTable::get(kDefaultWildcardText); });
     group([&] {
@@ -259,8 +268,8 @@ void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
         });
 }
 
-bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups,
-                  TsString* failure) {
+bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard,
+                  QKSettingsGroups groups, TsString* failure) {
     try {
         TsProfile p(path);
         p.setDefaultApplicationName(kApplication);

@@ -98,9 +98,9 @@ struct QKSettings {
 
 // Which groups saveSettings writes.
 struct QKSettingsGroups {
-    bool layout = false;  // splits, last file, histories, option flags
+    bool layout = false; // splits, last file, histories, option flags
     bool fonts = false;
-    bool host = false;    // host connection and TARQView identification
+    bool host = false; // host connection and TARQView identification
     bool hostFiles = false;
     static QKSettingsGroups all() { return {true, true, true, true}; }
     static QKSettingsGroups fontsOnly() { return {false, true, false, false}; }
@@ -129,10 +129,11 @@ TsString koraltProfilePath();
 // Fills s from the profile at path; s holds the start values of the fields beforehand.
 // A profile that cannot be opened gives the first-run values; the reason goes to
 // *failure when given (a missing file is no failure: it is an empty profile).
-void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard, TsString* failure = nullptr);
+void loadSettings(const TsString& path, QKSettings& s, QKPasswordGuard& guard,
+                  TsString* failure = nullptr);
 void loadSettings(TsProfile& profile, QKSettings& s, QKPasswordGuard& guard);
 // Writes the chosen groups, each one committed to the file before the next. Returns
 // false when the profile failed, with the reason in *failure when given; the groups
 // written before the failure stay written.
-bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard, QKSettingsGroups groups,
-                  TsString* failure = nullptr);
+bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& guard,
+                  QKSettingsGroups groups, TsString* failure = nullptr);

@@ -14,8 +14,8 @@
 #include <netinet/in.h>
 #include <new>
 #include <poll.h>
-#include <sys/time.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace QKHost {
@@ -139,7 +139,8 @@ void setReceiveTimeout(int socket, int timeoutMs) {
 // message. The bytes pass through a small buffer that is never cleared: the count says
 // what arrived, and clearing 16 KB for every short receive would cost more than the
 // receive itself.
-int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& into, TsString& failureText) {
+int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& into,
+                  TsString& failureText) {
     receivedLength = 0;
     char buffer[receiveSize];
     ssize_t got;
@@ -240,7 +241,9 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
                 }
                 // Room for an honest large reply at once, but never more than a modest
                 // amount on a stranger's word.
-                received.reserve(static_cast<std::size_t>(std::min<unsigned long long>(*announced, reserveLimit)) + 64);
+                received.reserve(static_cast<std::size_t>(
+                                     std::min<unsigned long long>(*announced, reserveLimit)) +
+                                 64);
                 sized = true;
             } else if (received.size() > 256) {
                 sized = true;

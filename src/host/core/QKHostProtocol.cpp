@@ -74,7 +74,8 @@ sReplyFrame unframeReply(TsString received) {
     f.announced = negative ? -value : value;
     if (negative || announced != payload.size()) {
         f.lengthMismatch = true;
-        f.reply = TsString("8 ") + TsStringTable::format(528, TsString(f.announced), TsString(payload.size()));
+        f.reply = TsString("8 ") +
+                  TsStringTable::format(528, TsString(f.announced), TsString(payload.size()));
     } else {
         // In place: a reply may be many megabytes.
         received.str().erase(0, pos);
@@ -102,7 +103,9 @@ sReplyWords splitReturnCode(const TsString& reply) {
     return {reply.word(1), reply.afterWord(1)};
 }
 
-long returnCodeValue(const TsString& word) { return word.asInt(); }
+long returnCodeValue(const TsString& word) {
+    return word.asInt();
+}
 
 float pingServerLevel(const TsString& rest) {
     TsString level = rest.word(2);
@@ -161,9 +164,12 @@ QKHostRequest pingRequest(const TsString& user, const TsString& password) {
     return r;
 }
 
-QKHostRequest stopRequest() { return QKHostRequest("ZYPQuit"); }
+QKHostRequest stopRequest() {
+    return QKHostRequest("ZYPQuit");
+}
 
-QKHostRequest getFileRequest(const TsString& user, const TsString& password, const TsString& file, bool dd) {
+QKHostRequest getFileRequest(const TsString& user, const TsString& password, const TsString& file,
+                             bool dd) {
     QKHostRequest r(dd ? "ZYPGetDDFile" : "ZYPGetFile");
     r.add(orNull(user)).addSecret(orNull(password)).add(file);
     return r;
@@ -180,7 +186,8 @@ TsString putWord(int mode, bool dd, bool checkFirst) {
 }
 
 QKHostRequest putFileRequest(int mode, bool dd, bool checkFirst, const TsString& user,
-                             const TsString& password, const TsString& file, const TsString& source) {
+                             const TsString& password, const TsString& file,
+                             const TsString& source) {
     QKHostRequest r(putWord(mode, dd, checkFirst));
     r.add(orNull(user)).addSecret(orNull(password)).add(file).add(source);
     return r;

@@ -31,10 +31,10 @@ TsString frameRequest(const TsString& version, const TsString& payload);
 
 // What the text received from the server turns into, before transport checks.
 struct sReplyFrame {
-    TsString reply;               // payload, or the text to hand on
-    bool hadHeader = false;       // began with the word "ZYPServer"
-    bool lengthMismatch = false;  // the payload's length differs from the announced one
-    long long announced = 0;      // the announced length (header replies)
+    TsString reply;              // payload, or the text to hand on
+    bool hadHeader = false;      // began with the word "ZYPServer"
+    bool lengthMismatch = false; // the payload's length differs from the announced one
+    long long announced = 0;     // the announced length (header replies)
 };
 
 // Splits the received bytes as the reply frame says: a header reply gives its payload,
@@ -70,7 +70,9 @@ TsString removeWord(const TsString& request, std::size_t n);
 // The placeholder that stands for an empty user or password in the file and object
 // requests.
 inline constexpr const char* nullWord = "N-U-L-L";
-inline TsString orNull(const TsString& value) { return value.isEmpty() ? TsString(nullWord) : value; }
+inline TsString orNull(const TsString& value) {
+    return value.isEmpty() ? TsString(nullWord) : value;
+}
 
 // One request payload, built operand by operand. The operand added with addSecret is
 // the one the log leaves out, wherever the blanks inside the other operands fall.
@@ -99,11 +101,13 @@ private:
 // The file, ping and stop request payloads.
 QKHostRequest pingRequest(const TsString& user, const TsString& password);
 QKHostRequest stopRequest();
-QKHostRequest getFileRequest(const TsString& user, const TsString& password, const TsString& file, bool dd);
+QKHostRequest getFileRequest(const TsString& user, const TsString& password, const TsString& file,
+                             bool dd);
 // The put word for a save variant (0 save, 1 save and run, 2 collections; any other
 // mode counts as 0), the DD form and the check-first form.
 TsString putWord(int mode, bool dd, bool checkFirst);
 QKHostRequest putFileRequest(int mode, bool dd, bool checkFirst, const TsString& user,
-                             const TsString& password, const TsString& file, const TsString& source);
+                             const TsString& password, const TsString& file,
+                             const TsString& source);
 
 } // namespace QKHost

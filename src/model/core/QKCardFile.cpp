@@ -36,20 +36,38 @@ std::vector<Line> splitLines(std::string_view text, int* lastLine = nullptr) {
 }
 
 enum class Header {
-    none, description, statement, statementType, objectType, version, aggChildType, tarqViewQuery,
-    tarqClass, control, type, card, help, choice
+    none,
+    description,
+    statement,
+    statementType,
+    objectType,
+    version,
+    aggChildType,
+    tarqViewQuery,
+    tarqClass,
+    control,
+    type,
+    card,
+    help,
+    choice
 };
 
 Header headerOf(std::string_view line) {
     TsString h(line);
     h.strip().upperCase();
     static const std::pair<const char*, Header> headers[] = {
-        {"[DESCRIPTION]", Header::description},     {"[STATEMENT]", Header::statement},
-        {"[STATEMENT TYPE]", Header::statementType}, {"[OBJECT TYPE]", Header::objectType},
-        {"[VERSION]", Header::version},             {"[AGGCHILD TYPE]", Header::aggChildType},
-        {"[TARQVIEW QUERY]", Header::tarqViewQuery}, {"[TARQ CLASS]", Header::tarqClass},
-        {"[CONTROL]", Header::control},             {"[TYPE]", Header::type},
-        {"[CARD]", Header::card},                   {"[HELP]", Header::help},
+        {"[DESCRIPTION]", Header::description},
+        {"[STATEMENT]", Header::statement},
+        {"[STATEMENT TYPE]", Header::statementType},
+        {"[OBJECT TYPE]", Header::objectType},
+        {"[VERSION]", Header::version},
+        {"[AGGCHILD TYPE]", Header::aggChildType},
+        {"[TARQVIEW QUERY]", Header::tarqViewQuery},
+        {"[TARQ CLASS]", Header::tarqClass},
+        {"[CONTROL]", Header::control},
+        {"[TYPE]", Header::type},
+        {"[CARD]", Header::card},
+        {"[HELP]", Header::help},
         {"[CHOICE]", Header::choice},
     };
     for (const auto& [text, header] : headers)
@@ -60,7 +78,8 @@ Header headerOf(std::string_view line) {
 
 bool needsCard(Header h) {
     return h == Header::statement || h == Header::statementType || h == Header::objectType ||
-           h == Header::aggChildType || h == Header::tarqViewQuery || h == Header::tarqClass || h == Header::control;
+           h == Header::aggChildType || h == Header::tarqViewQuery || h == Header::tarqClass ||
+           h == Header::control;
 }
 
 bool needsOperand(Header h) {
@@ -128,21 +147,37 @@ private:
             result.version = value;
             result.hasVersion = true;
             break;
-        case Header::statement: card_->statements = value; break;
-        case Header::statementType: card_->statementTypes = isEmptyQuotes(value) ? TsString() : value; break;
+        case Header::statement:
+            card_->statements = value;
+            break;
+        case Header::statementType:
+            card_->statementTypes = isEmptyQuotes(value) ? TsString() : value;
+            break;
         case Header::objectType:
             objectTypeOf(value.upper(), card_->objectType, card_->iconId, card_->helpPanelId);
             break;
-        case Header::aggChildType: card_->aggChildType = value; break;
-        case Header::tarqViewQuery: card_->tarqViewQuery = value; break;
-        case Header::tarqClass: card_->tarqClass = value; break;
+        case Header::aggChildType:
+            card_->aggChildType = value;
+            break;
+        case Header::tarqViewQuery:
+            card_->tarqViewQuery = value;
+            break;
+        case Header::tarqClass:
+            card_->tarqClass = value;
+            break;
         case Header::control:
             operand_.emplace();
             operand_->label = value;
             break;
-        case Header::type: operand_->kind = kindOf(value); break;
-        case Header::card: operand_->operand = value; break;
-        case Header::help: operand_->helpId = helpIdOf(value); break;
+        case Header::type:
+            operand_->kind = kindOf(value);
+            break;
+        case Header::card:
+            operand_->operand = value;
+            break;
+        case Header::help:
+            operand_->helpId = helpIdOf(value);
+            break;
         case Header::choice:
             operand_->choices = value;
             operand_->value = defaultValueOf(operand_->kind, value);
@@ -150,7 +185,8 @@ private:
                 card_->operands.push_back(*operand_);
             operand_.reset();
             break;
-        case Header::none: break;
+        case Header::none:
+            break;
         }
     }
 
@@ -169,7 +205,8 @@ private:
 
 } // namespace
 
-void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon, std::uint32_t& helpPanel) {
+void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon,
+                  std::uint32_t& helpPanel) {
     static const struct {
         const char* word;
         unsigned char type;
@@ -202,8 +239,10 @@ TsString defaultValueOf(unsigned char kind, const TsString& choices) {
         TsString first = bar ? choices.left(bar - 1) : choices;
         return isEmptyQuotes(first) ? TsString() : first;
     }
-    case kindCheckbox: return choices.upper();
-    default: return isEmptyQuotes(choices) ? TsString() : choices;
+    case kindCheckbox:
+        return choices.upper();
+    default:
+        return isEmptyQuotes(choices) ? TsString() : choices;
     }
 }
 

@@ -63,6 +63,7 @@ struct sCardFile {
 sCardFile parseCardDefinitions(std::string_view text);
 
 // Type, icon and help panel for an [OBJECT TYPE] word (upper-cased by the caller).
-void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon, std::uint32_t& helpPanel);
+void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon,
+                  std::uint32_t& helpPanel);
 // The default value of an operand when its [CHOICE] is read, by its kind.
 TsString defaultValueOf(unsigned char kind, const TsString& choices);

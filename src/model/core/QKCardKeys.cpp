@@ -8,7 +8,8 @@ void copyKeyField(char* field, std::size_t size, std::string_view text) {
     field[n] = '\0';
 }
 
-sStatementKey makeStatementKey(std::string_view keyword, std::string_view type, QKControlCard* card) {
+sStatementKey makeStatementKey(std::string_view keyword, std::string_view type,
+                               QKControlCard* card) {
     sStatementKey k;
     std::memset(&k, 0, sizeof k);
     copyKeyField(k.keyword, sizeof k.keyword, keyword);
@@ -17,8 +18,8 @@ sStatementKey makeStatementKey(std::string_view keyword, std::string_view type, 
     return k;
 }
 
-sObjectKey makeObjectKey(std::string_view tarqClass, std::string_view keyword, std::string_view type,
-                         TsCnrCtl* container, QKControlCard* card) {
+sObjectKey makeObjectKey(std::string_view tarqClass, std::string_view keyword,
+                         std::string_view type, TsCnrCtl* container, QKControlCard* card) {
     sObjectKey k;
     std::memset(&k, 0, sizeof k);
     copyKeyField(k.tarqClass, sizeof k.tarqClass, tarqClass);
@@ -44,7 +45,9 @@ template <std::size_t N> bool same(const char (&a)[N], const char (&b)[N]) {
     return std::strncmp(a, b, N) == 0;
 }
 
-template <std::size_t N> bool isDontCare(const char (&f)[N]) { return std::strncmp(f, dontCare, N) == 0; }
+template <std::size_t N> bool isDontCare(const char (&f)[N]) {
+    return std::strncmp(f, dontCare, N) == 0;
+}
 
 } // namespace
 
@@ -55,7 +58,8 @@ std::uint32_t hashStatementKey(std::uint32_t, const void* key) {
 
 std::uint32_t hashObjectKey(std::uint32_t, const void* key) {
     auto* k = static_cast<const sObjectKey*>(key);
-    return (byteSum(k->tarqClass, sizeof k->tarqClass) + byteSum(k->keyword, sizeof k->keyword)) % 100;
+    return (byteSum(k->tarqClass, sizeof k->tarqClass) + byteSum(k->keyword, sizeof k->keyword)) %
+           100;
 }
 
 std::uint32_t hashTarqClassKey(std::uint32_t, const void* key) {
@@ -78,7 +82,8 @@ std::int32_t compareObjectKeys(const void* stored, const void* key) {
     else if (isDontCare(a->tarqClass))
         equal = same(a->keyword, b->keyword) && same(a->type, b->type);
     else
-        equal = same(a->tarqClass, b->tarqClass) && same(a->keyword, b->keyword) && same(a->type, b->type);
+        equal = same(a->tarqClass, b->tarqClass) && same(a->keyword, b->keyword) &&
+                same(a->type, b->type);
     return equal ? 0 : 1;
 }
 
@@ -98,10 +103,12 @@ std::vector<TsString> splitCardList(const TsString& list) {
     return pieces;
 }
 
-bool isEmptyQuotes(const TsString& value) { return value == "\"\""; }
+bool isEmptyQuotes(const TsString& value) {
+    return value == "\"\"";
+}
 
-std::vector<std::pair<TsString, TsString>> statementKeyPairs(const TsString& keywords, const TsString& types,
-                                                             bool typesApply) {
+std::vector<std::pair<TsString, TsString>>
+statementKeyPairs(const TsString& keywords, const TsString& types, bool typesApply) {
     std::vector<std::pair<TsString, TsString>> pairs;
     std::vector<TsString> typeList = splitCardList(types);
     std::size_t nextType = 0;
@@ -111,7 +118,8 @@ std::vector<std::pair<TsString, TsString>> statementKeyPairs(const TsString& key
             continue;
         }
         for (; nextType < typeList.size(); ++nextType)
-            pairs.emplace_back(k, isEmptyQuotes(typeList[nextType]) ? TsString() : typeList[nextType]);
+            pairs.emplace_back(k,
+                               isEmptyQuotes(typeList[nextType]) ? TsString() : typeList[nextType]);
     }
     return pairs;
 }

@@ -44,9 +44,11 @@ struct sObjectKey {
 // Copies text into a zero-terminated field of `size` bytes, cut to fit.
 void copyKeyField(char* field, std::size_t size, std::string_view text);
 
-sStatementKey makeStatementKey(std::string_view keyword, std::string_view type, QKControlCard* card = nullptr);
-sObjectKey makeObjectKey(std::string_view tarqClass, std::string_view keyword, std::string_view type,
-                         TsCnrCtl* container = nullptr, QKControlCard* card = nullptr);
+sStatementKey makeStatementKey(std::string_view keyword, std::string_view type,
+                               QKControlCard* card = nullptr);
+sObjectKey makeObjectKey(std::string_view tarqClass, std::string_view keyword,
+                         std::string_view type, TsCnrCtl* container = nullptr,
+                         QKControlCard* card = nullptr);
 // Keys as the lookups are asked: a resource-tree template by keyword and type (class
 // "<DONT_CARE>", so the key hashes like the entries), a class card by its class.
 inline sObjectKey resourceLookupKey(std::string_view keyword, std::string_view type) {
@@ -73,5 +75,5 @@ bool isEmptyQuotes(const TsString& value);
 // keyword is paired with every type (each empty-quotes type giving an empty one), every
 // later keyword, and a keyword without types, with the empty type. With typesApply false
 // (aggregate-child templates) every keyword goes with the empty type.
-std::vector<std::pair<TsString, TsString>> statementKeyPairs(const TsString& keywords, const TsString& types,
-                                                             bool typesApply = true);
+std::vector<std::pair<TsString, TsString>>
+statementKeyPairs(const TsString& keywords, const TsString& types, bool typesApply = true);

@@ -9,8 +9,8 @@ std::mutex tarqClassLookupMutex;
 
 namespace {
 
-void recreate(sHashTable*& table, std::mutex& mutex, std::uint32_t size, QKHashFn hash, QKCompareFn compare,
-              bool duplicates) {
+void recreate(sHashTable*& table, std::mutex& mutex, std::uint32_t size, QKHashFn hash,
+              QKCompareFn compare, bool duplicates) {
     std::lock_guard<std::mutex> lock(mutex);
     hashDestroy(table);
     table = hashCreate(size, 100, hash, compare);
@@ -30,7 +30,8 @@ template <typename Key> const Key* findLocked(sHashTable* table, const Key& key,
     return hit ? &out : nullptr;
 }
 
-QKControlCard* objectCard(sHashTable* table, std::mutex& mutex, const sObjectKey& key, TsCnrCtl** container) {
+QKControlCard* objectCard(sHashTable* table, std::mutex& mutex, const sObjectKey& key,
+                          TsCnrCtl** container) {
     std::lock_guard<std::mutex> lock(mutex);
     sObjectKey out;
     if (!findLocked(table, key, out))
@@ -43,11 +44,12 @@ QKControlCard* objectCard(sHashTable* table, std::mutex& mutex, const sObjectKey
 } // namespace
 
 void createCardTables() {
-    recreate(statementTable, statementTableMutex, sizeof(sStatementKey), hashStatementKey, compareStatementKeys,
-             false);
-    recreate(resourceCardLookup, resourceCardLookupMutex, sizeof(sObjectKey), hashObjectKey, compareObjectKeys,
-             true);
-    recreate(tarqClassLookup, tarqClassLookupMutex, sizeof(sObjectKey), hashTarqClassKey, compareObjectKeys, true);
+    recreate(statementTable, statementTableMutex, sizeof(sStatementKey), hashStatementKey,
+             compareStatementKeys, false);
+    recreate(resourceCardLookup, resourceCardLookupMutex, sizeof(sObjectKey), hashObjectKey,
+             compareObjectKeys, true);
+    recreate(tarqClassLookup, tarqClassLookupMutex, sizeof(sObjectKey), hashTarqClassKey,
+             compareObjectKeys, true);
 }
 
 bool enterStatementKey(const TsString& keyword, const TsString& type, QKControlCard* card) {
@@ -60,15 +62,19 @@ QKControlCard* findStatementTemplate(const TsString& keyword, const TsString& ty
     return findLocked(statementTable, makeStatementKey(keyword, type), out) ? out.card : nullptr;
 }
 
-QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl** container) {
-    return objectCard(resourceCardLookup, resourceCardLookupMutex, resourceLookupKey(keyword, type), container);
+QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& type,
+                                    TsCnrCtl** container) {
+    return objectCard(resourceCardLookup, resourceCardLookupMutex, resourceLookupKey(keyword, type),
+                      container);
 }
 
 QKControlCard* findTarqClassCard(const TsString& tarqClass, TsCnrCtl** container) {
-    return objectCard(tarqClassLookup, tarqClassLookupMutex, tarqClassLookupKey(tarqClass), container);
+    return objectCard(tarqClassLookup, tarqClassLookupMutex, tarqClassLookupKey(tarqClass),
+                      container);
 }
 
-bool addResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl* container, QKControlCard* card) {
+bool addResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl* container,
+                         QKControlCard* card) {
     return insertLocked(resourceCardLookup, resourceCardLookupMutex,
                         makeObjectKey(dontCare, keyword, type, container, card));
 }
@@ -86,7 +92,8 @@ std::vector<TsString> tarqClassNames() {
     hashFindFirst(
         tarqClassLookup,
         [](const void* e, void* ctx) {
-            static_cast<std::vector<TsString>*>(ctx)->push_back(TsString(static_cast<const sObjectKey*>(e)->tarqClass));
+            static_cast<std::vector<TsString>*>(ctx)->push_back(
+                TsString(static_cast<const sObjectKey*>(e)->tarqClass));
             return 0;
         },
         &names);

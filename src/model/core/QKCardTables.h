@@ -48,7 +48,8 @@ QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& typ
                                     TsCnrCtl** container = nullptr);
 QKControlCard* findTarqClassCard(const TsString& tarqClass, TsCnrCtl** container = nullptr);
 // Enters a resource-tree template under a keyword and type.
-bool addResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl* container, QKControlCard* card);
+bool addResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl* container,
+                         QKControlCard* card);
 // Enters a class card (the loader's, or one that a host reply brought).
 bool addTarqClassCard(const TsString& tarqClass, TsCnrCtl* container, QKControlCard* card);
 // Every class name of tarqClassLookup, in table order.

@@ -70,11 +70,11 @@ constexpr std::uint32_t helpPanelTarqClass = 113;
 
 // One operand of a card.
 struct sControlDef {
-    TsString label;    // shown before the input control in the card editor
-    TsString operand;  // keyword written into the statement
+    TsString label;   // shown before the input control in the card editor
+    TsString operand; // keyword written into the statement
     unsigned char kind = kindText;
-    TsString choices;  // '|'-separated for Spin; the default value for Text and TextRO
-    TsString value;    // current value; "Y" or empty for a Checkbox
+    TsString choices; // '|'-separated for Spin; the default value for Text and TextRO
+    TsString value;   // current value; "Y" or empty for a Checkbox
     std::int32_t helpId = 0;
     void* editorControl = nullptr; // the card editor's input control while an editor is open
     sControlDef* next = nullptr;

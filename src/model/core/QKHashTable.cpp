@@ -21,8 +21,12 @@ void* allocate(std::size_t size, bool zero) {
     return zero ? std::calloc(1, size) : std::malloc(size);
 }
 
-std::uint32_t modeOf(const sHashTable* t) { return t->flags & hashModeMask; }
-bool duplicatesAllowed(const sHashTable* t) { return (t->flags & hashFlagDuplicates) != 0; }
+std::uint32_t modeOf(const sHashTable* t) {
+    return t->flags & hashModeMask;
+}
+bool duplicatesAllowed(const sHashTable* t) {
+    return (t->flags & hashFlagDuplicates) != 0;
+}
 
 std::uint32_t bucketOf(const sHashTable* t, const void* element) {
     return t->hash(t->bucketCount, element) % t->bucketCount;
@@ -81,11 +85,15 @@ template <typename Fn> const sHashNode* walk(const sHashTable* t, Fn fn) {
     return nullptr;
 }
 
-void* mutableElement(const sHashNode* n) { return n ? hashNodeElement(const_cast<sHashNode*>(n)) : nullptr; }
+void* mutableElement(const sHashNode* n) {
+    return n ? hashNodeElement(const_cast<sHashNode*>(n)) : nullptr;
+}
 
 } // namespace
 
-void hashFailAllocationsAfter(int count) { allocationsLeft = count; }
+void hashFailAllocationsAfter(int count) {
+    allocationsLeft = count;
+}
 
 sHashTable* hashCreate(std::uint32_t elementSize, std::uint32_t bucketCount, QKHashFn hash,
                        QKCompareFn compare) {
@@ -98,7 +106,8 @@ sHashTable* hashCreate(std::uint32_t elementSize, std::uint32_t bucketCount, QKH
         hashError = hashErrNoMemory;
         return nullptr;
     }
-    t->buckets = static_cast<sHashNode**>(allocate(sizeof(sHashNode*) * std::size_t(bucketCount), true));
+    t->buckets =
+        static_cast<sHashNode**>(allocate(sizeof(sHashNode*) * std::size_t(bucketCount), true));
     if (!t->buckets) {
         std::free(t);
         hashError = hashErrNoMemory;
@@ -118,15 +127,34 @@ bool hashSetOption(sHashTable* t, unsigned char option) {
     std::uint32_t flags = t->flags;
     auto setMode = [&](std::uint32_t mode) { flags = (flags & ~hashModeMask) | mode; };
     switch (option) {
-    case hashOptAllowDuplicates: flags |= hashFlagDuplicates; break;
-    case hashOptForbidDuplicates: flags &= ~hashFlagDuplicates; needsEmpty = true; break;
-    case hashOptMoveToFront: setMode(hashModeMoveToFront); break;
-    case hashOptSorted: setMode(hashModeSorted); needsEmpty = true; break;
+    case hashOptAllowDuplicates:
+        flags |= hashFlagDuplicates;
+        break;
+    case hashOptForbidDuplicates:
+        flags &= ~hashFlagDuplicates;
+        needsEmpty = true;
+        break;
+    case hashOptMoveToFront:
+        setMode(hashModeMoveToFront);
+        break;
+    case hashOptSorted:
+        setMode(hashModeSorted);
+        needsEmpty = true;
+        break;
     case hashOptPlain:
-    case hashOptPlainToo: setMode(hashModePlain); needsEmpty = true; break;
-    case hashOptAutoGrowOn: flags |= hashFlagAutoGrow; break;
-    case hashOptAutoGrowOff: flags &= ~hashFlagAutoGrow; break;
-    default: hashError = hashErrNoSuchOption; return false;
+    case hashOptPlainToo:
+        setMode(hashModePlain);
+        needsEmpty = true;
+        break;
+    case hashOptAutoGrowOn:
+        flags |= hashFlagAutoGrow;
+        break;
+    case hashOptAutoGrowOff:
+        flags &= ~hashFlagAutoGrow;
+        break;
+    default:
+        hashError = hashErrNoSuchOption;
+        return false;
     }
     if (needsEmpty && t->count != 0) {
         hashError = hashErrNeedsEmpty;
@@ -139,14 +167,23 @@ bool hashSetOption(sHashTable* t, unsigned char option) {
 bool hashOption(sHashTable* t, unsigned char option) {
     hashError = 0;
     switch (option) {
-    case hashOptAllowDuplicates: return duplicatesAllowed(t);
-    case hashOptForbidDuplicates: return !duplicatesAllowed(t);
-    case hashOptMoveToFront: return modeOf(t) == hashModeMoveToFront;
-    case hashOptSorted: return modeOf(t) == hashModeSorted;
-    case hashOptPlain: return modeOf(t) == hashModePlain;
-    case hashOptAutoGrowOn: return (t->flags & hashFlagAutoGrow) != 0;
-    case hashOptAutoGrowOff: return (t->flags & hashFlagAutoGrow) == 0;
-    default: hashError = hashErrNoSuchOption; return false;
+    case hashOptAllowDuplicates:
+        return duplicatesAllowed(t);
+    case hashOptForbidDuplicates:
+        return !duplicatesAllowed(t);
+    case hashOptMoveToFront:
+        return modeOf(t) == hashModeMoveToFront;
+    case hashOptSorted:
+        return modeOf(t) == hashModeSorted;
+    case hashOptPlain:
+        return modeOf(t) == hashModePlain;
+    case hashOptAutoGrowOn:
+        return (t->flags & hashFlagAutoGrow) != 0;
+    case hashOptAutoGrowOff:
+        return (t->flags & hashFlagAutoGrow) == 0;
+    default:
+        hashError = hashErrNoSuchOption;
+        return false;
     }
 }
 
@@ -203,10 +240,13 @@ void* hashFind(sHashTable* t, const void* key) {
     return hashNodeElement(node);
 }
 
-bool hashRemove(sHashTable* t, const void* key) { return hashRemoveMatching(t, key, nullptr, nullptr); }
+bool hashRemove(sHashTable* t, const void* key) {
+    return hashRemoveMatching(t, key, nullptr, nullptr);
+}
 
 void* hashFindFirst(sHashTable* t, QKPredicateFn predicate, void* context) {
-    return mutableElement(walk(t, [&](const sHashNode* n) { return predicate(elementOf(n), context) != 0; }));
+    return mutableElement(
+        walk(t, [&](const sHashNode* n) { return predicate(elementOf(n), context) != 0; }));
 }
 
 bool hashClear(sHashTable* t) {
@@ -226,8 +266,12 @@ void hashDestroy(sHashTable* t) {
     std::free(t);
 }
 
-bool hashIsEmpty(const sHashTable* t) { return t->count == 0; }
-std::uint32_t hashCount(const sHashTable* t) { return t->count; }
+bool hashIsEmpty(const sHashTable* t) {
+    return t->count == 0;
+}
+std::uint32_t hashCount(const sHashTable* t) {
+    return t->count;
+}
 
 bool hashResize(sHashTable* t, std::uint32_t newBucketCount) {
     sHashTable* grown = hashCreate(t->elementSize, newBucketCount, t->hash, t->compare);
@@ -302,8 +346,12 @@ void* hashTakeSmallest(sHashTable* t, void* buffer, bool remove) {
     return buffer ? buffer : emptyWord;
 }
 
-bool hashPopSmallest(sHashTable* t, void* buffer) { return hashTakeSmallest(t, buffer, true) != nullptr; }
-void* hashPeekSmallest(sHashTable* t) { return hashTakeSmallest(t, nullptr, false); }
+bool hashPopSmallest(sHashTable* t, void* buffer) {
+    return hashTakeSmallest(t, buffer, true) != nullptr;
+}
+void* hashPeekSmallest(sHashTable* t) {
+    return hashTakeSmallest(t, nullptr, false);
+}
 
 sHashNode* hashCopyChain(const sHashNode* first, std::uint32_t elementSize) {
     sHashNode* head = nullptr;
@@ -328,7 +376,8 @@ sHashTable* hashClone(const sHashTable* t) {
         return nullptr;
     }
     *c = *t;
-    c->buckets = static_cast<sHashNode**>(allocate(sizeof(sHashNode*) * std::size_t(t->bucketCount), true));
+    c->buckets =
+        static_cast<sHashNode**>(allocate(sizeof(sHashNode*) * std::size_t(t->bucketCount), true));
     if (!c->buckets) {
         std::free(c);
         hashError = hashErrNoMemory;

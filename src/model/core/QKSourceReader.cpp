@@ -25,15 +25,17 @@ void upperInPlace(std::string& s) {
 // The canonical keywords in the order the aliases are tested; an alias that two rules
 // produce belongs to the keyword tested first.
 constexpr const char* kCanonical[] = {
-    "WILDCARD", "LANSPNAME", "NWSPNAME", "IPSPNAME", "ATMSPNAME", "JQESPNAME", "HXMSPNAME",
-    "WZMSPNAME", "DOMAIN", "SEGMENT", "BRIDGE", "ADAPTER", "NWSERVER", "AGGREGATE",
-    "AGGCHILD", "QLX_PORT", "CIRCUIT", "IP_SUBNET", "IP_LOCATION", "IP_SEGMENT", "IP_HOST",
-    "IP_ROUTER", "IP_BRIDGE", "IP_HUB", "IP_LINK", "INTERFACE", "ATM_BRIDGE", "ATM_SWITCH",
-    "ATM_CONC", "ATM_PORT", "ATM_LINK", "ATM_VRD", "ATM_DEVICE", "ATM_CLUSTERAGG",
-    "JQE_SECMON", "JQE_PROCMAN", "JQE_PROCESS", "JQE_MONITOR", "JQE_MONMAN", "JQE_OS",
-    "JQE_GROUPAGG", "WZM_KDV", "WZM_POLICYREGION", "WZM_SERVER", "WZM_CLIENT", "WZM_MONITOR",
-    "WZM_MONMAN", "WZM_MANNODE", "WZM_LITECLIENT", "HXM_DOMAIN", "HXM_MANAGED",
-    "HXM_MANAGING", "HXM_CLIENT", "HXM_APPLICATION", "HXM_AGENTAPPL",
+    "WILDCARD",     "LANSPNAME",    "NWSPNAME",         "IPSPNAME",        "ATMSPNAME",
+    "JQESPNAME",    "HXMSPNAME",    "WZMSPNAME",        "DOMAIN",          "SEGMENT",
+    "BRIDGE",       "ADAPTER",      "NWSERVER",         "AGGREGATE",       "AGGCHILD",
+    "QLX_PORT",     "CIRCUIT",      "IP_SUBNET",        "IP_LOCATION",     "IP_SEGMENT",
+    "IP_HOST",      "IP_ROUTER",    "IP_BRIDGE",        "IP_HUB",          "IP_LINK",
+    "INTERFACE",    "ATM_BRIDGE",   "ATM_SWITCH",       "ATM_CONC",        "ATM_PORT",
+    "ATM_LINK",     "ATM_VRD",      "ATM_DEVICE",       "ATM_CLUSTERAGG",  "JQE_SECMON",
+    "JQE_PROCMAN",  "JQE_PROCESS",  "JQE_MONITOR",      "JQE_MONMAN",      "JQE_OS",
+    "JQE_GROUPAGG", "WZM_KDV",      "WZM_POLICYREGION", "WZM_SERVER",      "WZM_CLIENT",
+    "WZM_MONITOR",  "WZM_MONMAN",   "WZM_MANNODE",      "WZM_LITECLIENT",  "HXM_DOMAIN",
+    "HXM_MANAGED",  "HXM_MANAGING", "HXM_CLIENT",       "HXM_APPLICATION", "HXM_AGENTAPPL",
 };
 
 std::vector<std::string> aliasesOf(const std::string& canonical) {
@@ -50,14 +52,24 @@ std::vector<std::string> aliasesOf(const std::string& canonical) {
     for (const char* f : kFamilies) {
         std::string_view fam(f);
         if (canonical.size() > fam.size() && canonical.compare(0, fam.size(), fam) == 0)
-            out.push_back(std::string(fam.substr(0, fam.size() - 1)) + canonical.substr(fam.size()));
+            out.push_back(std::string(fam.substr(0, fam.size() - 1)) +
+                          canonical.substr(fam.size()));
     }
     static const std::pair<const char*, const char*> kOthers[] = {
-        {"WC", "WILDCARD"},   {"DOM", "DOMAIN"},        {"SEG", "SEGMENT"},
-        {"BR", "BRIDGE"},     {"ADP", "ADAPTER"},       {"ADAP", "ADAPTER"},
-        {"NWS", "NWSERVER"},  {"AGG", "AGGREGATE"},     {"AGGC", "AGGCHILD"},
-        {"PORT", "QLX_PORT"}, {"CIRC", "CIRCUIT"},      {"IPADAPTER", "INTERFACE"},
-        {"IP_ADAPTER", "INTERFACE"}, {"HXMAPPL", "HXM_APPLICATION"},
+        {"WC", "WILDCARD"},
+        {"DOM", "DOMAIN"},
+        {"SEG", "SEGMENT"},
+        {"BR", "BRIDGE"},
+        {"ADP", "ADAPTER"},
+        {"ADAP", "ADAPTER"},
+        {"NWS", "NWSERVER"},
+        {"AGG", "AGGREGATE"},
+        {"AGGC", "AGGCHILD"},
+        {"PORT", "QLX_PORT"},
+        {"CIRC", "CIRCUIT"},
+        {"IPADAPTER", "INTERFACE"},
+        {"IP_ADAPTER", "INTERFACE"},
+        {"HXMAPPL", "HXM_APPLICATION"},
         {"HXM_APPL", "HXM_APPLICATION"},
     };
     for (const auto& [alias, target] : kOthers)

@@ -10,18 +10,24 @@
 
 std::string_view lineEndForMode(int mode) {
     switch (mode) {
-    case 0: return "\r\n";
-    case 1: return "\n";
-    case 2: return "\r";
-    default: return {};
+    case 0:
+        return "\r\n";
+    case 1:
+        return "\n";
+    case 2:
+        return "\r";
+    default:
+        return {};
     }
 }
 
 QKStatementTextBuilder::QKStatementTextBuilder(std::string& out, std::string_view statementKeyword,
                                                std::string_view lineEnd, std::string_view separator)
-    : out_(out), keyword_(statementKeyword), lineEnd_(lineEnd), marker_(concatenationMarker(separator)) {}
+    : out_(out), keyword_(statementKeyword), lineEnd_(lineEnd),
+      marker_(concatenationMarker(separator)) {}
 
-void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_view value, bool checkbox) {
+void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_view value,
+                                 bool checkbox) {
     if (value.empty() || value == "\"\"")
         return;
     rendered_.clear();
@@ -60,19 +66,39 @@ void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::strin
             continue;
         }
         std::size_t j = i + 1;
-        while (j < format.size() && std::string_view("EO-_0^#").find(format[j]) != std::string_view::npos)
+        while (j < format.size() &&
+               std::string_view("EO-_0^#").find(format[j]) != std::string_view::npos)
             ++j;
         if (j >= format.size())
             break;
         const char c = format[j];
         i = j;
         switch (c) {
-        case 'd': case 'e': fields.push_back('d'); break;
-        case 'm': case 'b': case 'h': case 'B': fields.push_back('m'); break;
-        case 'y': case 'Y': case 'C': case 'G': case 'g': fields.push_back('y'); break;
-        case 'D': dateOrderFromFormat("%m/%d/%y", order, separator); return;
-        case 'F': dateOrderFromFormat("%Y-%m-%d", order, separator); return;
-        default: break;
+        case 'd':
+        case 'e':
+            fields.push_back('d');
+            break;
+        case 'm':
+        case 'b':
+        case 'h':
+        case 'B':
+            fields.push_back('m');
+            break;
+        case 'y':
+        case 'Y':
+        case 'C':
+        case 'G':
+        case 'g':
+            fields.push_back('y');
+            break;
+        case 'D':
+            dateOrderFromFormat("%m/%d/%y", order, separator);
+            return;
+        case 'F':
+            dateOrderFromFormat("%Y-%m-%d", order, separator);
+            return;
+        default:
+            break;
         }
     }
     if (fields.size() < 3)
@@ -96,9 +122,12 @@ std::string formatHeaderDate(const std::tm& when, QKDateOrder order, std::string
     const std::string y = two(when.tm_year + 1900);
     const std::string s(separator);
     switch (order) {
-    case QKDateOrder::DayMonthYear: return d + s + m + s + y;
-    case QKDateOrder::YearMonthDay: return y + s + m + s + d;
-    case QKDateOrder::MonthDayYear: break;
+    case QKDateOrder::DayMonthYear:
+        return d + s + m + s + y;
+    case QKDateOrder::YearMonthDay:
+        return y + s + m + s + d;
+    case QKDateOrder::MonthDayYear:
+        break;
     }
     return m + s + d + s + y;
 }

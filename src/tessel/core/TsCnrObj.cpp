@@ -201,7 +201,9 @@ void walk(const std::vector<TsCnrObj*>& list, const std::function<void(TsCnrObj*
 }
 } // namespace
 
-void TsCnrTree::forEach(const std::function<void(TsCnrObj*)>& fn) const { walk(roots_, fn); }
+void TsCnrTree::forEach(const std::function<void(TsCnrObj*)>& fn) const {
+    walk(roots_, fn);
+}
 
 bool TsCnrTree::isDescendant(const TsCnrObj* obj, const TsCnrObj* ancestor) const {
     for (auto* p = obj ? obj->parent_ : nullptr; p; p = p->parent_)
@@ -219,7 +221,9 @@ void TsCnrTree::holdUpdates(bool hold) {
         observer_->treeReset();
 }
 
-TsCnrCursor::TsCnrCursor(const TsCnrTree& tree) : tree_(tree) { first(); }
+TsCnrCursor::TsCnrCursor(const TsCnrTree& tree) : tree_(tree) {
+    first();
+}
 
 TsCnrObj* TsCnrCursor::first() {
     current_ = tree_.roots().empty() ? nullptr : tree_.roots().front();

@@ -85,7 +85,8 @@ public:
 
     // Adds obj (not in any tree) under parent (null: top level) after the given sibling;
     // after null appends at the end, and `first` puts it first. Returns obj.
-    TsCnrObj* add(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr, bool first = false);
+    TsCnrObj* add(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr,
+                  bool first = false);
     // Takes obj and its children out of the tree without deleting them.
     void remove(TsCnrObj* obj);
     // Removes obj and deletes it with its children.

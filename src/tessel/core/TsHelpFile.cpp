@@ -33,7 +33,8 @@ TsHelpFile TsHelpFile::parse(std::string_view text) {
             TsString head(line.substr(7));
             long id = 0;
             if (head.word(1).toInt(id) && id >= 0) {
-                file.panels_.push_back({static_cast<unsigned long>(id), head.afterWord(1).stripped(), {}});
+                file.panels_.push_back(
+                    {static_cast<unsigned long>(id), head.afterWord(1).stripped(), {}});
                 current = &file.panels_.back();
                 continue;
             }
@@ -59,6 +60,7 @@ std::vector<const TsHelpPanel*> TsHelpFile::index() const {
     std::vector<const TsHelpPanel*> out;
     for (auto& p : panels_)
         out.push_back(&p);
-    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->title.lower() < b->title.lower(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](auto* a, auto* b) { return a->title.lower() < b->title.lower(); });
     return out;
 }

@@ -8,7 +8,8 @@
 namespace {
 
 [[noreturn]] void fail(std::size_t line, const char* what) {
-    throw TsResourceError(TsString("menu resource line ") + TsString(static_cast<unsigned long>(line)) + ": " + what);
+    throw TsResourceError(TsString("menu resource line ") +
+                          TsString(static_cast<unsigned long>(line)) + ": " + what);
 }
 
 bool parseId(std::string_view s, unsigned long& out) {
@@ -44,8 +45,7 @@ std::string_view nextToken(std::string_view& rest) {
     return tok;
 }
 
-template <class Fn>
-void forEachLine(std::string_view text, Fn fn) {
+template <class Fn> void forEachLine(std::string_view text, Fn fn) {
     std::size_t lineNo = 0;
     while (!text.empty()) {
         std::size_t e = text.find('\n');
@@ -124,8 +124,12 @@ std::vector<TsAccelDef> TsMenuResource::parseAccelerators(std::string_view text)
 }
 
 namespace {
-std::string menuName(unsigned long id) { return "menus/" + std::to_string(id) + ".txt"; }
-std::string accelName(unsigned long id) { return "accel/" + std::to_string(id) + ".txt"; }
+std::string menuName(unsigned long id) {
+    return "menus/" + std::to_string(id) + ".txt";
+}
+std::string accelName(unsigned long id) {
+    return "accel/" + std::to_string(id) + ".txt";
+}
 } // namespace
 
 bool TsMenuResource::hasMenu(unsigned long id) {
@@ -156,7 +160,8 @@ std::vector<TsAccelDef> TsMenuResource::loadAccelerators(unsigned long id) {
     return parseAccelerators(text);
 }
 
-const TsMenuItemDef* TsMenuResource::findItem(const std::vector<TsMenuItemDef>& menu, unsigned long id) {
+const TsMenuItemDef* TsMenuResource::findItem(const std::vector<TsMenuItemDef>& menu,
+                                              unsigned long id) {
     for (const auto& d : menu) {
         if (d.id == id && d.kind != TsMenuItemDef::Separator)
             return &d;

@@ -30,7 +30,9 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlankChar(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlankChar(s.front()))
@@ -71,11 +73,21 @@ std::string encodeValue(std::string_view v) {
     std::string out = "\"";
     for (unsigned char c : v) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 out += "\\x";
@@ -105,11 +117,21 @@ std::string decodeValue(std::string_view raw) {
         }
         char e = raw[++i];
         switch (e) {
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x':
             if (i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
                 out += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
@@ -136,7 +158,8 @@ bool validKey(const TsString& key) {
 
 bool validApp(const TsString& app) {
     std::string_view a = app.view();
-    return !a.empty() && trim(a).size() == a.size() && a.find_first_of("]\n\r") == std::string_view::npos;
+    return !a.empty() && trim(a).size() == a.size() &&
+           a.find_first_of("]\n\r") == std::string_view::npos;
 }
 
 [[noreturn]] void fail(const TsString& what, const TsString& path, int err) {
@@ -145,7 +168,8 @@ bool validApp(const TsString& app) {
 
 // Creates the folders above path that are missing, private to the user.
 void makeParents(const std::string& path) {
-    for (std::size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
+    for (std::size_t pos = path.find('/', 1); pos != std::string::npos;
+         pos = path.find('/', pos + 1)) {
         std::string dir = path.substr(0, pos);
         if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
             fail("Cannot create the folder", TsString(dir), errno);
@@ -175,8 +199,8 @@ std::vector<TsProfile::Section> TsProfile::parse(std::string_view text) {
         std::size_t eq = t.find('=');
         // A line opening with "[" is a header or nothing; were it an entry, a "]" in its
         // value would make it a header when written back.
-        if (!t.empty() && t.front() != ';' && t.front() != '#' && t.front() != '[' && eq != std::string_view::npos &&
-            !trim(t.substr(0, eq)).empty()) {
+        if (!t.empty() && t.front() != ';' && t.front() != '#' && t.front() != '[' &&
+            eq != std::string_view::npos && !trim(t.substr(0, eq)).empty()) {
             line.isEntry = true;
             line.key = TsString(trim(t.substr(0, eq)));
             line.value = TsString(decodeValue(t.substr(eq + 1)));
@@ -214,8 +238,8 @@ TsProfile::TsProfile(const TsString& path) : path_(path) {
         fail("Cannot open the profile", path, errno);
     }
     struct stat st {};
-    int statErr = ::fstat(fd, &st) != 0 ? errno
-                  : !S_ISREG(st.st_mode)      ? EISDIR
+    int statErr = ::fstat(fd, &st) != 0           ? errno
+                  : !S_ISREG(st.st_mode)          ? EISDIR
                   : st.st_size > kMaxProfileBytes ? EFBIG
                                                   : 0;
     if (statErr != 0) {
@@ -327,7 +351,8 @@ TsProfile& TsProfile::addOrReplaceElementWithKey(const TsString& key, const TsSt
     return *this;
 }
 
-TsProfile& TsProfile::addOrReplaceElementWithKey(const TsString& key, long value, const TsString& app) {
+TsProfile& TsProfile::addOrReplaceElementWithKey(const TsString& key, long value,
+                                                 const TsString& app) {
     return addOrReplaceElementWithKey(key, TsString(value), app);
 }
 
@@ -336,7 +361,8 @@ TsProfile& TsProfile::deleteElementWithKey(const TsString& key, const TsString& 
     if (!s)
         return *this;
     auto before = s->lines.size();
-    std::erase_if(s->lines, [&](const Line& l) { return l.isEntry && sameName(l.key.view(), key.view()); });
+    std::erase_if(s->lines,
+                  [&](const Line& l) { return l.isEntry && sameName(l.key.view(), key.view()); });
     dirty_ = dirty_ || s->lines.size() != before;
     return *this;
 }
@@ -344,7 +370,9 @@ TsProfile& TsProfile::deleteElementWithKey(const TsString& key, const TsString& 
 TsProfile& TsProfile::deleteElementsWithApplication(const TsString& app) {
     const TsString& a = appOrDefault(app);
     auto before = sections_.size();
-    std::erase_if(sections_, [&](const Section& s) { return !s.name.isEmpty() && sameName(s.name.view(), a.view()); });
+    std::erase_if(sections_, [&](const Section& s) {
+        return !s.name.isEmpty() && sameName(s.name.view(), a.view());
+    });
     dirty_ = dirty_ || sections_.size() != before;
     return *this;
 }
@@ -354,7 +382,9 @@ bool TsProfile::containsKeyName(const TsString& key, const TsString& app) const 
     return s && findLine(*s, key);
 }
 
-bool TsProfile::containsApplication(const TsString& app) const { return findSection(appOrDefault(app)) != nullptr; }
+bool TsProfile::containsApplication(const TsString& app) const {
+    return findSection(appOrDefault(app)) != nullptr;
+}
 
 std::size_t TsProfile::numberOfKeys(const TsString& app) const {
     const Section* s = findSection(appOrDefault(app));

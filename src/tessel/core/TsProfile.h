@@ -74,12 +74,12 @@ public:
     // serialize(parse(x)) parses to the same keys and values.
     struct Line {
         bool isEntry = false;
-        TsString key;    // entries only
-        TsString value;  // entries: the decoded value; other lines: the raw text
+        TsString key;   // entries only
+        TsString value; // entries: the decoded value; other lines: the raw text
     };
     struct Section {
         TsString name;
-        bool header = true;  // false only for the lines before the first [section]
+        bool header = true; // false only for the lines before the first [section]
         std::vector<Line> lines;
     };
     static std::vector<Section> parse(std::string_view text);

@@ -1,8 +1,8 @@
 #include "TsString.h"
 
 #include <cctype>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ostream>
 
@@ -186,7 +186,9 @@ TsString& TsString::stripTrailing() {
     return *this;
 }
 
-TsString& TsString::strip() { return stripTrailing().stripLeading(); }
+TsString& TsString::strip() {
+    return stripTrailing().stripLeading();
+}
 
 TsString& TsString::stripLeading(char c) {
     std::size_t i = 0;
@@ -204,7 +206,9 @@ TsString& TsString::stripTrailing(char c) {
     return *this;
 }
 
-TsString& TsString::strip(char c) { return stripTrailing(c).stripLeading(c); }
+TsString& TsString::strip(char c) {
+    return stripTrailing(c).stripLeading(c);
+}
 
 TsString& TsString::upperCase() {
     for (char& c : s_)
@@ -300,4 +304,6 @@ bool TsString::toInt(long& out) const {
     return true;
 }
 
-std::ostream& operator<<(std::ostream& os, const TsString& s) { return os << s.str(); }
+std::ostream& operator<<(std::ostream& os, const TsString& s) {
+    return os << s.str();
+}

@@ -25,7 +25,8 @@ public:
 
     TsString() = default;
     TsString(const char* text) : s_(text ? text : "") {}
-    TsString(const char* text, std::size_t len) : s_(text ? std::string(text, len) : std::string()) {}
+    TsString(const char* text, std::size_t len)
+        : s_(text ? std::string(text, len) : std::string()) {}
     TsString(std::string text) : s_(std::move(text)) {}
     TsString(std::string_view text) : s_(text) {}
     explicit TsString(char c) : s_(1, c) {}
@@ -115,14 +116,35 @@ public:
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     }
 
-    TsString& operator+=(const TsString& o) { s_ += o.s_; return *this; }
-    TsString& operator+=(const char* o) { s_ += (o ? o : ""); return *this; }
-    TsString& operator+=(char c) { s_ += c; return *this; }
-    TsString& operator+=(std::string_view o) { s_ += o; return *this; }
-    friend TsString operator+(TsString a, const TsString& b) { a += b; return a; }
-    friend TsString operator+(TsString a, const char* b) { a += b; return a; }
+    TsString& operator+=(const TsString& o) {
+        s_ += o.s_;
+        return *this;
+    }
+    TsString& operator+=(const char* o) {
+        s_ += (o ? o : "");
+        return *this;
+    }
+    TsString& operator+=(char c) {
+        s_ += c;
+        return *this;
+    }
+    TsString& operator+=(std::string_view o) {
+        s_ += o;
+        return *this;
+    }
+    friend TsString operator+(TsString a, const TsString& b) {
+        a += b;
+        return a;
+    }
+    friend TsString operator+(TsString a, const char* b) {
+        a += b;
+        return a;
+    }
     friend TsString operator+(const char* a, const TsString& b) { return TsString(a) += b; }
-    friend TsString operator+(TsString a, char c) { a += c; return a; }
+    friend TsString operator+(TsString a, char c) {
+        a += c;
+        return a;
+    }
     friend bool operator==(const TsString& a, const TsString& b) { return a.s_ == b.s_; }
     friend bool operator==(const TsString& a, const char* b) { return a.s_ == (b ? b : ""); }
     friend bool operator!=(const TsString& a, const TsString& b) { return a.s_ != b.s_; }
@@ -136,5 +158,7 @@ private:
 std::ostream& operator<<(std::ostream& os, const TsString& s);
 
 template <> struct std::hash<TsString> {
-    std::size_t operator()(const TsString& s) const noexcept { return std::hash<std::string>()(s.str()); }
+    std::size_t operator()(const TsString& s) const noexcept {
+        return std::hash<std::string>()(s.str());
+    }
 };

@@ -13,7 +13,8 @@ const std::map<unsigned long, TsString>& table() {
     // its own texts beside the others.
     std::call_once(once, [] {
         for (auto name : TsResources::names())
-            if (name.substr(0, 8) == "strings/" && name.size() > 12 && name.substr(name.size() - 4) == ".txt")
+            if (name.substr(0, 8) == "strings/" && name.size() > 12 &&
+                name.substr(name.size() - 4) == ".txt")
                 for (auto& [id, text] : TsStringTable::parse(TsResources::find(name)))
                     t[id] = text;
     });
@@ -28,11 +29,22 @@ TsString unescape(std::string_view v) {
         if (c == '\\' && i + 1 < v.size()) {
             char n = v[++i];
             switch (n) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '\\': out += '\\'; break;
-            default: out += '\\'; out += n; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                out += '\\';
+                out += n;
+                break;
             }
         } else {
             out += c;
@@ -47,7 +59,8 @@ std::map<unsigned long, TsString> TsStringTable::parse(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t eol = text.find('\n', pos);
-        std::string_view line = text.substr(pos, eol == std::string_view::npos ? text.npos : eol - pos);
+        std::string_view line =
+            text.substr(pos, eol == std::string_view::npos ? text.npos : eol - pos);
         pos = eol == std::string_view::npos ? text.size() : eol + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -85,7 +98,9 @@ TsString TsStringTable::find(unsigned long id) {
     return it == t.end() ? TsString() : it->second;
 }
 
-bool TsStringTable::has(unsigned long id) { return table().count(id) != 0; }
+bool TsStringTable::has(unsigned long id) {
+    return table().count(id) != 0;
+}
 
 TsString TsStringTable::substitute(const TsString& text, const TsString* args, int count) {
     std::string out;

@@ -4,7 +4,8 @@
 // lines starting with '#' are comments. Texts carry the placeholders %1 to %4, which
 // format() replaces in order:
 //
-//   TsStringTable::format(303, fileName)   // "Save file %1 finished." -> "Save file a.QKS finished."
+//   TsStringTable::format(303, fileName)   // "Save file %1 finished." -> "Save file a.QKS
+//   finished."
 #pragma once
 
 #include "TsString.h"

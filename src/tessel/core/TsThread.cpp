@@ -57,7 +57,9 @@ std::shared_ptr<TsThread> TsThread::currentRef() {
     return currentHolder.thread;
 }
 
-bool TsThread::isCurrent() const { return currentHolder.thread.get() == this; }
+bool TsThread::isCurrent() const {
+    return currentHolder.thread.get() == this;
+}
 
 void TsThread::markEnded() {
     std::deque<Message> pending;
@@ -185,7 +187,8 @@ bool TsThread::send(const Task& task) {
 bool TsThread::runOne(std::unique_lock<std::mutex>& lock, bool sendsOnly) {
     auto it = queue_.begin();
     if (sendsOnly)
-        it = std::find_if(queue_.begin(), queue_.end(), [](const Message& m) { return m.reply != nullptr; });
+        it = std::find_if(queue_.begin(), queue_.end(),
+                          [](const Message& m) { return m.reply != nullptr; });
     if (it == queue_.end())
         return false;
     Message m = std::move(*it);
@@ -248,13 +251,13 @@ void TsThread::quit() {
 }
 
 void TsThread::wake() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-    }
+    { std::lock_guard<std::mutex> lock(mutex_); }
     cv_.notify_all();
 }
 
-void TsThread::addOwnedWindow() { owned_.fetch_add(1); }
+void TsThread::addOwnedWindow() {
+    owned_.fetch_add(1);
+}
 
 void TsThread::removeOwnedWindow() {
     owned_.fetch_sub(1);
@@ -305,11 +308,14 @@ TsEventTarget::~TsEventTarget() {
     }
     for (auto* h : hs) {
         std::lock_guard<std::mutex> lock(h->mutex_);
-        h->targets_.erase(std::remove(h->targets_.begin(), h->targets_.end(), this), h->targets_.end());
+        h->targets_.erase(std::remove(h->targets_.begin(), h->targets_.end(), this),
+                          h->targets_.end());
     }
 }
 
-void TsEventTarget::retire() { state_->kill(); }
+void TsEventTarget::retire() {
+    state_->kill();
+}
 
 void TsEventTarget::addHandler(TsHandler* h) {
     std::lock_guard<std::mutex> lock(handlersMutex_);
@@ -340,7 +346,9 @@ bool TsEventTarget::sendEvent(TsEvent event, std::uintptr_t* result) {
     return TsTargetHandle(this).send(event, result);
 }
 
-bool TsEventTarget::postEvent(TsEvent event) { return TsTargetHandle(this).post(event); }
+bool TsEventTarget::postEvent(TsEvent event) {
+    return TsTargetHandle(this).post(event);
+}
 
 bool TsTargetHandle::send(TsEvent event, std::uintptr_t* result) const {
     if (!alive())

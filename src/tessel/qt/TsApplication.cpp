@@ -66,7 +66,8 @@ int TsApplication::run(TsWindow* until) {
 
 void TsApplication::quit() {
     if (app)
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TsApplication::processEvents() {

@@ -15,7 +15,9 @@ public:
     std::function<bool(TsMouseEvent::Action, int)> report;
 
 protected:
-    static int buttonOf(Qt::MouseButton b) { return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 3 : 1; }
+    static int buttonOf(Qt::MouseButton b) {
+        return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 3 : 1;
+    }
     void mousePressEvent(QMouseEvent* e) override {
         if (!(report && report(TsMouseEvent::buttonDown, buttonOf(e->button()))))
             QLabel::mousePressEvent(e);
@@ -47,10 +49,12 @@ TsBitmapControl& TsBitmapControl::setBitmap(unsigned long bitmapId) {
     bool found = false;
     auto bytes = TsResources::find("bitmaps/" + std::to_string(bitmapId) + ".png", &found);
     if (!found)
-        throw TsResourceError(TsString("bitmap ") + TsString(bitmapId) + " not in the program's resources");
+        throw TsResourceError(TsString("bitmap ") + TsString(bitmapId) +
+                              " not in the program's resources");
     tsOnGui([&] {
         QPixmap pm;
-        pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()), "PNG");
+        pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                        static_cast<uint>(bytes.size()), "PNG");
         if (auto* l = dynamic_cast<QLabel*>(impl()->w())) {
             l->setPixmap(pm);
             l->setMinimumSize(pm.size());

@@ -15,7 +15,8 @@ struct TsMultiCellCanvas::Layout {
 };
 
 TsMultiCellCanvas::TsMultiCellCanvas(unsigned long id, TsWindow* parent)
-    : TsWindow(id, parent, [](void* pw) -> void* { return new QWidget(static_cast<QWidget*>(pw)); }),
+    : TsWindow(id, parent,
+               [](void* pw) -> void* { return new QWidget(static_cast<QWidget*>(pw)); }),
       layout_(std::make_unique<Layout>()) {
     tsOnGui([&] {
         layout_->grid = new QGridLayout(impl()->w());
@@ -26,8 +27,9 @@ TsMultiCellCanvas::TsMultiCellCanvas(unsigned long id, TsWindow* parent)
 
 TsMultiCellCanvas::~TsMultiCellCanvas() = default;
 
-TsMultiCellCanvas& TsMultiCellCanvas::addToCell(TsWindow* w, unsigned long column, unsigned long row,
-                                                unsigned long columnSpan, unsigned long rowSpan) {
+TsMultiCellCanvas& TsMultiCellCanvas::addToCell(TsWindow* w, unsigned long column,
+                                                unsigned long row, unsigned long columnSpan,
+                                                unsigned long rowSpan) {
     tsOnGui([&] {
         QWidget* cw = w ? w->impl()->w() : nullptr;
         if (!cw || !layout_->grid || column == 0 || row == 0)
@@ -73,7 +75,8 @@ TsWindow* TsMultiCellCanvas::windowAt(unsigned long column, unsigned long row) c
     });
 }
 
-TsMultiCellCanvas& TsMultiCellCanvas::setColumnWidth(unsigned long column, int width, bool expandable) {
+TsMultiCellCanvas& TsMultiCellCanvas::setColumnWidth(unsigned long column, int width,
+                                                     bool expandable) {
     tsOnGui([&] {
         if (!column)
             return;
@@ -112,13 +115,16 @@ bool TsMultiCellCanvas::isRowExpandable(unsigned long row) const {
 // ---- split canvas ----------------------------------------------------------------------
 
 namespace {
-QSplitter* splitter(const TsWindow* w) { return static_cast<QSplitter*>(w->impl()->w()); }
+QSplitter* splitter(const TsWindow* w) {
+    return static_cast<QSplitter*>(w->impl()->w());
+}
 constexpr const char* kPercent = "tsSplitPercent";
 } // namespace
 
 TsSplitCanvas::TsSplitCanvas(unsigned long id, TsWindow* parent, Orientation o)
     : TsWindow(id, parent, [o](void* pw) -> void* {
-          auto* s = new QSplitter(o == horizontalSplit ? Qt::Horizontal : Qt::Vertical, static_cast<QWidget*>(pw));
+          auto* s = new QSplitter(o == horizontalSplit ? Qt::Horizontal : Qt::Vertical,
+                                  static_cast<QWidget*>(pw));
           s->setChildrenCollapsible(false);
           return s;
       }) {
@@ -129,12 +135,16 @@ TsSplitCanvas::TsSplitCanvas(unsigned long id, TsWindow* parent, Orientation o)
 }
 
 TsSplitCanvas& TsSplitCanvas::setOrientation(Orientation o) {
-    tsOnGui([&] { splitter(this)->setOrientation(o == horizontalSplit ? Qt::Horizontal : Qt::Vertical); });
+    tsOnGui([&] {
+        splitter(this)->setOrientation(o == horizontalSplit ? Qt::Horizontal : Qt::Vertical);
+    });
     return *this;
 }
 
 TsSplitCanvas::Orientation TsSplitCanvas::orientation() const {
-    return tsOnGui([&] { return splitter(this)->orientation() == Qt::Horizontal ? horizontalSplit : verticalSplit; });
+    return tsOnGui([&] {
+        return splitter(this)->orientation() == Qt::Horizontal ? horizontalSplit : verticalSplit;
+    });
 }
 
 TsSplitCanvas& TsSplitCanvas::setSplitWindowPercentage(TsWindow* w, unsigned long percent) {
@@ -179,7 +189,8 @@ unsigned long TsSplitCanvas::splitWindowPercentage(TsWindow* w) const {
             total += v;
         if (total <= 0 || !s->isVisible()) {
             QVariant v = cw->property(kPercent);
-            return v.isValid() ? static_cast<unsigned long>(v.toULongLong()) : 100 / std::max(1, int(s->count()));
+            return v.isValid() ? static_cast<unsigned long>(v.toULongLong())
+                               : 100 / std::max(1, int(s->count()));
         }
         return static_cast<unsigned long>((sizes[index] * 100LL + total / 2) / total);
     });
@@ -188,10 +199,12 @@ unsigned long TsSplitCanvas::splitWindowPercentage(TsWindow* w) const {
 // ---- set canvas ------------------------------------------------------------------------
 
 TsSetCanvas::TsSetCanvas(unsigned long id, TsWindow* parent, Direction d)
-    : TsWindow(id, parent, [](void* pw) -> void* { return new QWidget(static_cast<QWidget*>(pw)); }) {
+    : TsWindow(id, parent,
+               [](void* pw) -> void* { return new QWidget(static_cast<QWidget*>(pw)); }) {
     tsOnGui([&] {
         QWidget* w = impl()->w();
-        auto* box = new QBoxLayout(d == horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, w);
+        auto* box =
+            new QBoxLayout(d == horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, w);
         box->setContentsMargins(4, 4, 4, 4);
         impl()->adopt = [w, box](QWidget* child) {
             child->setParent(w);

@@ -29,8 +29,8 @@ public:
     TsMultiCellCanvas(unsigned long id, TsWindow* parent);
     ~TsMultiCellCanvas() override;
 
-    TsMultiCellCanvas& addToCell(TsWindow* w, unsigned long column, unsigned long row, unsigned long columnSpan = 1,
-                                 unsigned long rowSpan = 1);
+    TsMultiCellCanvas& addToCell(TsWindow* w, unsigned long column, unsigned long row,
+                                 unsigned long columnSpan = 1, unsigned long rowSpan = 1);
     TsMultiCellCanvas& removeFromCell(TsWindow* w);
     // The cell a window occupies, if any.
     std::optional<TsCell> cellOf(const TsWindow* w) const;

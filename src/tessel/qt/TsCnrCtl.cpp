@@ -31,7 +31,8 @@ QIcon iconFor(TsResourceLibrary* lib, unsigned long id) {
     QIcon icon;
     auto data = lib->iconData(id);
     QPixmap pm;
-    if (!data.empty() && pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size())))
+    if (!data.empty() &&
+        pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size())))
         icon = QIcon(pm);
     cache[key] = icon;
     return icon;
@@ -49,7 +50,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
-            auto* obj = reinterpret_cast<TsCnrObj*>(currentItem()->data(0, Qt::UserRole).value<quintptr>());
+            auto* obj =
+                reinterpret_cast<TsCnrObj*>(currentItem()->data(0, Qt::UserRole).value<quintptr>());
             cnr->openObject(obj);
             return;
         }
@@ -68,7 +70,8 @@ struct TsCnrCtl::View : TsCnrObserver {
     bool titleShown = false;
 
     static TsCnrObj* objOf(QTreeWidgetItem* it) {
-        return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+        return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>())
+                  : nullptr;
     }
 
     void style(QTreeWidgetItem* it, TsCnrObj* o) {
@@ -168,11 +171,12 @@ struct TsCnrCtl::View : TsCnrObserver {
     // Operator's changes flow back into the tree.
     void connectView() {
         for (bool expanded : {true, false})
-            QObject::connect(view, expanded ? &QTreeWidget::itemExpanded : &QTreeWidget::itemCollapsed, view,
-                             [this, expanded](QTreeWidgetItem* it) {
-                                 if (!syncing)
-                                     setFromView([&] { cnr->tree_.setExpanded(objOf(it), expanded); });
-                             });
+            QObject::connect(
+                view, expanded ? &QTreeWidget::itemExpanded : &QTreeWidget::itemCollapsed, view,
+                [this, expanded](QTreeWidgetItem* it) {
+                    if (!syncing)
+                        setFromView([&] { cnr->tree_.setExpanded(objOf(it), expanded); });
+                });
         QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [this] {
             if (syncing)
                 return;
@@ -181,17 +185,16 @@ struct TsCnrCtl::View : TsCnrObserver {
                     cnr->tree_.setSelected(o, it->isSelected());
             });
         });
-        QObject::connect(view, &QTreeWidget::currentItemChanged, view, [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
-            if (!syncing)
-                setFromView([&] { cnr->tree_.setCursored(objOf(cur)); });
-        });
-        QObject::connect(view, &QTreeWidget::itemDoubleClicked, view, [this](QTreeWidgetItem* it, int) {
-            cnr->openObject(objOf(it));
-        });
+        QObject::connect(view, &QTreeWidget::currentItemChanged, view,
+                         [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
+                             if (!syncing)
+                                 setFromView([&] { cnr->tree_.setCursored(objOf(cur)); });
+                         });
+        QObject::connect(view, &QTreeWidget::itemDoubleClicked, view,
+                         [this](QTreeWidgetItem* it, int) { cnr->openObject(objOf(it)); });
     }
 
-    template <class F>
-    void setFromView(F f) {
+    template <class F> void setFromView(F f) {
         ++syncing;
         f();
         --syncing;
@@ -199,7 +202,8 @@ struct TsCnrCtl::View : TsCnrObserver {
 };
 
 TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
-    : TsWindow(id, parent, [](void* pw) -> void* { return new QWidget(static_cast<QWidget*>(pw)); }),
+    : TsWindow(id, parent,
+               [](void* pw) -> void* { return new QWidget(static_cast<QWidget*>(pw)); }),
       view_(std::make_unique<View>()) {
     tsOnGui([&] {
         QWidget* box = impl()->w();
@@ -233,7 +237,9 @@ TsCnrCtl::~TsCnrCtl() {
     });
 }
 
-TsResourceLibrary* TsCnrCtl::iconLibrary() const { return defaultIconLibrary(); }
+TsResourceLibrary* TsCnrCtl::iconLibrary() const {
+    return defaultIconLibrary();
+}
 
 void TsCnrCtl::setDefaultIconLibrary(TsResourceLibrary* lib) {
     defaultLibrary.store(lib);

@@ -49,7 +49,8 @@ public:
     // ---- changes (any thread) ----
     // Adds obj under parent (null: top level), after `after` (null: last; first=true puts
     // it first). Returns obj.
-    TsCnrObj* addObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr, bool first = false);
+    TsCnrObj* addObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr,
+                        bool first = false);
     // Adds a copy made by obj->objectCopy(); returns the copy.
     TsCnrObj* copyObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr);
     void moveObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);

@@ -17,17 +17,30 @@
 
 // ---- events ----
 
-TsCnrCtl* TsDMEnterEvent::sourceContainer() const { return op_.sourceContainer(); }
-unsigned long TsDMEnterEvent::operation() const { return op_.operation(); }
-void TsDMEnterEvent::setOperation(unsigned long op) { op_.setOperation(op); }
+TsCnrCtl* TsDMEnterEvent::sourceContainer() const {
+    return op_.sourceContainer();
+}
+unsigned long TsDMEnterEvent::operation() const {
+    return op_.operation();
+}
+void TsDMEnterEvent::setOperation(unsigned long op) {
+    op_.setOperation(op);
+}
 
-TsCnrCtl* TsDMDropEvent::sourceContainer() const { return op_.sourceContainer(); }
-unsigned long TsDMDropEvent::operation() const { return op_.operation(); }
-void TsDMDropEvent::setOperation(unsigned long op) { op_.setOperation(op); }
+TsCnrCtl* TsDMDropEvent::sourceContainer() const {
+    return op_.sourceContainer();
+}
+unsigned long TsDMDropEvent::operation() const {
+    return op_.operation();
+}
+void TsDMDropEvent::setOperation(unsigned long op) {
+    op_.setOperation(op);
+}
 
 // ---- items ----
 
-TsDMCnrItem::TsDMCnrItem(TsCnrCtl* sourceContainer, TsCnrObj* object) : source_(sourceContainer), object_(object) {}
+TsDMCnrItem::TsDMCnrItem(TsCnrCtl* sourceContainer, TsCnrObj* object)
+    : source_(sourceContainer), object_(object) {}
 
 TsDMCnrItem::~TsDMCnrItem() = default;
 
@@ -41,7 +54,9 @@ bool TsDMCnrItem::sourceDiscard(TsDMDiscardEvent& event) {
     return true;
 }
 
-bool TsDMCnrItem::targetDrop(TsDMDropEvent& event) { return standardDrop(event); }
+bool TsDMCnrItem::targetDrop(TsDMDropEvent& event) {
+    return standardDrop(event);
+}
 
 bool TsDMCnrItem::replaceSourceItems(TsDMSourceOperation& op) {
     TsCnrCtl* source = op.sourceContainer();
@@ -100,7 +115,9 @@ TsDMCnrItem* TsDMSourceOperation::item(std::size_t i) const {
     return i >= 1 && i <= items_.size() ? items_[i - 1].get() : nullptr;
 }
 
-void TsDMSourceOperation::addItem(std::unique_ptr<TsDMCnrItem> item) { items_.push_back(std::move(item)); }
+void TsDMSourceOperation::addItem(std::unique_ptr<TsDMCnrItem> item) {
+    items_.push_back(std::move(item));
+}
 
 void TsDMSourceOperation::replaceItem(std::size_t i, std::unique_ptr<TsDMCnrItem> item) {
     if (i >= 1 && i <= items_.size())
@@ -136,7 +153,9 @@ TsDMItemProvider::~TsDMItemProvider() {
         it = it->second.provider == this ? m.erase(it) : std::next(it);
 }
 
-bool TsDMItemProvider::provideSourceItems(TsDMSourceOperation& op) { return TsDMCnrItem::replaceSourceItems(op); }
+bool TsDMItemProvider::provideSourceItems(TsDMSourceOperation& op) {
+    return TsDMCnrItem::replaceSourceItems(op);
+}
 
 bool TsDMItemProvider::provideEnterSupport(TsDMEnterEvent& event) {
     const unsigned long need = event.operation() == tsDragCopy ? tsDragCopyable : tsDragMoveable;
@@ -183,9 +202,12 @@ TsDMItemProvider* TsDMItemProvider::providerOf(const TsCnrCtl* container) {
 
 TsCnrDrag::TsCnrDrag(TsCnrCtl* source, unsigned long operation) : op_(source, operation) {}
 
-TsCnrDrag::~TsCnrDrag() { setEmphasis(nullptr, nullptr); }
+TsCnrDrag::~TsCnrDrag() {
+    setEmphasis(nullptr, nullptr);
+}
 
-std::unique_ptr<TsCnrDrag> TsCnrDrag::begin(TsCnrCtl* source, TsCnrObj* object, unsigned long operation) {
+std::unique_ptr<TsCnrDrag> TsCnrDrag::begin(TsCnrCtl* source, TsCnrObj* object,
+                                            unsigned long operation) {
     TsDMItemProvider* provider = TsDMItemProvider::providerOf(source);
     if (!source || !provider)
         return nullptr;
@@ -251,8 +273,8 @@ bool TsCnrDrag::drop() {
     return result;
 }
 
-TsCnrDrag::Outcome TsCnrDrag::dragAndDrop(TsCnrCtl* source, TsCnrObj* object, TsCnrCtl* target, TsCnrObj* onto,
-                                          unsigned long operation) {
+TsCnrDrag::Outcome TsCnrDrag::dragAndDrop(TsCnrCtl* source, TsCnrObj* object, TsCnrCtl* target,
+                                          TsCnrObj* onto, unsigned long operation) {
     Outcome out;
     auto drag = begin(source, object, operation);
     if (!drag || !drag->moveOver(target, onto))
@@ -277,7 +299,9 @@ TsCnrObj* objectAt(QTreeWidget* view, const QPoint& viewportPos) {
     return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-Qt::DropAction toQt(unsigned long op) { return op == tsDragCopy ? Qt::CopyAction : Qt::MoveAction; }
+Qt::DropAction toQt(unsigned long op) {
+    return op == tsDragCopy ? Qt::CopyAction : Qt::MoveAction;
+}
 
 class DragFilter : public QObject {
 public:
@@ -300,7 +324,8 @@ protected:
             auto* me = static_cast<QMouseEvent*>(e);
             if (!(me->buttons() & Qt::LeftButton) || !pressObj_ || mouseDrag)
                 return false;
-            if ((me->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
+            if ((me->position().toPoint() - pressPos_).manhattanLength() <
+                QApplication::startDragDistance())
                 return false;
             startDrag(me->modifiers());
             return true;

@@ -66,7 +66,8 @@ private:
 // The drop of one item. sourceItem is the item the source supplied for it.
 class TsDMDropEvent {
 public:
-    TsDMDropEvent(TsDMSourceOperation& op, TsDMCnrItem& sourceItem, TsCnrCtl* target, TsCnrObj* object)
+    TsDMDropEvent(TsDMSourceOperation& op, TsDMCnrItem& sourceItem, TsCnrCtl* target,
+                  TsCnrObj* object)
         : op_(op), sourceItem_(sourceItem), target_(target), object_(object) {}
     TsDMSourceOperation& sourceOperation() const { return op_; }
     TsDMCnrItem& sourceItem() const { return sourceItem_; }
@@ -182,8 +183,7 @@ public:
 
 // A provider whose items are of class T: T has the constructor T(const TsDMCnrItem&) and
 // a static bool T::replaceSourceItems(TsDMSourceOperation&).
-template <class T>
-class TsDMItemProviderFor : public TsDMItemProvider {
+template <class T> class TsDMItemProviderFor : public TsDMItemProvider {
 public:
     bool provideSourceItems(TsDMSourceOperation& op) override { return T::replaceSourceItems(op); }
     std::unique_ptr<TsDMCnrItem> provideTargetItem(const TsDMCnrItem& arriving) override {

@@ -47,7 +47,8 @@ void issue(TsFrameWindow* owner, unsigned long id) {
 
 } // namespace
 
-TsPopupMenu::TsPopupMenu(unsigned long menuId, TsWindow* owner) : menuId_(menuId), owner_(frameOf(owner)) {
+TsPopupMenu::TsPopupMenu(unsigned long menuId, TsWindow* owner)
+    : menuId_(menuId), owner_(frameOf(owner)) {
     flatten(TsMenuResource::loadMenu(menuId), items_);
 }
 
@@ -58,8 +59,9 @@ bool TsPopupMenu::hasItem(unsigned long id) const {
 }
 
 TsPopupMenu& TsPopupMenu::removeItem(unsigned long id) {
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; }),
-                 items_.end());
+    items_.erase(
+        std::remove_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; }),
+        items_.end());
     return *this;
 }
 
@@ -182,7 +184,8 @@ protected:
         if (ce->reason() == QContextMenuEvent::Keyboard && view_->currentItem())
             pos = view_->visualItemRect(view_->currentItem()).center();
         QTreeWidgetItem* it = view_->itemAt(pos);
-        auto* obj = it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+        auto* obj =
+            it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
         TsCnrMenuHandler::requestMenu(cnr_, obj);
         return true;
     }

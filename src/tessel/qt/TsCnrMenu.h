@@ -81,7 +81,8 @@ private:
 
 class TsCnrMenuEvent {
 public:
-    TsCnrMenuEvent(TsCnrCtl* container, TsCnrObj* object) : container_(container), object_(object) {}
+    TsCnrMenuEvent(TsCnrCtl* container, TsCnrObj* object)
+        : container_(container), object_(object) {}
     TsCnrCtl* container() const { return container_; }
     // The object the menu is about; null over the empty area.
     TsCnrObj* object() const { return object_; }

@@ -15,13 +15,11 @@
 #include <QTextBlock>
 
 namespace {
-template <class W>
-W* as(const TsWindow* w) {
+template <class W> W* as(const TsWindow* w) {
     return static_cast<W*>(w->impl()->w());
 }
 
-template <class W>
-std::function<void*(void*)> maker() {
+template <class W> std::function<void*(void*)> maker() {
     return [](void* pw) -> void* { return new W(static_cast<QWidget*>(pw)); };
 }
 
@@ -35,7 +33,8 @@ TsFrameWindow* frameOf(TsWindow* w) {
 
 // ---- static text -----------------------------------------------------------------------
 
-TsStaticText::TsStaticText(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QLabel>()) {}
+TsStaticText::TsStaticText(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<QLabel>()) {}
 
 TsString TsStaticText::text() const {
     return tsOnGui([&] { return fromQ(as<QLabel>(this)->text()); });
@@ -48,8 +47,12 @@ TsWindow& TsStaticText::setText(const TsString& text) {
 
 TsStaticText& TsStaticText::setAlignment(Alignment h, VerticalAlignment v) {
     tsOnGui([&] {
-        Qt::Alignment a = h == centered ? Qt::AlignHCenter : h == right ? Qt::AlignRight : Qt::AlignLeft;
-        a |= v == verticallyCentered ? Qt::AlignVCenter : v == bottom ? Qt::AlignBottom : Qt::AlignTop;
+        Qt::Alignment a = h == centered ? Qt::AlignHCenter
+                          : h == right  ? Qt::AlignRight
+                                        : Qt::AlignLeft;
+        a |= v == verticallyCentered ? Qt::AlignVCenter
+             : v == bottom           ? Qt::AlignBottom
+                                     : Qt::AlignTop;
         as<QLabel>(this)->setAlignment(a);
     });
     return *this;
@@ -71,7 +74,8 @@ TsStaticText::VerticalAlignment TsStaticText::verticalAlignment() const {
 
 // ---- group box -------------------------------------------------------------------------
 
-TsGroupBox::TsGroupBox(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QGroupBox>()) {}
+TsGroupBox::TsGroupBox(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<QGroupBox>()) {}
 
 TsString TsGroupBox::text() const {
     return tsOnGui([&] { return fromQ(as<QGroupBox>(this)->title()); });
@@ -141,7 +145,9 @@ TsComboBox& TsComboBox::insertItem(unsigned long index, const TsString& text) {
     return *this;
 }
 
-TsComboBox& TsComboBox::addAsLast(const TsString& text) { return insertItem(count(), text); }
+TsComboBox& TsComboBox::addAsLast(const TsString& text) {
+    return insertItem(count(), text);
+}
 
 TsComboBox& TsComboBox::removeItem(unsigned long index) {
     tsOnGui([&] { as<QComboBox>(this)->removeItem(int(index)); });
@@ -213,7 +219,8 @@ TsComboBox& TsComboBox::onChange(std::function<void()> fn) {
 
 // ---- entry field -----------------------------------------------------------------------
 
-TsEntryField::TsEntryField(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QLineEdit>()) {
+TsEntryField::TsEntryField(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<QLineEdit>()) {
     tsOnGui([&] {
         auto* e = as<QLineEdit>(this);
         QObject::connect(e, &QLineEdit::textEdited, e, [e] { e->setModified(true); });
@@ -230,7 +237,9 @@ TsWindow& TsEntryField::setText(const TsString& text) {
 }
 
 TsEntryField& TsEntryField::setLimit(unsigned long limit) {
-    tsOnGui([&] { as<QLineEdit>(this)->setMaxLength(int(std::min<unsigned long>(limit, 0x7fffffff))); });
+    tsOnGui([&] {
+        as<QLineEdit>(this)->setMaxLength(int(std::min<unsigned long>(limit, 0x7fffffff)));
+    });
     return *this;
 }
 
@@ -257,7 +266,8 @@ TsEntryField& TsEntryField::setChanged(bool on) {
 }
 
 TsEntryField& TsEntryField::hideText(bool on) {
-    tsOnGui([&] { as<QLineEdit>(this)->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); });
+    tsOnGui(
+        [&] { as<QLineEdit>(this)->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); });
     return *this;
 }
 
@@ -271,7 +281,8 @@ TsEntryField& TsEntryField::onChange(std::function<void()> fn) {
 
 // ---- push button -----------------------------------------------------------------------
 
-TsPushButton::TsPushButton(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QPushButton>()) {
+TsPushButton::TsPushButton(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<QPushButton>()) {
     tsOnGui([&] {
         auto* b = as<QPushButton>(this);
         QObject::connect(b, &QPushButton::clicked, b, [this] {
@@ -308,7 +319,8 @@ TsPushButton& TsPushButton::click() {
 
 // ---- check box and radio button --------------------------------------------------------
 
-TsCheckBox::TsCheckBox(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QCheckBox>()) {}
+TsCheckBox::TsCheckBox(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<QCheckBox>()) {}
 
 TsString TsCheckBox::text() const {
     return tsOnGui([&] { return fromQ(as<QCheckBox>(this)->text()); });
@@ -341,7 +353,8 @@ TsCheckBox& TsCheckBox::onClick(std::function<void()> fn) {
     return *this;
 }
 
-TsRadioButton::TsRadioButton(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QRadioButton>()) {}
+TsRadioButton::TsRadioButton(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<QRadioButton>()) {}
 
 TsString TsRadioButton::text() const {
     return tsOnGui([&] { return fromQ(as<QRadioButton>(this)->text()); });
@@ -376,7 +389,8 @@ TsRadioButton& TsRadioButton::onClick(std::function<void()> fn) {
 
 // ---- multi-line edit -------------------------------------------------------------------
 
-TsMultiLineEdit::TsMultiLineEdit(unsigned long id, TsWindow* parent) : TsWindow(id, parent, maker<QPlainTextEdit>()) {}
+TsMultiLineEdit::TsMultiLineEdit(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<QPlainTextEdit>()) {}
 
 TsString TsMultiLineEdit::text() const {
     return tsOnGui([&] { return fromQ(as<QPlainTextEdit>(this)->toPlainText()); });
@@ -402,7 +416,8 @@ TsMultiLineEdit& TsMultiLineEdit::addAsLast(const TsString& text) {
 }
 
 unsigned long TsMultiLineEdit::textLength() const {
-    return tsOnGui([&] { return static_cast<unsigned long>(as<QPlainTextEdit>(this)->toPlainText().size()); });
+    return tsOnGui(
+        [&] { return static_cast<unsigned long>(as<QPlainTextEdit>(this)->toPlainText().size()); });
 }
 
 TsMultiLineEdit& TsMultiLineEdit::setReadOnly(bool on) {
@@ -416,7 +431,8 @@ bool TsMultiLineEdit::isReadOnly() const {
 
 TsMultiLineEdit& TsMultiLineEdit::setWordWrap(bool on) {
     tsOnGui([&] {
-        as<QPlainTextEdit>(this)->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        as<QPlainTextEdit>(this)->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth
+                                                     : QPlainTextEdit::NoWrap);
     });
     return *this;
 }

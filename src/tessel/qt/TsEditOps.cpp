@@ -34,7 +34,8 @@ TsString tsEditSelectedText(TsMultiLineEdit& edit) {
     return tsOnGui([&] {
         auto* e = editOf(edit);
         // The document's paragraph separators become line feeds again.
-        return e ? fromQ(e->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n')) : TsString();
+        return e ? fromQ(e->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'))
+                 : TsString();
     });
 }
 
@@ -43,7 +44,8 @@ bool tsEditCopy(TsMultiLineEdit& edit) {
         auto* e = editOf(edit);
         if (!e || !e->textCursor().hasSelection())
             return true;
-        return putOnClipboard(e->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'));
+        return putOnClipboard(
+            e->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'));
     });
 }
 
@@ -53,7 +55,8 @@ bool tsEditCut(TsMultiLineEdit& edit) {
         if (!e || !e->textCursor().hasSelection())
             return true;
         // The text leaves the control only once the clipboard holds it.
-        if (!putOnClipboard(e->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n')))
+        if (!putOnClipboard(
+                e->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n')))
             return false;
         e->textCursor().removeSelectedText();
         return true;
@@ -89,7 +92,8 @@ void tsEditSetCursor(TsMultiLineEdit& edit, unsigned long position) {
     tsOnGui([&] {
         if (auto* e = editOf(edit)) {
             QTextCursor c = e->textCursor();
-            c.setPosition(static_cast<int>(std::min<unsigned long>(position, e->document()->characterCount() - 1)));
+            c.setPosition(static_cast<int>(
+                std::min<unsigned long>(position, e->document()->characterCount() - 1)));
             e->setTextCursor(c);
         }
     });

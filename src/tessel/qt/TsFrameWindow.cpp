@@ -47,7 +47,9 @@ protected:
 
 namespace {
 
-TsFrameWidget* frameWidget(const TsFrameWindow* f) { return static_cast<TsFrameWidget*>(f->impl()->w()); }
+TsFrameWidget* frameWidget(const TsFrameWindow* f) {
+    return static_cast<TsFrameWidget*>(f->impl()->w());
+}
 
 void sendCommand(TsFrameWindow* f, unsigned long id, int source) {
     if (!f || f->isClosed())
@@ -94,7 +96,8 @@ TsMenuBar& TsMenuBar::setMenu(unsigned long menuId) {
 
 // ---- frame ----------------------------------------------------------------------------
 
-TsFrameWindow::TsFrameWindow(unsigned long resourceId, TsWindow* parent, TsWindow* owner, unsigned style)
+TsFrameWindow::TsFrameWindow(unsigned long resourceId, TsWindow* parent, TsWindow* owner,
+                             unsigned style)
     : TsWindow(resourceId, parent,
                [this](void*) -> void* {
                    auto* w = new TsFrameWidget(this);
@@ -131,7 +134,8 @@ TsFrameWindow::TsFrameWindow(unsigned long resourceId, TsWindow* parent, TsWindo
                 auto* sc = new QShortcut(keyOf(a.key), w);
                 sc->setContext(Qt::WindowShortcut);
                 unsigned long cmd = a.command;
-                QObject::connect(sc, &QShortcut::activated, sc, [this, cmd] { sendCommand(this, cmd, 2); });
+                QObject::connect(sc, &QShortcut::activated, sc,
+                                 [this, cmd] { sendCommand(this, cmd, 2); });
             }
         }
     });
@@ -152,9 +156,13 @@ TsFrameWindow::~TsFrameWindow() {
     });
 }
 
-TsString TsFrameWindow::text() const { return TsWindow::text(); }
+TsString TsFrameWindow::text() const {
+    return TsWindow::text();
+}
 
-TsWindow& TsFrameWindow::setText(const TsString& text) { return TsWindow::setText(text); }
+TsWindow& TsFrameWindow::setText(const TsString& text) {
+    return TsWindow::setText(text);
+}
 
 TsFrameWindow& TsFrameWindow::setClient(TsWindow* client) {
     tsOnGui([&] {
@@ -172,7 +180,8 @@ TsFrameWindow& TsFrameWindow::setIcon(unsigned long iconId) {
         bool found = false;
         auto data = TsResources::find("icons/" + std::to_string(iconId) + ".xpm", &found);
         QPixmap pm;
-        if (found && pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<uint>(data.size()), "XPM"))
+        if (found && pm.loadFromData(reinterpret_cast<const uchar*>(data.data()),
+                                     static_cast<uint>(data.size()), "XPM"))
             frameWidget(this)->setWindowIcon(QIcon(pm));
     });
     return *this;

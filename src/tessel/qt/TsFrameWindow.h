@@ -57,12 +57,14 @@ public:
         acceleratorResource = 64, // load res/accel/<id>.txt
         dialogBackground = 128,
         noTaskList = 256,
-        defaultStyle = titleBar | systemMenu | sizingBorder | minimizeButton | maximizeButton | menuResource | acceleratorResource,
-        dialogStyle = titleBar | systemMenu | sizingBorder | maximizeButton | dialogBackground | noTaskList,
+        defaultStyle = titleBar | systemMenu | sizingBorder | minimizeButton | maximizeButton |
+                       menuResource | acceleratorResource,
+        dialogStyle =
+            titleBar | systemMenu | sizingBorder | maximizeButton | dialogBackground | noTaskList,
     };
 
-    explicit TsFrameWindow(unsigned long resourceId, TsWindow* parent = nullptr, TsWindow* owner = nullptr,
-                           unsigned style = defaultStyle);
+    explicit TsFrameWindow(unsigned long resourceId, TsWindow* parent = nullptr,
+                           TsWindow* owner = nullptr, unsigned style = defaultStyle);
     ~TsFrameWindow() override;
 
     // The title bar text.

@@ -18,7 +18,9 @@
 namespace {
 const char* kHelpIdProperty = "tsHelpId";
 
-QString escaped(const TsString& s) { return toQ(s).toHtmlEscaped(); }
+QString escaped(const TsString& s) {
+    return toQ(s).toHtmlEscaped();
+}
 
 // Reads the file from the HELP folders or the program's resources; false when absent.
 bool readHelpFile(const TsString& name, std::string& out) {
@@ -75,7 +77,8 @@ TsHelpWindow& TsHelpWindow::associateWindow(TsWindow* frame) {
             return;
         auto* shortcut = new QShortcut(QKeySequence::HelpContents, w);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, [this, frame] { showHelpForFocus(frame); });
+        QObject::connect(shortcut, &QShortcut::activated,
+                         [this, frame] { showHelpForFocus(frame); });
         d_->shortcuts.push_back(shortcut);
     });
     return *this;
@@ -116,8 +119,9 @@ void TsHelpWindow::showHelpForFocus(TsWindow* frame) {
 
 namespace {
 QString panelHtml(const TsHelpPanel& p) {
-    return "<h3>" + escaped(p.title) + "</h3><pre style=\"white-space: pre-wrap; font-family: sans-serif\">" +
-           escaped(p.text) + "</pre>";
+    return "<h3>" + escaped(p.title) +
+           "</h3><pre style=\"white-space: pre-wrap; font-family: sans-serif\">" + escaped(p.text) +
+           "</pre>";
 }
 } // namespace
 
@@ -126,7 +130,8 @@ void TsHelpWindow::showPanel(unsigned long id) {
         present(panelHtml(*p), id);
     else
         present("<h3>" + escaped(settings_.title) + "</h3><p>" +
-                    escaped(TsString("There is no help panel ") + TsString(id) + " in " + settings_.fileName + ".") +
+                    escaped(TsString("There is no help panel ") + TsString(id) + " in " +
+                            settings_.fileName + ".") +
                     "</p><p><a href=\"contents:\">Contents</a></p>",
                 id);
 }
@@ -160,7 +165,8 @@ void TsHelpWindow::present(const QString& html, unsigned long panel) {
 void TsHelpWindow::showContents() {
     QString html = "<h3>" + escaped(settings_.title) + "</h3><ul>";
     for (const auto& p : file_.panels())
-        html += "<li><a href=\"panel:" + QString::number(p.id) + "\">" + escaped(p.title) + "</a></li>";
+        html +=
+            "<li><a href=\"panel:" + QString::number(p.id) + "\">" + escaped(p.title) + "</a></li>";
     html += "</ul><p><a href=\"index:\">Index</a></p>";
     present(html, 0);
 }
@@ -168,7 +174,8 @@ void TsHelpWindow::showContents() {
 void TsHelpWindow::showIndex() {
     QString html = "<h3>" + escaped(settings_.title) + "</h3><ul>";
     for (const auto* p : file_.index())
-        html += "<li><a href=\"panel:" + QString::number(p->id) + "\">" + escaped(p->title) + "</a></li>";
+        html += "<li><a href=\"panel:" + QString::number(p->id) + "\">" + escaped(p->title) +
+                "</a></li>";
     html += "</ul><p><a href=\"contents:\">Contents</a></p>";
     present(html, 0);
 }
@@ -180,7 +187,9 @@ void TsHelpWindow::showGeneralHelp() {
         showContents();
 }
 
-unsigned long TsHelpWindow::currentPanel() const { return d_->current; }
+unsigned long TsHelpWindow::currentPanel() const {
+    return d_->current;
+}
 
 bool TsHelpWindow::isShown() const {
     return tsOnGui([&] { return d_->browser && d_->browser->isVisible(); });

@@ -24,7 +24,8 @@ TsMenu::TsMenu() : d_(std::make_unique<Impl>()) {}
 
 TsMenu::~TsMenu() = default;
 
-void TsMenu::fill(void* into, const std::vector<TsMenuItemDef>& items, std::function<void(unsigned long)> fire) {
+void TsMenu::fill(void* into, const std::vector<TsMenuItemDef>& items,
+                  std::function<void(unsigned long)> fire) {
     tsOnGui([&] {
         d_->actions.clear();
         d_->owners.clear();

@@ -48,6 +48,7 @@ protected:
     TsMenu();
     // Fills the Qt menu or menu bar `into` (a QWidget*) with the resource's items; fire
     // is called on the GUI thread with the id of a chosen item.
-    void fill(void* into, const std::vector<TsMenuItemDef>& items, std::function<void(unsigned long)> fire);
+    void fill(void* into, const std::vector<TsMenuItemDef>& items,
+              std::function<void(unsigned long)> fire);
     std::unique_ptr<Impl> d_;
 };

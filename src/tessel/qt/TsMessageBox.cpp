@@ -5,16 +5,16 @@
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <atomic>
 #include <deque>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 namespace {
 std::mutex scriptMutex;
@@ -29,22 +29,32 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonsOf(TsMessageBox::Buttons b) {
     switch (b) {
-    case TsMessageBox::okButton: return {{QMessageBox::Ok, TsMessageBox::ok}};
-    case TsMessageBox::okCancelButton: return {{QMessageBox::Ok, TsMessageBox::ok}, {QMessageBox::Cancel, TsMessageBox::cancel}};
-    case TsMessageBox::yesNoButton: return {{QMessageBox::Yes, TsMessageBox::yes}, {QMessageBox::No, TsMessageBox::no}};
+    case TsMessageBox::okButton:
+        return {{QMessageBox::Ok, TsMessageBox::ok}};
+    case TsMessageBox::okCancelButton:
+        return {{QMessageBox::Ok, TsMessageBox::ok}, {QMessageBox::Cancel, TsMessageBox::cancel}};
+    case TsMessageBox::yesNoButton:
+        return {{QMessageBox::Yes, TsMessageBox::yes}, {QMessageBox::No, TsMessageBox::no}};
     case TsMessageBox::yesNoCancelButton:
-        return {{QMessageBox::Yes, TsMessageBox::yes}, {QMessageBox::No, TsMessageBox::no}, {QMessageBox::Cancel, TsMessageBox::cancel}};
+        return {{QMessageBox::Yes, TsMessageBox::yes},
+                {QMessageBox::No, TsMessageBox::no},
+                {QMessageBox::Cancel, TsMessageBox::cancel}};
     }
     return {{QMessageBox::Ok, TsMessageBox::ok}};
 }
 
 QMessageBox::Icon iconOf(TsMessageBox::Icon i) {
     switch (i) {
-    case TsMessageBox::informationIcon: return QMessageBox::Information;
-    case TsMessageBox::warningIcon: return QMessageBox::Warning;
-    case TsMessageBox::errorIcon: return QMessageBox::Critical;
-    case TsMessageBox::queryIcon: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case TsMessageBox::informationIcon:
+        return QMessageBox::Information;
+    case TsMessageBox::warningIcon:
+        return QMessageBox::Warning;
+    case TsMessageBox::errorIcon:
+        return QMessageBox::Critical;
+    case TsMessageBox::queryIcon:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -98,7 +108,8 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
 
     tsOnGui([&] {
         QWidget* parent = owner_ && owner_->impl()->w() ? owner_->impl()->w()->window() : nullptr;
-        auto* box = new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton, parent);
+        auto* box =
+            new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton, parent);
         box->setAttribute(Qt::WA_DeleteOnClose, false);
         std::map<QAbstractButton*, int> answers;
         QAbstractButton* escape = nullptr;
@@ -158,7 +169,9 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
     return rec.answer;
 }
 
-void TsMessageBox::scriptAnswers(std::initializer_list<int> answers) { scriptAnswers(std::vector<int>(answers)); }
+void TsMessageBox::scriptAnswers(std::initializer_list<int> answers) {
+    scriptAnswers(std::vector<int>(answers));
+}
 
 void TsMessageBox::scriptAnswers(const std::vector<int>& answers) {
     std::lock_guard<std::mutex> lock(scriptMutex);

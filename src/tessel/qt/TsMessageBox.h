@@ -32,7 +32,8 @@ public:
     explicit TsMessageBox(TsWindow* owner = nullptr);
     TsMessageBox& setTitle(const TsString& title);
     // defaultButton: the position of the default button, from 1.
-    int show(const TsString& text, Buttons buttons = okButton, Icon icon = noIcon, int defaultButton = 1);
+    int show(const TsString& text, Buttons buttons = okButton, Icon icon = noIcon,
+             int defaultButton = 1);
 
     struct Record {
         TsString title;

@@ -18,8 +18,8 @@ bool tsGrabWindow(TsWindow* window, const TsString& pngPath) {
         QPixmap picture;
         QScreen* screen = w->screen();
         if (screen && QGuiApplication::platformName() != "offscreen")
-            picture = screen->grabWindow(0, w->frameGeometry().x(), w->frameGeometry().y(), w->frameGeometry().width(),
-                                         w->frameGeometry().height());
+            picture = screen->grabWindow(0, w->frameGeometry().x(), w->frameGeometry().y(),
+                                         w->frameGeometry().width(), w->frameGeometry().height());
         if (picture.isNull())
             picture = w->grab();
         return picture.save(toQ(pngPath), "PNG");

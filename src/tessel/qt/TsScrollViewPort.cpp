@@ -50,9 +50,13 @@ TsWindow* TsScrollViewPort::viewWindow() const {
 }
 
 int TsScrollViewPort::verticalScrollBarWidth() const {
-    return tsOnGui([&] { return static_cast<QScrollArea*>(impl()->w())->verticalScrollBar()->sizeHint().width(); });
+    return tsOnGui([&] {
+        return static_cast<QScrollArea*>(impl()->w())->verticalScrollBar()->sizeHint().width();
+    });
 }
 
 int TsScrollViewPort::horizontalScrollBarHeight() const {
-    return tsOnGui([&] { return static_cast<QScrollArea*>(impl()->w())->horizontalScrollBar()->sizeHint().height(); });
+    return tsOnGui([&] {
+        return static_cast<QScrollArea*>(impl()->w())->horizontalScrollBar()->sizeHint().height();
+    });
 }

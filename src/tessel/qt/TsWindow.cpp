@@ -67,7 +67,9 @@ TsWindow::~TsWindow() {
     });
 }
 
-void TsWindow::markClosed() { retire(); }
+void TsWindow::markClosed() {
+    retire();
+}
 
 bool TsWindow::isValid() const {
     return tsOnGui([&] { return impl_->widget && state()->alive(); });
@@ -133,7 +135,8 @@ TsWindow& TsWindow::setFocus() {
             // Offscreen and hidden windows do not take the focus; remember it for when
             // they show.
             if (auto* top = w->window())
-                top->setProperty("tsFocus", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
+                top->setProperty("tsFocus",
+                                 QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
         }
     });
     return *this;
@@ -144,7 +147,8 @@ bool TsWindow::hasFocus() const {
         auto* w = impl_->w();
         if (!w)
             return false;
-        if (w->hasFocus() || (QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())))
+        if (w->hasFocus() ||
+            (QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())))
             return true;
         auto* top = w->window();
         QVariant v = top ? top->property("tsFocus") : QVariant();

@@ -95,7 +95,8 @@ public:
 protected:
     // Builds the window on the GUI thread. The factory runs there and returns the widget
     // (a QWidget*, passed as void* so no header needs Qt).
-    TsWindow(unsigned long id, TsWindow* parent, const std::function<void*(void* parentWidget)>& make);
+    TsWindow(unsigned long id, TsWindow* parent,
+             const std::function<void*(void* parentWidget)>& make);
 
     // Marks the window closed: handles stop reaching it.
     void markClosed();
@@ -127,8 +128,7 @@ private:
 // Runs fn on the GUI thread and waits for it, passing back its result or exception. Once
 // the GUI thread has ended (the program is exiting) its widgets are gone: fn does not
 // run and the result is a default value.
-template <class F>
-auto tsOnGui(F&& fn) -> decltype(fn()) {
+template <class F> auto tsOnGui(F&& fn) -> decltype(fn()) {
     using R = decltype(fn());
     auto gui = TsThread::gui();
     if (!gui || gui->isCurrent())

@@ -23,26 +23,39 @@ TsString quoted(const TsString& s) {
 }
 
 const char* kindOf(TsWindow* w) {
-    if (dynamic_cast<TsCnrCtl*>(w)) return "TsCnrCtl";
-    if (dynamic_cast<TsFrameWindow*>(w)) return "TsFrameWindow";
-    if (dynamic_cast<TsMultiCellCanvas*>(w)) return "TsMultiCellCanvas";
-    if (dynamic_cast<TsSplitCanvas*>(w)) return "TsSplitCanvas";
-    if (dynamic_cast<TsSetCanvas*>(w)) return "TsSetCanvas";
-    if (dynamic_cast<TsComboBox*>(w)) return "TsComboBox";
-    if (dynamic_cast<TsStaticText*>(w)) return "TsStaticText";
-    if (dynamic_cast<TsGroupBox*>(w)) return "TsGroupBox";
-    if (dynamic_cast<TsEntryField*>(w)) return "TsEntryField";
-    if (dynamic_cast<TsPushButton*>(w)) return "TsPushButton";
-    if (dynamic_cast<TsCheckBox*>(w)) return "TsCheckBox";
-    if (dynamic_cast<TsRadioButton*>(w)) return "TsRadioButton";
-    if (dynamic_cast<TsMultiLineEdit*>(w)) return "TsMultiLineEdit";
+    if (dynamic_cast<TsCnrCtl*>(w))
+        return "TsCnrCtl";
+    if (dynamic_cast<TsFrameWindow*>(w))
+        return "TsFrameWindow";
+    if (dynamic_cast<TsMultiCellCanvas*>(w))
+        return "TsMultiCellCanvas";
+    if (dynamic_cast<TsSplitCanvas*>(w))
+        return "TsSplitCanvas";
+    if (dynamic_cast<TsSetCanvas*>(w))
+        return "TsSetCanvas";
+    if (dynamic_cast<TsComboBox*>(w))
+        return "TsComboBox";
+    if (dynamic_cast<TsStaticText*>(w))
+        return "TsStaticText";
+    if (dynamic_cast<TsGroupBox*>(w))
+        return "TsGroupBox";
+    if (dynamic_cast<TsEntryField*>(w))
+        return "TsEntryField";
+    if (dynamic_cast<TsPushButton*>(w))
+        return "TsPushButton";
+    if (dynamic_cast<TsCheckBox*>(w))
+        return "TsCheckBox";
+    if (dynamic_cast<TsRadioButton*>(w))
+        return "TsRadioButton";
+    if (dynamic_cast<TsMultiLineEdit*>(w))
+        return "TsMultiLineEdit";
     return "TsWindow";
 }
 
 void dump(TsWindow* w, int depth, TsString& out) {
     out += TsString(std::string(std::size_t(depth) * 2, ' '));
-    out += "id=" + TsString(w->id()) + " kind=" + kindOf(w) + " visible=" + TsString(w->isVisible() ? 1 : 0) +
-           " text=" + quoted(w->text());
+    out += "id=" + TsString(w->id()) + " kind=" + kindOf(w) +
+           " visible=" + TsString(w->isVisible() ? 1 : 0) + " text=" + quoted(w->text());
     if (auto* c = dynamic_cast<TsCnrCtl*>(w))
         out += " title=" + quoted(c->title());
     if (auto* c = dynamic_cast<TsComboBox*>(w))

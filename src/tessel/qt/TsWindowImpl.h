@@ -29,6 +29,12 @@ public:
 #include <QFont>
 #include <QString>
 
-inline QString toQ(const TsString& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-inline TsString fromQ(const QString& s) { return TsString(s.toUtf8().toStdString()); }
-inline QColor toQ(const TsColor& c) { return QColor(c.red, c.green, c.blue); }
+inline QString toQ(const TsString& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+inline TsString fromQ(const QString& s) {
+    return TsString(s.toUtf8().toStdString());
+}
+inline QColor toQ(const TsColor& c) {
+    return QColor(c.red, c.green, c.blue);
+}
