@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextBlock>
 
 namespace {
@@ -312,8 +313,92 @@ bool TsPushButton::isDefault() const {
     return tsOnGui([&] { return as<QPushButton>(this)->isDefault(); });
 }
 
+TsPushButton& TsPushButton::setFocusOnClick(bool on) {
+    tsOnGui([&] { as<QPushButton>(this)->setFocusPolicy(on ? Qt::StrongFocus : Qt::TabFocus); });
+    return *this;
+}
+
+bool TsPushButton::takesFocusOnClick() const {
+    return tsOnGui([&] { return bool(as<QPushButton>(this)->focusPolicy() & Qt::ClickFocus); });
+}
+
 TsPushButton& TsPushButton::click() {
     tsOnGui([&] { as<QPushButton>(this)->click(); });
+    return *this;
+}
+
+// ---- text spin button -----------------------------------------------------------------
+
+namespace {
+class TextSpin : public QSpinBox {
+public:
+    explicit TextSpin(QWidget* parent) : QSpinBox(parent) {
+        setWrapping(true);
+        lineEdit()->setReadOnly(true);
+        setRange(0, 0);
+    }
+    QStringList choices;
+    void showChoice() { lineEdit()->setText(textFromValue(value())); }
+
+protected:
+    QString textFromValue(int value) const override {
+        return value >= 0 && value < choices.size() ? choices[value] : QString();
+    }
+    int valueFromText(const QString& text) const override {
+        int i = int(choices.indexOf(text));
+        return i < 0 ? value() : i;
+    }
+    QValidator::State validate(QString& text, int&) const override {
+        return choices.contains(text) ? QValidator::Acceptable : QValidator::Invalid;
+    }
+};
+} // namespace
+
+TsTextSpinButton::TsTextSpinButton(unsigned long id, TsWindow* parent)
+    : TsWindow(id, parent, maker<TextSpin>()) {}
+
+TsTextSpinButton& TsTextSpinButton::setChoices(const std::vector<TsString>& choices) {
+    tsOnGui([&] {
+        auto* s = as<TextSpin>(this);
+        s->choices.clear();
+        for (const auto& c : choices)
+            s->choices.append(toQ(c));
+        s->setRange(0, std::max(0, int(choices.size()) - 1));
+        s->setValue(0);
+        // The range may not have changed: show the new first choice all the same.
+        s->showChoice();
+    });
+    return *this;
+}
+
+std::vector<TsString> TsTextSpinButton::choices() const {
+    return tsOnGui([&] {
+        std::vector<TsString> out;
+        for (const auto& c : as<TextSpin>(this)->choices)
+            out.push_back(fromQ(c));
+        return out;
+    });
+}
+
+TsString TsTextSpinButton::text() const {
+    return tsOnGui([&] {
+        auto* s = as<TextSpin>(this);
+        return fromQ(s->choices.value(s->value()));
+    });
+}
+
+TsWindow& TsTextSpinButton::setText(const TsString& text) {
+    tsOnGui([&] {
+        auto* s = as<TextSpin>(this);
+        int i = int(s->choices.indexOf(toQ(text)));
+        if (i >= 0)
+            s->setValue(i);
+    });
+    return *this;
+}
+
+TsTextSpinButton& TsTextSpinButton::spin(int steps) {
+    tsOnGui([&] { as<TextSpin>(this)->stepBy(steps); });
     return *this;
 }
 

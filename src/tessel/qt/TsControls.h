@@ -1,5 +1,5 @@
 // The basic controls: static text, group box, combination box, entry field, push
-// button, check box, radio button and multi-line edit.
+// button, check box, radio button, text spin button and multi-line edit.
 //
 // Controls are windows inside a canvas or frame. Those that the operator acts on report
 // to the frame that contains them: a push button sends its id as a command event with
@@ -87,8 +87,27 @@ public:
     TsWindow& setText(const TsString& text) override;
     TsPushButton& setDefault(bool on = true);
     bool isDefault() const;
+    // Whether a mouse click moves the keyboard focus to the button (it does by default);
+    // off, the focus stays where the operator is typing. Tab still reaches the button.
+    TsPushButton& setFocusOnClick(bool on);
+    bool takesFocusOnClick() const;
     // Clicks the button as the operator would.
     TsPushButton& click();
+};
+
+// Spins through a fixed list of texts with its arrows or the arrow keys; the text cannot
+// be typed. It wraps from the last choice to the first.
+class TsTextSpinButton : public TsWindow {
+public:
+    TsTextSpinButton(unsigned long id, TsWindow* parent);
+    TsTextSpinButton& setChoices(const std::vector<TsString>& choices);
+    std::vector<TsString> choices() const;
+    // The choice shown.
+    TsString text() const override;
+    // Spins to the choice with this text; a text that is no choice changes nothing.
+    TsWindow& setText(const TsString& text) override;
+    // Spins by steps choices (negative: backwards), as the arrows do.
+    TsTextSpinButton& spin(int steps);
 };
 
 class TsCheckBox : public TsWindow {

@@ -45,3 +45,7 @@ TsTextSelection tsSelection(const TsMultiLineEdit& edit);
 void tsBlockOtherWindows(TsFrameWindow& frame);
 // The Esc key issues command 2 (the cancel key) to the frame.
 void tsAddCancelKey(TsFrameWindow& frame);
+// Presses and releases a key as the keyboard would, on the window (a control receives it
+// when it has the focus; shortcuts and accelerators of its frame see it first). The key
+// is named as in the accelerator resources: "Enter", "Esc", "Ctrl+F", "Down", "A".
+void tsPressKey(TsWindow& window, const TsString& key);

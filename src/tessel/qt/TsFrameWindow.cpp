@@ -11,11 +11,13 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 
@@ -42,6 +44,20 @@ protected:
         }
         e->accept();
         frame->finishClose();
+    }
+    // Enter that no control took presses the frame's default button, as in a dialog.
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            for (QPushButton* b : findChildren<QPushButton*>()) {
+                if (b->isDefault() && b->isEnabled() && b->isVisibleTo(this)) {
+                    e->accept();
+                    b->click();
+                    return;
+                }
+            }
+        }
+        QMainWindow::keyPressEvent(e);
     }
 };
 
