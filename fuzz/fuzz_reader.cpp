@@ -34,18 +34,18 @@ bool writable(const std::string& value) {
 // The operands the writer can put out, or false when the statement has one it cannot.
 bool expressible(const sStatement& s, Operands& out) {
     for (const sKeyValue* kv = s.first; kv; kv = kv->next) {
-        const std::string& key = kv->key.str();
+        const std::string key(kv->key);
         if (key == "MAIN_ZYP_CARD" || key == "MAIN_ZYP_TYPE")
             return false;
         if (kv == s.first && (key.empty() || key[0] == '*'))
             return false; // would start a comment line
-        if (kv->value.isEmpty())
+        if (kv->value.empty())
             continue;
-        if (!writable(kv->value.str()))
+        if (!writable(std::string(kv->value)))
             return false;
-        out.emplace_back(key, kv->value.str());
+        out.emplace_back(key, kv->value);
     }
-    return !out.empty() && out.front().first == s.first->key.str();
+    return !out.empty() && out.front().first == s.first->key;
 }
 
 } // namespace
@@ -62,12 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!s->first)
             std::abort();
         for (sKeyValue* kv = s->first; kv; kv = kv->next) {
-            for (char c : kv->key.str())
+            for (char c : kv->key)
                 if (c >= 'a' && c <= 'z')
                     std::abort();
-            if (kv->key != kv->key.stripped() || kv->value != kv->value.stripped())
+            if (TsString(kv->key) != TsString(kv->key).stripped() ||
+                TsString(kv->value) != TsString(kv->value).stripped())
                 std::abort();
-            if (kv->key.includes(","))
+            if (kv->key.find(',') != std::string_view::npos)
                 std::abort();
         }
         Operands ops;
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!again.first() || again.first()->next)
             std::abort();
         for (sKeyValue* kv = again.first()->first; kv; kv = kv->next)
-            back.emplace_back(kv->key.str(), kv->value.str());
+            back.emplace_back(kv->key, kv->value);
         if (back != ops)
             std::abort();
     }

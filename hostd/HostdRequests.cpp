@@ -118,7 +118,7 @@ SourceSummary summariseSource(std::string_view text, std::string_view separator)
     for (sStatement* s = list.first(); s; s = s->next) {
         if (!s->first)
             continue;
-        out.statements.push_back({s->first->key.str(), s->first->value.str()});
+        out.statements.push_back({std::string(s->first->key), std::string(s->first->value)});
     }
     return out;
 }

@@ -59,35 +59,64 @@ void QKImportPlan::applyTo(TsCnrTree& target, QKBuildTree which) {
     target.holdUpdates(false);
 }
 
+namespace {
+
+// Statement keys come upper-cased from the reader; a card file written in lower case
+// still matches, without making an upper-cased copy of every keyword of every card.
+bool equalsUpper(std::string_view upperKey, std::string_view keyword) {
+    if (upperKey.size() != keyword.size())
+        return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        char c = keyword[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != upperKey[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void fillInstance(QKControlCard& instance, const sStatement& statement) {
     for (sControlDef* c = instance.firstControl(); c; c = c->next) {
-        // Operand keys of a statement are upper-cased by the reader; compare the card's
-        // keyword the same way so that a card file written in lower case still matches.
-        const TsString keyword = c->operand.upper();
-        const bool isType = keyword == mainTypeOperand;
-        c->value = TsString();
+        const bool isType = equalsUpper(mainTypeOperand, c->operand.view());
+        const sKeyValue* taken = nullptr;
+        bool checked = false;
         for (const sKeyValue* kv = statement.first; kv; kv = kv->next) {
             if (isType && kv->key == "TYPE")
-                c->value = kv->value;
-            if (kv->key == keyword)
-                c->value = c->kind == kindCheckbox ? TsString("Y") : kv->value;
+                taken = kv, checked = false;
+            if (equalsUpper(kv->key, c->operand.view()))
+                taken = kv, checked = c->kind == kindCheckbox;
         }
+        if (checked)
+            c->value = TsString("Y");
+        else if (taken)
+            c->value.str().assign(taken->value);
+        else
+            c->value.str().clear();
     }
-    const TsString name = statement.first ? statement.first->value : TsString();
+    const std::string_view name = statement.first ? statement.first->value : std::string_view();
     if (sControlDef* first = instance.firstControl())
-        first->value = name;
-    instance.setIconText(name.isEmpty() ? instance.description()
-                                        : instance.description() + " - " + name);
+        first->value.str().assign(name);
+    if (name.empty()) {
+        instance.setIconText(instance.description());
+    } else {
+        const TsString description = instance.description();
+        std::string text;
+        text.reserve(description.size() + 3 + name.size());
+        text.append(description.view()).append(" - ").append(name);
+        instance.setIconText(TsString(std::move(text)));
+    }
 }
 
 namespace {
 
 bool takesTypeOperand(const QKControlCard& card) {
-    for (const sControlDef* c = card.firstControl(); c; c = c->next) {
-        const TsString keyword = c->operand.upper();
-        if (keyword == "TYPE" || keyword == mainTypeOperand)
+    for (const sControlDef* c = card.firstControl(); c; c = c->next)
+        if (equalsUpper("TYPE", c->operand.view()) ||
+            equalsUpper(mainTypeOperand, c->operand.view()))
             return true;
-    }
     return false;
 }
 
@@ -101,8 +130,8 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
     for (const sStatement* st = first; st; st = st->next) {
         if (!st->first)
             continue;
-        const TsString& keyword = st->first->key;
-        TsString type;
+        const std::string_view keyword = st->first->key;
+        std::string_view type;
         if (keyword != "AGGC" && keyword != "AGGCHILD") {
             for (const sKeyValue* kv = st->first->next; kv; kv = kv->next) {
                 if (kv->key == "TYPE") {
@@ -112,10 +141,10 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
             }
         }
         QKControlCard* templ = lookup ? lookup(keyword, type) : nullptr;
-        if (!templ && !type.isEmpty()) {
+        if (!templ && !type.empty()) {
             // A template without statement types may still carry a TYPE operand; what
             // was written from it has a TYPE and must read back into it.
-            QKControlCard* plain = lookup(keyword, TsString());
+            QKControlCard* plain = lookup(keyword, std::string_view());
             if (plain && takesTypeOperand(*plain))
                 templ = plain;
         }
@@ -146,7 +175,7 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
 }
 
 QKTemplateLookup statementTableLookup() {
-    return [](const TsString& keyword, const TsString& type) {
+    return [](std::string_view keyword, std::string_view type) {
         return findStatementTemplate(keyword, type);
     };
 }

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QKControlCard;
@@ -32,7 +33,7 @@ class TsCnrTree;
 
 // Finds the template of a statement keyword and type; null when there is none.
 using QKTemplateLookup =
-    std::function<QKControlCard*(const TsString& keyword, const TsString& type)>;
+    std::function<QKControlCard*(std::string_view keyword, std::string_view type)>;
 
 // The two built trees, by their place in a plan.
 enum class QKBuildTree { resources = 0, views = 1 };

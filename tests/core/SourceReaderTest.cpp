@@ -18,7 +18,7 @@ Statements read(std::string_view text, std::string_view separator = "|") {
     for (sStatement* s = list.first(); s; s = s->next) {
         Operands ops;
         for (sKeyValue* kv = s->first; kv; kv = kv->next)
-            ops.emplace_back(kv->key.str(), kv->value.str());
+            ops.emplace_back(kv->key, kv->value);
         out.push_back(std::move(ops));
     }
     return out;

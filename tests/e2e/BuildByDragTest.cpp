@@ -116,7 +116,7 @@ std::vector<std::string> statements(const TsString& source) {
     for (sStatement* s = head; s; s = s->next) {
         std::string line;
         for (sKeyValue* kv = s->first; kv; kv = kv->next)
-            line += kv->key.str() + "=" + kv->value.str() + " ";
+            line += std::string(kv->key) + "=" + std::string(kv->value) + " ";
         out.push_back(line);
     }
     freeStatements(head);

@@ -56,7 +56,7 @@ bool enterStatementKey(const TsString& keyword, const TsString& type, QKControlC
     return insertLocked(statementTable, statementTableMutex, makeStatementKey(keyword, type, card));
 }
 
-QKControlCard* findStatementTemplate(const TsString& keyword, const TsString& type) {
+QKControlCard* findStatementTemplate(std::string_view keyword, std::string_view type) {
     std::lock_guard<std::mutex> lock(statementTableMutex);
     sStatementKey out;
     return findLocked(statementTable, makeStatementKey(keyword, type), out) ? out.card : nullptr;

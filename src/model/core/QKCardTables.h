@@ -42,7 +42,7 @@ void createCardTables();
 
 // Enters a key into statementTable; false (the first card keeps it) when it is there.
 bool enterStatementKey(const TsString& keyword, const TsString& type, QKControlCard* card);
-QKControlCard* findStatementTemplate(const TsString& keyword, const TsString& type);
+QKControlCard* findStatementTemplate(std::string_view keyword, std::string_view type);
 // The resource-tree template for a keyword and type, and the tree it lives in.
 QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& type,
                                     TsCnrCtl** container = nullptr);

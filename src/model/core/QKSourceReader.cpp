@@ -1,5 +1,11 @@
 #include "model/core/QKSourceReader.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -78,12 +84,16 @@ std::vector<std::string> aliasesOf(const std::string& canonical) {
     return out;
 }
 
-const std::unordered_map<std::string, std::string>& aliasTable() {
-    static const std::unordered_map<std::string, std::string> table = [] {
-        std::unordered_map<std::string, std::string> t;
+// Aliases by their text; the texts live as long as the program.
+const std::unordered_map<std::string_view, std::string_view>& aliasTable() {
+    static const std::unordered_map<std::string_view, std::string_view> table = [] {
+        static std::deque<std::string> texts;
+        std::unordered_map<std::string_view, std::string_view> t;
         for (const char* c : kCanonical)
-            for (std::string& a : aliasesOf(c))
-                t.emplace(std::move(a), c);
+            for (std::string& a : aliasesOf(c)) {
+                texts.push_back(std::move(a));
+                t.emplace(texts.back(), c);
+            }
         return t;
     }();
     return table;
@@ -116,17 +126,51 @@ std::string_view takeValue(std::string_view& rest) {
     return value;
 }
 
-} // namespace
-
-void normaliseKeyword(TsString& key) {
-    upperInPlace(key.str());
-    const auto& table = aliasTable();
-    auto it = table.find(key.str());
-    if (it != table.end())
-        key = TsString(it->second);
+// Upper-cases the bytes of a view into the store's own text.
+std::string_view upperView(std::string_view v) {
+    char* p = const_cast<char*>(v.data());
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (p[i] >= 'a' && p[i] <= 'z')
+            p[i] = static_cast<char>(p[i] - 'a' + 'A');
+    return v;
 }
 
-int parseStatement(std::string_view text, sStatement& statement) {
+} // namespace
+
+// The text of one read and the records made from it. Records come from blocks that
+// grow with the read, so a short text costs little and a long one few allocations;
+// nothing in them needs a destructor.
+struct QKStatementStore {
+    std::unique_ptr<char[]> text;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* at = nullptr;
+    std::size_t left = 0;
+    std::size_t nextBlock = 4096;
+
+    char* allocate(std::size_t size) {
+        size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+        if (size > left) {
+            const std::size_t block = size > nextBlock ? size : nextBlock;
+            if (nextBlock < (std::size_t(1) << 20))
+                nextBlock *= 2;
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+            at = blocks.back().get();
+            left = block;
+        }
+        char* p = at;
+        at += size;
+        left -= size;
+        return p;
+    }
+    template <typename T> T* make() { return new (allocate(sizeof(T))) T(); }
+};
+
+namespace {
+
+// Reads the operands of one statement's joined text, which lies in the statement's store
+// and may be changed in place (keys and TYPE values are upper-cased there).
+void parseOperands(std::string_view text, sStatement& statement) {
+    QKStatementStore& store = *statement.store;
     sKeyValue** tail = &statement.first;
     while (*tail)
         tail = &(*tail)->next;
@@ -136,76 +180,149 @@ int parseStatement(std::string_view text, sStatement& statement) {
     while (first || !stripView(rest).empty()) {
         std::string_view key;
         std::string_view value;
-        const std::size_t eq = rest.find('=');
-        const std::size_t comma = rest.find(',');
-        if (eq == std::string_view::npos || (comma != std::string_view::npos && comma < eq)) {
-            // A keyword written alone, as the writer puts a set Checkbox operand.
-            key = rest.substr(0, comma);
-            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        // Whichever of '=' and ',' comes first decides: a comma first is a keyword
+        // written alone, as the writer puts a set Checkbox operand.
+        std::size_t i = 0;
+        while (i < rest.size() && rest[i] != '=' && rest[i] != ',')
+            ++i;
+        if (i == rest.size() || rest[i] == ',') {
+            key = rest.substr(0, i);
+            rest = i == rest.size() ? std::string_view() : rest.substr(i + 1);
         } else {
-            key = rest.substr(0, eq);
-            rest = rest.substr(eq + 1);
+            key = rest.substr(0, i);
+            rest = rest.substr(i + 1);
             value = takeValue(rest);
         }
-        auto* kv = new sKeyValue;
-        kv->key = TsString(stripView(key));
-        normaliseKeyword(kv->key);
-        kv->value = TsString(stripView(value));
+        auto* kv = store.make<sKeyValue>();
+        kv->key = canonicalKeyword(upperView(stripView(key)));
+        kv->value = stripView(value);
         if (!first && kv->key == "TYPE")
-            upperInPlace(kv->value.str());
+            upperView(kv->value);
         *tail = kv;
         tail = &kv->next;
         first = false;
     }
-    return 0;
 }
 
-int splitStatements(std::string_view text, sStatement*& head, std::string_view separator) {
-    sStatement** tail = &head;
-    while (*tail)
-        tail = &(*tail)->next;
-
-    const std::string marker = concatenationMarker(separator);
-
-    std::string collected;
+// The line and statement rules over src, writing the joined statements to dst, which
+// may be src itself: what is kept of a line never lies behind where it was read, so the
+// joining needs no second buffer. Statements are appended at *tail.
+void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* dst,
+               sStatement**& tail, std::string_view marker) {
+    std::size_t w = 0;           // end of what has been written
+    std::size_t start = 0;       // where the statement being collected starts in dst
     bool continuesValue = false; // the line before ended with the marker
     std::size_t pos = 0;
-    const std::size_t n = text.size();
+    // The next CR and LF at or after pos; each is searched for again only once passed.
+    const char* const end = src + n;
+    const char* nextLf = nullptr;
+    const char* nextCr = nullptr;
+    auto find = [&](const char*& next, char c, const char* from) {
+        if (next && next >= from)
+            return;
+        const void* hit = std::memchr(from, c, std::size_t(end - from));
+        next = hit ? static_cast<const char*>(hit) : end;
+    };
     while (pos < n) {
-        std::size_t end = pos;
-        while (end < n && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end;
-        while (pos < n && (text[pos] == '\r' || text[pos] == '\n'))
+        const char* from = src + pos;
+        find(nextLf, '\n', from);
+        find(nextCr, '\r', from);
+        const char* lineEnd = nextLf < nextCr ? nextLf : nextCr;
+        std::string_view line(from, std::size_t(lineEnd - from));
+        pos = std::size_t(lineEnd - src);
+        while (pos < n && (src[pos] == '\r' || src[pos] == '\n'))
             ++pos;
         if (line.empty())
             continue;
         if (continuesValue) {
             // A broken value goes on unstripped, and its piece may well start with '*'.
-            collected.append(line);
             continuesValue = false;
         } else {
             if (line[0] == '*')
                 continue;
-            collected.append(stripView(line));
+            line = stripView(line);
         }
-        if (collected.empty())
+        if (!line.empty()) {
+            std::memmove(dst + w, line.data(), line.size());
+            w += line.size();
+        }
+        const std::size_t collected = w - start;
+        if (collected == 0)
             continue; // a line of blanks between statements
-        if (collected.back() != ',') {
-            auto* s = new sStatement;
+        if (dst[w - 1] != ',') {
+            auto* s = store.make<sStatement>();
+            s->store = &store;
             *tail = s;
             tail = &s->next;
-            parseStatement(collected, *s);
-            collected.clear();
-        } else if (collected.size() > 2 && collected.size() >= marker.size() &&
-                   std::string_view(collected).substr(collected.size() - marker.size()) == marker) {
-            collected.resize(collected.size() - marker.size());
+            parseOperands(std::string_view(dst + start, collected), *s);
+            start = w;
+        } else if (collected > 2 && collected >= marker.size() &&
+                   std::string_view(dst + w - marker.size(), marker.size()) == marker) {
+            w -= marker.size();
             continuesValue = true;
         }
     }
     // A statement still open at the end of the text is dropped.
+}
+
+// Hands a store to the list it was read into; a read that found no statement frees it.
+void adopt(std::unique_ptr<QKStatementStore> store, sStatement* const* tail) {
+    if (*tail)
+        store.release(); // the statements carry it; freeStatements frees it
+}
+
+} // namespace
+
+std::string_view canonicalKeyword(std::string_view upperKey) {
+    const auto& table = aliasTable();
+    auto it = table.find(upperKey);
+    return it == table.end() ? upperKey : it->second;
+}
+
+void normaliseKeyword(TsString& key) {
+    upperInPlace(key.str());
+    const std::string_view canonical = canonicalKeyword(key.view());
+    if (canonical.data() != key.data())
+        key = TsString(canonical);
+}
+
+int parseStatement(std::string_view text, sStatement& statement) {
+    if (!statement.store)
+        statement.store = new QKStatementStore;
+    char* copy = statement.store->allocate(text.size() + 1);
+    if (!text.empty())
+        std::memcpy(copy, text.data(), text.size());
+    parseOperands(std::string_view(copy, text.size()), statement);
     return 0;
+}
+
+namespace {
+
+sStatement** tailOf(sStatement*& head) {
+    sStatement** tail = &head;
+    while (*tail)
+        tail = &(*tail)->next;
+    return tail;
+}
+
+int splitOwned(std::unique_ptr<QKStatementStore> store, const char* src, std::size_t n,
+               sStatement*& head, std::string_view separator) {
+    const std::string marker = concatenationMarker(separator);
+    sStatement** tail = tailOf(head);
+    sStatement** const firstNew = tail;
+    splitInto(*store, src, n, store->text.get(), tail, marker);
+    adopt(std::move(store), firstNew);
+    return 0;
+}
+
+} // namespace
+
+int splitStatements(std::string_view text, sStatement*& head, std::string_view separator) {
+    auto store = std::make_unique<QKStatementStore>();
+    // One copy of the text, joined in place as it is read; the views point into it.
+    store->text = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    store->text[text.size()] = '\0';
+    return splitOwned(std::move(store), text.data(), text.size(), head, separator);
 }
 
 std::string concatenationMarker(std::string_view separator) {
@@ -224,33 +341,37 @@ int parseStatementText(std::string_view text, sStatement*& head, std::string_vie
 int parseStatementFile(std::FILE* file, long size, sStatement*& head, std::string_view separator) {
     if (!file || size == 0)
         return 0;
-    std::string buffer;
+    auto store = std::make_unique<QKStatementStore>();
+    std::size_t got = 0;
     if (size > 0) {
-        buffer.resize(static_cast<std::size_t>(size));
-        buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
+        // The file is read once into the store and joined there in place.
+        store->text = std::make_unique_for_overwrite<char[]>(std::size_t(size) + 1);
+        got = std::fread(store->text.get(), 1, std::size_t(size), file);
     } else {
         // A stream that cannot tell its size is read to its end.
+        std::string buffer;
         char chunk[65536];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            buffer.append(chunk, got);
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            buffer.append(chunk, n);
+        got = buffer.size();
+        store->text = std::make_unique_for_overwrite<char[]>(got + 1);
+        std::memcpy(store->text.get(), buffer.data(), got);
     }
-    return parseStatementText(buffer, head, separator);
-}
-
-void freeOperands(sKeyValue*& first) {
-    while (first) {
-        sKeyValue* next = first->next;
-        delete first;
-        first = next;
-    }
+    store->text[got] = '\0';
+    const char* src = store->text.get();
+    return splitOwned(std::move(store), src, got, head, separator);
 }
 
 void freeStatements(sStatement*& head) {
-    while (head) {
-        sStatement* next = head->next;
-        freeOperands(head->first);
-        delete head;
-        head = next;
-    }
+    // Statements live in their stores: note each store once, then free them all. A list
+    // built by appending reads holds one run of statements per store.
+    std::vector<QKStatementStore*> stores;
+    for (sStatement* s = head; s; s = s->next)
+        if (s->store && (stores.empty() || stores.back() != s->store) &&
+            std::find(stores.begin(), stores.end(), s->store) == stores.end())
+            stores.push_back(s->store);
+    head = nullptr;
+    for (QKStatementStore* store : stores)
+        delete store;
 }

@@ -14,8 +14,11 @@
 //   freeStatements(list);
 //
 // The lists are plain linked records; whoever receives them frees them with
-// freeStatements (or holds them in a QKStatementList). The reader keeps no state between
-// calls and may run on any thread. It never fails: text that is not KORALT gives
+// freeStatements (or holds them in a QKStatementList). One read makes one store: a
+// single copy of the text, joined statement by statement in place, and the records,
+// carved from large blocks. Keys and values are views into that copy, so they live as
+// long as the list; a card that keeps a value copies it. The reader keeps no state
+// between calls and may run on any thread. It never fails: text that is not KORALT gives
 // statements with odd keys, which then match no template.
 #pragma once
 
@@ -28,16 +31,23 @@
 // One operand. The key is upper-cased and normalised; the value is stripped, with its
 // quotes or parentheses kept, and upper-cased when the key is TYPE (not in the first
 // operand). A keyword written alone (no '=') is an operand of its own with an empty value.
+// Both are views into the store of the list they belong to.
 struct sKeyValue {
-    TsString key;
-    TsString value;
+    std::string_view key;
+    std::string_view value;
     sKeyValue* next = nullptr;
 };
+
+// The memory of one read: the text and the records. Freed with the list.
+struct QKStatementStore;
 
 // One statement: its operands in the order written.
 struct sStatement {
     sKeyValue* first = nullptr;
     sStatement* next = nullptr;
+    // Where the operands live. A statement made outside the reader starts without one;
+    // parseStatement then gives it its own, which freeStatements frees.
+    QKStatementStore* store = nullptr;
 };
 
 // The concatenation character that the program starts with.
@@ -64,15 +74,17 @@ int splitStatements(std::string_view text, sStatement*& head,
                     std::string_view separator = kDefaultSeparator);
 
 // Fills statement's operand list (appending to any operands it already has) from the
-// joined text of one statement. Returns 0.
+// joined text of one statement. The text is copied into the statement's store. Returns 0.
 int parseStatement(std::string_view text, sStatement& statement);
 
 // Upper-cases key and replaces an alias by its canonical keyword.
 void normaliseKeyword(TsString& key);
+// The canonical keyword of an upper-cased key, or the key itself when it is no alias.
+std::string_view canonicalKeyword(std::string_view upperKey);
 
-// Frees a statement list and its operands, without recursion; sets head to null.
+// Frees a statement list, its operands and the stores they live in, without recursion;
+// sets head to null.
 void freeStatements(sStatement*& head);
-void freeOperands(sKeyValue*& first);
 
 // Owns a statement list for the span of a scope.
 class QKStatementList {
