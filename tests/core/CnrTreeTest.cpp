@@ -47,3 +47,51 @@ TEST(TsCnrTreeTest, SortByTextSortsEveryLevel) {
     t.sortByText();
     EXPECT_EQ(texts(t), (std::vector<TsString>{"r", "a", "b", "c"}));
 }
+
+TEST(TsCnrTreeTest, BatchAppendsInOrderAndLeavesOutWhatCannotGoIn) {
+    TsCnrTree t;
+    auto* a = t.add(new TsCnrObj("a"));
+    t.add(new TsCnrObj("a1"), a);
+    TsCnrTree other;
+    auto* foreign = other.add(new TsCnrObj("foreign"));
+    auto* b = new TsCnrObj("b");
+    auto* b1 = new TsCnrObj("b1");
+    auto* a2 = new TsCnrObj("a2");
+    auto* orphan = new TsCnrObj("orphan");
+    const TsCnrPlacement batch[] = {
+        {b, nullptr},       // top level, after a
+        {b1, b},            // under an object of the same batch
+        {a2, a},            // appended after a1
+        {nullptr, a},       // nothing to add
+        {foreign, nullptr}, // in another tree already
+        {orphan, foreign},  // parent not in this tree
+    };
+    EXPECT_EQ(t.addBatch(batch, std::size(batch)), 3u);
+    EXPECT_EQ(texts(t), (std::vector<TsString>{"a", "a1", "a2", "b", "b1"}));
+    EXPECT_EQ(t.count(), 5u);
+    EXPECT_EQ(orphan->tree(), nullptr);
+    delete orphan;
+}
+
+TEST(TsCnrTreeTest, CursorWalksWideAndDeepTreesAndDeleteAllEmptiesThem) {
+    TsCnrTree t;
+    std::vector<TsString> expected;
+    TsCnrObj* deep = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        t.add(new TsCnrObj(TsString(i)));
+        expected.push_back(TsString(i));
+    }
+    for (int i = 0; i < 2000; ++i) {
+        deep = t.add(new TsCnrObj("d" + TsString(i)), deep);
+        expected.push_back("d" + TsString(i));
+    }
+    t.add(new TsCnrObj("last"));
+    expected.push_back("last");
+    EXPECT_EQ(texts(t), expected);
+    t.setCursored(deep);
+    t.deleteAll();
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(t.count(), 0u);
+    EXPECT_EQ(t.cursored(), nullptr);
+    EXPECT_TRUE(texts(t).empty());
+}

@@ -148,3 +148,58 @@ TEST_F(CnrCtlTest, ObjectsShowTheirIcons) {
 }
 
 } // namespace
+
+TEST_F(CnrCtlTest, BatchesFromAWorkerShowInOrderWithProgress) {
+    auto* keep = cnr.addObject(new Node("keep"));
+    cnr.expand(keep);
+    std::vector<TsCnrPlacement> batch;
+    auto* root = new Node("root");
+    batch.push_back({root, nullptr});
+    for (int i = 0; i < 3000; ++i)
+        batch.push_back({new Node(TsString(i)), i % 2 ? root : keep});
+    std::atomic<bool> done{false};
+    std::size_t added = 0, lastDone = 0, total = 0, calls = 0;
+    TsThread::start([&] {
+        added = cnr.addObjects(batch, [&](std::size_t d, std::size_t t) {
+            EXPECT_GT(d, lastDone);
+            lastDone = d;
+            total = t;
+            ++calls;
+        });
+        cnr.expand(root);
+        done = true;
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+    EXPECT_EQ(added, 3001u);
+    EXPECT_EQ(lastDone, 3001u);
+    EXPECT_EQ(total, 3001u);
+    EXPECT_GE(calls, 1u);
+    auto texts = cnr.visibleTexts();
+    ASSERT_EQ(texts.size(), 3002u);
+    EXPECT_EQ(texts[0], "keep");
+    EXPECT_EQ(texts[1], "0");
+    EXPECT_EQ(texts[1500], "2998");
+    EXPECT_EQ(texts[1501], "root");
+    EXPECT_EQ(texts[1502], "1");
+    EXPECT_EQ(texts.back(), "2999");
+    // Emptied and filled again, the view shows only what the tree holds.
+    cnr.deleteAllObjects();
+    EXPECT_TRUE(cnr.visibleTexts().empty());
+    cnr.addObjects({{new Node("again"), nullptr}});
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"again"}));
+}
+
+TEST_F(CnrCtlTest, OperatorLockedOutOfTheTreeWhileTheProgramGoesOn) {
+    auto* r = static_cast<Node*>(cnr.addObject(new Node("r")));
+    view->setCurrentItem(itemOf("r"));
+    cnr.setOperatorLocked(true);
+    EXPECT_TRUE(cnr.isOperatorLocked());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_EQ(r->opened, 0);
+    cnr.addObject(new Node("s"));
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"r", "s"}));
+    cnr.setOperatorLocked(false);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_EQ(r->opened, 1);
+}

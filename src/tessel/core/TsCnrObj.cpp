@@ -30,10 +30,12 @@ TsCnrTree::~TsCnrTree() {
 
 void TsCnrTree::setTree(TsCnrObj* obj, TsCnrTree* t) {
     obj->tree_ = t;
-    if (t)
+    if (t) {
         ++count_;
-    else
+    } else {
         --count_;
+        obj->viewItem_ = nullptr; // the view's item, if any, is no longer this object's
+    }
     for (auto* c : obj->children_)
         setTree(c, t);
 }
@@ -57,9 +59,31 @@ TsCnrObj* TsCnrTree::add(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool 
     return obj;
 }
 
+std::size_t TsCnrTree::addBatch(const TsCnrPlacement* first, std::size_t count) {
+    std::vector<TsCnrObj*> added;
+    added.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        TsCnrObj* obj = first[i].obj;
+        TsCnrObj* parent = first[i].parent;
+        if (!obj || obj->tree_ || (parent && parent->tree_ != this))
+            continue;
+        (parent ? parent->children_ : roots_).push_back(obj);
+        obj->parent_ = parent;
+        setTree(obj, this);
+        added.push_back(obj);
+    }
+    if (observer_ && !hold_ && !added.empty())
+        observer_->objectsAdded(added);
+    return added.size();
+}
+
 void TsCnrTree::detach(TsCnrObj* obj) {
     auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+    // Objects are mostly taken from the end of a list (the last one added, a tree
+    // emptied from the back), so look there first.
+    auto it = std::find(list.rbegin(), list.rend(), obj);
+    if (it != list.rend())
+        list.erase(std::next(it).base());
     obj->parent_ = nullptr;
 }
 
@@ -75,11 +99,17 @@ void TsCnrTree::remove(TsCnrObj* obj) {
 }
 
 namespace {
+// Deletes obj and everything below it, without recursion, each object already out of
+// every tree.
 void deleteSubtree(TsCnrObj* obj) {
-    auto children = obj->children();
-    for (auto* c : children)
-        deleteSubtree(c);
-    delete obj;
+    std::vector<TsCnrObj*> pending{obj};
+    while (!pending.empty()) {
+        TsCnrObj* o = pending.back();
+        pending.pop_back();
+        for (TsCnrObj* c : o->children())
+            pending.push_back(c);
+        delete o;
+    }
 }
 } // namespace
 
@@ -91,17 +121,25 @@ void TsCnrTree::deleteObject(TsCnrObj* obj) {
 }
 
 void TsCnrTree::deleteAll() {
-    auto roots = roots_;
-    ++hold_;
-    for (auto* r : roots) {
-        detach(r);
-        setTree(r, nullptr);
-        deleteSubtree(r);
-    }
-    --hold_;
+    // The view lets go of its items first, so that no item points at a freed object.
+    std::vector<TsCnrObj*> roots = std::move(roots_);
+    roots_.clear();
+    count_ = 0;
     cursored_ = nullptr;
     if (observer_ && !hold_)
         observer_->treeReset();
+    for (TsCnrObj* r : roots) {
+        std::vector<TsCnrObj*> pending{r};
+        while (!pending.empty()) {
+            TsCnrObj* o = pending.back();
+            pending.pop_back();
+            o->tree_ = nullptr;
+            o->parent_ = nullptr;
+            for (TsCnrObj* c : o->children_)
+                pending.push_back(c);
+        }
+        deleteSubtree(r);
+    }
 }
 
 void TsCnrTree::move(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
@@ -226,7 +264,12 @@ TsCnrCursor::TsCnrCursor(const TsCnrTree& tree) : tree_(tree) {
 }
 
 TsCnrObj* TsCnrCursor::first() {
-    current_ = tree_.roots().empty() ? nullptr : tree_.roots().front();
+    path_.clear();
+    current_ = nullptr;
+    if (!tree_.roots().empty()) {
+        path_.push_back({&tree_.roots(), 0});
+        current_ = tree_.roots().front();
+    }
     return current_;
 }
 
@@ -234,16 +277,17 @@ TsCnrObj* TsCnrCursor::next() {
     if (!current_)
         return nullptr;
     if (!current_->children().empty()) {
+        path_.push_back({&current_->children(), 0});
         current_ = current_->children().front();
         return current_;
     }
-    for (TsCnrObj* o = current_; o; o = o->parent()) {
-        const auto& sibs = tree_.childrenOf(o->parent());
-        auto it = std::find(sibs.begin(), sibs.end(), o);
-        if (it != sibs.end() && it + 1 != sibs.end()) {
-            current_ = *(it + 1);
+    while (!path_.empty()) {
+        Level& level = path_.back();
+        if (++level.index < level.list->size()) {
+            current_ = (*level.list)[level.index];
             return current_;
         }
+        path_.pop_back();
     }
     current_ = nullptr;
     return nullptr;

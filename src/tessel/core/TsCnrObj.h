@@ -45,6 +45,11 @@ public:
     bool isInUse() const { return inUse_; }
     bool hasDropEmphasis() const { return dropEmphasis_; }
 
+    // The item that the control showing this object's tree made for it; only that
+    // control reads or sets it.
+    void* viewItem() const { return viewItem_; }
+    void setViewItem(void* item) { viewItem_ = item; }
+
     // The container's open action (double click or Enter). The base marks the object in
     // use, as the class library does.
     virtual void openObject(TsCnrCtl* container);
@@ -60,10 +65,18 @@ private:
     TsCnrObj* parent_ = nullptr;
     TsCnrTree* tree_ = nullptr;
     std::vector<TsCnrObj*> children_;
+    void* viewItem_ = nullptr;
     bool expanded_ = false;
     bool selected_ = false;
     bool inUse_ = false;
     bool dropEmphasis_ = false;
+};
+
+// One object to add to a tree: appended to its parent's children (null: top level). The
+// parent is in the tree already or placed earlier in the same batch.
+struct TsCnrPlacement {
+    TsCnrObj* obj;
+    TsCnrObj* parent;
 };
 
 // Told of every change of a tree, so that a view can follow it.
@@ -71,6 +84,12 @@ class TsCnrObserver {
 public:
     virtual ~TsCnrObserver() = default;
     virtual void objectAdded(TsCnrObj* obj) = 0;
+    // Many objects appended at once, in the order they were added; the default tells of
+    // them one by one.
+    virtual void objectsAdded(const std::vector<TsCnrObj*>& added) {
+        for (TsCnrObj* o : added)
+            objectAdded(o);
+    }
     virtual void objectRemoving(TsCnrObj* obj) = 0; // before it leaves the tree
     virtual void objectChanged(TsCnrObj* obj) = 0;  // text, icon, emphasis, expansion
     virtual void treeReset() = 0;                   // many changes at once
@@ -87,6 +106,10 @@ public:
     // after null appends at the end, and `first` puts it first. Returns obj.
     TsCnrObj* add(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr,
                   bool first = false);
+    // Appends count objects, in order, each at the end of its parent's children, and tells
+    // the view once. An entry whose object is null or in a tree already, or whose parent
+    // is not in this tree, is left out and stays the caller's. Returns how many went in.
+    std::size_t addBatch(const TsCnrPlacement* first, std::size_t count);
     // Takes obj and its children out of the tree without deleting them.
     void remove(TsCnrObj* obj);
     // Removes obj and deletes it with its children.
@@ -142,7 +165,8 @@ private:
     int hold_ = 0;
 };
 
-// Walks every object of a tree in pre-order (parents before their children).
+// Walks every object of a tree in pre-order (parents before their children). The tree
+// must not change during the walk.
 class TsCnrCursor {
 public:
     explicit TsCnrCursor(const TsCnrTree& tree);
@@ -151,6 +175,12 @@ public:
     TsCnrObj* next();
 
 private:
+    // The sibling lists from the top down to the current object, with its place in each.
+    struct Level {
+        const std::vector<TsCnrObj*>* list;
+        std::size_t index;
+    };
     const TsCnrTree& tree_;
     TsCnrObj* current_ = nullptr;
+    std::vector<Level> path_;
 };

@@ -11,7 +11,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <unordered_map>
 
@@ -59,54 +61,111 @@ protected:
     }
 };
 
+// Swallows the operator's input while the tree is locked; wheel and paint events pass.
+class TsCnrLockFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            e->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 struct TsCnrCtl::View : TsCnrObserver {
     TsCnrCtl* cnr = nullptr;
     QLabel* title = nullptr;
     QFrame* separator = nullptr;
     TsCnrTreeWidget* view = nullptr;
-    std::unordered_map<TsCnrObj*, QTreeWidgetItem*> items;
     int syncing = 0; // >0 while the view is being set from the tree
     bool refreshOn = true;
     bool titleShown = false;
+    bool operatorLocked = false;
+    TsCnrLockFilter* lockFilter = nullptr;
 
     static TsCnrObj* objOf(QTreeWidgetItem* it) {
         return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>())
                   : nullptr;
     }
+    static QTreeWidgetItem* itemOf(const TsCnrObj* o) {
+        return o ? static_cast<QTreeWidgetItem*>(o->viewItem()) : nullptr;
+    }
 
-    void style(QTreeWidgetItem* it, TsCnrObj* o) {
+    // A fresh item only needs what differs from the default look; an item that changed
+    // gets every attribute set again.
+    void style(QTreeWidgetItem* it, TsCnrObj* o, bool fresh) {
         it->setText(0, toQ(o->iconText()));
-        it->setIcon(0, iconFor(cnr->iconLibrary(), o->iconId()));
-        QFont f = view->font();
-        f.setItalic(o->isInUse());
-        it->setFont(0, f);
-        it->setForeground(0, o->isInUse() ? QBrush(inUseColor) : QBrush());
-        it->setBackground(0, o->hasDropEmphasis() ? view->palette().highlight() : QBrush());
+        if (o->iconId() || !fresh)
+            it->setIcon(0, iconFor(cnr->iconLibrary(), o->iconId()));
+        if (!fresh || o->isInUse()) {
+            QFont f = view->font();
+            f.setItalic(o->isInUse());
+            it->setFont(0, f);
+            it->setForeground(0, o->isInUse() ? QBrush(inUseColor) : QBrush());
+        }
+        if (!fresh || o->hasDropEmphasis())
+            it->setBackground(0, o->hasDropEmphasis() ? view->palette().highlight() : QBrush());
     }
 
     QTreeWidgetItem* make(TsCnrObj* o) {
         auto* it = new QTreeWidgetItem();
         it->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(o)));
-        style(it, o);
-        items[o] = it;
-        for (auto* c : o->children())
-            it->addChild(make(c));
+        style(it, o, true);
+        o->setViewItem(it);
+        if (!o->children().empty()) {
+            QList<QTreeWidgetItem*> kids;
+            kids.reserve(qsizetype(o->children().size()));
+            for (auto* c : o->children())
+                kids.append(make(c));
+            it->addChildren(kids);
+        }
         return it;
     }
 
-    // Expansion and selection can only be set once an item sits in the view.
+    // Expansion and selection can only be set once an item sits in the view; only what
+    // is set is applied (asking an item to find its own row costs a search).
     void applyState(TsCnrObj* o) {
-        auto* it = items[o];
-        it->setExpanded(o->isExpanded());
-        it->setSelected(o->isSelected());
+        if (!o->isExpanded() && !o->isSelected() && o->children().empty())
+            return;
+        auto* it = itemOf(o);
+        if (o->isExpanded())
+            it->setExpanded(true);
+        if (o->isSelected())
+            it->setSelected(true);
         for (auto* c : o->children())
             applyState(c);
     }
 
     void forget(TsCnrObj* o) {
-        items.erase(o);
-        for (auto* c : o->children())
-            forget(c);
+        std::vector<TsCnrObj*> pending{o};
+        while (!pending.empty()) {
+            TsCnrObj* p = pending.back();
+            pending.pop_back();
+            p->setViewItem(nullptr);
+            for (auto* c : p->children())
+                pending.push_back(c);
+        }
+    }
+
+    void forgetAll() {
+        for (auto* r : cnr->tree_.roots())
+            forget(r);
     }
 
     void objectAdded(TsCnrObj* o) override {
@@ -115,23 +174,65 @@ struct TsCnrCtl::View : TsCnrObserver {
         ++syncing;
         auto* it = make(o);
         const auto& sibs = cnr->tree_.childrenOf(o->parent());
-        int index = int(std::find(sibs.begin(), sibs.end(), o) - sibs.begin());
-        if (o->parent() && items.count(o->parent()))
-            items[o->parent()]->insertChild(index, it);
+        // Most objects are appended: no search for them.
+        int index = !sibs.empty() && sibs.back() == o
+                        ? int(sibs.size()) - 1
+                        : int(std::find(sibs.begin(), sibs.end(), o) - sibs.begin());
+        if (QTreeWidgetItem* parent = itemOf(o->parent()))
+            parent->insertChild(index, it);
         else
             view->insertTopLevelItem(index, it);
         applyState(o);
         --syncing;
     }
 
+    void objectsAdded(const std::vector<TsCnrObj*>& added) override {
+        if (!refreshOn)
+            return;
+        ++syncing;
+        // Items are made once each, and handed to their parents a run at a time. An
+        // object placed under another of the same batch came with its parent's item.
+        QList<QTreeWidgetItem*> run;
+        QTreeWidgetItem* runParent = nullptr;
+        bool runTop = false;
+        auto flush = [&] {
+            if (run.isEmpty())
+                return;
+            if (runTop)
+                view->addTopLevelItems(run);
+            else
+                runParent->addChildren(run);
+            run.clear();
+        };
+        std::vector<TsCnrObj*> made;
+        for (TsCnrObj* o : added) {
+            if (o->viewItem())
+                continue;
+            QTreeWidgetItem* parent = itemOf(o->parent());
+            const bool top = !o->parent();
+            if (!top && !parent)
+                continue; // under an object the view does not show
+            if (top != runTop || parent != runParent) {
+                flush();
+                runTop = top;
+                runParent = parent;
+            }
+            run.append(make(o));
+            made.push_back(o);
+        }
+        flush();
+        for (TsCnrObj* o : made)
+            applyState(o);
+        --syncing;
+    }
+
     void objectRemoving(TsCnrObj* o) override {
         if (!refreshOn)
             return;
-        auto found = items.find(o);
-        if (found == items.end())
+        QTreeWidgetItem* it = itemOf(o);
+        if (!it)
             return;
         ++syncing;
-        QTreeWidgetItem* it = found->second;
         forget(o);
         delete it;
         --syncing;
@@ -140,12 +241,11 @@ struct TsCnrCtl::View : TsCnrObserver {
     void objectChanged(TsCnrObj* o) override {
         if (!refreshOn)
             return;
-        auto found = items.find(o);
-        if (found == items.end())
+        QTreeWidgetItem* it = itemOf(o);
+        if (!it)
             return;
         ++syncing;
-        auto* it = found->second;
-        style(it, o);
+        style(it, o, false);
         it->setExpanded(o->isExpanded());
         it->setSelected(o->isSelected());
         if (cnr->tree_.cursored() == o && view->currentItem() != it)
@@ -158,13 +258,16 @@ struct TsCnrCtl::View : TsCnrObserver {
             return;
         ++syncing;
         view->clear();
-        items.clear();
+        forgetAll();
+        QList<QTreeWidgetItem*> tops;
+        tops.reserve(qsizetype(cnr->tree_.roots().size()));
         for (auto* r : cnr->tree_.roots())
-            view->addTopLevelItem(make(r));
+            tops.append(make(r));
+        view->addTopLevelItems(tops);
         for (auto* r : cnr->tree_.roots())
             applyState(r);
-        if (auto* c = cnr->tree_.cursored(); c && items.count(c))
-            view->setCurrentItem(items[c], 0, QItemSelectionModel::NoUpdate);
+        if (QTreeWidgetItem* c = itemOf(cnr->tree_.cursored()))
+            view->setCurrentItem(c, 0, QItemSelectionModel::NoUpdate);
         --syncing;
     }
 
@@ -181,8 +284,10 @@ struct TsCnrCtl::View : TsCnrObserver {
             if (syncing)
                 return;
             setFromView([&] {
-                for (auto& [o, it] : items)
-                    cnr->tree_.setSelected(o, it->isSelected());
+                cnr->tree_.forEach([&](TsCnrObj* o) {
+                    if (QTreeWidgetItem* it = itemOf(o))
+                        cnr->tree_.setSelected(o, it->isSelected());
+                });
             });
         });
         QObject::connect(view, &QTreeWidget::currentItemChanged, view,
@@ -288,6 +393,31 @@ TsCnrObj* TsCnrCtl::addObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, 
     return tsOnGui([&] { return tree_.add(obj, parent, after, first); });
 }
 
+std::size_t
+TsCnrCtl::addObjects(std::vector<TsCnrPlacement> batch,
+                     const std::function<void(std::size_t done, std::size_t total)>& progress) {
+    using Clock = std::chrono::steady_clock;
+    // Well under the 50 ms that the GUI thread may be held, leaving room for the view's
+    // own work after each slice.
+    constexpr auto sliceBudget = std::chrono::milliseconds(30);
+    constexpr std::size_t step = 512;
+    const std::size_t total = batch.size();
+    std::size_t done = 0, added = 0;
+    while (done < total) {
+        tsOnGui([&] {
+            const auto start = Clock::now();
+            do {
+                const std::size_t n = std::min(step, total - done);
+                added += tree_.addBatch(batch.data() + done, n);
+                done += n;
+            } while (done < total && Clock::now() - start < sliceBudget);
+        });
+        if (progress)
+            progress(done, total);
+    }
+    return added;
+}
+
 TsCnrObj* TsCnrCtl::copyObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after) {
     return tsOnGui([&]() -> TsCnrObj* {
         if (!obj)
@@ -379,9 +509,9 @@ void TsCnrCtl::setDropEmphasis(TsCnrObj* obj, bool on) {
 
 void TsCnrCtl::scrollToObject(TsCnrObj* obj) {
     tsOnGui([&] {
-        auto it = view_->items.find(obj);
-        if (it != view_->items.end())
-            view_->view->scrollToItem(it->second);
+        if (obj && tree_.contains(obj))
+            if (QTreeWidgetItem* it = View::itemOf(obj))
+                view_->view->scrollToItem(it);
     });
 }
 
@@ -406,6 +536,29 @@ void TsCnrCtl::setRefreshOn(bool on) {
         if (on)
             view_->treeReset();
     });
+}
+
+void TsCnrCtl::setOperatorLocked(bool locked) {
+    tsOnGui([&] {
+        if (locked == view_->operatorLocked)
+            return;
+        view_->operatorLocked = locked;
+        if (!view_->lockFilter)
+            view_->lockFilter = new TsCnrLockFilter(view_->view);
+        // Installed (again) now, so that it sees the events before the filters for drags
+        // and pop-up menus that were installed after the view was made.
+        for (QObject* target :
+             {static_cast<QObject*>(view_->view), static_cast<QObject*>(view_->view->viewport())}) {
+            if (locked)
+                target->installEventFilter(view_->lockFilter);
+            else
+                target->removeEventFilter(view_->lockFilter);
+        }
+    });
+}
+
+bool TsCnrCtl::isOperatorLocked() const {
+    return tsOnGui([&] { return view_->operatorLocked; });
 }
 
 TsCnrCtl& TsCnrCtl::setTitle(const TsString& title) {

@@ -51,6 +51,14 @@ public:
     // it first). Returns obj.
     TsCnrObj* addObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr,
                         bool first = false);
+    // Adds many objects (see TsCnrTree::addBatch), from any thread. From a worker the
+    // batch goes to the GUI thread in slices of at most about 50 ms each, so that the
+    // window stays responsive while a large batch goes in; progress (when given) runs on
+    // the calling thread after each slice with the entries handled so far and the total.
+    // Returns how many objects went in; the others stay the caller's.
+    std::size_t
+    addObjects(std::vector<TsCnrPlacement> batch,
+               const std::function<void(std::size_t done, std::size_t total)>& progress = {});
     // Adds a copy made by obj->objectCopy(); returns the copy.
     TsCnrObj* copyObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr);
     void moveObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);
@@ -76,6 +84,11 @@ public:
     void sortByText(TsCnrObj* parent = nullptr, bool recursive = true);
     // Off: the view stops following changes until switched on again (then redrawn once).
     void setRefreshOn(bool on);
+    // While locked, nothing the operator does reaches the tree: keys, clicks, drags and
+    // drops and the pop-up menu are ignored (the view still scrolls). The program's own
+    // changes go on as usual.
+    void setOperatorLocked(bool locked);
+    bool isOperatorLocked() const;
 
     // ---- appearance ----
     TsCnrCtl& setTitle(const TsString& title);
