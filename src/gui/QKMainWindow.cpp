@@ -1,4 +1,5 @@
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainFieldsSite.h"
 #include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKMainRules.h"
 
@@ -114,6 +115,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
 
     setFieldsRequestCounter(0);
     createShowFieldsTable();
+    setFieldsMainSite(&mainFieldsSite());
 
     setProgramVersion(TsStringTable::get(414));
     startHostWork();

@@ -191,6 +191,12 @@ public:
     // ---- show-fields requests ----
     int fieldsRequestCounter() const;
     void setFieldsRequestCounter(int value);
+    // Registers a show-fields request and opens its busy window, titled with the text;
+    // answers the request's id. Defined in QKMainFieldsSite.cpp.
+    int startFieldsRequest(const TsString& text);
+    // 1034 failed, 1037 replied, 1038 done (see gui/core/QKFieldsRequests.h); any thread.
+    void notifyFieldsRequest(int requestId, int code);
+    int isFieldsRequestCancelled(int requestId);
 
     // ---- window slots: empty (null) once the window they name has closed ----
     TsWindow* hostSettingsDialog() const;

@@ -23,7 +23,7 @@ TEST(FieldsRequestsTest, TableKeysRequestsById) {
         auto* hit = static_cast<sFieldsRequest*>(hashFind(t, &probe));
         ASSERT_NE(hit, nullptr) << c.id;
         EXPECT_EQ(hit->requestId, c.id);
-        EXPECT_EQ(hit->cancelled, 0);
+        EXPECT_EQ(hit->slot, nullptr);
     }
     sFieldsRequest dup;
     dup.requestId = 100;

@@ -1,0 +1,123 @@
+#include "tarq/QKBusyWindow.h"
+
+#include "tarq/QKFieldsMainSite.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsDesktop.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned long textRetrieving = 643;
+constexpr unsigned long textPreparing = 644;
+constexpr unsigned long textCanceled = 531;
+constexpr unsigned long textCancelButton = 355;
+constexpr int pictureCount = 4;
+constexpr int topOffset = 100;
+
+} // namespace
+
+QKBusyWindow::QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long id,
+                           std::shared_ptr<QKFieldsRequestSlot> slot)
+    : TsFrameWindow(id, nullptr, owner, TsFrameWindow::titleBar), objectText_(text),
+      slot_(std::move(slot)), client_(clientId, this, TsSetCanvas::vertical),
+      text_(textId, &client_), pictureCanvas_(pictureCanvasId, &client_),
+      picture_(pictureId, &pictureCanvas_), buttons_(buttonCanvasId, &client_),
+      cancel_(cancelId, &buttons_) {
+    handleEventsFor(this);
+    setText(objectText_);
+    setClient(&client_);
+    client_.setBackgroundColor(TsColor::paleGray());
+    if (auto* site = fieldsMainSite())
+        client_.setFont(site->mainFont());
+
+    // The text gets the room of the wider of its two texts, so the window keeps its size
+    // when the second one replaces the first.
+    text_.setAlignment(TsStaticText::centered);
+    text_.setText(TsStringTable::get(textPreparing));
+    TsSize preparing = tsSmallestSize(text_);
+    text_.setText(TsStringTable::get(textRetrieving));
+    TsSize retrieving = tsSmallestSize(text_);
+    text_.setMinimumSize({std::max(preparing.width, retrieving.width),
+                          std::max(preparing.height, retrieving.height)});
+    picture_.setBitmap(1);
+    pictureCanvas_.addToCell(&picture_, 2, 1);
+    pictureCanvas_.setColumnWidth(1, 0, true).setColumnWidth(3, 0, true);
+    cancel_.setText(TsStringTable::get(textCancelButton));
+    cancel_.setDefault(false);
+
+    sizeTo(tsSmallestSize(*this));
+    tsMoveWindow(this, (tsDesktopSize().width - size().width) / 2, topOffset);
+    pictureIndex_ = 0;
+    forward_ = 0;
+    timer_.start(tickMs, [this] { animate(); });
+    setFocus();
+    show();
+
+    // From now on the request's codes reach this window. One that ended the request
+    // before the window existed is acted on here.
+    if (int ended = slot_ ? slot_->attachBusyWindow(TsTargetHandle(this)) : 0) {
+        TsEvent e = TsEvent::command(static_cast<unsigned long>(ended));
+        tsOnGui([&] { dispatchEvent(e); });
+    }
+}
+
+QKBusyWindow::~QKBusyWindow() {
+    retire();
+    timer_.stop();
+}
+
+void QKBusyWindow::run() {
+    TsThread::current()->runMessageLoopWhileOwning();
+    timer_.stop();
+}
+
+bool QKBusyWindow::command(TsEvent& event) {
+    switch (event.id) {
+    case cancelId:
+    case fieldsRequestFailed:
+        cancel();
+        return true;
+    case animateForward:
+        forward_ = 1;
+        return true;
+    case animateBackward:
+        forward_ = 0;
+        return true;
+    case fieldsRequestReplied:
+        text_.setText(TsStringTable::get(textPreparing));
+        return true;
+    case fieldsRequestDone:
+        timer_.stop();
+        closeNow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QKBusyWindow::animate() {
+    if (isClosed())
+        return;
+    picture_.setBitmap(static_cast<unsigned long>(pictureIndex_ + 1));
+    if (forward_)
+        pictureIndex_ = (pictureIndex_ + 1) % pictureCount;
+    else
+        pictureIndex_ = (pictureIndex_ + pictureCount - 1) % pictureCount;
+}
+
+void QKBusyWindow::cancel() {
+    TsString message = TsStringTable::get(textCanceled);
+    message.change("%1", objectText_.view());
+    if (auto* site = fieldsMainSite())
+        site->setStatusText(message);
+    if (slot_)
+        slot_->cancel();
+    timer_.stop();
+    closeNow();
+}
+
+void QKBusyWindowThread::run() {
+    QKBusyWindow window(owner_, text_, QKBusyWindow::frameId, slot_);
+    window.run();
+}

@@ -1,0 +1,92 @@
+// The busy window of a show-fields request: while an object's fields are fetched and the
+// fields window is built, it tells the operator that the request runs, shows a small
+// looping animation and offers Cancel.
+//
+// One belongs to each request in progress and runs on a thread of its own, started by
+// the main window when it registers the request:
+//
+//   auto slot = registerFieldsRequest(id);
+//   TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, slot));
+//
+// The other threads reach it only through the request table, which sends it the request's
+// codes: 1034 failed (handled like Cancel), 1037 the reply arrived (its text changes to
+// "Preparing for display..."), 1038 done (it closes). It reaches them through the slot's
+// cancel flag and the status line.
+#pragma once
+
+#include "tarq/core/QKFieldsRequestSlot.h"
+#include "tessel/qt/TsBitmapControl.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsTimer.h"
+
+#include <memory>
+
+// The picture control: one of the program's bitmaps, replaced tick by tick.
+class QKAnimatedBitmap : public TsBitmapControl {
+public:
+    QKAnimatedBitmap(unsigned long id, TsWindow* parent) : TsBitmapControl(id, parent) {}
+};
+
+class QKBusyWindow : public TsFrameWindow, public TsCommandHandler {
+public:
+    enum : unsigned long {
+        frameId = 2450,
+        clientId = 2451,
+        textId = 2453,
+        cancelId = 2454,
+        pictureCanvasId = 2455,
+        pictureId = 2456,
+        buttonCanvasId = 2458,
+        animateForward = 1035,
+        animateBackward = 1036,
+    };
+    static constexpr unsigned long tickMs = 150;
+
+    // Builds and shows the window, registers it in the slot and returns at once; run()
+    // runs the calling thread's loop until the window has closed.
+    QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long id,
+                 std::shared_ptr<QKFieldsRequestSlot> slot);
+    ~QKBusyWindow() override;
+
+    void run();
+
+    bool command(TsEvent& event) override;
+    // The timer's tick: shows the next picture.
+    void animate();
+
+    int pictureIndex() const { return pictureIndex_; }
+    int forward() const { return forward_; }
+    TsStaticText& statusText() { return text_; }
+    QKAnimatedBitmap& picture() { return picture_; }
+    TsPushButton& cancelButton() { return cancel_; }
+
+private:
+    void cancel();
+
+    TsString objectText_;
+    int pictureIndex_ = 0;
+    int forward_ = 0;
+    std::shared_ptr<QKFieldsRequestSlot> slot_;
+    TsSetCanvas client_;
+    TsStaticText text_;
+    TsMultiCellCanvas pictureCanvas_;
+    QKAnimatedBitmap picture_;
+    TsSetCanvas buttons_;
+    TsPushButton cancel_;
+    TsTimer timer_;
+};
+
+class QKBusyWindowThread : public TsThreadFn {
+public:
+    QKBusyWindowThread(TsWindow* owner, const TsString& text,
+                       std::shared_ptr<QKFieldsRequestSlot> slot)
+        : owner_(owner), text_(text), slot_(std::move(slot)) {}
+    void run() override;
+
+private:
+    TsWindow* owner_;
+    TsString text_;
+    std::shared_ptr<QKFieldsRequestSlot> slot_;
+};

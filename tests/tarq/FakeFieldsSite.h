@@ -1,0 +1,52 @@
+// A main window for the show-fields windows without a main window: records the status
+// line and answers from the real request table.
+#pragma once
+
+#include "gui/core/QKFieldsRequests.h"
+#include "tarq/QKFieldsMainSite.h"
+#include "tessel/qt/TsCnrMenu.h"
+
+#include <mutex>
+
+class FakeFieldsSite : public QKFieldsMainSite {
+public:
+    FakeFieldsSite() { setFieldsMainSite(this); }
+    ~FakeFieldsSite() override { setFieldsMainSite(nullptr); }
+
+    void setStatusText(const TsString& text) override {
+        std::lock_guard lock(mutex);
+        status.push_back(text);
+    }
+    std::vector<TsString> statusLines() {
+        std::lock_guard lock(mutex);
+        return status;
+    }
+    TsFont mainFont() override { return {"Sans", 9}; }
+    TsFont containerFont() override { return {"Sans", 9}; }
+    int helpAvailable() override { return 0; }
+    void associateHelp(TsFrameWindow*) override {}
+    void showHelpPanel(TsWindow*, unsigned long panel) override { helpPanels.push_back(panel); }
+    TsFrameWindow* mainFrame() override { return nullptr; }
+    void sendCommand(unsigned long id) override {
+        std::lock_guard lock(mutex);
+        commands.push_back(id);
+    }
+    QKControlCard* currentObject() override { return current; }
+    TsCnrCtl* currentContainer() override { return currentCnr; }
+    std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() override { return nullptr; }
+    int isFieldsRequestCancelled(int id) override { return ::isFieldsRequestCancelled(id); }
+    void notifyFieldsRequest(int id, int code) override { ::notifyFieldsRequest(id, code); }
+    int fieldFindCaseSensitive() override { return caseSensitive; }
+    void setFieldFindCaseSensitive(int on) override { caseSensitive = on; }
+    std::vector<TsString> fieldFindHistory() override { return history; }
+    void setFieldFindHistory(const std::vector<TsString>& h) override { history = h; }
+
+    std::mutex mutex;
+    std::vector<TsString> status;
+    std::vector<unsigned long> commands;
+    std::vector<unsigned long> helpPanels;
+    QKControlCard* current = nullptr;
+    TsCnrCtl* currentCnr = nullptr;
+    int caseSensitive = 0;
+    std::vector<TsString> history = std::vector<TsString>(15);
+};
