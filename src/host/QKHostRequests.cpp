@@ -39,9 +39,7 @@ public:
 };
 
 QKHostSite& site() {
-    static QuietSite quiet;
-    QKHostSite* s = hostSite();
-    return s ? *s : quiet;
+    return hostSiteOrQuiet();
 }
 
 // The main window's connection settings, read once per request.
@@ -78,6 +76,12 @@ long sendPut(const Connection& c, int mode, bool dd, bool checkFirst, const TsSt
     return returnCodeValue(w.code);
 }
 } // namespace
+
+QKHostSite& hostSiteOrQuiet() {
+    static QuietSite quiet;
+    QKHostSite* s = hostSite();
+    return s ? *s : quiet;
+}
 
 int portNumber(const TsString& text) {
     long v = text.asInt();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "tessel/core/TsString.h"
+#include "tessel/qt/TsWindow.h"
 
 // Answers of a message box.
 enum QKBoxAnswer { QKBoxOk = 1, QKBoxCancel = 2, QKBoxYes = 6, QKBoxNo = 7 };
@@ -29,6 +30,9 @@ struct sHostBox {
     Icon icon = Information;
     // Owned by the main window; false for a box without owner.
     bool ownedByMain = true;
+    // Owned by another window (a fields window) instead, while that window exists.
+    bool ownedByWindow = false;
+    TsWindowHandle owner;
 };
 
 // What became of source text read from the host (parsed and instantiated into the trees).
@@ -76,3 +80,5 @@ public:
 // it exists, else null.
 QKHostSite* hostSite();
 void setHostSite(QKHostSite* site);
+// hostSite(), or a quiet site that reports nowhere while there is none.
+QKHostSite& hostSiteOrQuiet();

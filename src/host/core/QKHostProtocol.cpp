@@ -2,6 +2,7 @@
 
 #include "tessel/core/TsStringTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -142,6 +143,15 @@ QKHostRequest& QKHostRequest::addSecret(const TsString& operand) {
     text_ += ' ';
     secretStart_ = text_.size();
     secretLen_ = operand.size();
+    text_ += operand;
+    return *this;
+}
+
+QKHostRequest& QKHostRequest::addWithSecret(const TsString& operand, std::size_t offset,
+                                            std::size_t len) {
+    text_ += ' ';
+    secretStart_ = text_.size() + std::min(offset, operand.size());
+    secretLen_ = std::min(len, operand.size() - std::min(offset, operand.size()));
     text_ += operand;
     return *this;
 }

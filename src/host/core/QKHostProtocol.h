@@ -84,6 +84,9 @@ public:
     QKHostRequest& add(const TsString& operand);
     // Appends a blank and the operand, and marks it as the secret (the last one wins).
     QKHostRequest& addSecret(const TsString& operand);
+    // Appends a blank and the operand, of which the len characters from offset (from 0)
+    // are the secret: for a secret that sits inside a longer operand text.
+    QKHostRequest& addWithSecret(const TsString& operand, std::size_t offset, std::size_t len);
 
     const TsString& text() const { return text_; }
     // The text for the log: the secret operand taken out together with the blank that

@@ -1,6 +1,54 @@
 #include "TsCnrObj.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+// Objects that some reference refers to, each with the serial it was given when first
+// referred to: a new object at a freed address gets a new serial.
+struct RefRegistry {
+    std::mutex lock;
+    std::unordered_map<const TsCnrObj*, unsigned long long> serials;
+    unsigned long long next = 1;
+};
+RefRegistry& registry() {
+    static RefRegistry* r = new RefRegistry; // outlives the objects of static trees
+    return *r;
+}
+} // namespace
+
+TsCnrObj::~TsCnrObj() {
+    if (watched_)
+        TsCnrObjRef::forget(this);
+}
+
+TsCnrObjRef::TsCnrObjRef(TsCnrObj* obj) : obj_(obj) {
+    if (!obj)
+        return;
+    RefRegistry& r = registry();
+    std::lock_guard l(r.lock);
+    auto [it, added] = r.serials.try_emplace(obj, r.next);
+    if (added)
+        ++r.next;
+    obj->watched_ = true;
+    serial_ = it->second;
+}
+
+TsCnrObj* TsCnrObjRef::get() const {
+    if (!obj_)
+        return nullptr;
+    RefRegistry& r = registry();
+    std::lock_guard l(r.lock);
+    auto it = r.serials.find(obj_);
+    return it != r.serials.end() && it->second == serial_ ? obj_ : nullptr;
+}
+
+void TsCnrObjRef::forget(TsCnrObj* obj) {
+    RefRegistry& r = registry();
+    std::lock_guard l(r.lock);
+    r.serials.erase(obj);
+}
 
 TsCnrObj& TsCnrObj::setIconText(const TsString& text) {
     text_ = text;

@@ -30,7 +30,7 @@ public:
     // Copies text and icon only; the copy belongs to no tree.
     TsCnrObj(const TsCnrObj& other) : text_(other.text_), iconId_(other.iconId_) {}
     TsCnrObj& operator=(const TsCnrObj&) = delete;
-    virtual ~TsCnrObj() = default;
+    virtual ~TsCnrObj();
 
     TsString iconText() const { return text_; }
     TsCnrObj& setIconText(const TsString& text);
@@ -60,6 +60,7 @@ public:
 
 private:
     friend class TsCnrTree;
+    friend class TsCnrObjRef;
     TsString text_;
     unsigned long iconId_ = 0;
     TsCnrObj* parent_ = nullptr;
@@ -70,6 +71,32 @@ private:
     bool selected_ = false;
     bool inUse_ = false;
     bool dropEmphasis_ = false;
+    bool watched_ = false; // some TsCnrObjRef refers to it
+};
+
+// A reference to a container object that knows when the object has been destroyed, for
+// lists that outlive the operator's freedom to delete what they point at (a search's
+// results, a job's object). Objects are deleted on the GUI thread, so make a reference
+// and read it there; get() answers null once the object has gone, also when a new
+// object has since taken its address. Copyable; costs nothing for objects never
+// referred to this way.
+//
+//   TsCnrObjRef ref(card);
+//   ...
+//   if (auto* c = ref.get()) c->setIconText("...");
+class TsCnrObjRef {
+public:
+    TsCnrObjRef() = default;
+    explicit TsCnrObjRef(TsCnrObj* obj);
+    TsCnrObj* get() const;
+    // The object pointer as it was given, alive or not: for comparisons only.
+    TsCnrObj* pointer() const { return obj_; }
+
+private:
+    friend class TsCnrObj;
+    static void forget(TsCnrObj* obj);
+    TsCnrObj* obj_ = nullptr;
+    unsigned long long serial_ = 0;
 };
 
 // One object to add to a tree: appended to its parent's children (null: top level). The

@@ -1,0 +1,535 @@
+#include "host/QKTarqRequests.h"
+
+#include "host/QKFieldsSite.h"
+#include "host/QKHostRequests.h"
+#include "host/QKHostSite.h"
+#include "host/QKHostTransaction.h"
+#include "host/QKObjectList.h"
+#include "host/QKTarqSite.h"
+#include "host/core/QKHostProtocol.h"
+#include "host/core/QKTarqProtocol.h"
+#include "model/QKControlCard.h"
+#include "model/core/QKCardKeys.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsCnrCtl.h"
+
+#include <chrono>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+using namespace QKHost;
+
+// ---- records ----
+
+sObjectRecord::sObjectRecord(QKControlCard* o, TsCnrCtl* c)
+    : object(o), container(c), objectRef_(o), containerHandle_(c) {}
+
+QKControlCard* sObjectRecord::liveObject() const {
+    return objectRef_.get() ? object : nullptr;
+}
+
+TsCnrCtl* sObjectRecord::liveContainer() const {
+    return containerHandle_.alive() ? container : nullptr;
+}
+
+void sUnlinkRequest::setOther(TsCnrCtl* cnr, QKControlCard* object) {
+    container = cnr;
+    otherObject = object;
+    containerHandle_ = TsWindowHandle(cnr);
+    otherRef_ = TsCnrObjRef(object);
+}
+
+TsCnrCtl* sUnlinkRequest::liveContainer() const {
+    return containerHandle_.alive() ? container : nullptr;
+}
+
+QKControlCard* sUnlinkRequest::liveOtherObject() const {
+    return otherRef_.get() ? otherObject : nullptr;
+}
+
+namespace {
+
+struct Connection {
+    TsString host;
+    int port;
+    TsString user;
+    TsString password;
+};
+Connection connection() {
+    QKHostSite& s = hostSiteOrQuiet();
+    return {s.hostName(), portNumber(s.port()), s.userName(), s.password()};
+}
+
+// Sends one request and splits its reply into the return code word and the rest.
+int exchange(const QKHostRequest& request, sReplyWords& words) {
+    Connection c = connection();
+    TsString reply;
+    int rc = hostTransaction(c.host, c.port, request, reply);
+    words = splitReturnCode(reply);
+    return rc;
+}
+
+void status(const TsString& text) {
+    hostSiteOrQuiet().setStatusText(text);
+}
+
+sHostBox box(const TsString& title, const TsString& text, sHostBox::Icon icon,
+             const TsWindowHandle* owner = nullptr, sHostBox::Buttons buttons = sHostBox::Ok,
+             int defaultButton = 1) {
+    sHostBox b;
+    b.title = title;
+    b.text = text;
+    b.icon = icon;
+    b.buttons = buttons;
+    b.defaultButton = defaultButton;
+    // An empty handle stands for the main window.
+    if (owner && !(owner->target() == TsTargetHandle())) {
+        b.ownedByWindow = true;
+        b.owner = *owner;
+    }
+    return b;
+}
+
+int showBox(const sHostBox& b) {
+    return hostSiteOrQuiet().messageBox(b);
+}
+
+// Delivers a result list to the window that asked; frees it when nobody takes it.
+void deliver(const TsTargetHandle& requester, sQueryResultNode*& list) {
+    if (!requester.sendUser(QKObjectsFoundEvent, reinterpret_cast<std::uintptr_t>(list)))
+        freeQueryResultList(list);
+    list = nullptr;
+}
+
+// What a get-children request needs of its node, read on the GUI thread.
+struct NodeInfo {
+    TsString tarqClass;
+    TsString query;
+    TsString description;
+    TsString statement;
+};
+
+bool readNode(const TsCnrObjRef& ref, NodeInfo& info) {
+    bool alive = false;
+    TsThread::runOnGui([&] {
+        auto* node = static_cast<QKControlCard*>(ref.get());
+        if (!node)
+            return;
+        alive = true;
+        info = {node->tarqClass(), node->tarqViewQuery(), node->description(),
+                node->statement()};
+    });
+    return alive;
+}
+
+constexpr auto batchTime = std::chrono::milliseconds(8);
+
+// Puts the records of a get-children reply under their node, a GUI batch at a time.
+// The node's children are those it had before the first record: nodes added here do
+// not join them, so two records of one name give two children.
+class ChildPlacement {
+public:
+    ChildPlacement(int personality, const TsCnrObjRef& node, TsCnrCtl* container,
+                   const TsWindowHandle& containerHandle, const NodeInfo& info)
+        : personality_(personality), node_(node), container_(container),
+          containerHandle_(containerHandle), info_(info) {}
+
+    // Returns the index of the first record not placed; records.size() when the node
+    // or its container has gone (nothing more can be placed).
+    std::size_t placeSome(const std::vector<sTarqRecord>& records, std::size_t from) {
+        auto* node = static_cast<QKControlCard*>(node_.get());
+        if (!node || !containerHandle_.alive())
+            return records.size();
+        std::vector<TsCnrObj*> before;
+        for (TsCnrObj* c : container_->tree().childrenOf(node))
+            if (!created_.count(c))
+                before.push_back(c);
+        QKChildIndex index(before);
+        const auto until = std::chrono::steady_clock::now() + batchTime;
+        std::size_t i = from;
+        while (i < records.size()) {
+            const sTarqRecord& r = records[i++];
+            if (belongsUnderNode(personality_, r.keyword, info_.statement)) {
+                ++count_;
+                if (!index.find(r.objectName, r.objectId)) {
+                    auto* child = static_cast<QKControlCard*>(node->objectCopy());
+                    shapeObjectNode(*child, *node, r, true);
+                    container_->addObject(child, node);
+                    created_.insert(child);
+                }
+            }
+            if ((i & 63) == 0 && std::chrono::steady_clock::now() >= until)
+                break;
+        }
+        return i;
+    }
+    long count() const { return count_; }
+
+private:
+    int personality_;
+    TsCnrObjRef node_;
+    TsCnrCtl* container_;
+    TsWindowHandle containerHandle_;
+    NodeInfo info_;
+    std::unordered_set<TsCnrObj*> created_;
+    long count_ = 0;
+};
+
+// retrieveNodeChildren for a node known by reference.
+int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
+                     const TsWindowHandle& containerHandle) {
+    const int personality = tarqSite().personality();
+    NodeInfo info;
+    if (!readNode(ref, info))
+        return 0;
+    QKHostRequest request;
+    TsString text;
+    if (!info.tarqClass.isEmpty()) {
+        request = childrenRequest(info.tarqClass);
+        text = TsStringTable::get(512);
+        text += info.tarqClass;
+    } else {
+        Connection c = connection();
+        const TsString maxLines = tarqSite().maxLines();
+        const TsString wildcard = tarqSite().wildcard();
+        for (const TsString* v : std::initializer_list<const TsString*>{&c.user, &c.password, &maxLines, &wildcard})
+            if (!fitsInQuotes(*v)) {
+                // The value would end its quotes early; the host would read another query.
+                TsString refused = TsStringTable::get(5851);
+                status(refused);
+                showBox(box(TsStringTable::get(652), refused, sHostBox::Information));
+                return 8;
+            }
+        request = storedQueryRequest(c.user, c.password, maxLines, wildcard, info.query);
+        text = TsStringTable::format(667, info.description);
+    }
+    status(text);
+    sReplyWords w;
+    int rc = exchange(request, w);
+    long code = returnCodeValue(w.code);
+    if (code != 0) {
+        status(w.rest);
+        return static_cast<int>(code);
+    }
+    if (rc != 0) {
+        // A failed exchange whose text has no number for a return code still failed.
+        status(w.rest);
+        return rc;
+    }
+
+    QKObjectListReader reader(w.rest.view());
+    std::vector<sTarqRecord> records;
+    sTarqRecord r;
+    while (reader.next(r)) {
+        prepareRecord(r);
+        records.push_back(std::move(r));
+    }
+    ChildPlacement placement(personality, ref, container, containerHandle, info);
+    std::size_t placed = 0;
+    while (placed < records.size())
+        TsThread::runOnGui([&] { placed = placement.placeSome(records, placed); });
+    TsString done = reader.headerText();
+    done += ' ';
+    done += TsString(placement.count());
+    status(done);
+    if (reader.malformed())
+        status(TsStringTable::format(5850, TsString(records.size() + 1)));
+    TsThread::runOnGui([&] {
+        if (containerHandle.alive())
+            container->refresh();
+    });
+    return 0;
+}
+
+bool classIsSet(const TsString& tarqClass) {
+    return !tarqClass.isEmpty() && !isEmptyQuotes(tarqClass);
+}
+
+} // namespace
+
+// ---- locate and query ----
+
+void locateObjects(TsString value, TsString field, int personality, TsTargetHandle requester) {
+    status(TsStringTable::format(596, value));
+    sReplyWords w;
+    int rc = exchange(locateRequest(field, value), w);
+    if (rc != 0) {
+        if (requester.alive()) {
+            status(w.rest);
+            requester.sendCommand(QKObjectsFailedCommand);
+        }
+        return;
+    }
+    if (returnCodeValue(w.code) != 0) {
+        if (requester.alive()) {
+            status(w.rest);
+            showBox(box(TsStringTable::get(592), w.rest, sHostBox::Information));
+            requester.sendCommand(QKObjectsFailedCommand);
+        }
+        return;
+    }
+    sQueryResultNode* list = nullptr;
+    parseObjectList(w.rest, personality, list);
+    deliver(requester, list);
+}
+
+int sendQuery(const TsString& queryText, TsString& reply, int personality,
+              const TsTargetHandle& requester) {
+    if (!isWellFormedQueryText(queryText)) {
+        TsString refused = TsStringTable::get(5851);
+        status(refused);
+        if (requester.alive()) {
+            showBox(box(TsStringTable::get(652), refused, sHostBox::Information));
+            requester.sendCommand(QKObjectsFailedCommand);
+        }
+        return 8;
+    }
+    status(TsStringTable::get(666));
+    sReplyWords w;
+    int rc = exchange(queryRequest(queryText), w);
+    if (rc != 0) {
+        status(w.rest);
+        requester.sendCommand(QKObjectsFailedCommand);
+        return rc;
+    }
+    long code = returnCodeValue(w.code);
+    if (code != 0) {
+        status(w.rest);
+        if (requester.alive()) {
+            status(w.rest);
+            showBox(box(TsStringTable::get(652), w.rest, sHostBox::Information));
+            requester.sendCommand(QKObjectsFailedCommand);
+        }
+        return static_cast<int>(code);
+    }
+    reply = w.rest;
+    return 0;
+}
+
+void queryObjects(TsString queryText, int personality, TsTargetHandle requester) {
+    TsString rest;
+    if (sendQuery(queryText, rest, personality, requester) != 0)
+        return;
+    sQueryResultNode* list = nullptr;
+    parseObjectList(rest, personality, list);
+    deliver(requester, list);
+}
+
+// ---- get children ----
+
+int retrieveNodeChildren(QKControlCard* node, TsCnrCtl* container) {
+    TsCnrObjRef ref;
+    TsWindowHandle handle;
+    TsThread::runOnGui([&] {
+        ref = TsCnrObjRef(node);
+        handle = TsWindowHandle(container);
+    });
+    return retrieveChildren(ref, container, handle);
+}
+
+void retrieveChildrenOfSelection(const sObjectRecord& record) {
+    // The node and the children to ask for, read on the GUI thread.
+    TsCnrObjRef nodeRef;
+    bool hasData = false;
+    std::vector<TsCnrObjRef> children;
+    TsCnrCtl* container = nullptr;
+    TsThread::runOnGui([&] {
+        QKControlCard* node = record.liveObject();
+        container = record.liveContainer();
+        if (!node || !container)
+            return;
+        nodeRef = TsCnrObjRef(node);
+        hasData = !node->tarqClass().isEmpty() || !node->tarqViewQuery().isEmpty();
+        if (hasData)
+            return;
+        for (TsCnrObj* o : container->tree().childrenOf(node)) {
+            auto* c = dynamic_cast<QKControlCard*>(o);
+            if (c && (classIsSet(c->tarqClass()) || !c->tarqViewQuery().isEmpty()))
+                children.emplace_back(c);
+        }
+    });
+    if (!nodeRef.pointer() || !container)
+        return;
+    TsWindowHandle handle(container);
+    if (hasData) {
+        if (retrieveChildren(nodeRef, container, handle) != 0)
+            return;
+        TsThread::runOnGui([&] {
+            if (!handle.alive())
+                return;
+            container->sortByText(nullptr, true);
+            TsCnrObj* node = nodeRef.get();
+            if (node && !node->children().empty() && !node->isExpanded())
+                container->expand(node);
+        });
+        return;
+    }
+    bool success = false;
+    for (const TsCnrObjRef& child : children) {
+        int rc = retrieveChildren(child, container, handle);
+        if (rc > 4)
+            break;
+        if (rc == 0)
+            success = true;
+    }
+    if (success)
+        TsThread::runOnGui([&] {
+            if (handle.alive())
+                container->sortByText(nullptr, true);
+        });
+}
+
+// ---- fields ----
+
+int getObjectFields(QKControlCard* object, TsString& reply) {
+    Connection c = connection();
+    const TsString maxLines = tarqSite().maxLines();
+    QKHostRequest request;
+    if (!object->objectId().isEmpty() || !object->tarqClass().isEmpty())
+        request = fieldsRequest(c.user, c.password, object->objectId(), object->tarqClass(),
+                                maxLines);
+    int rc = hostTransaction(c.host, c.port, request, reply);
+    if (rc != 0)
+        return rc;
+    return static_cast<int>(returnCodeValue(readTarqCodes(reply).returnCode));
+}
+
+void showObjectFields(const sObjectRecord& record, int requestId) {
+    QKControlCard* object = record.object;
+    TsString name = object->objectName();
+    if (name.isEmpty())
+        name = object->description();
+    status(TsStringTable::format(529, name));
+    TsString reply;
+    int rc = getObjectFields(object, reply);
+    sReplyWords w = splitReturnCode(reply);
+    if (tarqSite().isFieldsRequestCancelled(requestId) == 1)
+        return;
+    status(TsStringTable::format(530, name));
+    if (returnCodeValue(w.code) == 0 && rc == 0) {
+        tarqSite().notifyFieldsRequest(requestId, 1037);
+        fieldsWindowSite().runFieldsWindow(record, w.rest, requestId);
+        return;
+    }
+    tarqSite().notifyFieldsRequest(requestId, 1034);
+    showBox(box(TsStringTable::get(301),
+                returnCodeValue(w.code) != 0 ? w.rest : TsStringTable::get(576),
+                sHostBox::Information));
+}
+
+int setObjectField(TsString& objectId, const TsString& objectName, TsString& tarqClass,
+                   const TsString& field, const TsString& type, const TsString& value) {
+    status(TsStringTable::format(532, field, objectName));
+    if (objectId.isEmpty())
+        objectId = "0";
+    if (tarqClass.isEmpty() || objectId.length() == 16)
+        tarqClass = nullWord;
+    Connection c = connection();
+    TsString reply;
+    int rc = hostTransaction(
+        c.host, c.port,
+        setFieldRequest(c.user, c.password, tarqClass, objectId, field, type, value), reply);
+    sReplyWords w = splitReturnCode(reply);
+    if (rc != 0) {
+        status(w.rest);
+        return rc;
+    }
+    if (w.code != "0") {
+        // The server refused the request itself: no TARQ codes to read, and no success.
+        status(w.rest);
+        long code = returnCodeValue(w.code);
+        return code != 0 ? static_cast<int>(code) : 8;
+    }
+    sTarqCodes codes = readTarqCodes(reply);
+    status(TsStringTable::format(533, field, objectName, codes.returnCode, codes.reason));
+    return static_cast<int>(returnCodeValue(codes.returnCode));
+}
+
+// ---- delete and unlink ----
+
+void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
+    TsString name;
+    TsString id;
+    bool alive = false;
+    TsThread::runOnGui([&] {
+        if (QKControlCard* o = record.liveObject()) {
+            alive = true;
+            name = o->objectName();
+            id = o->objectId();
+        }
+    });
+    if (!alive)
+        return;
+    const TsString title = TsStringTable::get(600);
+    if (showBox(box(title, TsStringTable::format(599, name), sHostBox::Question, &owner,
+                    sHostBox::YesNoCancel, 2)) != QKBoxYes)
+        return;
+    if (id.isEmpty())
+        return;
+    status(TsStringTable::format(601, name));
+    sReplyWords w;
+    int rc = exchange(deleteRequest(id), w);
+    status(w.rest);
+    if (rc != 0)
+        return;
+    if (w.code == "0") {
+        status(w.rest);
+        TsThread::runOnGui([&] {
+            TsCnrCtl* container = record.liveContainer();
+            QKControlCard* o = record.liveObject();
+            if (!container || !o || !container->tree().contains(o))
+                return;
+            TsCnrObj* parent = o->parent();
+            if (parent && parent->children().size() == 1 && parent->isExpanded())
+                container->collapse(parent);
+            container->deleteObject(o);
+        });
+        sHostBox done = box(title, TsStringTable::format(602, name), sHostBox::NoIcon);
+        done.ownedByMain = false;
+        showBox(done);
+    } else {
+        sHostBox failed = box(title, w.rest, sHostBox::Information);
+        failed.ownedByMain = false;
+        showBox(failed);
+    }
+}
+
+int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
+    if (showBox(box(TsStringTable::get(625),
+                    TsStringTable::format(626, request.ownObjectName, request.otherObjectText),
+                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != QKBoxYes)
+        return 0;
+    status(TsStringTable::format(622, request.ownObjectName, request.otherObjectText));
+    Connection c = connection();
+    TsString reply;
+    int rc = hostTransaction(c.host, c.port,
+                             unlinkRequest(c.user, c.password, request.ownObjectId,
+                                           request.ownLinkField, request.otherObjectId,
+                                           request.otherLinkField),
+                             reply);
+    if (rc != 0) {
+        TsString rest = reply.afterWord(1);
+        showBox(box(TsStringTable::get(301), rest, sHostBox::Information, &owner));
+        status(rest);
+        return rc;
+    }
+    sUnlinkReply u = splitUnlinkReply(reply);
+    TsString text = TsStringTable::format(623, request.ownObjectName, request.otherObjectText,
+                                          u.tarqReturnCode, u.reason);
+    status(text);
+    if (u.returnCode != "0") {
+        showBox(box(TsStringTable::get(301), text, sHostBox::Information, &owner));
+        return rc;
+    }
+    TsThread::runOnGui([&] {
+        TsCnrCtl* container = request.liveContainer();
+        QKControlCard* other = request.liveOtherObject();
+        if (container && other && container->tree().contains(other))
+            container->deleteObject(other);
+    });
+    showBox(box(TsStringTable::get(625),
+                TsStringTable::format(624, request.ownObjectName, request.otherObjectText),
+                sHostBox::NoIcon, &owner));
+    return rc;
+}

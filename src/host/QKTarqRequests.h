@@ -1,0 +1,90 @@
+// The TARQ object requests, run on job threads (QKTarqJobs.h): locate and query objects,
+// list the objects below a class or a stored query, read the fields of one object, set
+// one field, delete an object and unlink two objects.
+//
+// Each builds its request (QKTarqProtocol.h), sends it through hostTransaction, and
+// reports through the status line, message boxes, the trees and the events it sends to
+// the window that asked:
+//
+//   locate, query   user event 0x401 (param1: the sQueryResultNode list) on success,
+//                   command 4236 on failure; both sent, so the job waits until the
+//                   window has handled them. A window that handles 0x401 owns the list;
+//                   when nobody takes it (the window closed) it is freed at once.
+//
+// The trees change on the GUI thread only, a batch at a time. No request ever puts the
+// password on the status line, into a message box or into the transaction log.
+#pragma once
+
+#include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsString.h"
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsWindow.h"
+
+class QKControlCard;
+class TsCnrCtl;
+
+// The events a requesting window receives.
+enum : unsigned long { QKObjectsFoundEvent = 0x401, QKObjectsFailedCommand = 4236 };
+
+// One object and the container it is in, as a command handler hands it to a job. For
+// show fields the object is a copy that the job owns. Made on the GUI thread while both
+// exist; it then knows when either has gone.
+struct sObjectRecord {
+    sObjectRecord() = default;
+    sObjectRecord(QKControlCard* object, TsCnrCtl* container);
+    QKControlCard* object = nullptr;
+    TsCnrCtl* container = nullptr;
+    // Null once deleted or closed; read on the GUI thread.
+    QKControlCard* liveObject() const;
+    TsCnrCtl* liveContainer() const;
+
+private:
+    TsCnrObjRef objectRef_;
+    TsWindowHandle containerHandle_;
+};
+
+// The operands of one unlink, filled by the fields window.
+struct sUnlinkRequest {
+    TsString ownObjectName;
+    TsString ownObjectId;
+    TsString ownLinkField;
+    TsString otherObjectText;
+    TsString otherObjectId;
+    TsString otherLinkField;
+    TsCnrCtl* container = nullptr;
+    QKControlCard* otherObject = nullptr;
+
+    // Sets container and otherObject, on the GUI thread while both exist, so that the
+    // unlink later touches neither once it has gone.
+    void setOther(TsCnrCtl* cnr, QKControlCard* object);
+    TsCnrCtl* liveContainer() const;
+    QKControlCard* liveOtherObject() const; // GUI thread
+
+private:
+    TsWindowHandle containerHandle_;
+    TsCnrObjRef otherRef_;
+};
+
+// The personality is 0 for KORALT, non-zero for TARQView, as the requesting window
+// recorded it when it started the job.
+void locateObjects(TsString value, TsString field, int personality, TsTargetHandle requester);
+void queryObjects(TsString queryText, int personality, TsTargetHandle requester);
+// 0 with the reply's rest in reply, else non-zero (the failure has been reported).
+int sendQuery(const TsString& queryText, TsString& reply, int personality,
+              const TsTargetHandle& requester);
+
+// 0 on success, else the reply's return code (or the exchange's).
+int retrieveNodeChildren(QKControlCard* node, TsCnrCtl* container);
+void retrieveChildrenOfSelection(const sObjectRecord& record);
+
+// The whole reply in reply; returns the exchange's failure, else the TARQ return code.
+int getObjectFields(QKControlCard* object, TsString& reply);
+void showObjectFields(const sObjectRecord& record, int requestId);
+// An empty object id becomes "0"; an empty class, or any class with a 16-character id,
+// becomes "N-U-L-L" (both in the caller's texts).
+int setObjectField(TsString& objectId, const TsString& objectName, TsString& tarqClass,
+                   const TsString& field, const TsString& type, const TsString& value);
+// owner: the window that owns the question and the failure boxes; an empty handle
+// stands for the main window.
+void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner);
+int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner);

@@ -1,0 +1,74 @@
+#include "host/QKTarqSite.h"
+
+#include "host/QKFieldsSite.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+// Stands in while no main window is there: requests run and place nothing.
+class QuietTarqSite : public QKTarqSite {
+public:
+    int personality() override { return 0; }
+    TsString maxLines() override { return {}; }
+    TsString wildcard() override { return {}; }
+    int helpAvailable() override { return 0; }
+    TsCnrCtl* resourceTree() override { return nullptr; }
+    TsCnrCtl* tarqTree() override { return nullptr; }
+    int isFieldsRequestCancelled(int) override { return 0; }
+    void notifyFieldsRequest(int, int) override {}
+};
+
+std::atomic<QKTarqSite*> installed{nullptr};
+
+// Keeps the report that no fields window took.
+class PlaceholderFieldsSite : public QKFieldsWindowSite {
+public:
+    void runFieldsWindow(const sObjectRecord&, const TsString& report, int requestId) override {
+        {
+            std::lock_guard l(lock);
+            last = report;
+            ++count;
+        }
+        tarqSite().notifyFieldsRequest(requestId, 1038);
+    }
+    std::mutex lock;
+    TsString last;
+    int count = 0;
+};
+
+PlaceholderFieldsSite& placeholder() {
+    static PlaceholderFieldsSite p;
+    return p;
+}
+std::atomic<QKFieldsWindowSite*> fieldsSite{nullptr};
+} // namespace
+
+QKTarqSite& tarqSite() {
+    static QuietTarqSite quiet;
+    QKTarqSite* s = installed.load();
+    return s ? *s : quiet;
+}
+
+void setTarqSite(QKTarqSite* site) {
+    installed.store(site);
+}
+
+QKFieldsWindowSite& fieldsWindowSite() {
+    QKFieldsWindowSite* s = fieldsSite.load();
+    return s ? *s : placeholder();
+}
+
+void setFieldsWindowSite(QKFieldsWindowSite* site) {
+    fieldsSite.store(site);
+}
+
+TsString lastPlaceholderReport() {
+    std::lock_guard l(placeholder().lock);
+    return placeholder().last;
+}
+
+int placeholderReports() {
+    std::lock_guard l(placeholder().lock);
+    return placeholder().count;
+}

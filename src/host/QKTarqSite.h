@@ -1,0 +1,41 @@
+// QKTarqSite: the main window as the TARQ requests see it, beyond the host connection.
+//
+// The TARQ requests run on job threads. They read the connection settings and report
+// (status line, message boxes) through hostSite(), and reach the rest of the main window
+// through this interface: the personality, the TARQView settings, the two trees that
+// object lists fill, and the table of show-fields requests. gui installs the adapter
+// over the main window; tests install a scripted one.
+//
+//   setTarqSite(&site);
+//   TsCnrCtl* tree = tarqSite().tarqTree();
+//
+// Every operation may be called from any thread. The trees are returned as controls:
+// the requests change them on the GUI thread only.
+#pragma once
+
+#include "tessel/core/TsString.h"
+
+class TsCnrCtl;
+
+class QKTarqSite {
+public:
+    virtual ~QKTarqSite() = default;
+
+    // 0 KORALT, non-zero TARQView.
+    virtual int personality() = 0;
+    virtual TsString maxLines() = 0;
+    virtual TsString wildcard() = 0;
+    virtual int helpAvailable() = 0;
+    // Null while there is no such tree.
+    virtual TsCnrCtl* resourceTree() = 0;
+    virtual TsCnrCtl* tarqTree() = 0;
+
+    // The show-fields request table: 1 when the request was cancelled or is no longer
+    // registered; codes 1034 (failed), 1037 (reply arrived), 1038 (fields shown).
+    virtual int isFieldsRequestCancelled(int requestId) = 0;
+    virtual void notifyFieldsRequest(int requestId, int code) = 0;
+};
+
+// The site installed, else a quiet one (no trees, personality 0, nothing cancelled).
+QKTarqSite& tarqSite();
+void setTarqSite(QKTarqSite* site);
