@@ -216,10 +216,11 @@ private:
     QKChildIndex& indexFor(const Entry& e) {
         auto it = indexes_.find(e.card);
         if (it == indexes_.end())
-            it = indexes_
-                     .emplace(e.card, std::make_unique<QKChildIndex>(
-                                          e.container->tree().childrenOf(e.card)))
-                     .first;
+            it =
+                indexes_
+                    .emplace(e.card,
+                             std::make_unique<QKChildIndex>(e.container->tree().childrenOf(e.card)))
+                    .first;
         return *it->second;
     }
 

@@ -117,8 +117,7 @@ bool readNode(const TsCnrObjRef& ref, NodeInfo& info) {
         if (!node)
             return;
         alive = true;
-        info = {node->tarqClass(), node->tarqViewQuery(), node->description(),
-                node->statement()};
+        info = {node->tarqClass(), node->tarqViewQuery(), node->description(), node->statement()};
     });
     return alive;
 }
@@ -193,7 +192,8 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
         Connection c = connection();
         const TsString maxLines = tarqSite().maxLines();
         const TsString wildcard = tarqSite().wildcard();
-        for (const TsString* v : std::initializer_list<const TsString*>{&c.user, &c.password, &maxLines, &wildcard})
+        for (const TsString* v :
+             std::initializer_list<const TsString*>{&c.user, &c.password, &maxLines, &wildcard})
             if (!fitsInQuotes(*v)) {
                 // The value would end its quotes early; the host would read another query.
                 TsString refused = TsStringTable::get(5851);
@@ -387,8 +387,8 @@ int getObjectFields(QKControlCard* object, TsString& reply) {
     const TsString maxLines = tarqSite().maxLines();
     QKHostRequest request;
     if (!object->objectId().isEmpty() || !object->tarqClass().isEmpty())
-        request = fieldsRequest(c.user, c.password, object->objectId(), object->tarqClass(),
-                                maxLines);
+        request =
+            fieldsRequest(c.user, c.password, object->objectId(), object->tarqClass(), maxLines);
     int rc = hostTransaction(c.host, c.port, request, reply);
     if (rc != 0)
         return rc;
@@ -503,11 +503,11 @@ int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
     status(TsStringTable::format(622, request.ownObjectName, request.otherObjectText));
     Connection c = connection();
     TsString reply;
-    int rc = hostTransaction(c.host, c.port,
-                             unlinkRequest(c.user, c.password, request.ownObjectId,
-                                           request.ownLinkField, request.otherObjectId,
-                                           request.otherLinkField),
-                             reply);
+    int rc =
+        hostTransaction(c.host, c.port,
+                        unlinkRequest(c.user, c.password, request.ownObjectId, request.ownLinkField,
+                                      request.otherObjectId, request.otherLinkField),
+                        reply);
     if (rc != 0) {
         TsString rest = reply.afterWord(1);
         showBox(box(TsStringTable::get(301), rest, sHostBox::Information, &owner));

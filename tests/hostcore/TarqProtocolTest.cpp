@@ -79,11 +79,13 @@ TEST(TarqRequestText, QueryTextMustBeItsQuotedValues) {
         "",
         "\"a\" \"b\"", // too few values
         // a value holding a double quote ends its quotes early
-        "\"a\"b\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\"",
+        "\"a\"b\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" "
+        "\"v\"",
         // and one holding blank-quote-blank gives a value too many
         "\"a\" \"b\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" "
         "\"v\"",
-        "\"v\"  \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\"",
+        "\"v\"  \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" "
+        "\"v\"",
         "\"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v\" \"v",
     };
     for (const char* t : bad)
@@ -176,7 +178,7 @@ TEST(ObjectListSplit, EdgeCases) {
         ASSERT_EQ(records.size(), c.records.size()) << c.text;
         for (std::size_t i = 0; i < records.size(); ++i) {
             const sTarqRecord& r = records[i];
-            std::vector<TsString> got{r.objectId, r.displayText, r.objectName, r.tarqClass,
+            std::vector<TsString> got{r.objectId, r.displayText,  r.objectName, r.tarqClass,
                                       r.type,     r.aggChildType, r.keyword};
             for (std::size_t f = 0; f < got.size(); ++f)
                 EXPECT_EQ(got[f], c.records[i][f]) << c.text << " record " << i << " field " << f;
@@ -197,7 +199,7 @@ TEST(ObjectListSplit, PreparedRecordAndWhereGetChildrenPutsIt) {
         const char* keyword;
         const char* statement;
         bool belongs;
-    } cases[] = {{0, "", "IP_ROUTER", true},       {0, "IP_ROUTER", "IP_ROUTER", true},
+    } cases[] = {{0, "", "IP_ROUTER", true},        {0, "IP_ROUTER", "IP_ROUTER", true},
                  {0, "IP_HUB", "IP_ROUTER", false}, {0, "ip_router", "IP_ROUTER", false},
                  {1, "IP_HUB", "IP_ROUTER", true},  {0x20, "X", "", true}};
     for (auto& c : cases)

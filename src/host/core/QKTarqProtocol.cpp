@@ -86,8 +86,7 @@ TsString setFieldTypeText(const TsString& type) {
 
 QKHostRequest setFieldRequest(const TsString& user, const TsString& password,
                               const TsString& tarqClass, const TsString& objectId,
-                              const TsString& field, const TsString& type,
-                              const TsString& value) {
+                              const TsString& field, const TsString& type, const TsString& value) {
     QKHostRequest r("ZYPSetTARQField");
     r.add(orNull(user)).addSecret(orNull(password));
     r.add(tarqClass).add(objectId).add(field).add(setFieldTypeText(type)).add(value);

@@ -1,0 +1,143 @@
+// Two real trees with a few templates, the card lookups over them, a scripted main
+// window and koralt-hostd with its sample TARQ store on a free loopback port: what the
+// TARQ requests need, without the main window.
+#pragma once
+
+#include "HostFakes.h"
+
+#include "host/QKTarqSite.h"
+#include "model/QKControlCard.h"
+#include "model/core/QKCardTables.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include "hostd/HostdServer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+class FakeTarqSite : public QKTarqSite {
+public:
+    int personalityValue = 0;
+    TsCnrCtl* resource = nullptr;
+    TsCnrCtl* tarq = nullptr;
+    std::mutex m;
+    std::vector<std::pair<int, int>> notes; // request id, code
+    std::map<int, int> cancelled;
+
+    int personality() override { return personalityValue; }
+    TsString maxLines() override { return "15000"; }
+    TsString wildcard() override { return "*"; }
+    int helpAvailable() override { return 1; }
+    TsCnrCtl* resourceTree() override { return resource; }
+    TsCnrCtl* tarqTree() override { return tarq; }
+    int isFieldsRequestCancelled(int id) override {
+        std::lock_guard l(m);
+        return cancelled.count(id) ? cancelled[id] : 0;
+    }
+    void notifyFieldsRequest(int id, int code) override {
+        std::lock_guard l(m);
+        notes.emplace_back(id, code);
+    }
+};
+
+inline sControlDef tarqOperand(const char* keyword) {
+    sControlDef c;
+    c.label = keyword;
+    c.operand = keyword;
+    return c;
+}
+
+class TarqFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TsApplication::ensure();
+        createCardTables();
+        tarqSite.resource = &resourceCtl;
+        tarqSite.tarq = &tarqCtl;
+        setTarqSite(&tarqSite);
+
+        resourceRoot = add(resourceCtl, nullptr, "Network Resources", "", "", "", objRootFolder);
+        router = add(resourceCtl, resourceRoot, "IP Router", "IP_ROUTER", "CORE", "LtRouter",
+                     objResource);
+        router->appendControl(tarqOperand(mainCardOperand));
+        router->appendControl(tarqOperand("TYPE"));
+        addResourceTemplate("IP_ROUTER", "CORE", &resourceCtl, router);
+        hub = add(resourceCtl, resourceRoot, "IP Hub", "IP_HUB", "", "LtHub", objResource);
+        hub->appendControl(tarqOperand(mainCardOperand));
+        addResourceTemplate("IP_HUB", "", &resourceCtl, hub);
+        other = add(resourceCtl, resourceRoot, "Other resource", "OTHER", "", "", objResource);
+        other->appendControl(tarqOperand(mainCardOperand));
+        other->appendControl(tarqOperand("CLASS"));
+        other->appendControl(tarqOperand("TYPE"));
+        otherResourceTemplate = other;
+
+        classesRoot = add(tarqCtl, nullptr, "TARQ Classes", "", "", "", objRootFolder);
+        tarqClassesRoot = classesRoot;
+        routerClass = add(tarqCtl, classesRoot, "LtRouter", "", "", "LtRouter", objTarqClass);
+        addTarqClassCard("LtRouter", &tarqCtl, routerClass);
+
+        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
+        server.users().add("TESTER", "s3cret");
+        server.start();
+        fx.site.portText = TsString(server.port());
+        fx.site.user = "TESTER";
+        fx.site.pass = "s3cret";
+        fx.site.answers.clear();
+    }
+    void TearDown() override {
+        server.stop();
+        setTarqSite(nullptr);
+        tarqClassesRoot = nullptr;
+        otherResourceTemplate = nullptr;
+        createCardTables();
+    }
+
+    QKControlCard* add(TsCnrCtl& ctl, QKControlCard* parent, const char* description,
+                       const char* keyword, const char* type, const char* tarqClass,
+                       unsigned char objType) {
+        auto* c = new QKControlCard(description, keyword, type, "", "", tarqClass, "", "", 0,
+                                    {objType, 0});
+        c->setIconText(description);
+        ctl.addObject(c, parent);
+        return c;
+    }
+    static std::vector<TsString> texts(const TsCnrCtl& ctl, const TsCnrObj* parent) {
+        std::vector<TsString> out;
+        for (TsCnrObj* o : ctl.tree().childrenOf(parent))
+            out.push_back(o->iconText());
+        return out;
+    }
+    static QKControlCard* child(const TsCnrCtl& ctl, const TsCnrObj* parent, std::size_t i) {
+        auto& c = ctl.tree().childrenOf(parent);
+        return i < c.size() ? static_cast<QKControlCard*>(c[i]) : nullptr;
+    }
+    TsString lastStatus() {
+        return fx.site.statuses.empty() ? TsString() : fx.site.statuses.back();
+    }
+    // Nothing the program showed or logged holds the password.
+    void expectPasswordNowhere() {
+        const std::string pw = fx.site.pass.str();
+        EXPECT_EQ(fx.log.content.find(pw), std::string::npos) << fx.log.content;
+        for (auto& s : fx.site.statuses)
+            EXPECT_EQ(s.indexOf(pw), 0u) << s;
+        for (auto& b : fx.site.boxes)
+            EXPECT_EQ(b.text.indexOf(pw), 0u) << b.text;
+    }
+
+    TsFrameWindow frame{600, nullptr, nullptr, TsFrameWindow::dialogStyle};
+    TsCnrCtl resourceCtl{2006, &frame};
+    TsCnrCtl tarqCtl{2013, &frame};
+    FakeTarqSite tarqSite;
+    HostFixtureScope fx;
+    hostd::Server server;
+    QKControlCard* resourceRoot = nullptr;
+    QKControlCard* router = nullptr;
+    QKControlCard* hub = nullptr;
+    QKControlCard* other = nullptr;
+    QKControlCard* classesRoot = nullptr;
+    QKControlCard* routerClass = nullptr;
+};

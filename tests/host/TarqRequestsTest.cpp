@@ -1,0 +1,429 @@
+// The TARQ requests against koralt-hostd, placing into real trees: object lists in both
+// personalities, get children, show fields, set field, delete and unlink, their
+// failures, and the password kept out of everything shown or logged.
+#include "TarqFixture.h"
+
+#include "host/QKFieldsSite.h"
+#include "host/QKObjectList.h"
+#include "host/QKTarqJobs.h"
+#include "host/QKTarqRequests.h"
+#include "host/core/QKHostClient.h"
+#include "tessel/core/TsStringTable.h"
+
+#include <memory>
+
+namespace {
+
+// A window that asked for objects: keeps the lists it receives, or refuses them.
+class Requester : public TsEventTarget {
+public:
+    bool takeLists = true;
+    std::vector<std::vector<TsString>> lists; // texts of the objects of each list
+    int failures = 0;
+    bool dispatchEvent(TsEvent& e) override {
+        if (e.kind == TsEvent::User && e.id == QKObjectsFoundEvent) {
+            if (!takeLists)
+                return false;
+            auto* head = reinterpret_cast<sQueryResultNode*>(e.param1);
+            std::vector<TsString> texts;
+            for (auto* n = head; n; n = n->next)
+                texts.push_back(n->liveObject() ? n->liveObject()->iconText() : TsString("-"));
+            lists.push_back(texts);
+            freeQueryResultList(head);
+            return true;
+        }
+        if (e.kind == TsEvent::Command && e.id == QKObjectsFailedCommand) {
+            ++failures;
+            return true;
+        }
+        return false;
+    }
+};
+
+using TarqRequests = TarqFixture;
+
+TEST_F(TarqRequests, KoraltPlacementRules) {
+    // An object already under its template is reused and takes the new id.
+    auto* known = static_cast<QKControlCard*>(router->objectCopy());
+    known->setObjectName("RTR-OLD");
+    known->setObjectId("OLDID");
+    known->setIconText("IP Router - RTR-OLD");
+    resourceCtl.addObject(known, router);
+
+    sQueryResultNode* list = nullptr;
+    parseObjectList("'Found:' 4 "
+                    "A1 'Boston core' 'RTR-BOS' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+                    "A2 '' 'RTR-CHI' 'LtRouter' ' CORE ' 'AGG' ' IP_ROUTER ' "
+                    "A3 'x' 'RTR-OLD' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+                    "A4 'Strange box' 'BOX-1' 'LtBox' 'ODD' '' 'NOPE'",
+                    0, list);
+    EXPECT_EQ(fx.site.statuses.front(), "Found: 4");
+    ASSERT_EQ(queryResultCount(list), 4u);
+
+    struct Expect {
+        const char* text;
+        const char* id;
+        const char* first;
+        const char* type;
+        const char* cls;
+        const char* aggChild;
+    } expect[] = {
+        {"IP Router - Boston core", "A1", "Boston core", "CORE", "LtRouter", ""},
+        {"IP Router - RTR-CHI", "A2", "RTR-CHI", " CORE ", "LtRouter", "AGG"},
+        {"IP Router - RTR-OLD", "A3", "", "", "", ""},
+        {"Other resource - Strange box", "A4", "'BOX-1'", "ODD", "LtBox", ""},
+    };
+    std::size_t i = 0;
+    for (auto* n = list; n; n = n->next, ++i) {
+        QKControlCard* o = n->liveObject();
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->iconText(), expect[i].text);
+        EXPECT_EQ(o->objectId(), expect[i].id);
+        if (i == 2) {
+            EXPECT_EQ(o, known);
+            continue;
+        }
+        EXPECT_EQ(o->firstControl()->value, expect[i].first);
+        EXPECT_EQ(o->findControl("TYPE")->value, expect[i].type);
+        EXPECT_EQ(o->tarqClass(), expect[i].cls);
+        EXPECT_EQ(o->aggChildType(), expect[i].aggChild);
+        EXPECT_EQ(o->objType().subtype, objSubtypeTarqObject);
+        EXPECT_TRUE(o->isInstance());
+        EXPECT_EQ(n->container, &resourceCtl);
+    }
+    EXPECT_EQ(list->next->next->next->object->findControl("CLASS")->value, "LtBox");
+    EXPECT_EQ(list->next->next->next->object->parent(), other);
+    // Sorted by text once the reply was placed.
+    EXPECT_EQ(texts(resourceCtl, router),
+              (std::vector<TsString>{"IP Router - Boston core", "IP Router - RTR-CHI",
+                                     "IP Router - RTR-OLD"}));
+    freeQueryResultList(list);
+}
+
+TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
+    sQueryResultNode* list = nullptr;
+    parseObjectList("'Found:' 3 "
+                    "B1 'Hub one' 'HUB-1' 'LtHub' '' '' 'IP_HUB' "
+                    "B2 '' 'HUB-2' 'LtHub' '' '' 'IP_HUB' "
+                    "R1 '' 'RTR-1' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
+                    1, list);
+    ASSERT_EQ(queryResultCount(list), 3u);
+    EXPECT_EQ(texts(tarqCtl, classesRoot), (std::vector<TsString>{"LtHub", "LtRouter"}));
+    QKControlCard* hubClass = findTarqClassCard("LtHub");
+    ASSERT_NE(hubClass, nullptr);
+    EXPECT_EQ(hubClass->objType(), (sObjType{objTarqClass, 0}));
+    EXPECT_EQ(hubClass->iconId(), iconTarqClass);
+    EXPECT_EQ(hubClass->helpPanelId(), helpPanelTarqClass);
+    EXPECT_EQ(hubClass->description(), "LtHub");
+    EXPECT_EQ(texts(tarqCtl, hubClass), (std::vector<TsString>{"HUB-1", "HUB-2"}));
+    QKControlCard* hub1 = list->object;
+    EXPECT_EQ(hub1->parent(), hubClass);
+    EXPECT_EQ(hub1->objType(), (sObjType{objTarqObject, objSubtypeTarqObject}));
+    EXPECT_EQ(hub1->iconId(), iconResource);
+    EXPECT_EQ(hub1->description(), "HUB-1");
+    EXPECT_EQ(list->next->next->object->parent(), routerClass);
+    freeQueryResultList(list);
+
+    // A later reply finds the class it made.
+    parseObjectList("'Found:' 1 B1 '' 'HUB-1' 'LtHub' '' '' ''", 1, list);
+    EXPECT_EQ(list->object, hub1);
+    EXPECT_EQ(texts(tarqCtl, classesRoot).size(), 2u);
+    freeQueryResultList(list);
+}
+
+TEST_F(TarqRequests, ListEntriesForgetObjectsThatWereDeleted) {
+    sQueryResultNode* list = nullptr;
+    parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+                    "A2 '' 'R2' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
+                    0, list);
+    ASSERT_EQ(queryResultCount(list), 2u);
+    resourceCtl.deleteObject(list->object);
+    // A new object may take the freed address; the entry still knows.
+    auto* fresh = static_cast<QKControlCard*>(router->objectCopy());
+    resourceCtl.addObject(fresh, router);
+    EXPECT_EQ(list->liveObject(), nullptr);
+    EXPECT_NE(list->next->liveObject(), nullptr);
+    freeQueryResultList(list);
+    EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(TarqRequests, MalformedListKeepsWhatCameBeforeAndSaysSo) {
+    sQueryResultNode* list = nullptr;
+    parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken", 0, list);
+    EXPECT_EQ(queryResultCount(list), 1u);
+    EXPECT_EQ(lastStatus(), TsStringTable::format(5850, "2"));
+    freeQueryResultList(list);
+}
+
+TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
+    Requester window;
+    TsTargetHandle handle(&window);
+    locateObjects("RTR-BOS-01", "DisplayResourceName", 0, handle);
+    ASSERT_EQ(window.lists.size(), 1u);
+    EXPECT_EQ(window.lists[0], (std::vector<TsString>{"IP Router - Boston core router"}));
+
+    // Header alone: an empty list is still delivered.
+    locateObjects("NOTHING-LIKE-IT", "DisplayResourceName", 0, handle);
+    ASSERT_EQ(window.lists.size(), 2u);
+    EXPECT_TRUE(window.lists[1].empty());
+
+    // A refused list is freed by the job (the leak check would say otherwise).
+    window.takeLists = false;
+    locateObjects("RTR-NYC-01", "DisplayResourceName", 0, handle);
+    EXPECT_EQ(window.lists.size(), 2u);
+
+    // The host's failure: status line, box titled TARQ Locate, 4236.
+    server.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:No TARQ today"));
+    locateObjects("RTR", "DisplayResourceName", 0, handle);
+    EXPECT_EQ(window.failures, 1);
+    ASSERT_FALSE(fx.site.boxes.empty());
+    EXPECT_EQ(fx.site.boxes.back().title, "TARQ Locate");
+    EXPECT_EQ(lastStatus(), fx.site.boxes.back().text);
+}
+
+TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
+    Requester window;
+    TsTargetHandle handle(&window);
+    tarqSite.personalityValue = 1;
+    const std::size_t before = resourceCtl.objectCount() + tarqCtl.objectCount();
+    int expectedFailures = 0;
+    QKHost::sHostClientSettings settings = QKHost::hostClientSettings();
+    QKHost::sHostClientSettings quick = settings;
+    quick.receiveTimeoutMs = 300;
+    QKHost::setHostClientSettings(quick);
+    for (const char* fault : {"truncated", "empty", "hang", "rc:12:Refused"}) {
+        server.faults().set("*", *hostd::Fault::parse(fault));
+        locateObjects("RTR*", "DisplayResourceName", 0, handle);
+        EXPECT_EQ(window.failures, ++expectedFailures) << fault;
+        EXPECT_TRUE(window.lists.empty() || window.lists.back().empty()) << fault;
+        fx.site.statuses.clear();
+        EXPECT_NE(retrieveNodeChildren(routerClass, &tarqCtl), 0) << fault;
+        EXPECT_FALSE(lastStatus().isEmpty()) << fault;
+        EXPECT_EQ(resourceCtl.objectCount() + tarqCtl.objectCount(), before) << fault;
+    }
+    QKHost::setHostClientSettings(settings);
+}
+
+TEST_F(TarqRequests, QueryRefusesATextItCannotSendWhole) {
+    Requester window;
+    TsTargetHandle handle(&window);
+    queryObjects("\"TESTER\" \"s3\"cret\"", 1, handle);
+    EXPECT_EQ(window.failures, 1);
+    EXPECT_EQ(lastStatus(), TsStringTable::get(5851));
+    EXPECT_TRUE(fx.log.content.empty()) << "nothing was sent";
+
+    queryObjects("\"TESTER\" \"s3cret\" \"100\" \"*\" \"HUB*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
+                 "\"\" \"\" \"=\" \"\"",
+                 1, handle);
+    ASSERT_EQ(window.lists.size(), 1u);
+    EXPECT_EQ(window.lists[0], (std::vector<TsString>{"HUB-BOS-3F"}));
+    expectPasswordNowhere();
+}
+
+TEST_F(TarqRequests, GetChildrenOfAClassExpandsItSorted) {
+    tarqSite.personalityValue = 1;
+    retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
+    EXPECT_EQ(texts(tarqCtl, routerClass),
+              (std::vector<TsString>{"RTR-BOS-01", "RTR-CHI-01", "RTR-NYC-01"}));
+    EXPECT_TRUE(routerClass->isExpanded());
+    EXPECT_EQ(lastStatus(), "Objects of class LtRouter: 3");
+    EXPECT_EQ(fx.site.statuses.front(), "Retrieving objects from class LtRouter");
+    // Asked again: nodes of the same name are reused.
+    retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
+    EXPECT_EQ(texts(tarqCtl, routerClass).size(), 3u);
+}
+
+TEST_F(TarqRequests, GetChildrenInKoraltCountsOnlyItsKeyword) {
+    // LtHost holds one object of keyword IP_HOST; the hub template asks for IP_HUB.
+    hub->setTarqClass("LtHost");
+    EXPECT_EQ(retrieveNodeChildren(hub, &resourceCtl), 0);
+    EXPECT_EQ(lastStatus(), "Objects of class LtHost: 0");
+    EXPECT_TRUE(texts(resourceCtl, hub).empty());
+    hub->setTarqClass("LtHub");
+    EXPECT_EQ(retrieveNodeChildren(hub, &resourceCtl), 0);
+    EXPECT_EQ(lastStatus(), "Objects of class LtHub: 1");
+    QKControlCard* c = child(resourceCtl, hub, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->iconText(), "IP Hub - Boston third floor hub");
+    EXPECT_EQ(c->tarqClass(), "LtHub") << "the node's class";
+    EXPECT_EQ(c->firstControl()->value, "Boston third floor hub");
+}
+
+TEST_F(TarqRequests, FolderWalkStopsAtTheFirstHardFailure) {
+    // The root folder's templates: router (LtRouter), hub (LtHub), other (none).
+    hub->setTarqClass("LtUnknown"); // the host answers 8 for it
+    auto* last =
+        add(resourceCtl, resourceRoot, "Switch", "ATM_SWITCH", "", "LtSwitch", objResource);
+    retrieveChildrenOfSelection(sObjectRecord(resourceRoot, &resourceCtl));
+    EXPECT_FALSE(texts(resourceCtl, router).empty());
+    EXPECT_TRUE(texts(resourceCtl, last).empty()) << "the walk stopped at the hub";
+}
+
+TEST_F(TarqRequests, StoredQueryRefusesAPasswordThatBreaksItsQuotes) {
+    auto* view = add(resourceCtl, resourceRoot, "Hubs", "IP_HUB", "", "", objResource);
+    view->setTarqViewQuery("\"\" \"\" \"LtHub\" \"\" \"\" \"=\" \"\" \"\" \"\" \"=\" \"\"");
+    fx.site.pass = "a\"b";
+    EXPECT_NE(retrieveNodeChildren(view, &resourceCtl), 0);
+    EXPECT_TRUE(fx.log.content.empty());
+    EXPECT_EQ(lastStatus(), TsStringTable::get(5851));
+    fx.site.pass = "s3cret";
+    EXPECT_EQ(retrieveNodeChildren(view, &resourceCtl), 0);
+    EXPECT_EQ(fx.site.statuses[fx.site.statuses.size() - 2], "Querying TARQ for Hubs objects...");
+    expectPasswordNowhere();
+}
+
+TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
+    tarqSite.personalityValue = 1;
+    retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
+    // Leave one child.
+    while (tarqCtl.tree().childrenOf(routerClass).size() > 1)
+        tarqCtl.deleteObject(child(tarqCtl, routerClass, 1));
+    QKControlCard* only = child(tarqCtl, routerClass, 0);
+    ASSERT_TRUE(routerClass->isExpanded());
+    const TsString id = only->objectId();
+
+    fx.site.answers = {QKBoxNo};
+    deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
+    EXPECT_TRUE(server.store().findObject(id.str()).has_value());
+
+    fx.site.answers = {QKBoxYes, QKBoxOk};
+    deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
+    EXPECT_FALSE(server.store().findObject(id.str()).has_value());
+    EXPECT_TRUE(tarqCtl.tree().childrenOf(routerClass).empty());
+    EXPECT_FALSE(routerClass->isExpanded());
+    ASSERT_EQ(fx.site.boxes.size(), 3u);
+    EXPECT_EQ(fx.site.boxes[1].title, "TARQ object delete");
+    EXPECT_EQ(fx.site.boxes[1].defaultButton, 2);
+    EXPECT_EQ(fx.site.boxes[2].text.indexOf("deleted"), fx.site.boxes[2].text.length() - 7);
+    EXPECT_FALSE(fx.site.boxes[2].ownedByMain);
+}
+
+TEST_F(TarqRequests, DeleteFailureLeavesTheTree) {
+    auto* ghost = static_cast<QKControlCard*>(routerClass->objectCopy());
+    ghost->setObjectId("00000000000AFFFF");
+    ghost->setObjectName("GHOST");
+    tarqCtl.addObject(ghost, routerClass);
+    fx.site.answers = {QKBoxYes, QKBoxOk};
+    deleteObject(sObjectRecord(ghost, &tarqCtl), TsWindowHandle());
+    EXPECT_TRUE(tarqCtl.tree().contains(ghost));
+    EXPECT_EQ(fx.site.boxes.back().icon, sHostBox::Information);
+}
+
+TEST_F(TarqRequests, SetFieldRules) {
+    TsString id = "00000000000A0001";
+    TsString cls = "LtRouter";
+    EXPECT_EQ(setObjectField(id, "RTR-BOS-01", cls, "SnmpPort", "INTEGER", "162"), 0);
+    EXPECT_EQ(cls, "N-U-L-L") << "a 16-character id sends no class";
+    EXPECT_EQ(lastStatus(),
+              "Saving field SnmpPort to RTR-BOS-01 received TARQ return/reason codes: 0/0");
+    EXPECT_EQ(server.store().field("00000000000A0001", "SnmpPort")->value, "162");
+    EXPECT_NE(fx.log.content.find("'INTEGER' 162"), std::string::npos);
+
+    TsString empty;
+    TsString cls2 = "LtRouter";
+    EXPECT_NE(setObjectField(empty, "X", cls2, "SnmpPort", "INTEGER", "1"), 0);
+    EXPECT_EQ(empty, "0");
+    EXPECT_EQ(cls2, "LtRouter");
+
+    // The server's own refusal, without TARQ codes, is no success.
+    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("rc:12:Not now"));
+    TsString id3 = "00000000000A0001";
+    TsString cls3;
+    EXPECT_EQ(setObjectField(id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"), 12);
+    EXPECT_EQ(lastStatus(), "Not now");
+    expectPasswordNowhere();
+}
+
+TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
+    auto* copy = static_cast<QKControlCard*>(routerClass->objectCopy());
+    copy->setObjectId("00000000000A0001");
+    copy->setObjectName("RTR-BOS-01");
+    const int before = placeholderReports();
+    showObjectFields(sObjectRecord(copy, &tarqCtl), 7);
+    EXPECT_EQ(placeholderReports(), before + 1);
+    EXPECT_TRUE(lastPlaceholderReport().startsWith("MRQV68001I 0 0 TARQView display of object"));
+    EXPECT_EQ(tarqSite.notes, (std::vector<std::pair<int, int>>{{7, 1037}, {7, 1038}}));
+    EXPECT_EQ(lastStatus(), "Retrieving fields from RTR-BOS-01 finished.");
+
+    // Gone from TARQ: 1034 and the host's words.
+    copy->setObjectId("00000000000AFFFF");
+    showObjectFields(sObjectRecord(copy, &tarqCtl), 8);
+    EXPECT_EQ(tarqSite.notes.back(), (std::pair<int, int>{8, 1034}));
+    EXPECT_EQ(fx.site.boxes.back().text, TsStringTable::get(576));
+
+    // Cancelled meanwhile: nothing more.
+    tarqSite.cancelled[9] = 1;
+    const std::size_t boxes = fx.site.boxes.size();
+    showObjectFields(sObjectRecord(copy, &tarqCtl), 9);
+    EXPECT_EQ(fx.site.boxes.size(), boxes);
+    EXPECT_NE(tarqSite.notes.back().first, 9);
+    delete copy;
+    expectPasswordNowhere();
+}
+
+TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
+    // A container standing for a fields window's link list.
+    TsCnrCtl links{3000, &frame};
+    auto* item = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
+    links.addObject(item);
+    sUnlinkRequest r;
+    r.ownObjectName = "RTR-BOS-01";
+    r.ownObjectId = "00000000000A0001";
+    r.ownLinkField = "Peers";
+    r.otherObjectText = "RTR-NYC-01";
+    r.otherObjectId = "00000000000A0002";
+    r.otherLinkField = "Peers";
+    r.setOther(&links, item);
+    fx.site.answers = {QKBoxYes, QKBoxOk};
+    EXPECT_EQ(unlinkObjects(r, TsWindowHandle(&frame)), 0);
+    EXPECT_EQ(links.objectCount(), 0u);
+    EXPECT_EQ(fx.site.boxes.back().text, "Unlink of objects RTR-BOS-01 and RTR-NYC-01 finished.");
+    EXPECT_TRUE(fx.site.boxes.back().ownedByWindow);
+    EXPECT_EQ(lastStatus(),
+              "Unlinking objects RTR-BOS-01 and RTR-NYC-01 received TARQ return/reason codes: 0/0");
+
+    // Not linked any more: the codes in a box, nothing removed.
+    auto* again = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
+    links.addObject(again);
+    r.setOther(&links, again);
+    fx.site.answers = {QKBoxYes, QKBoxOk};
+    unlinkObjects(r, TsWindowHandle(&frame));
+    EXPECT_EQ(links.objectCount(), 1u);
+    EXPECT_EQ(fx.site.boxes.back().text.indexOf("received TARQ return/reason codes: 8/8"),
+              fx.site.boxes.back().text.indexOf("received"));
+    expectPasswordNowhere();
+}
+
+} // namespace
+
+namespace {
+
+// The jobs on their own threads, the GUI thread serving the trees meanwhile.
+TEST_F(TarqRequests, JobsRunBesideTheGuiThread) {
+    tarqSite.personalityValue = 1;
+    auto wait = [](std::shared_ptr<TsThread> t) {
+        EXPECT_TRUE(TsApplication::waitUntil([&] { return t->ended(); }, 20000));
+    };
+    wait(TsThread::start(std::make_shared<QKGetChildrenJob>(sObjectRecord(routerClass, &tarqCtl))));
+    EXPECT_EQ(texts(tarqCtl, routerClass).size(), 3u);
+
+    Requester window;
+    wait(TsThread::start(
+        std::make_shared<QKLocateJob>("HUB-BOS-3F", "DisplayResourceName", 1, &window)));
+    ASSERT_EQ(window.lists.size(), 1u);
+    EXPECT_EQ(window.lists[0], (std::vector<TsString>{"HUB-BOS-3F"}));
+
+    // A requester that closed before the reply gets nothing; the objects are placed.
+    auto gone = std::make_unique<Requester>();
+    auto job = std::make_shared<QKLocateJob>("ATM-SPINE-1", "DisplayResourceName", 1, gone.get());
+    gone.reset();
+    wait(TsThread::start(job));
+    EXPECT_NE(findTarqClassCard("LtSwitch"), nullptr);
+
+    auto* copy = static_cast<QKControlCard*>(child(tarqCtl, routerClass, 0)->objectCopy());
+    const int before = placeholderReports();
+    wait(TsThread::start(std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, &tarqCtl), 3)));
+    EXPECT_EQ(placeholderReports(), before + 1);
+}
+
+} // namespace
