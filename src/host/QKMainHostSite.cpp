@@ -76,7 +76,7 @@ void QKMainHostSite::setSourceModified(int modified) {
 }
 
 int QKMainHostSite::messageBox(const sHostBox& b) {
-    TsMessageBox box(b.ownedByWindow ? b.owner.get() : b.ownedByMain ? window_ : nullptr);
+    TsMessageBox box(b.ownedByMain ? window_ : nullptr);
     box.setTitle(b.title);
     return box.show(b.text,
                     b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton
