@@ -231,7 +231,8 @@ TEST_F(HostdTarqReplies, ObjectListsReadWhole) {
           "\"\" \"\" \"=\" \"\""}) {
         TsString reply = ask(request);
         ASSERT_EQ(reply.word(1), "0") << request << ": " << reply;
-        QKObjectListReader reader(reply.afterWord(1).view());
+        const TsString rest = reply.afterWord(1);
+        QKObjectListReader reader(rest.view());
         auto records = readAll(reader);
         EXPECT_FALSE(reader.malformed()) << request;
         EXPECT_FALSE(records.empty()) << request;
