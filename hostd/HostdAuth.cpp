@@ -7,6 +7,12 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -71,6 +77,12 @@ bool parseHash(const std::string& line, Parsed& p) {
     return fromHex(parts[2], p.salt) && fromHex(parts[3], p.hash) && p.hash.size() == 32;
 }
 
+// PBKDF2 pads a short password with zero bytes, so "pw" and "pw\0" would derive the same
+// key: a password with a zero byte is refused before it gets that far.
+bool usablePassword(const std::string& password) {
+    return password.find('\0') == std::string::npos;
+}
+
 std::vector<unsigned char> derive(const std::string& password,
                                   const std::vector<unsigned char>& salt, int iterations) {
     std::vector<unsigned char> out(32);
@@ -82,6 +94,35 @@ std::vector<unsigned char> derive(const std::string& password,
 }
 
 } // namespace
+
+std::string Logon::message(const std::string& user) const {
+    std::string who = user.empty() ? std::string("(none)") : user.substr(0, 64);
+    if (result == Locked)
+        return "Logon rejected: too many failed logons for user " + who + "; try again in " +
+               std::to_string(retryAfterSeconds) + " seconds.";
+    return "Logon rejected: user " + who + " or its password is not valid.";
+}
+
+void requirePrivateFile(const std::filesystem::path& file, const std::string& what) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return; // reading it says what is wrong
+    bool groupShared = false;
+    if (st.st_mode & S_IWGRP) {
+        // A group of one, the owner's own (as Debian gives every user), shares nothing.
+        const passwd* owner = ::getpwuid(st.st_uid);
+        const group* g = ::getgrgid(st.st_gid);
+        groupShared = !owner || !g || owner->pw_gid != st.st_gid || (g->gr_mem && g->gr_mem[0]);
+    }
+    if ((st.st_mode & S_IWOTH) || groupShared)
+        throw std::runtime_error(what + " " + file.string() +
+                                 " can be written by other users; it is not used until they "
+                                 "cannot (chmod go-w " +
+                                 file.string() + ")");
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        throw std::runtime_error(what + " " + file.string() +
+                                 " belongs to another user; it is not used");
+}
 
 Users::Users() {
     unsigned char key[32];
@@ -100,6 +141,8 @@ std::string Users::tag(const std::string& user, const std::string& password) con
 }
 
 std::string Users::hashPassword(const std::string& password, int iterations) {
+    if (!usablePassword(password))
+        throw std::invalid_argument("a password cannot hold a zero byte");
     std::vector<unsigned char> salt(16);
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
         throw std::runtime_error("no random bytes for a salt");
@@ -120,10 +163,16 @@ bool Users::addHashed(const std::string& user, const std::string& hash) {
     std::lock_guard<std::mutex> g(lock_);
     users_[storeKey(user)] = hash;
     verified_.erase(storeKey(user));
+    // An unknown user costs what the dearest known one costs.
+    if (p.iterations > decoyIterations_) {
+        decoyIterations_ = p.iterations;
+        decoyHash_.clear();
+    }
     return true;
 }
 
 void Users::loadFile(const std::filesystem::path& file) {
+    requirePrivateFile(file, "users file");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read users file " + file.string());
@@ -143,32 +192,107 @@ void Users::loadText(const std::string& text, const std::string& origin) {
     });
 }
 
-bool Users::check(const std::string& user, const std::string& password) const {
-    std::string hash;
+bool Users::verify(const std::string& user, const std::string& password) {
     const std::string key = storeKey(user);
     const std::string t = tag(user, password);
+    std::string hash;
+    bool known = false;
     {
         std::lock_guard<std::mutex> g(lock_);
         auto it = users_.find(key);
-        if (user.empty() || it == users_.end())
-            return false;
-        auto v = verified_.find(key);
-        if (v != verified_.end() && v->second.size() == t.size() &&
-            CRYPTO_memcmp(v->second.data(), t.data(), t.size()) == 0)
-            return true;
-        hash = it->second;
+        known = !user.empty() && it != users_.end() && usablePassword(password);
+        if (known) {
+            auto v = verified_.find(key);
+            if (v != verified_.end() && v->second.size() == t.size() &&
+                CRYPTO_memcmp(v->second.data(), t.data(), t.size()) == 0)
+                return true;
+            hash = it->second;
+        } else {
+            if (decoyHash_.empty())
+                decoyHash_ = hashPassword("decoy", decoyIterations_ > 0 ? decoyIterations_ : 20000);
+            hash = decoyHash_;
+        }
+        ++derivations_;
     }
+    // Unknown users and unusable passwords pay for a derivation as well, against a hash
+    // that nothing matches, so that the time of the answer tells nothing.
     Parsed p;
     if (!parseHash(hash, p))
         return false;
     auto got = derive(password, p.salt, p.iterations);
-    if (CRYPTO_memcmp(got.data(), p.hash.data(), got.size()) != 0)
+    if (CRYPTO_memcmp(got.data(), p.hash.data(), got.size()) != 0 || !known)
         return false;
     std::lock_guard<std::mutex> g(lock_);
     // Only while the user still has the hash that was checked.
     if (auto it = users_.find(key); it != users_.end() && it->second == hash)
         verified_[key] = t;
     return true;
+}
+
+bool Users::check(const std::string& user, const std::string& password) {
+    return verify(user, password);
+}
+
+Logon Users::logon(const std::string& user, const std::string& password) {
+    return logon(user, password, Clock::now());
+}
+
+Logon Users::logon(const std::string& user, const std::string& password, Clock::time_point now) {
+    const std::string key = storeKey(user);
+    Logon out;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        auto it = failures_.find(key);
+        if (it != failures_.end() && now - it->second.last >= throttle_.forgetAfter)
+            failures_.erase(it);
+        else if (it != failures_.end() && now < it->second.nextAttempt) {
+            // Not even looked at: a guess in the waiting time costs the guesser a reply
+            // and the server nothing.
+            out.result = Logon::Locked;
+            auto left = std::chrono::ceil<std::chrono::seconds>(it->second.nextAttempt - now);
+            out.retryAfterSeconds = std::max<long>(1, static_cast<long>(left.count()));
+            return out;
+        }
+    }
+    if (verify(user, password)) {
+        std::lock_guard<std::mutex> g(lock_);
+        failures_.erase(key);
+        out.result = Logon::Accepted;
+        return out;
+    }
+    std::lock_guard<std::mutex> g(lock_);
+    if (failures_.size() >= throttle_.maxTracked && !failures_.count(key))
+        forgetQuiet(now);
+    Failures& f = failures_[key];
+    ++f.count;
+    f.last = now;
+    if (f.count > throttle_.freeFailures) {
+        int steps = std::min(f.count - throttle_.freeFailures - 1, 20);
+        out.delay = std::min<std::chrono::milliseconds>(
+            throttle_.maxDelay, throttle_.firstDelay * static_cast<long>(1L << steps));
+        f.nextAttempt = now + (f.count >= throttle_.lockAfter
+                                   ? std::chrono::duration_cast<Clock::duration>(throttle_.lockTime)
+                                   : std::chrono::duration_cast<Clock::duration>(out.delay));
+    }
+    return out;
+}
+
+void Users::forgetQuiet(Clock::time_point now) {
+    for (auto it = failures_.begin(); it != failures_.end();)
+        it = now - it->second.last >= throttle_.forgetAfter ? failures_.erase(it) : std::next(it);
+    // Still full: the names that failed longest ago go, so that the table stays bounded
+    // whatever names a stranger tries, and a name under attack now stays counted.
+    while (failures_.size() >= throttle_.maxTracked) {
+        auto oldest = std::min_element(failures_.begin(), failures_.end(), [](auto& a, auto& b) {
+            return a.second.last < b.second.last;
+        });
+        failures_.erase(oldest);
+    }
+}
+
+void Users::setThrottle(const ThrottleOptions& options) {
+    std::lock_guard<std::mutex> g(lock_);
+    throttle_ = options;
 }
 
 bool Users::empty() const {
@@ -180,6 +304,9 @@ void Users::clear() {
     std::lock_guard<std::mutex> g(lock_);
     users_.clear();
     verified_.clear();
+    failures_.clear();
+    decoyIterations_ = 0;
+    decoyHash_.clear();
 }
 
 } // namespace hostd

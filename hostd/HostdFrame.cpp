@@ -71,7 +71,8 @@ void RequestReader::parseHeader() {
     }
     length_ = static_cast<std::size_t>(value);
     headerDone_ = true;
-    payload_.reserve(length_);
+    // What the header announces is only a claim: memory grows with what arrives.
+    payload_.reserve(std::min<std::size_t>(length_, 64 * 1024));
     if (length_ == 0)
         state_ = Complete;
 }

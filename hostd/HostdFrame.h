@@ -44,6 +44,8 @@ public:
     std::size_t announcedLength() const { return length_; }
     bool headerDone() const { return headerDone_; }
     const std::string& payload() const { return payload_; }
+    // Hands the payload over, leaving the reader empty of it.
+    std::string takePayload() { return std::move(payload_); }
 
 private:
     State fail(Fault f);

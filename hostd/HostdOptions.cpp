@@ -1,13 +1,16 @@
 #include "hostd/HostdOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace hostd {
 
 const char* const kUsage =
-    "usage: koralt-hostd [--port N] [--data DIR] [--users FILE] [--level L]\n"
-    "                    [--max-request BYTES] [--read-timeout MS] [--max-connections N]\n"
-    "                    [--hang-limit MS] [--enable-faults [--fault WORD=SPEC]...]\n"
+    "usage: koralt-hostd [--port N] [--store DIR] [--data DIR] [--users FILE] [--level L]\n"
+    "                    [--max-request BYTES] [--max-reply BYTES] [--read-timeout MS]\n"
+    "                    [--write-timeout MS] [--max-connections N] [--workers N]\n"
+    "                    [--allow-user NAME]... [--hang-limit MS]\n"
+    "                    [--enable-faults [--fault WORD=SPEC]...]\n"
     "       koralt-hostd --hash-password   (reads the password from standard input)\n";
 
 namespace {
@@ -54,6 +57,25 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--data") {
             if (!value(cl.dataDir))
                 return std::nullopt;
+        } else if (a == "--store") {
+            if (!value(cl.storeDir))
+                return std::nullopt;
+        } else if (a == "--allow-user") {
+            if (!value(v))
+                return std::nullopt;
+            cl.allowedUsers.push_back(v);
+        } else if (a == "--max-reply") {
+            if (!number(1, 1ll << 32, n))
+                return std::nullopt;
+            cl.server.maxReplyBytes = static_cast<std::size_t>(n);
+        } else if (a == "--write-timeout") {
+            if (!number(1, 3600000, n))
+                return std::nullopt;
+            cl.server.writeTimeoutMs = static_cast<int>(n);
+        } else if (a == "--workers") {
+            if (!number(1, 256, n))
+                return std::nullopt;
+            cl.server.workers = static_cast<int>(n);
         } else if (a == "--users") {
             if (!value(cl.usersFile))
                 return std::nullopt;
@@ -69,7 +91,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             cl.server.readTimeoutMs = static_cast<int>(n);
         } else if (a == "--max-connections") {
-            if (!number(1, 1024, n))
+            if (!number(1, 1000000, n))
                 return std::nullopt;
             cl.server.maxConnections = static_cast<int>(n);
         } else if (a == "--hang-limit") {
@@ -103,6 +125,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     }
     cl.server.handler.controlRequests = faultsEnabled;
     return cl;
+}
+
+std::string defaultStoreDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return std::string(xdg) + "/koralt-hostd";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/koralt-hostd";
 }
 
 } // namespace hostd

@@ -1,7 +1,10 @@
-// The answer to one request: the reply payload, and whether the server stops once it is
-// out. Shared by the file and the TARQ requests.
+// The answer to one request: the reply payload, whether the server stops once it is out,
+// and how long the server holds it back (a failed logon is answered late). Shared by the
+// file and the TARQ requests, with the limits that keep one request's work bounded.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace hostd {
@@ -9,6 +12,15 @@ namespace hostd {
 struct Reply {
     std::string payload;
     bool stopServer = false;
+    std::chrono::milliseconds delay{0};
+};
+
+// What one request may ask of the server; a request beyond them is refused in words.
+struct RequestLimits {
+    // A field value that a set-field request stores.
+    std::size_t maxFieldBytes = 64 * 1024;
+    // A search pattern or compared value of a locate or query.
+    std::size_t maxPatternBytes = 1024;
 };
 
 } // namespace hostd

@@ -26,9 +26,8 @@ bool validName(std::string_view name) {
     return true;
 }
 
-std::string rejected(const std::string& user) {
-    return "12 Logon rejected: user " + (user.empty() ? std::string("(none)") : user) +
-           " or its password is not valid.";
+Reply rejected(const Logon& l, const std::string& user) {
+    return {"12 " + l.message(user), false, l.delay};
 }
 
 struct PutWord {
@@ -126,7 +125,9 @@ SourceSummary summariseSource(std::string_view text, std::string_view separator)
 RequestHandler::RequestHandler(Store& store, Users& users, FaultTable& faults,
                                HandlerOptions options)
     : store_(store), users_(users), faults_(faults), tarq_(store, users),
-      options_(std::move(options)) {}
+      options_(std::move(options)) {
+    tarq_.setLimits(options_.limits);
+}
 
 std::string RequestHandler::level() const {
     std::lock_guard<std::mutex> g(levelLock_);
@@ -156,25 +157,29 @@ Reply RequestHandler::handle(const std::string& payload) {
         if (auto reply = tarq_.handle(word, operands))
             return *reply;
     } catch (const StoreError& e) {
-        return {std::string("8 Host store failure: ") + e.what()};
+        return {"8 Host store failure: " + shown(e.what(), 200)};
+    } catch (const std::bad_alloc&) {
+        // One request that asks too much fails alone; the server goes on.
+        return {"8 Host server is out of memory for this request."};
+    } catch (const std::exception& e) {
+        return {"8 Host server failure: " + shown(e.what(), 200)};
     }
-    std::string shown = word.size() > 32 ? word.substr(0, 32) + "..." : word;
-    return {"8 Request " + shown + " is not known to this host server."};
+    return {"8 Request " + shown(word, 32) + " is not known to this host server."};
 }
 
 Reply RequestHandler::ping(std::string_view operands) {
     // The ping sends user and password as they are, so an empty user is an empty word.
     auto f = splitFields(operands, 2);
-    if (!users_.check(f[0], f[1]))
-        return {rejected(f[0])};
+    if (auto l = users_.logon(f[0], f[1]); !l)
+        return rejected(l, f[0]);
     return {"0 Level " + level() + " Host server koralt-hostd is ready."};
 }
 
 Reply RequestHandler::getFile(std::string_view word, std::string_view operands) {
     auto f = splitFields(operands, 3);
     std::string user = fromNull(f[0]);
-    if (!users_.check(user, fromNull(f[1])))
-        return {rejected(user)};
+    if (auto l = users_.logon(user, fromNull(f[1])); !l)
+        return rejected(l, user);
     const std::string& file = f[2];
     if (!validName(file))
         return {"8 File name is missing or not valid."};
@@ -196,8 +201,8 @@ Reply RequestHandler::putFile(std::string_view word, std::string_view operands) 
     const PutWord how = putWords().at(word);
     auto f = splitFields(operands, 4);
     std::string user = fromNull(f[0]);
-    if (!users_.check(user, fromNull(f[1])))
-        return {rejected(user)};
+    if (auto l = users_.logon(user, fromNull(f[1])); !l)
+        return rejected(l, user);
     const std::string& file = f[2];
     const std::string& text = f[3];
     if (!validName(file))
@@ -234,7 +239,7 @@ Reply RequestHandler::fault(std::string_view operands) {
     }
     auto parsed = Fault::parse(f[1]);
     if (!parsed)
-        return {"8 Fault " + f[1] + " is not known."};
+        return {"8 Fault " + shown(f[1]) + " is not known."};
     faults_.set(f[0], *parsed);
     return {"0 Fault for " + f[0] + ": " + parsed->describe() + "."};
 }

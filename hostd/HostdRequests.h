@@ -33,6 +33,7 @@ struct HandlerOptions {
     bool controlRequests = false;
     // The concatenation character that the reader takes for broken values.
     std::string separator = "|";
+    RequestLimits limits;
 };
 
 class RequestHandler {

@@ -1,74 +1,33 @@
 #include "hostd/HostdServer.h"
 
 #include "hostd/HostdFrame.h"
+#include "hostd/HostdPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
+#include <asio.hpp>
+
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
+#include <unordered_set>
 
 namespace hostd {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using asio::ip::tcp;
+using Ms = std::chrono::milliseconds;
 
 // What the reply frame carries in the place of the client's version.
 constexpr std::string_view kReplyWord = "KORALT-HOSTD";
-
-std::runtime_error sysError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-// Waits until fd is readable or the server is stopping; 1 readable, 0 time-out, -1 stop.
-int waitReadable(int fd, int wakeFd, int timeoutMs) {
-    pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    for (;;) {
-        int n = ::poll(p, 2, timeoutMs);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || p[1].revents)
-            return -1;
-        return n == 0 ? 0 : 1;
-    }
-}
-
-bool sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Ends our side, then lets the client read the reply and close its side: closing a socket
-// that still has unread request bytes would reset the connection and lose the reply.
-void closeGracefully(int fd, int wakeFd) {
-    ::shutdown(fd, SHUT_WR);
-    char buf[16384];
-    auto deadline = Clock::now() + std::chrono::seconds(2);
-    std::size_t drained = 0;
-    while (drained < (64u << 20)) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || waitReadable(fd, wakeFd, static_cast<int>(left.count())) != 1)
-            break;
-        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        drained += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-}
+// How long a closing connection may keep sending before it is cut, and how much of it is
+// read away: enough for the rest of any request the server did not read.
+constexpr Ms kLingerTime{2000};
+constexpr std::size_t kLingerBytes = 64u << 20;
 
 std::string withNulByte(std::string payload) {
     std::size_t at = payload.find(' ');
@@ -76,62 +35,460 @@ std::string withNulByte(std::string payload) {
     return payload;
 }
 
+// The system's largest listen backlog: a burst of clients then waits in the kernel's
+// queue instead of being dropped and retried a second later.
+int listenBacklog() {
+    int n = 0;
+    std::ifstream in("/proc/sys/net/core/somaxconn");
+    if (in >> n && n > 0)
+        return n;
+    return asio::socket_base::max_listen_connections;
+}
+
 } // namespace
 
-Server::Server(ServerOptions options)
-    : options_(std::move(options)), handler_(store_, users_, faults_, options_.handler) {}
+// One client connection, from accept to close. Everything but the request's own work runs
+// on the loop's thread.
+struct Connection : std::enable_shared_from_this<Connection> {
+    enum Stage { Reading, Parked, Working, Writing, Closing, Closed };
+
+    Connection(asio::io_context& io, tcp::socket s, std::size_t maxRequest)
+        : socket(std::move(s)), timer(io), reader(maxRequest) {}
+
+    tcp::socket socket;
+    asio::steady_timer timer;
+    unsigned timerGeneration = 0;
+    bool waiting = false; // for the socket to become readable
+    RequestReader reader;
+    Stage stage = Reading;
+    bool serving = false;     // counts against the connection limit
+    std::size_t reserved = 0; // of the loop's request budget
+    Fault fault;
+    std::string frame;
+    bool stopAfter = false;
+    std::size_t lingered = 0;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+struct Server::Loop {
+    explicit Loop(Server& s)
+        : server(s), options(s.options_), acceptor(io),
+          pool(static_cast<std::size_t>(std::max(1, s.options_.workers))) {}
+
+    Server& server;
+    const ServerOptions& options;
+    asio::io_context io;
+    tcp::acceptor acceptor;
+    asio::steady_timer acceptPause{io};
+    asio::thread_pool pool;
+    std::thread thread;
+    PeerLookup peers;
+    uid_t self = ::geteuid();
+    std::unordered_set<ConnectionPtr> connections;
+    std::deque<std::weak_ptr<Connection>> parked;
+    std::size_t buffered = 0;
+    int serving = 0;
+    bool stopping = false;
+    // One receive buffer for all: an idle connection holds none.
+    std::vector<char> buffer = std::vector<char>(64 * 1024);
+
+    void run() {
+        // A failure inside one handler must not end the server: it is reported and the
+        // loop goes on.
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "koralt-hostd: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "koralt-hostd: unknown failure in the event loop\n");
+            }
+        }
+    }
+
+    void accept() {
+        acceptor.async_accept([this](std::error_code ec, tcp::socket s) {
+            if (stopping || ec == asio::error::operation_aborted)
+                return;
+            if (ec) {
+                // Out of descriptors or memory: the kernel's queue holds the clients
+                // while the server waits for connections to end.
+                acceptPause.expires_after(Ms(100));
+                acceptPause.async_wait([this](std::error_code e) {
+                    if (!e && !stopping)
+                        accept();
+                });
+                return;
+            }
+            try {
+                accepted(std::move(s));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "koralt-hostd: %s\n", e.what());
+            }
+            accept();
+        });
+    }
+
+    bool served(uid_t uid) const {
+        if (uid == self)
+            return true;
+        for (uid_t u : options.servedUsers)
+            if (u == uid)
+                return true;
+        return false;
+    }
+
+    void accepted(tcp::socket s) {
+        ++server.accepted_;
+        std::error_code ec;
+        s.non_blocking(true, ec);
+        s.set_option(tcp::no_delay(true), ec);
+        auto c = std::make_shared<Connection>(io, std::move(s), options.maxRequestBytes);
+        connections.insert(c);
+        server.open_ = connections.size();
+        // Who is calling is settled before a byte of the request is read.
+        auto uid = peers.ownerOf(c->socket.native_handle());
+        if (!uid || !served(*uid)) {
+            farewell(c, "8 Host server koralt-hostd serves only the user that runs it.");
+            return;
+        }
+        if (serving >= options.maxConnections) {
+            farewell(c, "8 Host server busy: too many connections.");
+            return;
+        }
+        c->serving = true;
+        ++serving;
+        arm(c, Ms(options.readTimeoutMs), [this, c] {
+            if (c->stage == Connection::Reading || c->stage == Connection::Parked)
+                farewell(c, "8 Request not received completely within " +
+                                std::to_string(options.readTimeoutMs) + " milliseconds.");
+        });
+        waitReadable(c);
+    }
+
+    // Runs fn after d unless the connection's timer is set anew or the connection closes.
+    template <class Fn> void arm(const ConnectionPtr& c, Ms d, Fn fn) {
+        unsigned generation = ++c->timerGeneration;
+        c->timer.expires_after(d);
+        c->timer.async_wait([c, generation, fn](std::error_code ec) {
+            if (!ec && generation == c->timerGeneration && c->stage != Connection::Closed)
+                fn();
+        });
+    }
+    void disarm(const ConnectionPtr& c) {
+        ++c->timerGeneration;
+        c->timer.cancel();
+    }
+
+    void waitReadable(const ConnectionPtr& c) {
+        if (c->waiting)
+            return;
+        c->waiting = true;
+        c->socket.async_wait(tcp::socket::wait_read, [this, c](std::error_code ec) {
+            c->waiting = false;
+            if (c->stage == Connection::Closed)
+                return;
+            if (ec) {
+                close(c);
+                return;
+            }
+            try {
+                if (c->stage == Connection::Reading)
+                    readRequest(c);
+                else if (c->stage == Connection::Closing)
+                    readAway(c);
+            } catch (const std::bad_alloc&) {
+                close(c);
+            }
+        });
+    }
+
+    void readRequest(const ConnectionPtr& c) {
+        while (c->reader.state() == RequestReader::NeedMore) {
+            if (c->reader.headerDone() && !reserve(c)) {
+                c->stage = Connection::Parked;
+                parked.push_back(c);
+                return;
+            }
+            std::error_code ec;
+            std::size_t n = c->socket.read_some(asio::buffer(buffer), ec);
+            if (ec == asio::error::would_block) {
+                waitReadable(c);
+                return;
+            }
+            if (ec || n == 0) { // the client gave up before its request was whole
+                close(c);
+                return;
+            }
+            c->reader.feed(buffer.data(), n);
+        }
+        if (c->reader.state() == RequestReader::Failed) {
+            farewell(c, "8 " + c->reader.error());
+            return;
+        }
+        work(c);
+    }
+
+    // Takes the connection's announced request length from the shared budget; a request
+    // that does not fit waits, unless nothing else is being read.
+    bool reserve(const ConnectionPtr& c) {
+        std::size_t want = c->reader.announcedLength();
+        if (c->reserved >= want)
+            return true;
+        if (buffered > 0 && buffered + want > options.maxBufferedBytes)
+            return false;
+        buffered += want - c->reserved;
+        c->reserved = want;
+        return true;
+    }
+
+    void release(const ConnectionPtr& c) {
+        buffered -= c->reserved;
+        c->reserved = 0;
+        while (!parked.empty()) {
+            auto next = parked.front().lock();
+            if (!next || next->stage != Connection::Parked) {
+                parked.pop_front();
+                continue;
+            }
+            if (!reserve(next))
+                return;
+            parked.pop_front();
+            next->stage = Connection::Reading;
+            readRequest(next);
+        }
+    }
+
+    void work(const ConnectionPtr& c) {
+        c->stage = Connection::Working;
+        disarm(c);
+        std::string word = requestWord(c->reader.payload());
+        c->fault = word == "ZYPFault" ? Fault{} : server.faults_.take(word);
+        switch (c->fault.kind) {
+        case Fault::Hang:
+            arm(c, Ms(options.hangLimitMs), [this, c] { close(c); });
+            return;
+        case Fault::ReturnCode: {
+            Reply r;
+            r.payload =
+                std::to_string(c->fault.argument) + " " +
+                (c->fault.text.empty() ? "Return code forced by the host server." : c->fault.text);
+            replied(c, std::move(r));
+            return;
+        }
+        case Fault::Delay:
+            arm(c, Ms(c->fault.argument), [this, c] { handOver(c); });
+            return;
+        default:
+            handOver(c);
+        }
+    }
+
+    void handOver(const ConnectionPtr& c) {
+        asio::post(pool, [this, c, payload = c->reader.takePayload()]() mutable {
+            Reply r = carryOut(payload);
+            std::string().swap(payload);
+            asio::post(io, [this, c, r = std::move(r)]() mutable { replied(c, std::move(r)); });
+        });
+    }
+
+    Reply carryOut(const std::string& payload) {
+        // Whatever one request runs into stays with its own answer.
+        try {
+            if (options.handle)
+                return options.handle(payload);
+            return server.handler_->handle(payload);
+        } catch (const std::bad_alloc&) {
+            return {"8 Host server is out of memory for this request."};
+        } catch (const std::exception& e) {
+            return {std::string("8 Host server failure: ") + e.what()};
+        } catch (...) {
+            return {"8 Host server failure."};
+        }
+    }
+
+    void replied(const ConnectionPtr& c, Reply r) {
+        release(c);
+        if (c->stage == Connection::Closed)
+            return;
+        if (r.payload.size() > options.maxReplyBytes)
+            r = {"8 The reply of " + std::to_string(r.payload.size()) +
+                     " bytes is larger than the " + std::to_string(options.maxReplyBytes) +
+                     " bytes this host server sends.",
+                 r.stopServer};
+        c->stopAfter = r.stopServer;
+        switch (c->fault.kind) {
+        case Fault::NoHeader:
+            c->frame = std::move(r.payload);
+            break;
+        case Fault::Truncated: {
+            // Announce the whole payload but send half of it (an empty one announces a
+            // few bytes that never come).
+            std::size_t announced = r.payload.empty() ? 8 : r.payload.size();
+            c->frame = std::string(kReplyTag) + " " + std::string(kReplyWord) + " " +
+                       std::to_string(announced) + " " + r.payload.substr(0, r.payload.size() / 2);
+            break;
+        }
+        case Fault::NulByte:
+            c->frame = replyFrame(kReplyWord, withNulByte(std::move(r.payload)));
+            break;
+        case Fault::EmptyClose:
+            c->frame.clear();
+            break;
+        default:
+            c->frame = replyFrame(kReplyWord, r.payload);
+            break;
+        }
+        if (r.delay.count() > 0)
+            arm(c, r.delay, [this, c] { write(c); });
+        else
+            write(c);
+    }
+
+    void farewell(const ConnectionPtr& c, const std::string& text) {
+        c->frame = replyFrame(kReplyWord, text);
+        write(c);
+    }
+
+    void write(const ConnectionPtr& c) {
+        c->stage = Connection::Writing;
+        arm(c, Ms(options.writeTimeoutMs), [this, c] { close(c); });
+        asio::async_write(c->socket, asio::buffer(c->frame),
+                          [this, c](std::error_code ec, std::size_t) {
+                              if (c->stage == Connection::Closed)
+                                  return;
+                              std::string().swap(c->frame);
+                              if (c->stopAfter)
+                                  server.requestStop();
+                              if (ec) {
+                                  close(c);
+                                  return;
+                              }
+                              linger(c);
+                          });
+    }
+
+    // Ends our side and reads away what the client still sends until it closes: closing a
+    // socket with unread bytes would reset the connection and lose the reply.
+    void linger(const ConnectionPtr& c) {
+        c->stage = Connection::Closing;
+        if (c->serving) {
+            c->serving = false;
+            --serving;
+        }
+        std::error_code ec;
+        c->socket.shutdown(tcp::socket::shutdown_send, ec);
+        arm(c, kLingerTime, [this, c] { close(c); });
+        readAway(c);
+    }
+
+    void readAway(const ConnectionPtr& c) {
+        for (;;) {
+            std::error_code ec;
+            std::size_t n = c->socket.read_some(asio::buffer(buffer), ec);
+            if (ec == asio::error::would_block) {
+                waitReadable(c);
+                return;
+            }
+            c->lingered += n;
+            if (ec || n == 0 || c->lingered > kLingerBytes) {
+                close(c);
+                return;
+            }
+        }
+    }
+
+    void close(const ConnectionPtr& c) {
+        if (c->stage == Connection::Closed)
+            return;
+        c->stage = Connection::Closed;
+        if (c->serving) {
+            c->serving = false;
+            --serving;
+        }
+        std::error_code ec;
+        c->socket.close(ec);
+        disarm(c);
+        if (c->reserved)
+            release(c);
+        connections.erase(c);
+        server.open_ = connections.size();
+    }
+
+    void shutdown() {
+        stopping = true;
+        std::error_code ec;
+        acceptor.close(ec);
+        acceptPause.cancel();
+        auto all = connections;
+        for (const auto& c : all)
+            close(c);
+        parked.clear();
+        io.stop();
+    }
+};
+
+Server::Server(ServerOptions options) : options_(std::move(options)) {
+    store_ = options_.storeFile.empty() ? std::make_unique<Store>()
+                                        : std::make_unique<Store>(options_.storeFile);
+    users_.setThrottle(options_.throttle);
+    handler_ = std::make_unique<RequestHandler>(*store_, users_, faults_, options_.handler);
+}
 
 Server::~Server() {
     stop();
 }
 
 void Server::loadData(const std::filesystem::path& dir) {
-    store_.loadSeed(dir);
     if (auto p = dir / "users.txt"; std::filesystem::exists(p))
         users_.loadFile(p);
+    if (store_->isNew())
+        store_->loadSeed(dir);
 }
 
 void Server::start() {
-    if (listenFd_ >= 0)
+    if (loop_)
         throw std::runtime_error("koralt-hostd: the server is already running");
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0)
-        throw sysError("eventfd");
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0)
-        throw sysError("socket");
-    int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(options_.port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (options_.port < 0 || options_.port > 65535)
         throw std::runtime_error("koralt-hostd: port " + std::to_string(options_.port) +
                                  " is out of range");
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 ||
-        ::listen(listenFd_, 64) < 0) {
-        auto e = sysError("cannot listen on 127.0.0.1 port " + std::to_string(options_.port));
-        ::close(listenFd_);
-        listenFd_ = -1;
-        throw e;
+    auto loop = std::make_unique<Loop>(*this);
+    std::error_code ec;
+    tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(options_.port));
+    loop->acceptor.open(at.protocol(), ec);
+    if (!ec)
+        loop->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec)
+        loop->acceptor.bind(at, ec);
+    if (!ec)
+        loop->acceptor.listen(listenBacklog(), ec);
+    if (ec)
+        throw std::runtime_error("cannot listen on 127.0.0.1 port " +
+                                 std::to_string(options_.port) + ": " + ec.message());
+    port_ = loop->acceptor.local_endpoint().port();
+    // From now on the store is no longer new: a restart keeps what this run saves.
+    store_->markInUse();
+    loop->accept();
+    Loop* l = loop.get();
+    {
+        std::lock_guard<std::mutex> g(stopLock_);
+        loop_ = std::move(loop);
     }
-    socklen_t len = sizeof addr;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    acceptThread_ = std::thread([this] { acceptLoop(); });
+    l->thread = std::thread([l] { l->run(); });
 }
 
 void Server::requestStop() {
     {
         std::lock_guard<std::mutex> g(stopLock_);
         stopping_ = true;
+        // The loop is made in start and kept until destruction, so a stop asked for from
+        // any thread reaches it (or finds it stopped) without a race.
+        if (loop_)
+            asio::post(loop_->io, [l = loop_.get()] { l->shutdown(); });
     }
     stopCv_.notify_all();
-    if (wakeFd_ >= 0) {
-        uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
-    }
 }
 
 bool Server::waitForStop(std::chrono::milliseconds timeout) {
@@ -144,174 +501,14 @@ void Server::waitForStop() {
     stopCv_.wait(g, [this] { return stopping_.load(); });
 }
 
-bool Server::sleepUnlessStopped(std::chrono::milliseconds ms) {
-    std::unique_lock<std::mutex> g(stopLock_);
-    return !stopCv_.wait_for(g, ms, [this] { return stopping_.load(); });
-}
-
 void Server::stop() {
     requestStop();
-    if (acceptThread_.joinable())
-        acceptThread_.join();
-    std::map<int, std::thread> left;
-    {
-        std::lock_guard<std::mutex> g(connLock_);
-        left.swap(connections_);
-        finished_.clear();
-    }
-    for (auto& [id, t] : left)
-        t.join();
-    if (listenFd_ >= 0)
-        ::close(listenFd_);
-    if (wakeFd_ >= 0)
-        ::close(wakeFd_);
-    listenFd_ = wakeFd_ = -1;
-}
-
-void Server::reapFinished() {
-    std::vector<std::thread> done;
-    {
-        std::lock_guard<std::mutex> g(connLock_);
-        for (int id : finished_) {
-            auto it = connections_.find(id);
-            if (it != connections_.end()) {
-                done.push_back(std::move(it->second));
-                connections_.erase(it);
-            }
-        }
-        finished_.clear();
-    }
-    for (auto& t : done)
-        t.join();
-}
-
-void Server::acceptLoop() {
-    while (!stopping_) {
-        if (waitReadable(listenFd_, wakeFd_, 1000) != 1) {
-            reapFinished();
-            continue;
-        }
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ++accepted_;
-        reapFinished();
-        std::lock_guard<std::mutex> g(connLock_);
-        // The limit counts connections being served; a finished thread that waits to be
-        // joined costs nothing and must not make the server look busy.
-        if (active_ >= options_.maxConnections) {
-            answerBusy(fd);
-            continue;
-        }
-        int id = nextConnection_++;
-        ++active_;
-        connections_[id] = std::thread([this, fd, id] {
-            serve(fd);
-            --active_;
-            std::lock_guard<std::mutex> g(connLock_);
-            finished_.push_back(id);
-        });
-    }
-}
-
-void Server::answerBusy(int fd) {
-    // Said at once and without waiting for the request: a client that cannot be served
-    // should learn it now rather than after a time-out.
-    std::string frame = replyFrame(kReplyWord, "8 Host server busy: too many connections.");
-    ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-}
-
-void Server::serve(int fd) {
-    timeval sendLimit{options_.readTimeoutMs / 1000, (options_.readTimeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
-
-    RequestReader reader(options_.maxRequestBytes);
-    auto deadline = Clock::now() + std::chrono::milliseconds(options_.readTimeoutMs);
-    char buf[16384];
-    while (reader.state() == RequestReader::NeedMore) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        int ready =
-            left.count() > 0 ? waitReadable(fd, wakeFd_, static_cast<int>(left.count())) : 0;
-        if (ready < 0) {
-            ::close(fd);
-            return;
-        }
-        if (ready == 0) {
-            sendAll(fd, replyFrame(kReplyWord, "8 Request not received completely within " +
-                                                   std::to_string(options_.readTimeoutMs) +
-                                                   " milliseconds."));
-            closeGracefully(fd, wakeFd_);
-            return;
-        }
-        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) { // the client gave up before its request was whole
-            ::close(fd);
-            return;
-        }
-        reader.feed(buf, static_cast<std::size_t>(n));
-    }
-    if (reader.state() == RequestReader::Failed) {
-        sendAll(fd, replyFrame(kReplyWord, "8 " + reader.error()));
-        closeGracefully(fd, wakeFd_);
+    if (!loop_)
         return;
-    }
-
-    const std::string& payload = reader.payload();
-    std::string word = requestWord(payload);
-    Fault fault = word == "ZYPFault" ? Fault{} : faults_.take(word);
-    Reply reply;
-    switch (fault.kind) {
-    case Fault::Hang:
-        sleepUnlessStopped(std::chrono::milliseconds(options_.hangLimitMs));
-        ::close(fd);
-        return;
-    case Fault::ReturnCode:
-        reply.payload =
-            std::to_string(fault.argument) + " " +
-            (fault.text.empty() ? "Return code forced by the host server." : fault.text);
-        break;
-    case Fault::Delay:
-        if (!sleepUnlessStopped(std::chrono::milliseconds(fault.argument))) {
-            ::close(fd);
-            return;
-        }
-        reply = handler_.handle(payload);
-        break;
-    default:
-        reply = handler_.handle(payload);
-        break;
-    }
-
-    std::string frame;
-    switch (fault.kind) {
-    case Fault::NoHeader:
-        frame = reply.payload;
-        break;
-    case Fault::Truncated: {
-        // Announce the whole payload but send half of it (an empty one announces a few
-        // bytes that never come).
-        std::size_t announced = reply.payload.empty() ? 8 : reply.payload.size();
-        frame = std::string(kReplyTag) + " " + std::string(kReplyWord) + " " +
-                std::to_string(announced) + " " + reply.payload.substr(0, reply.payload.size() / 2);
-        break;
-    }
-    case Fault::NulByte:
-        frame = replyFrame(kReplyWord, withNulByte(reply.payload));
-        break;
-    case Fault::EmptyClose:
-        break;
-    default:
-        frame = replyFrame(kReplyWord, reply.payload);
-        break;
-    }
-    sendAll(fd, frame);
-    closeGracefully(fd, wakeFd_);
-    if (reply.stopServer)
-        requestStop();
+    if (loop_->thread.joinable())
+        loop_->thread.join();
+    // A request being carried out finishes; what it answers goes nowhere.
+    loop_->pool.join();
 }
 
 } // namespace hostd

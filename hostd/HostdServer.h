@@ -1,10 +1,15 @@
 // koralt-hostd's TCP server, usable in-process by tests and benchmarks.
 //
 // The server listens on 127.0.0.1, reads one framed request per connection (exactly the
-// announced length, within a size cap and a time limit), answers with one reply frame and
-// closes the connection. Each connection is served by a thread of its own, up to a bounded
-// number at once; a connection beyond that is told that the server is busy. A fault set
-// for a request word changes how that request is answered (HostdFaults.h).
+// announced length), answers with one reply frame and closes the connection. One thread
+// runs an event loop (standalone Asio) that accepts, reads and writes for every
+// connection, so idle or slow clients cost memory only; a few worker threads carry out
+// the requests. Each connection has a deadline for its whole request and another for its
+// whole reply; requests being read share a memory budget, and a connection beyond the
+// connection limit is told that the server is busy. Only connections from the user that
+// runs the server (and the users named in the options) are served: most requests carry
+// no credentials. A fault set for a request word changes how that request is answered
+// (HostdFaults.h).
 //
 //   hostd::Server server;                      // port 0: the system picks a free one
 //   server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
@@ -28,24 +33,41 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <map>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <sys/types.h>
 #include <vector>
 
 namespace hostd {
 
 struct ServerOptions {
     int port = 0; // 0: pick a free port
+    // The store's database file; empty keeps the store in memory (tests).
+    std::filesystem::path storeFile;
     // The largest request payload accepted; larger ones are refused before reading them.
     std::size_t maxRequestBytes = 16u * 1024 * 1024;
-    // Milliseconds a client has to deliver its whole request.
+    // Request bytes being read at once, over all connections; a request that does not fit
+    // waits until others are done.
+    std::size_t maxBufferedBytes = 64u * 1024 * 1024;
+    // The largest reply payload sent; a larger one is answered with a failure instead.
+    std::size_t maxReplyBytes = 64u * 1024 * 1024;
+    // Milliseconds a client has to deliver its whole request, and to take its whole reply.
     int readTimeoutMs = 30000;
+    int writeTimeoutMs = 30000;
     // Connections served at once; more are answered "busy" at once.
-    int maxConnections = 32;
+    int maxConnections = 4096;
     // Milliseconds after which a hanging connection (fault "hang") is closed after all.
     int hangLimitMs = 120000;
+    // Threads that carry out requests.
+    int workers = 4;
+    // Users served besides the one running the server.
+    std::vector<uid_t> servedUsers;
+    ThrottleOptions throttle;
     HandlerOptions handler;
+    // Stands in for the request handler when set: tests of what the server does with a
+    // request whose work fails.
+    std::function<Reply(const std::string& payload)> handle;
 };
 
 class Server {
@@ -55,58 +77,50 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Seeds the store from dir (sources.txt, tarq.txt) and reads dir/users.txt when it
-    // exists. Throws StoreError or std::runtime_error with the file and line at fault.
+    // Reads dir/users.txt when it exists, and seeds the store from dir (sources.txt,
+    // tarq.txt) when no server has used the store yet. Throws StoreError or
+    // std::runtime_error with the file and line at fault.
     void loadData(const std::filesystem::path& dir);
 
-    Store& store() { return store_; }
+    Store& store() { return *store_; }
     Users& users() { return users_; }
     FaultTable& faults() { return faults_; }
-    RequestHandler& handler() { return handler_; }
+    RequestHandler& handler() { return *handler_; }
 
     // Binds and listens on 127.0.0.1 and starts serving. Throws std::runtime_error.
     void start();
     // The port listened on; valid after start.
     int port() const { return port_; }
 
-    // Asks the server to stop; safe from any thread, also from a connection's own.
+    // Asks the server to stop; safe from any thread, also from a worker.
     void requestStop();
     // Waits until a stop was asked for; true when it was within the time-out.
     bool waitForStop(std::chrono::milliseconds timeout);
     void waitForStop();
-    // Stops and waits for every thread of the server. Not from a connection thread.
+    // Stops and waits for every thread of the server. Not from a worker.
     void stop();
 
-    // Connections accepted so far, busy ones included.
+    // Connections accepted so far, busy and refused ones included.
     std::size_t connectionsAccepted() const { return accepted_; }
+    // Connections open now, being served or being closed.
+    std::size_t connectionsOpen() const { return open_; }
+
+    struct Loop;
 
 private:
-    void acceptLoop();
-    void serve(int fd);
-    void answerBusy(int fd);
-    void reapFinished();
-    bool sleepUnlessStopped(std::chrono::milliseconds ms);
-
     ServerOptions options_;
-    Store store_;
+    std::unique_ptr<Store> store_;
     Users users_;
     FaultTable faults_;
-    RequestHandler handler_;
+    std::unique_ptr<RequestHandler> handler_;
+    std::unique_ptr<Loop> loop_;
 
-    int listenFd_ = -1;
-    int wakeFd_ = -1; // an eventfd that becomes readable, and stays so, on stop
     int port_ = 0;
-    std::thread acceptThread_;
     std::atomic<bool> stopping_{false};
     std::mutex stopLock_;
     std::condition_variable stopCv_;
-
-    std::mutex connLock_;
-    std::map<int, std::thread> connections_;
-    std::vector<int> finished_;
-    int nextConnection_ = 0;
-    std::atomic<int> active_{0};
     std::atomic<std::size_t> accepted_{0};
+    std::atomic<std::size_t> open_{0};
 };
 
 } // namespace hostd

@@ -1,6 +1,7 @@
 #include "hostd/HostdStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -58,21 +59,22 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
+// Every table is created only when missing: a store kept in a file opens with what the
+// last run left in it.
 constexpr const char* kSchema = R"(
-PRAGMA foreign_keys = ON;
-CREATE TABLE dataset(name TEXT PRIMARY KEY, content TEXT NOT NULL);
-CREATE TABLE member(dd TEXT NOT NULL, member TEXT NOT NULL, content TEXT NOT NULL,
+CREATE TABLE IF NOT EXISTS dataset(name TEXT PRIMARY KEY, content TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS member(dd TEXT NOT NULL, member TEXT NOT NULL, content TEXT NOT NULL,
                     PRIMARY KEY(dd, member));
-CREATE TABLE tarq_class(name TEXT PRIMARY KEY, class_id TEXT NOT NULL UNIQUE);
-CREATE TABLE tarq_object(id TEXT PRIMARY KEY,
+CREATE TABLE IF NOT EXISTS tarq_class(name TEXT PRIMARY KEY, class_id TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS tarq_object(id TEXT PRIMARY KEY,
                          class TEXT NOT NULL REFERENCES tarq_class(name),
                          name TEXT NOT NULL, display TEXT NOT NULL, type TEXT NOT NULL,
                          agg_child_type TEXT NOT NULL, keyword TEXT NOT NULL);
-CREATE INDEX tarq_object_class ON tarq_object(class);
-CREATE TABLE tarq_field(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
+CREATE INDEX IF NOT EXISTS tarq_object_class ON tarq_object(class);
+CREATE TABLE IF NOT EXISTS tarq_field(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
                         name TEXT NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL,
                         PRIMARY KEY(object_id, name));
-CREATE TABLE tarq_link(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
+CREATE TABLE IF NOT EXISTS tarq_link(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
                        field TEXT NOT NULL,
                        other_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
                        other_field TEXT NOT NULL,
@@ -136,7 +138,58 @@ Store::Store() {
         sqlite3_close(db_);
         throw StoreError("store: cannot open an in-memory database");
     }
+    exec(db_, "PRAGMA foreign_keys = ON");
     exec(db_, kSchema);
+}
+
+Store::Store(const std::filesystem::path& file) : file_(file) {
+    std::error_code ec;
+    if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
+        // The store holds the operators' sources: its folder is the user's alone.
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec)
+            throw StoreError("cannot create the store folder " + file.parent_path().string() +
+                             ": " + ec.message());
+        std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all, ec);
+    }
+    mode_t old = ::umask(077);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    ::umask(old);
+    auto fail = [&](const std::string& what) {
+        std::string msg = "cannot open the store " + file.string() + ": " + what;
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return StoreError(msg);
+    };
+    if (rc != SQLITE_OK)
+        throw fail(db_ ? sqlite3_errmsg(db_) : "out of memory");
+    // Another koralt-hostd on the same store waits for a moment instead of failing.
+    sqlite3_busy_timeout(db_, 5000);
+    try {
+        exec(db_, "PRAGMA foreign_keys = ON");
+        // WAL keeps readers and the writer apart and survives the process's end at any
+        // point; NORMAL syncs at checkpoints, not on every save.
+        Stmt wal(db_, "PRAGMA journal_mode = WAL");
+        if (!wal.step() || wal.text(0) != "wal")
+            throw StoreError("store: the database cannot use a write-ahead log");
+        exec(db_, "PRAGMA synchronous = NORMAL");
+        exec(db_, kSchema);
+    } catch (const StoreError& e) {
+        std::string what = e.what();
+        throw fail(what.rfind("store: ", 0) == 0 ? what.substr(7) : what);
+    }
+}
+
+bool Store::isNew() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "PRAGMA user_version");
+    return s.step() && s.text(0) == "0";
+}
+
+void Store::markInUse() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    exec(db_, "PRAGMA user_version = 1");
 }
 
 Store::~Store() {
@@ -146,10 +199,20 @@ Store::~Store() {
 void Store::loadSeed(const std::filesystem::path& dir) {
     if (!std::filesystem::is_directory(dir))
         throw StoreError("seed folder " + dir.string() + " does not exist");
-    if (auto p = dir / "sources.txt"; std::filesystem::exists(p))
-        loadSources(readFile(p), p.string());
-    if (auto p = dir / "tarq.txt"; std::filesystem::exists(p))
-        loadTarq(readFile(p), p.string());
+    // All of the seed or none of it, so that a mistake in a seed file leaves a store that
+    // the next run still takes for new.
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    exec(db_, "SAVEPOINT seed_folder");
+    try {
+        if (auto p = dir / "sources.txt"; std::filesystem::exists(p))
+            loadSources(readFile(p), p.string());
+        if (auto p = dir / "tarq.txt"; std::filesystem::exists(p))
+            loadTarq(readFile(p), p.string());
+    } catch (...) {
+        exec(db_, "ROLLBACK TO seed_folder; RELEASE seed_folder");
+        throw;
+    }
+    exec(db_, "RELEASE seed_folder");
 }
 
 void Store::loadSources(const std::string& text, const std::string& origin) {

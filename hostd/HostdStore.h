@@ -4,11 +4,17 @@
 // a table and never name anything on the disk. TARQ holds classes, objects of a class,
 // typed fields of an object and links between two objects' link fields (kept in both
 // directions, so that either side's report shows it). Every statement uses bound
-// parameters. One store serves every connection thread; each operation holds the store's
+// parameters. One store serves every worker thread; each operation holds the store's
 // lock, so a request sees and leaves a consistent store.
 //
-//   hostd::Store store;                       // empty, in memory
-//   store.loadSeed("examples/hostd");         // sources.txt and tarq.txt, if present
+// koralt-hostd keeps its store in a database file (write-ahead log), so that what was
+// saved is there after a restart; the seed goes only into a store that no server has
+// used yet. Tests use a store in memory.
+//
+//   hostd::Store store("/home/op/.local/share/koralt-hostd/koralt-hostd.db");
+//   if (store.isNew())
+//       store.loadSeed("examples/hostd");     // sources.txt and tarq.txt, if present
+//   store.markInUse();
 //   store.putDataset("OPER.KORALT.SRC", text);
 //   auto text = store.getDataset("OPER.KORALT.SRC");
 //
@@ -63,11 +69,21 @@ class Store {
 public:
     // An empty store in memory.
     Store();
+    // The store kept in file, created (with its folder, for this user only) when missing.
+    // Throws StoreError naming the file when it cannot be opened as a store.
+    explicit Store(const std::filesystem::path& file);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Loads sources.txt and tarq.txt from dir, each when present. Throws StoreError.
+    // Whether no server has used this store yet: only such a store takes the seed.
+    bool isNew();
+    void markInUse();
+    // The database file; empty for a store in memory.
+    const std::filesystem::path& file() const { return file_; }
+
+    // Loads sources.txt and tarq.txt from dir, each when present, all or nothing.
+    // Throws StoreError.
     void loadSeed(const std::filesystem::path& dir);
     void loadSources(const std::string& text, const std::string& origin);
     void loadTarq(const std::string& text, const std::string& origin);
@@ -106,6 +122,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
     std::recursive_mutex lock_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -101,9 +103,23 @@ std::string tarqReply(int rc, int tarqRc, int reason, const std::string& text) {
            std::to_string(reason) + " " + text;
 }
 
-std::string rejected(const std::string& user) {
-    return "Logon rejected: user " + (user.empty() ? std::string("(none)") : user) +
-           " or its password is not valid.";
+// A floating value as a field stores it: finite, the whole text a number.
+std::optional<double> finiteNumber(std::string_view s) {
+    auto n = number(s);
+    if (!n || !std::isfinite(*n))
+        return std::nullopt;
+    return n;
+}
+
+// A whole number in [low, high], read as an integer: "1e3", "nan" and "12.0" are not.
+bool wholeNumberIn(std::string_view s, long long low, long long high) {
+    std::string t = trim(s);
+    std::string_view v(t);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    long long n = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return !v.empty() && ec == std::errc() && end == v.data() + v.size() && n >= low && n <= high;
 }
 
 // The value lines of a reference to one object, as the report shows them.
@@ -123,31 +139,73 @@ struct ReportField {
 
 } // namespace
 
-bool wildcardMatch(std::string_view pattern, std::string_view text, char wildcard) {
-    // Iterative matching with one back-track point: linear enough for the short names it
-    // sees, and without recursion that a hostile pattern could deepen.
-    std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
-    auto same = [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) ==
-               std::toupper(static_cast<unsigned char>(b));
-    };
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == wildcard) {
-            star = p++;
-            mark = t;
-        } else if (p < pattern.size() && same(pattern[p], text[t])) {
-            ++p;
-            ++t;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
+namespace {
+
+char folded(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool sameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
             return false;
-        }
+    return true;
+}
+
+// The first place at or after from where piece stands in text, letters folded; a
+// Knuth-Morris-Pratt search, so the text is read once whatever the piece.
+std::size_t findFolded(std::string_view text, std::string_view piece, std::size_t from) {
+    std::vector<std::size_t> border(piece.size() + 1, 0);
+    for (std::size_t i = 1, k = 0; i < piece.size(); ++i) {
+        while (k > 0 && folded(piece[i]) != folded(piece[k]))
+            k = border[k];
+        if (folded(piece[i]) == folded(piece[k]))
+            ++k;
+        border[i + 1] = k;
     }
-    while (p < pattern.size() && pattern[p] == wildcard)
-        ++p;
-    return p == pattern.size();
+    for (std::size_t i = from, k = 0; i < text.size(); ++i) {
+        while (k > 0 && folded(text[i]) != folded(piece[k]))
+            k = border[k];
+        if (folded(text[i]) == folded(piece[k]))
+            ++k;
+        if (k == piece.size())
+            return i + 1 - piece.size();
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+bool wildcardMatch(std::string_view pattern, std::string_view text, char wildcard) {
+    // The text between the pattern's first and last wildcard only has to hold the pieces
+    // in between in their order, and the leftmost place of each piece is as good as any:
+    // so each piece is searched once, and the work grows with the lengths, not their
+    // product, whatever a stranger writes.
+    std::size_t first = pattern.find(wildcard);
+    if (first == std::string_view::npos)
+        return sameFolded(pattern, text);
+    std::size_t last = pattern.rfind(wildcard);
+    std::string_view head = pattern.substr(0, first), tail = pattern.substr(last + 1);
+    if (head.size() + tail.size() > text.size() || !sameFolded(head, text.substr(0, head.size())) ||
+        !sameFolded(tail, text.substr(text.size() - tail.size())))
+        return false;
+    std::string_view middle = text.substr(head.size(), text.size() - head.size() - tail.size());
+    std::string_view pieces = pattern.substr(first + 1, last - first);
+    std::size_t at = 0;
+    while (!pieces.empty()) {
+        std::size_t end = pieces.find(wildcard);
+        std::string_view piece = pieces.substr(0, end);
+        pieces.remove_prefix(end == std::string_view::npos ? pieces.size() : end + 1);
+        if (piece.empty())
+            continue;
+        std::size_t found = findFolded(middle, piece, at);
+        if (found == std::string_view::npos)
+            return false;
+        at = found + piece.size();
+    }
+    return true;
 }
 
 bool compareValue(std::string_view actual, std::string_view op, std::string_view wanted,
@@ -306,6 +364,9 @@ Reply TarqRequests::locate(std::string_view operands) {
     std::string value = trim(f[1]);
     if (field.empty() || value.empty())
         return {"8 Locate needs a field name and a value."};
+    if (value.size() > limits_.maxPatternBytes || field.size() > limits_.maxPatternBytes)
+        return {"8 The value to locate is longer than the " +
+                std::to_string(limits_.maxPatternBytes) + " characters this host accepts."};
     std::vector<TarqObject> found;
     for (const auto& [o, stored] : store_.objectsWithField(field)) {
         // An object that does not carry the field is found by its name, which is what the
@@ -320,11 +381,17 @@ Reply TarqRequests::locate(std::string_view operands) {
 Reply TarqRequests::query(std::string_view operands) {
     auto v = quotedValues(operands);
     v.resize(15);
-    if (!users_.check(v[0], v[1]))
-        return {"12 " + rejected(v[0])};
-    long maxResults = 0;
-    if (auto n = number(v[2]))
-        maxResults = static_cast<long>(*n);
+    if (auto l = users_.logon(v[0], v[1]); !l)
+        return {"12 " + l.message(v[0]), false, l.delay};
+    auto count = readCount(v[2]);
+    if (!count)
+        return {"8 Maximum results " + shown(v[2]) +
+                " is not a whole number from 0 to 2147483647."};
+    long maxResults = *count;
+    for (std::size_t i = 3; i < v.size(); ++i)
+        if (v[i].size() > limits_.maxPatternBytes)
+            return {"8 A query value is longer than the " +
+                    std::to_string(limits_.maxPatternBytes) + " characters this host accepts."};
     char wildcard = v[3].empty() ? '*' : v[3][0];
     const std::string &name = v[4], &id = v[5], &className = v[6], &classId = v[7];
     const std::string &field = v[8], &op = v[9], &value = v[10];
@@ -391,7 +458,7 @@ Reply TarqRequests::query(std::string_view operands) {
 Reply TarqRequests::children(std::string_view operands) {
     std::string className = trim(operands);
     if (!store_.findClass(className))
-        return {"8 Class " + className + " is not known to TARQ."};
+        return {"8 Class " + shown(className) + " is not known to TARQ."};
     return {"0 " +
             objectList("Objects of class " + className + ":", store_.objectsOfClass(className))};
 }
@@ -399,16 +466,19 @@ Reply TarqRequests::children(std::string_view operands) {
 Reply TarqRequests::fields(std::string_view operands) {
     auto f = splitFields(operands, 5);
     std::string user = fromNull(f[0]);
-    if (!users_.check(user, fromNull(f[1])))
-        return {tarqReply(12, 8, 12, rejected(user))};
-    long maxLines = 0;
-    if (auto n = number(f[4]))
-        maxLines = static_cast<long>(*n);
+    if (auto l = users_.logon(user, fromNull(f[1])); !l)
+        return {tarqReply(12, 8, 12, l.message(user)), false, l.delay};
+    auto count = readCount(f[4]);
+    if (!count)
+        return {tarqReply(0, 8, 20,
+                          "Maximum lines " + shown(f[4]) +
+                              " is not a whole number from 0 to 2147483647.")};
+    long maxLines = *count;
     const std::string& id = f[2];
     if (!id.empty() && id != "0") {
         auto o = store_.findObject(id);
         if (!o)
-            return {tarqReply(0, 8, 4, "Object " + id + " is not in TARQ.")};
+            return {tarqReply(0, 8, 4, "Object " + shown(id) + " is not in TARQ.")};
         auto cls = store_.findClass(o->className);
         return {"0 " +
                 objectReport(store_, o, cls.value_or(TarqClass{o->className, "000000"}), maxLines)};
@@ -416,15 +486,15 @@ Reply TarqRequests::fields(std::string_view operands) {
     std::string className = fromNull(f[3]);
     auto cls = store_.findClass(className);
     if (!cls)
-        return {tarqReply(0, 8, 4, "Class " + className + " is not in TARQ.")};
+        return {tarqReply(0, 8, 4, "Class " + shown(className) + " is not in TARQ.")};
     return {"0 " + objectReport(store_, std::nullopt, *cls, maxLines)};
 }
 
 Reply TarqRequests::setField(std::string_view operands) {
     auto f = splitFields(operands, 6);
     std::string user = fromNull(f[0]);
-    if (!users_.check(user, fromNull(f[1])))
-        return {tarqReply(12, 8, 12, rejected(user))};
+    if (auto l = users_.logon(user, fromNull(f[1])); !l)
+        return {tarqReply(12, 8, 12, l.message(user)), false, l.delay};
     const std::string &id = f[3], &fieldName = f[4];
     // The rest is the quoted type (which may hold blanks), one blank and the value.
     std::string_view rest = f[5];
@@ -438,25 +508,27 @@ Reply TarqRequests::setField(std::string_view operands) {
     } else {
         return {tarqReply(0, 8, 24, "The field type is not given in quotes.")};
     }
+    if (value.size() > limits_.maxFieldBytes)
+        return {tarqReply(0, 8, 20,
+                          "The value is longer than the " + std::to_string(limits_.maxFieldBytes) +
+                              " bytes a field holds.")};
     auto o = store_.findObject(id);
     if (!o)
-        return {tarqReply(0, 8, 4, "Object " + id + " is not in TARQ.")};
+        return {tarqReply(0, 8, 4, "Object " + shown(id) + " is not in TARQ.")};
     auto stored = store_.field(o->id, fieldName);
     if (!stored)
-        return {tarqReply(0, 8, 8,
-                          "Field " + fieldName + " is not defined for object " + o->name + ".")};
+        return {tarqReply(
+            0, 8, 8, "Field " + shown(fieldName) + " is not defined for object " + o->name + ".")};
     if (!isEditableType(stored->type))
         return {tarqReply(
             0, 8, 16, "Field " + fieldName + " of type " + stored->type + " cannot be changed.")};
     const std::string& t = stored->type;
-    auto n = number(value);
-    bool integral = n && *n == static_cast<double>(static_cast<long long>(*n)) &&
-                    trim(value).find_first_of(".eE") == std::string::npos;
-    if ((t == "INTEGER" && !(integral && *n >= -2147483648.0 && *n <= 2147483647.0)) ||
-        (t == "SMALLINT" && !(integral && *n >= -32768 && *n <= 32767)) || (t == "FLOATING" && !n))
+    if ((t == "INTEGER" && !wholeNumberIn(value, -2147483648LL, 2147483647LL)) ||
+        (t == "SMALLINT" && !wholeNumberIn(value, -32768, 32767)) ||
+        (t == "FLOATING" && !finiteNumber(value)))
         return {tarqReply(0, 8, 20,
-                          "Value " + value + " is not valid for field " + fieldName + " of type " +
-                              t + ".")};
+                          "Value " + shown(value) + " is not valid for field " + fieldName +
+                              " of type " + t + ".")};
     store_.setField(o->id, {fieldName, t, value});
     return {tarqReply(0, 0, 0, "Field " + fieldName + " of object " + o->name + " set.")};
 }
@@ -465,22 +537,22 @@ Reply TarqRequests::deleteObject(std::string_view operands) {
     std::string id = trim(operands);
     auto o = store_.findObject(id);
     if (!o || !store_.deleteObject(id))
-        return {"8 Object " + id + " is not in TARQ."};
+        return {"8 Object " + shown(id) + " is not in TARQ."};
     return {"0 Object " + o->name + " deleted from TARQ."};
 }
 
 Reply TarqRequests::unlink(std::string_view operands) {
     auto f = splitFields(operands, 6);
     std::string user = fromNull(f[0]);
-    if (!users_.check(user, fromNull(f[1])))
-        return {"12 8 12 " + rejected(user)};
+    if (auto l = users_.logon(user, fromNull(f[1])); !l)
+        return {"12 8 12 " + l.message(user), false, l.delay};
     auto own = store_.findObject(f[2]);
     auto other = store_.findObject(trim(f[4]));
     if (!own || !other)
-        return {"8 8 4 Object " + (own ? f[4] : f[2]) + " is not in TARQ."};
+        return {"8 8 4 Object " + shown(own ? f[4] : f[2]) + " is not in TARQ."};
     if (!store_.removeLink(own->id, f[3], other->id, trim(f[5])))
         return {"8 8 8 Objects " + own->name + " and " + other->name + " are not linked through " +
-                f[3] + " and " + trim(f[5]) + "."};
+                shown(f[3]) + " and " + shown(trim(f[5])) + "."};
     return {"0 0 0 Objects " + own->name + " and " + other->name + " unlinked."};
 }
 

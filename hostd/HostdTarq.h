@@ -27,6 +27,7 @@ class Users;
 class TarqRequests {
 public:
     TarqRequests(Store& store, Users& users) : store_(store), users_(users) {}
+    void setLimits(const RequestLimits& limits) { limits_ = limits; }
 
     // The reply to a TARQ request word; empty when the word is not one of them.
     std::optional<Reply> handle(std::string_view word, std::string_view operands);
@@ -42,6 +43,7 @@ private:
 
     Store& store_;
     Users& users_;
+    RequestLimits limits_;
 };
 
 // "'header' N " followed by the records of the objects.

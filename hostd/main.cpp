@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
+#include <pwd.h>
+#include <sys/resource.h>
 
 int main(int argc, char** argv) {
     std::string error;
@@ -22,8 +24,27 @@ int main(int argc, char** argv) {
     if (cl->hashPassword) {
         std::string password;
         std::getline(std::cin, password);
-        std::cout << hostd::Users::hashPassword(password) << "\n";
+        try {
+            std::cout << hostd::Users::hashPassword(password) << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "koralt-hostd: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
+    }
+    for (const auto& name : cl->allowedUsers) {
+        const passwd* pw = ::getpwnam(name.c_str());
+        if (!pw) {
+            std::cerr << "koralt-hostd: --allow-user " << name << ": no such user\n";
+            return 2;
+        }
+        cl->server.servedUsers.push_back(pw->pw_uid);
+    }
+    // Every idle client holds a descriptor: take all the system allows.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // Signals are taken by one thread of our own, so that the server stops in order
@@ -36,6 +57,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
+        std::string storeDir = cl->storeDir.empty() ? hostd::defaultStoreDir() : cl->storeDir;
+        cl->server.storeFile = std::filesystem::path(storeDir) / hostd::kStoreFileName;
         hostd::Server server(cl->server);
         if (!cl->dataDir.empty())
             server.loadData(cl->dataDir);
@@ -48,6 +71,7 @@ int main(int argc, char** argv) {
         for (const auto& [word, fault] : cl->faults)
             server.faults().set(word, fault);
         server.start();
+        std::fprintf(stderr, "koralt-hostd: store %s\n", server.store().file().c_str());
         std::printf("port %d\n", server.port());
         std::fflush(stdout);
         std::atomic<bool> signalled{false};

@@ -47,6 +47,11 @@ public:
         }
         return true;
     }
+    // Whether something (a reply, or the server's close) waits to be read within waitMs.
+    bool readable(int waitMs) {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, waitMs) > 0;
+    }
     // Reads until the server closes or nothing arrives for waitMs.
     RawReply read(int waitMs = 5000) {
         RawReply r;

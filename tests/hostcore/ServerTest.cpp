@@ -173,6 +173,14 @@ TEST(ServerLimitsTest, AnswersBusyBeyondTheConnectionLimit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     RawReply r = exchange(f.port(), kPing);
     EXPECT_EQ(payloadOf(r.bytes), "8 Host server busy: too many connections.");
+    // A large request that the server does not read: its unread bytes must not turn the
+    // answer into a reset.
+    RawConnection big(f.port());
+    big.send(hostd::requestFrame("5.1.0.1",
+                                 "ZYPPutFile TESTER secret A.B " + std::string(1 << 20, 'x')));
+    RawReply b = big.read();
+    EXPECT_TRUE(b.closed);
+    EXPECT_EQ(payloadOf(b.bytes), "8 Host server busy: too many connections.");
     f.server.stop();
 }
 

@@ -1,0 +1,134 @@
+#include "../core/TempDir.h"
+#include "hostd/HostdAuth.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = hostd::Users::Clock;
+
+TEST(AuthTest, PasswordsCompareOverTheirWholeLength) {
+    hostd::Users users;
+    users.add("TESTER", "koralt");
+    EXPECT_TRUE(users.check("tester", "koralt"));
+    // A key derivation pads a short password with zero bytes; the check must not.
+    for (const std::string& other :
+         {std::string("koralt\0", 7), std::string("koralt\0\0", 8), std::string("koral"),
+          std::string("koralt "), std::string("KORALT")})
+        EXPECT_FALSE(users.check("TESTER", other)) << other.size();
+    // Still right after the remembered logon of the right one.
+    EXPECT_FALSE(users.check("TESTER", std::string("koralt\0", 7)));
+    EXPECT_THROW(hostd::Users::hashPassword(std::string("a\0b", 3)), std::invalid_argument);
+}
+
+TEST(AuthTest, UnknownUsersCostAKeyDerivationAsWrongPasswordsDo) {
+    hostd::Users users;
+    users.add("TESTER", "secret");
+    ASSERT_TRUE(users.check("TESTER", "secret"));
+    auto before = users.derivations();
+    EXPECT_FALSE(users.check("TESTER", "wrong"));
+    EXPECT_EQ(users.derivations(), before + 1);
+    EXPECT_FALSE(users.check("NOBODY", "wrong"));
+    EXPECT_EQ(users.derivations(), before + 2);
+    EXPECT_FALSE(users.check("", "wrong"));
+    EXPECT_FALSE(users.check("TESTER", std::string("secret\0", 7)));
+    EXPECT_EQ(users.derivations(), before + 4);
+    // The remembered logon is what spares the derivation, and only for the right password.
+    EXPECT_TRUE(users.check("TESTER", "secret"));
+    EXPECT_EQ(users.derivations(), before + 4);
+}
+
+TEST(AuthTest, FailedLogonsAreSlowedThenLockedPerUser) {
+    hostd::Users users;
+    users.add("TESTER", "secret");
+    users.add("OTHER", "other");
+    hostd::ThrottleOptions t;
+    t.freeFailures = 2;
+    t.firstDelay = milliseconds(100);
+    t.maxDelay = milliseconds(1000);
+    t.lockAfter = 6;
+    t.lockTime = milliseconds(60000);
+    users.setThrottle(t);
+
+    Clock::time_point now = Clock::now();
+    // failure number -> the delay of its answer
+    const long expected[] = {0, 0, 100, 200, 400, 800};
+    for (long delay : expected) {
+        hostd::Logon l = users.logon("tester", "wrong", now);
+        EXPECT_EQ(l.result, hostd::Logon::Rejected);
+        EXPECT_EQ(l.delay, milliseconds(delay));
+        now += milliseconds(delay);
+        // Another user is not held up by it.
+        EXPECT_TRUE(users.logon("OTHER", "other", now));
+    }
+    // Locked now, the right password as well, without a look at it.
+    auto derivations = users.derivations();
+    hostd::Logon locked = users.logon("TESTER", "secret", now + milliseconds(1000));
+    EXPECT_EQ(locked.result, hostd::Logon::Locked);
+    EXPECT_EQ(locked.retryAfterSeconds, 59);
+    EXPECT_NE(locked.message("TESTER").find("try again in 59 seconds"), std::string::npos);
+    EXPECT_EQ(users.derivations(), derivations);
+    // After the lock the right password is taken and the count starts afresh.
+    now += milliseconds(60000);
+    EXPECT_TRUE(users.logon("TESTER", "secret", now));
+    EXPECT_EQ(users.logon("TESTER", "wrong", now).delay, milliseconds(0));
+}
+
+TEST(AuthTest, AGuessInTheWaitingTimeIsNotChecked) {
+    hostd::Users users;
+    users.add("TESTER", "secret");
+    hostd::ThrottleOptions t;
+    t.freeFailures = 0;
+    t.firstDelay = milliseconds(500);
+    users.setThrottle(t);
+    Clock::time_point now = Clock::now();
+    EXPECT_EQ(users.logon("TESTER", "wrong", now).delay, milliseconds(500));
+    EXPECT_EQ(users.logon("TESTER", "secret", now + milliseconds(100)).result,
+              hostd::Logon::Locked);
+    EXPECT_TRUE(users.logon("TESTER", "secret", now + milliseconds(500)));
+}
+
+TEST(AuthTest, UnknownNamesAreThrottledLikeKnownOnesWithinABoundedTable) {
+    hostd::Users users;
+    users.add("TESTER", "secret");
+    hostd::ThrottleOptions t;
+    t.freeFailures = 1;
+    t.maxTracked = 4;
+    users.setThrottle(t);
+    Clock::time_point now = Clock::now();
+    for (const char* name : {"TESTER", "NOBODY"}) {
+        EXPECT_EQ(users.logon(name, "x", now).delay, milliseconds(0)) << name;
+        EXPECT_EQ(users.logon(name, "x", now + milliseconds(1000)).delay, milliseconds(250))
+            << name;
+    }
+    // A stranger trying many names cannot grow the table, and the names attacked last
+    // stay counted.
+    for (int i = 0; i < 100; ++i)
+        users.logon("N" + std::to_string(i), "x", now + milliseconds(2000 + i));
+    EXPECT_EQ(users.logon("N99", "x", now + milliseconds(2200)).result, hostd::Logon::Rejected);
+    EXPECT_EQ(users.logon("N99", "x", now + milliseconds(2201)).result, hostd::Logon::Locked);
+}
+
+TEST(AuthTest, AUsersFileOthersCanWriteIsRefused) {
+    TempDir dir;
+    std::string file = dir.file("users.txt");
+    TempDir::write(file, "TESTER\t" + hostd::Users::hashPassword("secret", 1000) + "\n");
+    ::chmod(file.c_str(), 0666);
+    hostd::Users users;
+    try {
+        users.loadFile(file);
+        ADD_FAILURE() << "a world-writable users file was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("can be written by other users"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(users.empty());
+    ::chmod(file.c_str(), 0600);
+    users.loadFile(file);
+    EXPECT_TRUE(users.check("TESTER", "secret"));
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+// koralt-hostd as a stranger, a careless client or a crowd meets it: what it keeps across a
+// restart, whom it serves, and that no client locks out the others.
+#include "../core/TempDir.h"
+#include "RawClient.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+using namespace hostdtest;
+
+namespace {
+
+const std::string kPing = std::string("ZYPPing ") + kUser + " " + kPassword;
+
+std::string ask(int port, const std::string& payload, int waitMs = 5000) {
+    return payloadOf(exchange(port, payload, waitMs).bytes);
+}
+
+TEST(ServerStoreTest, WhatWasSavedIsThereAfterARestart) {
+    TempDir dir;
+    hostd::ServerOptions o;
+    o.storeFile = dir.file("koralt-hostd.db");
+    const std::string seeded = "OPER.KORALT.VIEWS";
+    {
+        hostd::Server s(o);
+        s.loadData(KORALT_SOURCE_DIR "/examples/hostd");
+        s.start();
+        EXPECT_EQ(ask(s.port(), "ZYPPutFile OPERATOR koralt OPER.NEW VIEW=V1\r").substr(0, 2),
+                  "0 ");
+        // A seeded file changed by the operator stays changed: the seed is for a new
+        // store only.
+        EXPECT_EQ(ask(s.port(), "ZYPPutFile OPERATOR koralt " + seeded + " VIEW=MINE").substr(0, 2),
+                  "0 ");
+        EXPECT_EQ(ask(s.port(), "ZYPDeleteObject 00000000000A0001").substr(0, 2), "0 ")
+            << "the sample store has RTR-BOS-01";
+        s.stop();
+    }
+    hostd::Server s(o);
+    s.loadData(KORALT_SOURCE_DIR "/examples/hostd");
+    s.start();
+    EXPECT_EQ(ask(s.port(), "ZYPGetFile OPERATOR koralt OPER.NEW"), "0 VIEW=V1\r");
+    EXPECT_EQ(ask(s.port(), "ZYPGetFile OPERATOR koralt " + seeded), "0 VIEW=MINE");
+    EXPECT_EQ(ask(s.port(), "ZYPDeleteObject 00000000000A0001").substr(0, 2), "8 ");
+}
+
+TEST(ServerStoreTest, AStoreThatIsNoDatabaseIsRefusedInWords) {
+    TempDir dir;
+    TempDir::write(dir.file("koralt-hostd.db"), std::string(4096, 'x'));
+    hostd::ServerOptions o;
+    o.storeFile = dir.file("koralt-hostd.db");
+    try {
+        hostd::Server s(o);
+        ADD_FAILURE() << "a file of x was taken for a store";
+    } catch (const hostd::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(o.storeFile.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST(ServerFailureTest, ARequestWhoseWorkFailsIsAnsweredAndTheServerGoesOn) {
+    hostd::ServerOptions o;
+    o.handle = [](const std::string& payload) -> hostd::Reply {
+        if (payload == "ALLOC")
+            throw std::bad_alloc();
+        if (payload == "THROW")
+            throw std::runtime_error("the work broke");
+        if (payload == "ODD")
+            throw 42;
+        return {"0 fine"};
+    };
+    ServerFixture f(o);
+    EXPECT_EQ(ask(f.port(), "ALLOC").substr(0, 2), "8 ");
+    EXPECT_EQ(ask(f.port(), "THROW"), "8 Host server failure: the work broke");
+    EXPECT_EQ(ask(f.port(), "ODD").substr(0, 2), "8 ");
+    EXPECT_EQ(ask(f.port(), "PING"), "0 fine");
+}
+
+TEST(ServerFailureTest, ARepliesTooLargeIsRefusedNotSent) {
+    hostd::ServerOptions o;
+    o.maxReplyBytes = 1000;
+    ServerFixture f(o);
+    f.server.store().putDataset("BIG.FILE", std::string(5000, 'x'));
+    std::string r = ask(f.port(), "ZYPGetFile TESTER secret BIG.FILE");
+    EXPECT_EQ(r.substr(0, 2), "8 ") << r.size();
+    EXPECT_NE(r.find("1000 bytes"), std::string::npos);
+}
+
+TEST(ServerFailureTest, UnknownIdsAreNotEchoedWhole) {
+    ServerFixture f;
+    std::string huge(100000, 'Z');
+    for (const std::string& request :
+         {"ZYPGetChildren " + huge, "ZYPDeleteObject " + huge,
+          "ZYPGetTARQFields TESTER secret " + huge + " N-U-L-L 10",
+          "ZYPGetTARQFields TESTER secret 0 " + huge + " 10", "ZYP" + huge}) {
+        std::string r = ask(f.port(), request);
+        EXPECT_FALSE(r.empty());
+        EXPECT_LT(r.size(), 300u) << request.substr(0, 20);
+    }
+}
+
+// A socket made as another local user: the kernel records the user that creates it.
+int socketOf(uid_t uid) {
+    int fd = -1;
+    std::thread([&] {
+        // setfsuid changes this thread alone.
+        ::syscall(SYS_setfsuid, uid);
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::syscall(SYS_setfsuid, ::geteuid());
+    }).join();
+    return fd;
+}
+
+RawReply exchangeAs(uid_t uid, int port, const std::string& payload) {
+    int fd = socketOf(uid);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    RawReply r;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        std::string frame = hostd::requestFrame("5.1.0.1", payload);
+        (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        char buf[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 5000) > 0) {
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                r.closed = true;
+                break;
+            }
+            r.bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return r;
+}
+
+TEST(ServerPeerTest, OnlyTheUserRunningTheServerIsServed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a socket as another user needs root";
+    const uid_t stranger = 65534;
+    ServerFixture f;
+    f.server.store().addClass({"Router", "000101"});
+    f.server.store().addObject({"0000000000000001", "Router", "R1", "", "", "", ""});
+    // Requests without credentials are exactly what a stranger must not get through.
+    RawReply r = exchangeAs(stranger, f.port(), "ZYPDeleteObject 0000000000000001");
+    EXPECT_TRUE(r.closed);
+    EXPECT_EQ(payloadOf(r.bytes), "8 Host server koralt-hostd serves only the user that runs it.");
+    EXPECT_TRUE(f.server.store().findObject("0000000000000001"));
+    exchangeAs(stranger, f.port(), "ZYPQuit");
+    EXPECT_FALSE(f.server.waitForStop(std::chrono::milliseconds(200)));
+    EXPECT_EQ(ask(f.port(), kPing).substr(0, 2), "0 ");
+
+    hostd::ServerOptions o;
+    o.servedUsers = {stranger};
+    ServerFixture named(o);
+    EXPECT_EQ(payloadOf(exchangeAs(stranger, named.port(), kPing).bytes).substr(0, 2), "0 ");
+}
+
+TEST(ServerLogonTest, FailedLogonsAreAnsweredLateWithoutHoldingOthers) {
+    hostd::ServerOptions o;
+    o.throttle.freeFailures = 0;
+    o.throttle.firstDelay = std::chrono::milliseconds(1500);
+    ServerFixture f(o);
+    f.server.users().add("OTHER", "other");
+    std::atomic<int> late{0};
+    std::vector<std::thread> guessers;
+    for (int i = 0; i < 8; ++i)
+        guessers.emplace_back([&, i] {
+            std::string r = ask(f.port(), "ZYPPing G" + std::to_string(i) + " wrong", 10000);
+            if (r.substr(0, 3) == "12 ")
+                ++late;
+        });
+    // The guessers' answers wait; the server's workers do not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The same name again in its waiting time: not even looked at.
+    EXPECT_NE(ask(f.port(), "ZYPPing G0 wrong").find("try again in 2 seconds"), std::string::npos);
+    for (int i = 0; i < 5; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        RawReply r = exchange(f.port(), "ZYPPing OTHER other", 1000);
+        EXPECT_TRUE(r.closed);
+        EXPECT_EQ(payloadOf(r.bytes).substr(0, 2), "0 ");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    for (auto& t : guessers)
+        t.join();
+    EXPECT_EQ(late, 8);
+}
+
+// The lock-out cases: a crowd that holds connections open must not keep a normal client
+// from its answers.
+void expectPromptAnswers(int port) {
+    for (int i = 0; i < 5; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        RawReply r = exchange(port, kPing, 1000);
+        EXPECT_TRUE(r.closed) << "no whole answer within a second";
+        EXPECT_EQ(payloadOf(r.bytes).substr(0, 2), "0 ");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+}
+
+TEST(ServerLockOutTest, IdleConnectionsLockNobodyOut) {
+    ServerFixture f;
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(f.port()));
+        ASSERT_TRUE(idle.back()->connected());
+        if (i % 2)
+            idle.back()->send("ZYPClient 5.1.0.1 100 ZYPPing"); // and never the rest
+    }
+    for (int i = 0; i < 500 && f.server.connectionsAccepted() < 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    expectPromptAnswers(f.port());
+    // And a stop does not wait for them.
+    auto start = std::chrono::steady_clock::now();
+    f.server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(ServerLockOutTest, ClientsThatNeverReadTheirRepliesLockNobodyOut) {
+    ServerFixture f;
+    f.server.store().putDataset("BIG.FILE", std::string(4 << 20, 'k'));
+    std::vector<std::unique_ptr<RawConnection>> stuck;
+    for (int i = 0; i < 32; ++i) {
+        stuck.push_back(std::make_unique<RawConnection>(f.port()));
+        stuck.back()->send(hostd::requestFrame("5.1.0.1", "ZYPGetFile TESTER secret BIG.FILE"));
+    }
+    // Every reply is on its way and none is read.
+    for (auto& c : stuck)
+        ASSERT_TRUE(c->readable(20000));
+    expectPromptAnswers(f.port());
+}
+
+TEST(ServerLockOutTest, HostileWildcardsAgainstALargeFieldLockNobodyOut) {
+    ServerFixture f;
+    auto& st = f.server.store();
+    st.addClass({"Router", "000101"});
+    st.addObject({"0000000000000001", "Router", "R1", "", "", "", ""});
+    st.setField("0000000000000001", {"Notes", "CHARVAR", std::string(60000, 'a')});
+    std::string pattern;
+    for (int i = 0; i < 250; ++i)
+        pattern += "*a";
+    pattern += "*b";
+    std::vector<std::thread> hostile;
+    for (int i = 0; i < 8; ++i)
+        hostile.emplace_back([&] {
+            ask(f.port(),
+                "ZYPQuery \"TESTER\" \"secret\" \"0\" \"*\" \"\" \"\" \"\" \"\" \"Notes\" "
+                "\"=\" \"" +
+                    pattern + "\"");
+        });
+    expectPromptAnswers(f.port());
+    for (auto& t : hostile)
+        t.join();
+}
+
+TEST(ServerRequestLimitsTest, NumbersOutOfRangeAreRefusedInWords) {
+    ServerFixture f;
+    auto& st = f.server.store();
+    st.addClass({"Router", "000101"});
+    st.addObject({"0000000000000001", "Router", "R1", "", "", "", ""});
+    st.setField("0000000000000001", {"Speed", "INTEGER", "10"});
+    st.setField("0000000000000001", {"Load", "FLOATING", "0.5"});
+    for (const char* bad : {"1e300", "nan", "-1", "2147483648", "abc", "1.5"}) {
+        std::string count(bad);
+        EXPECT_NE(ask(f.port(), "ZYPGetTARQFields TESTER secret 0000000000000001 N-U-L-L " + count)
+                      .find("Maximum lines " + count + " is not a whole number"),
+                  std::string::npos)
+            << bad;
+        EXPECT_EQ(ask(f.port(), "ZYPQuery \"TESTER\" \"secret\" \"" + count + "\" \"*\" \"R*\"")
+                      .substr(0, 2),
+                  "8 ")
+            << bad;
+    }
+    auto set = [&](const std::string& field, const std::string& type, const std::string& value) {
+        return ask(f.port(), "ZYPSetTARQField TESTER secret Router 0000000000000001 " + field +
+                                 " '" + type + "' " + value);
+    };
+    for (const char* bad : {"1e300", "nan", "2147483648", "-2147483649", "1.0", "0x10", ""})
+        EXPECT_NE(set("Speed", "INTEGER", bad).find(" 8 20 "), std::string::npos) << bad;
+    EXPECT_NE(set("Speed", "INTEGER", "-2147483648").find(" 0 0 "), std::string::npos);
+    for (const char* bad : {"nan", "inf", "1e999", "x"})
+        EXPECT_NE(set("Load", "FLOATING", bad).find(" 8 20 "), std::string::npos) << bad;
+    EXPECT_NE(set("Load", "FLOATING", "1e300").find(" 0 0 "), std::string::npos);
+    EXPECT_EQ(st.field("0000000000000001", "Speed")->value, "-2147483648");
+}
+
+// The backlog of the listening socket, as the kernel reports it (ss prints it as the
+// listener's Send-Q).
+long listenBacklogOf(int port) {
+    std::string cmd = "ss -Hltn 'sport = :" + std::to_string(port) + "' 2>/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return -1;
+    char state[32] = {0};
+    long recvQ = -1, sendQ = -1;
+    int got = std::fscanf(p, "%31s %ld %ld", state, &recvQ, &sendQ);
+    ::pclose(p);
+    return got == 3 ? sendQ : -1;
+}
+
+TEST(ServerBacklogTest, ListensWithTheSystemsLargestBacklog) {
+    ServerFixture f;
+    long backlog = listenBacklogOf(f.port());
+    if (backlog < 0)
+        GTEST_SKIP() << "ss is not available";
+    long system = 0;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> system;
+    EXPECT_EQ(backlog, system);
+}
+
+TEST(ServerBacklogTest, ABurstOfClientsIsServedWhole) {
+    ServerFixture f;
+    std::atomic<int> good{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 300; ++i)
+        clients.emplace_back([&] {
+            if (ask(f.port(), kPing, 10000).substr(0, 2) == "0 ")
+                ++good;
+        });
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(good, 300);
+}
+
+} // namespace
