@@ -42,23 +42,23 @@ public:
     QKControlCard& operator=(const QKControlCard&) = delete;
     ~QKControlCard() override;
 
-    TsString description() const { return description_; }
+    const TsString& description() const { return description_; }
     QKControlCard& setDescription(const TsString& t);
-    TsString statement() const { return statement_; }
+    const TsString& statement() const { return statement_; }
     QKControlCard& setStatement(const TsString& t);
-    TsString statementType() const { return statementType_; }
+    const TsString& statementType() const { return statementType_; }
     QKControlCard& setStatementType(const TsString& t);
-    TsString aggChildType() const { return aggChildType_; }
+    const TsString& aggChildType() const { return aggChildType_; }
     QKControlCard& setAggChildType(const TsString& t);
-    TsString tarqViewQuery() const { return tarqViewQuery_; }
+    const TsString& tarqViewQuery() const { return tarqViewQuery_; }
     QKControlCard& setTarqViewQuery(const TsString& t);
-    TsString tarqClass() const { return tarqClass_; }
+    const TsString& tarqClass() const { return tarqClass_; }
     QKControlCard& setTarqClass(const TsString& t);
-    TsString objectName() const { return objectName_; }
+    const TsString& objectName() const { return objectName_; }
     QKControlCard& setObjectName(const TsString& t);
-    TsString fieldId() const { return fieldId_; }
+    const TsString& fieldId() const { return fieldId_; }
     QKControlCard& setFieldId(const TsString& t);
-    TsString objectId() const { return objectId_; }
+    const TsString& objectId() const { return objectId_; }
     QKControlCard& setObjectId(const TsString& t);
 
     sObjType objType() const { return objType_; }

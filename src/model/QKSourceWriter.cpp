@@ -7,12 +7,19 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
 
-void appendStatementText(std::string& out, const QKControlCard& card, std::string_view lineEnd,
-                         std::string_view separator) {
-    const TsString keyword = card.statement();
-    QKStatementTextBuilder builder(out, keyword.view(), lineEnd, separator);
+namespace {
+
+void appendOperands(QKStatementTextBuilder& builder, const QKControlCard& card) {
     for (const sControlDef* c = card.firstControl(); c; c = c->next)
         builder.add(c->operand.view(), c->value.view(), c->kind == kindCheckbox);
+}
+
+} // namespace
+
+void appendStatementText(std::string& out, const QKControlCard& card, std::string_view lineEnd,
+                         std::string_view separator) {
+    QKStatementTextBuilder builder(out, card.statement().view(), lineEnd, separator);
+    appendOperands(builder, card);
 }
 
 TsString statementText(const QKControlCard& card, std::string_view lineEnd,
@@ -24,11 +31,27 @@ TsString statementText(const QKControlCard& card, std::string_view lineEnd,
 
 namespace {
 
-void appendTree(std::string& out, const TsCnrTree& tree, std::string_view lineEnd,
-                std::string_view separator) {
+// An upper bound of what the trees' statements take, so that the text is allocated once.
+std::size_t sizeBound(const TsCnrTree& tree, QKStatementTextBuilder& builder,
+                      std::string_view lineEnd) {
+    std::size_t n = 0;
     for (TsCnrCursor c(tree); c.current(); c.next()) {
         if (auto* card = dynamic_cast<const QKControlCard*>(c.current())) {
-            appendStatementText(out, *card, lineEnd, separator);
+            builder.restart(card->statement().view());
+            n += lineEnd.size();
+            for (const sControlDef* d = card->firstControl(); d; d = d->next)
+                n += builder.sizeBound(d->operand.view(), d->value.view());
+        }
+    }
+    return n;
+}
+
+void appendTree(const TsCnrTree& tree, QKStatementTextBuilder& builder, std::string& out,
+                std::string_view lineEnd) {
+    for (TsCnrCursor c(tree); c.current(); c.next()) {
+        if (auto* card = dynamic_cast<const QKControlCard*>(c.current())) {
+            builder.restart(card->statement().view());
+            appendOperands(builder, *card);
             out.append(lineEnd);
         }
     }
@@ -36,20 +59,37 @@ void appendTree(std::string& out, const TsCnrTree& tree, std::string_view lineEn
 
 } // namespace
 
+int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& second,
+                 const TsString& programVersion, const TsString& languageVersion, int lineEndMode,
+                 std::string_view separator, std::time_t when) {
+    const std::string_view lineEnd = lineEndForMode(lineEndMode);
+    if (first.isEmpty() && second.isEmpty()) {
+        out.append(TsStringTable::get(336).view());
+        return 0;
+    }
+    const std::string header = [&] {
+        std::string h;
+        appendSourceHeader(h, localHeaderDateTime(when), programVersion, languageVersion, lineEnd);
+        return h;
+    }();
+    QKStatementTextBuilder builder(out, std::string_view(), lineEnd, separator);
+    const std::size_t bound =
+        header.size() + sizeBound(first, builder, lineEnd) + sizeBound(second, builder, lineEnd);
+    if (out.capacity() < out.size() + bound)
+        out.reserve(out.size() + bound);
+    out.append(header);
+    appendTree(first, builder, out, lineEnd);
+    appendTree(second, builder, out, lineEnd);
+    return 1;
+}
+
 TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
                         const TsString& programVersion, const TsString& languageVersion,
                         int lineEndMode, int& result, std::string_view separator,
                         std::time_t when) {
-    const std::string_view lineEnd = lineEndForMode(lineEndMode);
-    result = 1;
-    if (first.isEmpty() && second.isEmpty()) {
-        result = 0;
-        return TsStringTable::get(336);
-    }
     std::string out;
-    appendSourceHeader(out, localHeaderDateTime(when), programVersion, languageVersion, lineEnd);
-    appendTree(out, first, lineEnd, separator);
-    appendTree(out, second, lineEnd, separator);
+    result = appendSource(out, first, second, programVersion, languageVersion, lineEndMode,
+                          separator, when);
     return TsString(std::move(out));
 }
 

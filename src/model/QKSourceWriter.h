@@ -42,6 +42,14 @@ TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
                         std::string_view separator = kDefaultSeparator,
                         std::time_t when = std::time(nullptr));
 
+// The same source appended to out, which may already hold the memory it needs (the
+// text is reserved at once from an upper bound of its size otherwise). Returns the
+// result flag.
+int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& second,
+                 const TsString& programVersion, const TsString& languageVersion, int lineEndMode,
+                 std::string_view separator = kDefaultSeparator,
+                 std::time_t when = std::time(nullptr));
+
 // The source of the site's two built trees (resource build tree first), from any thread:
 // the trees are read on the GUI thread in one step, with the site's separator.
 TsString generateSource(QKSourceSite& site, const TsString& programVersion,

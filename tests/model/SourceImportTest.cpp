@@ -189,6 +189,13 @@ TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
         const TsString text2 = generateSource(r2, v2, "5.1.0.1", "2.3", mode, again, "#");
         // The same but for the header's time, which may have moved on.
         EXPECT_EQ(body(text2, mode), body(text, mode));
+        // Written into memory already held, behind what it holds, with a fixed time.
+        std::string held = "kept";
+        held.reserve(1 << 16);
+        const char* const memory = held.data();
+        EXPECT_EQ(appendSource(held, r1, v1, "5.1.0.1", "2.3", mode, "#", 0), 1);
+        EXPECT_EQ(held.data(), memory);
+        EXPECT_EQ(held, "kept" + generateSource(r1, v1, "5.1.0.1", "2.3", mode, any, "#", 0).str());
     }
 }
 

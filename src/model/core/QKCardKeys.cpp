@@ -1,5 +1,6 @@
 #include "model/core/QKCardKeys.h"
 
+#include <cstddef>
 #include <cstring>
 
 void copyKeyField(char* field, std::size_t size, std::string_view text) {
@@ -41,12 +42,17 @@ std::uint32_t byteSum(const char* field, std::size_t size) {
     return sum;
 }
 
+// Key fields are zero-filled behind their text (makeStatementKey, makeObjectKey), so two
+// fields hold the same text exactly when all their bytes are equal.
 template <std::size_t N> bool same(const char (&a)[N], const char (&b)[N]) {
-    return std::strncmp(a, b, N) == 0;
+    return std::memcmp(a, b, N) == 0;
 }
 
+constexpr char dontCareField[sizeof "<DONT_CARE>"] = "<DONT_CARE>";
+
 template <std::size_t N> bool isDontCare(const char (&f)[N]) {
-    return std::strncmp(f, dontCare, N) == 0;
+    static_assert(N >= sizeof dontCareField);
+    return std::memcmp(f, dontCareField, sizeof dontCareField) == 0;
 }
 
 } // namespace
@@ -70,7 +76,9 @@ std::uint32_t hashTarqClassKey(std::uint32_t, const void* key) {
 std::int32_t compareStatementKeys(const void* stored, const void* key) {
     auto* a = static_cast<const sStatementKey*>(stored);
     auto* b = static_cast<const sStatementKey*>(key);
-    return same(a->keyword, b->keyword) && same(a->type, b->type) ? 0 : 1;
+    // keyword and type lie side by side: one comparison covers both.
+    static_assert(offsetof(sStatementKey, type) == sizeof a->keyword);
+    return std::memcmp(a->keyword, b->keyword, sizeof a->keyword + sizeof a->type) == 0 ? 0 : 1;
 }
 
 std::int32_t compareObjectKeys(const void* stored, const void* key) {

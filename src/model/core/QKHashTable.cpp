@@ -56,8 +56,9 @@ void freeChain(sHashNode* node) {
 // Finds the first node of key's chain that equals the key and satisfies the predicate
 // (when one is given). Reports the link that points at it, so callers can unlink it.
 // Sorted chains end the search at the first greater element.
-sHashNode** findLink(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
-    sHashNode** link = &t->buckets[bucketOf(t, key)];
+sHashNode** findLinkFrom(sHashTable* t, sHashNode** head, const void* key, QKPredicateFn predicate,
+                         void* context) {
+    sHashNode** link = head;
     bool sorted = modeOf(t) == hashModeSorted;
     for (; *link; link = &(*link)->next) {
         std::int32_t c = t->compare(elementOf(*link), key);
@@ -67,6 +68,10 @@ sHashNode** findLink(sHashTable* t, const void* key, QKPredicateFn predicate, vo
             return nullptr;
     }
     return nullptr;
+}
+
+sHashNode** findLink(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
+    return findLinkFrom(t, &t->buckets[bucketOf(t, key)], key, predicate, context);
 }
 
 void unlinkAndFree(sHashTable* t, sHashNode** link) {
@@ -223,14 +228,15 @@ bool hashInsert(sHashTable* t, const void* element) {
 }
 
 void* hashFind(sHashTable* t, const void* key) {
-    sHashNode** link = findLink(t, key, nullptr, nullptr);
+    // The key is hashed once: the chain head found here also takes a move to the front.
+    sHashNode** head = &t->buckets[bucketOf(t, key)];
+    sHashNode** link = findLinkFrom(t, head, key, nullptr, nullptr);
     if (!link) {
         hashError = hashErrNotFound;
         return nullptr;
     }
     sHashNode* node = *link;
     if (modeOf(t) == hashModeMoveToFront) {
-        sHashNode** head = &t->buckets[bucketOf(t, key)];
         if (*head != node) {
             *link = node->next;
             node->next = *head;

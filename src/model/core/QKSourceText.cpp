@@ -5,6 +5,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -43,6 +44,14 @@ void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_vi
         out_.append(",").append(lineEnd_).append("  ");
     appendBroken(rendered_);
     ++written_;
+}
+
+std::size_t QKStatementTextBuilder::sizeBound(std::string_view operandKeyword,
+                                              std::string_view value) const {
+    const std::size_t rendered =
+        std::max(operandKeyword.size(), keyword_.size() + 5) + 1 + value.size();
+    const std::size_t breaks = rendered / kSourcePieceLength;
+    return 1 + lineEnd_.size() + 2 + rendered + breaks * (marker_.size() + lineEnd_.size());
 }
 
 void QKStatementTextBuilder::appendBroken(std::string_view rendered) {

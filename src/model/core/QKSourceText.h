@@ -38,6 +38,14 @@ public:
     // statement keyword and MAIN_ZYP_TYPE for TYPE.
     void add(std::string_view operandKeyword, std::string_view value, bool checkbox);
     std::size_t operandsWritten() const { return written_; }
+    // Goes on with the next statement, keeping the marker and the buffers, so that one
+    // builder writes a whole source.
+    void restart(std::string_view statementKeyword) {
+        keyword_ = statementKeyword;
+        written_ = 0;
+    }
+    // What add() appends at most for an operand of this keyword and value.
+    std::size_t sizeBound(std::string_view operandKeyword, std::string_view value) const;
 
 private:
     void appendBroken(std::string_view rendered);
