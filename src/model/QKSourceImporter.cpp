@@ -78,6 +78,50 @@ bool equalsUpper(std::string_view upperKey, std::string_view keyword) {
 
 } // namespace
 
+std::size_t QKImportPlan::applySlice(TsCnrTree& resourceTree, TsCnrTree& viewTree, std::size_t from,
+                                     std::chrono::steady_clock::duration budget) {
+    const auto start = std::chrono::steady_clock::now();
+    constexpr std::size_t run = 256; // cards per look at the clock
+    std::vector<TsCnrPlacement> batch;
+    batch.reserve(run);
+    std::size_t at = from;
+    while (at < placements_.size()) {
+        // One run: consecutive cards of the same tree.
+        const QKBuildTree which = placements_[at].tree;
+        TsCnrTree& target = which == QKBuildTree::resources ? resourceTree : viewTree;
+        const std::size_t begin = at;
+        batch.clear();
+        for (; at < placements_.size() && at - begin < run && placements_[at].tree == which; ++at)
+            if (!placements_[at].handedOver)
+                batch.push_back({placements_[at].card, placements_[at].parent});
+        target.addBatch(batch.data(), batch.size());
+        for (std::size_t i = begin; i < at; ++i)
+            if (placements_[i].card->tree() == &target)
+                placements_[i].handedOver = true;
+        if (std::chrono::steady_clock::now() - start >= budget)
+            break;
+    }
+    return at;
+}
+
+void applyImportPlan(QKSourceSite& site, QKImportPlan& plan,
+                     const std::function<void(std::size_t placed, std::size_t total)>& progress) {
+    const std::size_t total = plan.placements().size();
+    if (total == 0)
+        return;
+    site.lockBuiltTrees(true);
+    std::size_t done = 0;
+    while (done < total) {
+        TsThread::runOnGui([&] {
+            done = plan.applySlice(site.resourceBuildTree(), site.viewBuildTree(), done,
+                                   std::chrono::milliseconds(30));
+        });
+        if (progress)
+            progress(done, total);
+    }
+    site.lockBuiltTrees(false);
+}
+
 void fillInstance(QKControlCard& instance, const sStatement& statement) {
     for (sControlDef* c = instance.firstControl(); c; c = c->next) {
         const bool isType = equalsUpper(mainTypeOperand, c->operand.view());
@@ -183,12 +227,14 @@ QKTemplateLookup statementTableLookup() {
 int instantiateStatements(QKSourceSite& site, const sStatement* first,
                           const QKTemplateLookup& lookup) {
     QKImportPlan plan = planImport(first, lookup);
-    if (plan.result() == 0)
-        TsThread::runOnGui([&] { plan.applyTo(site.resourceBuildTree(), site.viewBuildTree()); });
+    applyImportPlan(site, plan);
     return plan.result();
 }
 
 namespace {
+
+// "Open file %1: %2 of %3 statements placed."
+constexpr unsigned long importProgressText = 16100;
 
 // The bytes left in an open file, or -1 when the handle cannot tell.
 long remainingSize(std::FILE* file) {
@@ -204,6 +250,7 @@ long remainingSize(std::FILE* file) {
 
 void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileName, int mergeMode,
                     const QKTemplateLookup& lookup) {
+    const auto started = std::chrono::steady_clock::now();
     site.enableMenus(false);
     const long size = file ? remainingSize(file) : -1;
     site.showRightOpening(true);
@@ -212,7 +259,15 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
         QKStatementList list;
         if (file)
             parseStatementFile(file, size, list.head(), site.separator().view());
-        rc = instantiateStatements(site, list.first(), lookup);
+        QKImportPlan plan = planImport(list.first(), lookup);
+        rc = plan.result();
+        // A long open says how far it has come; a short one would only flicker.
+        applyImportPlan(site, plan, [&](std::size_t placed, std::size_t total) {
+            if (placed < total &&
+                std::chrono::steady_clock::now() - started >= std::chrono::seconds(1))
+                site.setStatusText(TsStringTable::format(importProgressText, fileName,
+                                                         TsString(placed), TsString(total)));
+        });
     }
     site.setSourceModified(mergeMode ? 1 : 0);
     site.enableMenus(true);

@@ -21,6 +21,7 @@
 #include "model/core/QKSourceReader.h"
 #include "tessel/core/TsString.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -70,6 +71,12 @@ public:
         applyTo(viewTree, QKBuildTree::views);
     }
 
+    // Hands the cards from placement `from` on to their trees, a run at a time, until
+    // `budget` has passed or every card is in; returns where the next slice starts. Call
+    // on the thread that owns the trees; each slice keeps that thread about `budget`.
+    std::size_t applySlice(TsCnrTree& resourceTree, TsCnrTree& viewTree, std::size_t from,
+                           std::chrono::steady_clock::duration budget);
+
     void add(QKControlCard* card, QKControlCard* parent, QKBuildTree tree);
 
 private:
@@ -104,7 +111,18 @@ public:
     virtual void setSourceModified(int modified) = 0;
     // An information message box owned by the main window.
     virtual void showInformation(const TsString& title, const TsString& text) = 0;
+    // Keeps the operator's hands off the built trees (keys, clicks, drags, drops) while
+    // an import places its cards; the program's own changes go on.
+    virtual void lockBuiltTrees(bool locked) { (void)locked; }
 };
+
+// Hands a plan's cards to the site's built trees in slices of at most about 30 ms of the
+// GUI thread each, with the trees locked from the operator meanwhile; progress (when
+// given) runs on the calling thread after each slice with the cards placed so far and
+// their number. From the GUI thread itself the slices run back to back.
+void applyImportPlan(
+    QKSourceSite& site, QKImportPlan& plan,
+    const std::function<void(std::size_t placed, std::size_t total)>& progress = {});
 
 // Imports the list into the site's built trees: the cards are built on the calling
 // thread and added in one step on the GUI thread. 0 when at least one statement

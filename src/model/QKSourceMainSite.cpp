@@ -3,6 +3,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKSourceWriter.h"
+#include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsMessageBox.h"
 
 TsCnrTree& QKSourceMainSite::resourceBuildTree() {
@@ -34,6 +35,11 @@ void QKSourceMainSite::showInformation(const TsString& title, const TsString& te
     TsMessageBox box(window_);
     box.setTitle(title);
     box.show(text, TsMessageBox::okButton, TsMessageBox::informationIcon);
+}
+
+void QKSourceMainSite::lockBuiltTrees(bool locked) {
+    window_->resourceBuildTree()->setOperatorLocked(locked);
+    window_->viewBuildTree()->setOperatorLocked(locked);
 }
 
 int instantiateStatements(QKMainWindow* window, const sStatement* first) {

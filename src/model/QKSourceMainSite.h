@@ -27,6 +27,7 @@ public:
     void setSourceFileName(const TsString& name) override;
     void setSourceModified(int modified) override;
     void showInformation(const TsString& title, const TsString& text) override;
+    void lockBuiltTrees(bool locked) override;
 
 private:
     QKMainWindow* window_;

@@ -225,3 +225,70 @@ TEST(Writer, EmptyTreesAndTheHeader) {
 }
 
 } // namespace
+
+namespace {
+
+// Built trees of plain data, and what the import asked of the window.
+struct SlicedSite : QKSourceSite {
+    TsCnrTree res, views;
+    std::vector<std::string> log;
+    TsCnrTree& resourceBuildTree() override { return res; }
+    TsCnrTree& viewBuildTree() override { return views; }
+    TsString separator() override { return "|"; }
+    void enableMenus(bool) override {}
+    void showRightOpening(bool) override {}
+    void setStatusText(const TsString&) override {}
+    void setSourceFileName(const TsString&) override {}
+    void setSourceModified(int) override {}
+    void showInformation(const TsString&, const TsString&) override {}
+    void lockBuiltTrees(bool locked) override { log.push_back(locked ? "locked" : "unlocked"); }
+};
+
+} // namespace
+
+// However finely the cards are handed over, the trees come out as in one step, the
+// operator is kept off the trees meanwhile, and progress only goes forward.
+TEST(Importer, SlicedHandOverGivesTheSameTreesWithTheTreesLocked) {
+    Templates t;
+    std::string source;
+    for (int i = 0; i < 700; ++i)
+        source += i % 7 == 0   ? "AGG=A" + std::to_string(i) + ",TYPE=GROUP\n"
+                  : i == 350   ? "VIEW=V\n"
+                  : i % 3 == 0 ? "AGGC=C" + std::to_string(i) + "\n"
+                               : "IP_HOST=R" + std::to_string(i) + ",TYPE=ROUTER\n";
+    QKStatementList list;
+    parseStatementText(source, list.head());
+    TsCnrTree r1, v1;
+    planImport(list.first(), t.lookup()).applyTo(r1, v1);
+
+    // No time at all per slice: every slice still hands over one run of cards.
+    QKImportPlan plan = planImport(list.first(), t.lookup());
+    TsCnrTree r2, v2;
+    std::size_t at = 0, slices = 0;
+    while (at < plan.placements().size()) {
+        const std::size_t next = plan.applySlice(r2, v2, at, std::chrono::nanoseconds(0));
+        ASSERT_GT(next, at);
+        at = next;
+        ++slices;
+    }
+    EXPECT_GE(slices, 3u); // runs of 256 cards at most
+    EXPECT_EQ(shape(r2), shape(r1));
+    EXPECT_EQ(shape(v2), shape(v1));
+
+    SlicedSite site;
+    QKImportPlan again = planImport(list.first(), t.lookup());
+    std::size_t last = 0, total = 0;
+    applyImportPlan(site, again, [&](std::size_t placed, std::size_t all) {
+        EXPECT_GT(placed, last);
+        last = placed;
+        total = all;
+        site.log.push_back("progress");
+    });
+    EXPECT_EQ(last, total);
+    EXPECT_EQ(total, r1.count() + v1.count());
+    ASSERT_GE(site.log.size(), 3u);
+    EXPECT_EQ(site.log.front(), "locked");
+    EXPECT_EQ(site.log.back(), "unlocked");
+    EXPECT_EQ(shape(site.res), shape(r1));
+    EXPECT_EQ(shape(site.views), shape(v1));
+}
