@@ -1,38 +1,69 @@
-// KORALT source of 200,000 statements (about 50 MB), read and imported, and written
-// again, each set against a baseline on the same bytes in the same iteration:
-//   - reading (and importing) against a bare line scan (memchr for every line end);
-//   - writing against copying the same number of bytes.
-// Each run reports its ratio as the counter "ratio"; the ratios are printed again at
-// the end. Nothing here asserts a time.
+// KORALT source of 200,000 statements (about 50 MB): read, imported, written and shown,
+// each against a baseline that does the same memory work on the same bytes in the same
+// run. Every figure is taken over several repetitions and reported as its min and
+// median, warm (memory already held: the work repeated in this process) and, where
+// first-touch memory matters, cold (a fresh process per repetition: this program starts
+// itself again with --cold=NAME). At the end one line per figure:
+//
+//   ratio NAME VALUE
+//
+// NAME says what was measured, warm or cold, and min or median. Nothing here asserts a
+// time; the machine may be shared, so compare figures of one run only.
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
+#include "model/core/QKCardKeys.h"
+#include "model/core/QKHashTable.h"
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKSourceText.h"
 #include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsResourceLibrary.h"
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int kStatements = 200000;
+constexpr int kTreeObjects = 100000;
+constexpr int kRepetitions = 5;
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-std::map<std::string, double>& ratios() {
-    static std::map<std::string, double> r;
-    return r;
+// Samples of each figure, by name ("read / line scan, warm"), one per repetition.
+std::map<std::string, std::vector<double>>& samples() {
+    static std::map<std::string, std::vector<double>> s;
+    return s;
+}
+
+void sample(benchmark::State& state, const std::string& name, double work, double baseline) {
+    const double ratio = baseline > 0 ? work / baseline : 0;
+    state.counters["ratio"] = ratio;
+    samples()[name].push_back(ratio);
 }
 
 sControlDef operand(const char* label, const char* keyword, unsigned char kind) {
@@ -52,6 +83,7 @@ struct Templates {
                         unsigned char objType) {
         auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
                                                     0, sObjType{objType, 0});
+        card->setIconId(iconResource);
         card->appendControl(operand("Name", mainCardOperand, kindText));
         if (*type)
             card->appendControl(operand("Type", mainTypeOperand, kindTextRO));
@@ -69,9 +101,9 @@ struct Templates {
     QKControlCard* view = make("View", "VIEW", "", objView);
 
     QKTemplateLookup lookup() {
-        return [this](const TsString& k, const TsString& t) -> QKControlCard* {
+        return [this](std::string_view k, std::string_view t) -> QKControlCard* {
             for (auto& c : cards)
-                if (c->statement() == k && c->statementType() == t)
+                if (c->statement().view() == k && c->statementType().view() == t)
                     return c.get();
             return nullptr;
         };
@@ -131,36 +163,28 @@ std::size_t lineScan(const std::string& text) {
     return lines;
 }
 
-void report(benchmark::State& state, const char* name, double work, double baseline) {
-    const double ratio = baseline > 0 ? work / baseline : 0;
-    state.counters["ratio"] = ratio;
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sourceText().size()));
-    ratios()[name] = ratio;
-}
+// ---- reading, importing, writing: warm ----
 
 void BM_ReadSource(benchmark::State& state) {
     const std::string& text = sourceText();
-    double work = 0, baseline = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(lineScan(text));
         auto t1 = Clock::now();
-        QKStatementList list;
-        parseStatementText(text, list.head());
-        benchmark::DoNotOptimize(list.first());
-        list = QKStatementList();
+        {
+            QKStatementList list;
+            parseStatementText(text, list.head());
+            benchmark::DoNotOptimize(list.first());
+        }
         auto t2 = Clock::now();
-        baseline += seconds(t0, t1);
-        work += seconds(t1, t2);
         state.SetIterationTime(seconds(t1, t2));
+        sample(state, "read / line scan, warm", seconds(t1, t2), seconds(t0, t1));
     }
-    report(state, "read / line scan", work, baseline);
 }
 
 void BM_ReadAndImportSource(benchmark::State& state) {
     const std::string& text = sourceText();
     const QKTemplateLookup lookup = templates().lookup();
-    double work = 0, baseline = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(lineScan(text));
@@ -175,51 +199,358 @@ void BM_ReadAndImportSource(benchmark::State& state) {
         auto t2 = Clock::now();
         if (resources.count() + views.count() != std::size_t(kStatements))
             state.SkipWithError("import lost statements");
-        baseline += seconds(t0, t1);
-        work += seconds(t1, t2);
         state.SetIterationTime(seconds(t1, t2));
+        sample(state, "read and import / line scan, warm", seconds(t1, t2), seconds(t0, t1));
+        state.PauseTiming();
+        resources.deleteAll();
+        views.deleteAll();
+        state.ResumeTiming();
     }
-    report(state, "read and import / line scan", work, baseline);
 }
 
-void BM_WriteSource(benchmark::State& state) {
+struct BuiltTrees {
     TsCnrTree resources, views;
-    {
+    BuiltTrees() {
         QKStatementList list;
         parseStatementText(sourceText(), list.head());
         planImport(list.first(), templates().lookup()).applyTo(resources, views);
     }
-    double work = 0, baseline = 0;
+};
+
+void BM_WriteSourceWarm(benchmark::State& state) {
+    static BuiltTrees trees;
+    std::string out, copy;
+    appendSource(out, trees.resources, trees.views, "5.1.0.1", "1.0", 1, "|", 0);
+    copy.resize(out.size());
     for (auto _ : state) {
-        int any = 0;
+        const std::size_t held = out.capacity();
+        out.clear(); // keeps its memory
         auto t0 = Clock::now();
-        TsString text = generateSource(resources, views, "5.1.0.1", "1.0", 1, any);
+        appendSource(out, trees.resources, trees.views, "5.1.0.1", "1.0", 1, "|", 0);
         auto t1 = Clock::now();
-        std::string copy(text.size(), '\0');
-        std::memcpy(copy.data(), text.data(), text.size());
+        std::memcpy(copy.data(), out.data(), out.size());
         benchmark::DoNotOptimize(copy.data());
         auto t2 = Clock::now();
-        work += seconds(t0, t1);
-        baseline += seconds(t1, t2);
+        if (out.capacity() != held)
+            state.SkipWithError("the writer did not stay in the memory it held");
         state.SetIterationTime(seconds(t0, t1));
+        sample(state, "write / copy, warm", seconds(t0, t1), seconds(t1, t2));
     }
-    report(state, "write / copy", work, baseline);
 }
 
-BENCHMARK(BM_ReadSource)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadAndImportSource)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WriteSource)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Linear? The same flat list of cards at half and at full length.
+void BM_WriteFlatSiblings(benchmark::State& state) {
+    const int n = int(state.range(0));
+    TsCnrTree flat, none;
+    for (int i = 0; i < n; ++i) {
+        auto* c = static_cast<QKControlCard*>(templates().host->objectCopy());
+        c->setControlValue(mainCardOperand, "R" + TsString(i));
+        flat.add(c);
+    }
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        auto t0 = Clock::now();
+        appendSource(out, flat, none, "5.1.0.1", "1.0", 1, "|", 0);
+        auto t1 = Clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        samples()["write flat " + std::to_string(n) + " (ms), warm"].push_back(seconds(t0, t1) *
+                                                                               1e3);
+    }
+}
+
+// ---- hashFind on the card-file keys against std::unordered_map::find ----
+
+void BM_HashFindCardKeys(benchmark::State& state) {
+    // Keys shaped like a card file's: statement keywords with and without a type.
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const char* keywords[] = {"IP_HOST", "IP_ROUTER", "IP_SUBNET",  "ATM_SWITCH", "ATM_PORT",
+                              "JQE_OS",  "WZM_KDV",   "HXM_DOMAIN", "AGGREGATE",  "VIEW",
+                              "DOMAIN",  "SEGMENT",   "BRIDGE",     "ADAPTER",    "AGGCHILD"};
+    const char* types[] = {"", "ROUTER", "HUB", "CORE", "EDGE", "GROUP", "SERVER", "CLIENT"};
+    for (const char* k : keywords)
+        for (const char* t : types)
+            pairs.emplace_back(k, t);
+    sHashTable* table =
+        hashCreate(sizeof(sStatementKey), 100, hashStatementKey, compareStatementKeys);
+    std::unordered_map<std::string, QKControlCard*> map;
+    std::vector<sStatementKey> probes;
+    std::vector<std::string> mapProbes;
+    for (const auto& [k, t] : pairs) {
+        sStatementKey key = makeStatementKey(k, t, nullptr);
+        hashInsert(table, &key);
+        probes.push_back(key);
+        map.emplace(k + '\x01' + t, nullptr);
+        mapProbes.push_back(k + '\x01' + t);
+    }
+    constexpr int rounds = 2000;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int r = 0; r < rounds; ++r)
+            for (const sStatementKey& p : probes)
+                benchmark::DoNotOptimize(hashFind(table, &p));
+        auto t1 = Clock::now();
+        for (int r = 0; r < rounds; ++r)
+            for (const std::string& p : mapProbes)
+                benchmark::DoNotOptimize(map.find(p));
+        auto t2 = Clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        sample(state, "hashFind / unordered_map find, warm", seconds(t0, t1), seconds(t1, t2));
+    }
+    hashDestroy(table);
+}
+
+// ---- the tree control against a bare QTreeWidget ----
+
+struct Window {
+    TsFrameWindow frame{600, nullptr, nullptr, TsFrameWindow::dialogStyle};
+    TsCnrCtl cnr{601, &frame};
+    Window() { frame.setClient(&cnr); }
+};
+
+QIcon resourceIcon() {
+    QPixmap pm;
+    const auto data = TsResourceLibrary::icons()->iconData(iconResource);
+    pm.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size()));
+    return QIcon(pm);
+}
+
+std::vector<TsCnrPlacement> objectsUnder(TsCnrObj* parent) {
+    std::vector<TsCnrPlacement> batch;
+    batch.reserve(kTreeObjects);
+    for (int i = 0; i < kTreeObjects; ++i)
+        batch.push_back({new TsCnrObj("OBJ" + TsString(i), iconResource), parent});
+    return batch;
+}
+
+// The bare widget: the same rows under one parent, with the same icon, text and data.
+void fillBare(QTreeWidget& bare, const QIcon& icon) {
+    auto* parent = new QTreeWidgetItem(QStringList{"Template"});
+    bare.addTopLevelItem(parent);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(kTreeObjects);
+    for (int i = 0; i < kTreeObjects; ++i) {
+        auto* it = new QTreeWidgetItem();
+        it->setText(0, QStringLiteral("OBJ%1").arg(i));
+        it->setIcon(0, icon);
+        it->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(it)));
+        rows.append(it);
+    }
+    parent->addChildren(rows);
+    parent->setExpanded(true);
+}
+
+void BM_TreeControlFill(benchmark::State& state) {
+    Window w;
+    QTreeWidget bare;
+    const QIcon icon = resourceIcon();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TsCnrObj* parent = w.cnr.addObject(new TsCnrObj("Template", iconResource));
+        std::vector<TsCnrPlacement> batch = objectsUnder(parent);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        w.cnr.addObjects(std::move(batch));
+        w.cnr.expand(parent);
+        auto t1 = Clock::now();
+        fillBare(bare, icon);
+        auto t2 = Clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        sample(state, "tree control fill / QTreeWidget, warm", seconds(t0, t1), seconds(t1, t2));
+
+        auto t3 = Clock::now();
+        w.cnr.deleteAllObjects();
+        auto t4 = Clock::now();
+        bare.clear();
+        auto t5 = Clock::now();
+        sample(state, "tree control empty / QTreeWidget clear, warm", seconds(t3, t4),
+               seconds(t4, t5));
+    }
+}
+
+// Each iteration is one repetition, timed by hand.
+benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b) {
+    return b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
+}
+
+BENCHMARK(BM_ReadSource)->Apply([](auto* b) { repeated(b); });
+BENCHMARK(BM_ReadAndImportSource)->Apply([](auto* b) { repeated(b); });
+BENCHMARK(BM_WriteSourceWarm)->Apply([](auto* b) { repeated(b); });
+BENCHMARK(BM_WriteFlatSiblings)->Arg(50000)->Arg(100000)->Apply([](auto* b) { repeated(b); });
+BENCHMARK(BM_HashFindCardKeys)->Apply([](auto* b) { repeated(b); });
+BENCHMARK(BM_TreeControlFill)->Apply([](auto* b) { repeated(b); });
+
+// ---- cold: one measurement in a fresh process ----
+
+long maxRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The built trees of a window and what the loader needs of the main window.
+struct BenchSite : QKSourceSite {
+    Window resources, views;
+    TsCnrTree& resourceBuildTree() override { return resources.cnr.tree(); }
+    TsCnrTree& viewBuildTree() override { return views.cnr.tree(); }
+    TsString separator() override { return "|"; }
+    void enableMenus(bool) override {}
+    void showRightOpening(bool) override {}
+    void setStatusText(const TsString& t) override { status = t; }
+    void setSourceFileName(const TsString&) override {}
+    void setSourceModified(int) override {}
+    void showInformation(const TsString&, const TsString&) override {}
+    void lockBuiltTrees(bool locked) override {
+        resources.cnr.setOperatorLocked(locked);
+        views.cnr.setOperatorLocked(locked);
+    }
+    TsString status;
+};
+
+std::string sourceFile() {
+    const std::string path = "/tmp/koralt-bench-source-" + std::to_string(getpid()) + ".QKS";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(sourceText().data(), 1, sourceText().size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// Opens the source as the program does (a loader thread, the trees filled on the GUI
+// thread) while the GUI thread's timer notes the longest time between its ticks.
+void coldOpen() {
+    const std::string path = sourceFile();
+    BenchSite site;
+    TsApplication::processEvents();
+    const long before = maxRssKb();
+    const double size = double(sourceText().size());
+    double longest = 0;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    std::atomic<bool> done{false};
+    auto t0 = Clock::now();
+    gap.start();
+    tick.start();
+    TsThread::start([&] {
+        loadSourceFile(site, std::fopen(path.c_str(), "rb"), TsString(path), 0,
+                       templates().lookup());
+        done = true;
+    });
+    TsApplication::waitUntil([&] { return done.load(); }, 600000);
+    auto t1 = Clock::now();
+    tick.stop();
+    const long after = maxRssKb();
+    std::printf("cold open-peak-memory/file-size %.3f\n", double(after - before) * 1024 / size);
+    std::printf("cold open-longest-gui-block-ms %.3f\n", longest);
+    std::printf("cold open-seconds %.3f\n", seconds(t0, t1));
+    // Emptying the trees, as a new open does, on the GUI thread.
+    QElapsedTimer e;
+    e.start();
+    site.resources.cnr.deleteAllObjects();
+    site.views.cnr.deleteAllObjects();
+    std::printf("cold empty-trees-gui-block-ms %.3f\n", double(e.nsecsElapsed()) / 1e6);
+    std::remove(path.c_str());
+}
+
+// Reading and writing into fresh memory against a baseline that touches as much fresh
+// memory: the line scan with one copy of the text, and copying the written text.
+void coldReadWrite() {
+    const std::string& text = sourceText();
+    auto t0 = Clock::now();
+    {
+        std::unique_ptr<char[]> fresh(new char[text.size()]);
+        std::memcpy(fresh.get(), text.data(), text.size());
+        benchmark::DoNotOptimize(fresh.get());
+        benchmark::DoNotOptimize(lineScan(text));
+    }
+    auto t1 = Clock::now();
+    QKStatementList list;
+    parseStatementText(text, list.head());
+    auto t2 = Clock::now();
+    std::printf("cold read/line-scan %.3f\n", seconds(t1, t2) / seconds(t0, t1));
+    TsCnrTree resources, views;
+    planImport(list.first(), templates().lookup()).applyTo(resources, views);
+    list = QKStatementList();
+    auto t3 = Clock::now();
+    int any = 0;
+    TsString written = generateSource(resources, views, "5.1.0.1", "1.0", 1, any, "|", 0);
+    auto t4 = Clock::now();
+    std::unique_ptr<char[]> copy(new char[written.size()]);
+    std::memcpy(copy.get(), written.data(), written.size());
+    benchmark::DoNotOptimize(copy.get());
+    auto t5 = Clock::now();
+    std::printf("cold write/copy %.3f\n", seconds(t3, t4) / seconds(t4, t5));
+}
+
+int runCold(const std::string& what) {
+    TsApplication::ensure();
+    if (what == "open")
+        coldOpen();
+    else
+        coldReadWrite();
+    std::fflush(stdout);
+    std::_Exit(0); // the figures are out; a fresh process needs no tidy end
+}
+
+// Runs this program again once per repetition and collects what it prints.
+void collectCold(const char* self, const std::string& what) {
+    for (int r = 0; r < kRepetitions; ++r) {
+        const std::string command = std::string(self) + " --cold=" + what;
+        std::FILE* p = popen(command.c_str(), "r");
+        if (!p)
+            return;
+        char line[256];
+        while (std::fgets(line, sizeof line, p)) {
+            char name[128];
+            double value;
+            if (std::sscanf(line, "cold %127s %lf", name, &value) == 2)
+                samples()[std::string(name) + ", cold"].push_back(value);
+        }
+        pclose(p);
+    }
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string nameOf(std::string s) {
+    for (char& c : s)
+        if (c == ' ')
+            c = '_';
+    return s;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--cold=", 7) == 0)
+            return runCold(argv[i] + 7);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    std::printf("source: %d statements, %zu bytes\n", kStatements, sourceText().size());
+    TsApplication::ensure();
+    std::printf("source: %d statements, %zu bytes; %d repetitions; shared machine: compare "
+                "figures of one run only\n",
+                kStatements, sourceText().size(), kRepetitions);
     benchmark::RunSpecifiedBenchmarks();
+    collectCold(argv[0], "readwrite");
+    collectCold(argv[0], "open");
     benchmark::Shutdown();
-    for (const auto& [name, ratio] : ratios())
-        std::printf("ratio %-28s %8.1f\n", name.c_str(), ratio);
+    for (const auto& [name, values] : samples()) {
+        if (values.empty())
+            continue;
+        const double lo = *std::min_element(values.begin(), values.end());
+        std::printf("ratio %s,min %.3f\n", nameOf(name).c_str(), lo);
+        std::printf("ratio %s,median %.3f\n", nameOf(name).c_str(), median(values));
+    }
     return 0;
 }
