@@ -1,0 +1,77 @@
+#include "tarq/core/QKFieldsRules.h"
+
+#include "tarq/core/QKFieldReport.h"
+
+namespace {
+
+constexpr unsigned long helpOther = 917;
+
+} // namespace
+
+sFieldControlSpec fieldControlSpec(unsigned char code) {
+    sFieldControlSpec s;
+    switch (code) {
+    case fieldAnonymousVar:
+        return {fieldControlEntry, true, 32767, true, 900};
+    case fieldBerVar:
+        return {fieldControlEntry, true, 32768, true, 901};
+    case fieldCharVar:
+        return {fieldControlEntry, true, 32767, true, 902};
+    case fieldFloating:
+        return {fieldControlEntry, true, 16, true, 905};
+    case fieldIndexList:
+        return {fieldControlMultiLine, true, -1, true, 906};
+    case fieldInteger:
+        return {fieldControlEntry, true, 16, true, 907};
+    case fieldObjectName:
+        return {fieldControlEntry, false, 256, false, 913};
+    case fieldShortName:
+        return {fieldControlEntry, false, 64, false, 914};
+    case fieldSmallInt:
+        return {fieldControlEntry, true, 16, true, 915};
+    case fieldReferenceWithoutItems:
+        return {fieldControlEntry, false, -1, false, helpOther};
+    default:
+        if (isReferenceFieldType(code))
+            return {fieldControlContainer, false, -1, true, 0};
+        return {fieldControlMultiLine, false, -1, false, helpOther};
+    }
+    return s;
+}
+
+bool isEditableFieldType(unsigned char code) {
+    return code <= fieldSmallInt && fieldControlSpec(code).editable;
+}
+
+std::vector<int> fieldGridRows(const std::vector<bool>& twoRows, int* spacerRow) {
+    std::vector<int> rows;
+    int a = 2;
+    for (std::size_t i = 0; i < twoRows.size(); ++i) {
+        rows.push_back(a + 2 * static_cast<int>(i));
+        if (twoRows[i])
+            ++a;
+    }
+    if (spacerRow)
+        *spacerRow = a + 2 * static_cast<int>(twoRows.size()) - 1;
+    return rows;
+}
+
+sSize fieldsWindowSize(sSize buttons, sSize grid, sSize desktop) {
+    sSize s{5, buttons.height + 101};
+    s.width += grid.width;
+    s.height += grid.height;
+    if (s.height > desktop.height - 160) {
+        s.height = desktop.height - 160;
+        s.width += 25; // room for the vertical scroll bar
+    }
+    if (s.width > desktop.width - 60)
+        s.width = desktop.width - 60;
+    return s;
+}
+
+TsString fromEditText(const TsString& text) {
+    TsString t = text;
+    t.change("\r\n", " ");
+    t.change("\n", " ");
+    return t;
+}
