@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string_view stripView(std::string_view s) {
+inline std::string_view stripView(std::string_view s) {
     std::size_t b = 0;
     std::size_t e = s.size();
     while (b < e && TsString::isSpace(s[b]))
@@ -84,18 +84,37 @@ std::vector<std::string> aliasesOf(const std::string& canonical) {
     return out;
 }
 
-// Aliases by their text; the texts live as long as the program.
-const std::unordered_map<std::string_view, std::string_view>& aliasTable() {
-    static const std::unordered_map<std::string_view, std::string_view> table = [] {
+// Aliases by their text; the texts live as long as the program. Most keys of a source
+// are no alias: a look at their length with their first and last character turns them
+// away before any hashing.
+struct AliasTable {
+    std::unordered_map<std::string_view, std::string_view> byAlias;
+    static constexpr std::size_t maxLength = 32;
+    bool first[maxLength][256] = {};
+    bool last[maxLength][256] = {};
+
+    AliasTable() {
         static std::deque<std::string> texts;
-        std::unordered_map<std::string_view, std::string_view> t;
         for (const char* c : kCanonical)
             for (std::string& a : aliasesOf(c)) {
                 texts.push_back(std::move(a));
-                t.emplace(texts.back(), c);
+                const std::string& alias = texts.back();
+                byAlias.emplace(alias, c);
+                if (alias.size() < maxLength) {
+                    first[alias.size()][static_cast<unsigned char>(alias.front())] = true;
+                    last[alias.size()][static_cast<unsigned char>(alias.back())] = true;
+                }
             }
-        return t;
-    }();
+    }
+    bool mayBeAlias(std::string_view key) const {
+        return !key.empty() && key.size() < maxLength &&
+               first[key.size()][static_cast<unsigned char>(key.front())] &&
+               last[key.size()][static_cast<unsigned char>(key.back())];
+    }
+};
+
+const AliasTable& aliasTable() {
+    static const AliasTable table;
     return table;
 }
 
@@ -148,7 +167,10 @@ struct QKStatementStore {
     std::size_t nextBlock = 4096;
 
     char* allocate(std::size_t size) {
-        size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+        // The records hold pointers and views, nothing aligned wider.
+        constexpr std::size_t align = alignof(sKeyValue);
+        static_assert(alignof(sStatement) <= align);
+        size = (size + align - 1) & ~(align - 1);
         if (size > left) {
             const std::size_t block = size > nextBlock ? size : nextBlock;
             if (nextBlock < (std::size_t(1) << 20))
@@ -177,7 +199,13 @@ void parseOperands(std::string_view text, sStatement& statement) {
 
     std::string_view rest = text;
     bool first = true;
-    while (first || !stripView(rest).empty()) {
+    auto anyText = [](std::string_view s) {
+        for (char c : s)
+            if (!TsString::isSpace(c))
+                return true;
+        return false;
+    };
+    while (first || anyText(rest)) {
         std::string_view key;
         std::string_view value;
         // Whichever of '=' and ',' comes first decides: a comma first is a keyword
@@ -274,9 +302,11 @@ void adopt(std::unique_ptr<QKStatementStore> store, sStatement* const* tail) {
 } // namespace
 
 std::string_view canonicalKeyword(std::string_view upperKey) {
-    const auto& table = aliasTable();
-    auto it = table.find(upperKey);
-    return it == table.end() ? upperKey : it->second;
+    const AliasTable& table = aliasTable();
+    if (!table.mayBeAlias(upperKey))
+        return upperKey;
+    auto it = table.byAlias.find(upperKey);
+    return it == table.byAlias.end() ? upperKey : it->second;
 }
 
 void normaliseKeyword(TsString& key) {
