@@ -326,6 +326,9 @@ TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
         view_->view->setHeaderHidden(true);
         view_->view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view_->view->setIconSize(QSize(16, 16));
+        // Every row has the same icon size and font size, so the view need not measure
+        // each row: laying out a tree of many thousand objects stays cheap.
+        view_->view->setUniformRowHeights(true);
         layout->addWidget(view_->title);
         layout->addWidget(view_->separator);
         layout->addWidget(view_->view, 1);
