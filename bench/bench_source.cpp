@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -37,6 +38,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,21 +48,39 @@
 
 namespace {
 
-constexpr int kStatements = 200000;
+// KORALT_BENCH_STATEMENTS makes the source smaller, for a run under a profiler.
+const int kStatements = [] {
+    const char* n = std::getenv("KORALT_BENCH_STATEMENTS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 200000;
+}();
 constexpr int kTreeObjects = 100000;
 constexpr int kRepetitions = 5;
-using Clock = std::chrono::steady_clock;
+// The ratios compare the CPU time of the calling thread on both sides: on a machine that
+// others share, time spent waiting for a core would otherwise land on either side by
+// chance. Page faults are the thread's own work and count. Blocking of the GUI thread is
+// taken by the wall clock (QElapsedTimer) below.
+struct Clock {
+    struct time_point {
+        double s;
+    };
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return {double(t.tv_sec) + double(t.tv_nsec) * 1e-9};
+    }
+};
 
 double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
+    return b.s - a.s;
 }
 
-// Samples of each figure, by name ("read / line scan, warm"), one per repetition.
+// Samples of each figure, by name ("read_vs_line_scan_warm"), one per repetition.
 std::map<std::string, std::vector<double>>& samples() {
     static std::map<std::string, std::vector<double>> s;
     return s;
 }
 
+// name: the figure's words joined by '_', ending in warm or cold.
 void sample(benchmark::State& state, const std::string& name, double work, double baseline) {
     const double ratio = baseline > 0 ? work / baseline : 0;
     state.counters["ratio"] = ratio;
@@ -178,7 +199,7 @@ void BM_ReadSource(benchmark::State& state) {
         }
         auto t2 = Clock::now();
         state.SetIterationTime(seconds(t1, t2));
-        sample(state, "read / line scan, warm", seconds(t1, t2), seconds(t0, t1));
+        sample(state, "read_vs_line_scan_warm", seconds(t1, t2), seconds(t0, t1));
     }
 }
 
@@ -200,7 +221,7 @@ void BM_ReadAndImportSource(benchmark::State& state) {
         if (resources.count() + views.count() != std::size_t(kStatements))
             state.SkipWithError("import lost statements");
         state.SetIterationTime(seconds(t1, t2));
-        sample(state, "read and import / line scan, warm", seconds(t1, t2), seconds(t0, t1));
+        sample(state, "read_import_vs_line_scan_warm", seconds(t1, t2), seconds(t0, t1));
         state.PauseTiming();
         resources.deleteAll();
         views.deleteAll();
@@ -234,7 +255,7 @@ void BM_WriteSourceWarm(benchmark::State& state) {
         if (out.capacity() != held)
             state.SkipWithError("the writer did not stay in the memory it held");
         state.SetIterationTime(seconds(t0, t1));
-        sample(state, "write / copy, warm", seconds(t0, t1), seconds(t1, t2));
+        sample(state, "write_vs_copy_warm", seconds(t0, t1), seconds(t1, t2));
     }
 }
 
@@ -254,8 +275,7 @@ void BM_WriteFlatSiblings(benchmark::State& state) {
         appendSource(out, flat, none, "5.1.0.1", "1.0", 1, "|", 0);
         auto t1 = Clock::now();
         state.SetIterationTime(seconds(t0, t1));
-        samples()["write flat " + std::to_string(n) + " (ms), warm"].push_back(seconds(t0, t1) *
-                                                                               1e3);
+        samples()["write_flat_" + std::to_string(n) + "_ms_warm"].push_back(seconds(t0, t1) * 1e3);
     }
 }
 
@@ -295,7 +315,7 @@ void BM_HashFindCardKeys(benchmark::State& state) {
                 benchmark::DoNotOptimize(map.find(p));
         auto t2 = Clock::now();
         state.SetIterationTime(seconds(t0, t1));
-        sample(state, "hashFind / unordered_map find, warm", seconds(t0, t1), seconds(t1, t2));
+        sample(state, "hashFind_vs_unordered_map_find_warm", seconds(t0, t1), seconds(t1, t2));
     }
     hashDestroy(table);
 }
@@ -356,14 +376,14 @@ void BM_TreeControlFill(benchmark::State& state) {
         fillBare(bare, icon);
         auto t2 = Clock::now();
         state.SetIterationTime(seconds(t0, t1));
-        sample(state, "tree control fill / QTreeWidget, warm", seconds(t0, t1), seconds(t1, t2));
+        sample(state, "tree_control_fill_vs_QTreeWidget_warm", seconds(t0, t1), seconds(t1, t2));
 
         auto t3 = Clock::now();
         w.cnr.deleteAllObjects();
         auto t4 = Clock::now();
         bare.clear();
         auto t5 = Clock::now();
-        sample(state, "tree control empty / QTreeWidget clear, warm", seconds(t3, t4),
+        sample(state, "tree_control_empty_vs_QTreeWidget_clear_warm", seconds(t3, t4),
                seconds(t4, t5));
     }
 }
@@ -432,7 +452,8 @@ void coldOpen() {
         gap.restart();
     });
     std::atomic<bool> done{false};
-    auto t0 = Clock::now();
+    QElapsedTimer wall;
+    wall.start();
     gap.start();
     tick.start();
     TsThread::start([&] {
@@ -441,18 +462,18 @@ void coldOpen() {
         done = true;
     });
     TsApplication::waitUntil([&] { return done.load(); }, 600000);
-    auto t1 = Clock::now();
+    const double openSeconds = double(wall.nsecsElapsed()) / 1e9;
     tick.stop();
     const long after = maxRssKb();
-    std::printf("cold open-peak-memory/file-size %.3f\n", double(after - before) * 1024 / size);
-    std::printf("cold open-longest-gui-block-ms %.3f\n", longest);
-    std::printf("cold open-seconds %.3f\n", seconds(t0, t1));
+    std::printf("cold open_peak_memory_vs_file_size %.3f\n", double(after - before) * 1024 / size);
+    std::printf("cold open_longest_gui_block_ms %.3f\n", longest);
+    std::printf("cold open_seconds_wall %.3f\n", openSeconds);
     // Emptying the trees, as a new open does, on the GUI thread.
     QElapsedTimer e;
     e.start();
     site.resources.cnr.deleteAllObjects();
     site.views.cnr.deleteAllObjects();
-    std::printf("cold empty-trees-gui-block-ms %.3f\n", double(e.nsecsElapsed()) / 1e6);
+    std::printf("cold empty_trees_gui_block_ms %.3f\n", double(e.nsecsElapsed()) / 1e6);
     std::remove(path.c_str());
 }
 
@@ -471,7 +492,7 @@ void coldReadWrite() {
     QKStatementList list;
     parseStatementText(text, list.head());
     auto t2 = Clock::now();
-    std::printf("cold read/line-scan %.3f\n", seconds(t1, t2) / seconds(t0, t1));
+    std::printf("cold read_vs_line_scan_and_copy %.3f\n", seconds(t1, t2) / seconds(t0, t1));
     TsCnrTree resources, views;
     planImport(list.first(), templates().lookup()).applyTo(resources, views);
     list = QKStatementList();
@@ -483,7 +504,7 @@ void coldReadWrite() {
     std::memcpy(copy.get(), written.data(), written.size());
     benchmark::DoNotOptimize(copy.get());
     auto t5 = Clock::now();
-    std::printf("cold write/copy %.3f\n", seconds(t3, t4) / seconds(t4, t5));
+    std::printf("cold write_vs_copy %.3f\n", seconds(t3, t4) / seconds(t4, t5));
 }
 
 int runCold(const std::string& what) {
@@ -508,7 +529,7 @@ void collectCold(const char* self, const std::string& what) {
             char name[128];
             double value;
             if (std::sscanf(line, "cold %127s %lf", name, &value) == 2)
-                samples()[std::string(name) + ", cold"].push_back(value);
+                samples()[std::string(name) + "_cold"].push_back(value);
         }
         pclose(p);
     }
@@ -520,19 +541,26 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::string nameOf(std::string s) {
-    for (char& c : s)
-        if (c == ' ')
-            c = '_';
-    return s;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    bool cold = true;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--cold=", 7) == 0)
             return runCold(argv[i] + 7);
+        if (std::strcmp(argv[i], "--no-cold") == 0) {
+            cold = false;
+            std::memmove(argv + i, argv + i + 1, sizeof(char*) * std::size_t(argc - i));
+            --argc;
+            --i;
+        }
+    }
+    // Warm means memory the process already holds: freed blocks, however large, stay with
+    // the heap instead of going back to the system, so that a repetition does not pay
+    // again for the first touch of its pages. The cold figures pay for it in a fresh
+    // process.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -542,15 +570,17 @@ int main(int argc, char** argv) {
                 "figures of one run only\n",
                 kStatements, sourceText().size(), kRepetitions);
     benchmark::RunSpecifiedBenchmarks();
-    collectCold(argv[0], "readwrite");
-    collectCold(argv[0], "open");
+    if (cold) {
+        collectCold(argv[0], "readwrite");
+        collectCold(argv[0], "open");
+    }
     benchmark::Shutdown();
     for (const auto& [name, values] : samples()) {
         if (values.empty())
             continue;
         const double lo = *std::min_element(values.begin(), values.end());
-        std::printf("ratio %s,min %.3f\n", nameOf(name).c_str(), lo);
-        std::printf("ratio %s,median %.3f\n", nameOf(name).c_str(), median(values));
+        std::printf("ratio %s_min %.3f\n", name.c_str(), lo);
+        std::printf("ratio %s_median %.3f\n", name.c_str(), median(values));
     }
     return 0;
 }
