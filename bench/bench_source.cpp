@@ -436,25 +436,32 @@ std::string sourceFile() {
 }
 
 // Opens the source as the program does (a loader thread, the trees filled on the GUI
-// thread) while the GUI thread's timer notes the longest time between its ticks.
+// thread) while the GUI thread's timer notes the longest time between its ticks: by the
+// wall clock, and by the GUI thread's own CPU time, which leaves out the time the thread
+// waited for a core of this shared machine.
 void coldOpen() {
     const std::string path = sourceFile();
     BenchSite site;
     TsApplication::processEvents();
     const long before = maxRssKb();
     const double size = double(sourceText().size());
-    double longest = 0;
+    double longest = 0, longestCpu = 0;
+    Clock::time_point cpuAt = Clock::now();
     QElapsedTimer gap;
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
         gap.restart();
+        const Clock::time_point now = Clock::now();
+        longestCpu = std::max(longestCpu, seconds(cpuAt, now) * 1e3);
+        cpuAt = now;
     });
     std::atomic<bool> done{false};
     QElapsedTimer wall;
     wall.start();
     gap.start();
+    cpuAt = Clock::now();
     tick.start();
     TsThread::start([&] {
         loadSourceFile(site, std::fopen(path.c_str(), "rb"), TsString(path), 0,
@@ -467,6 +474,7 @@ void coldOpen() {
     const long after = maxRssKb();
     std::printf("cold open_peak_memory_vs_file_size %.3f\n", double(after - before) * 1024 / size);
     std::printf("cold open_longest_gui_block_ms %.3f\n", longest);
+    std::printf("cold open_longest_gui_block_cpu_ms %.3f\n", longestCpu);
     std::printf("cold open_seconds_wall %.3f\n", openSeconds);
     // Emptying the trees, as a new open does, on the GUI thread.
     QElapsedTimer e;

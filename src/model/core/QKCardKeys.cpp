@@ -78,6 +78,12 @@ std::int32_t compareStatementKeys(const void* stored, const void* key) {
     auto* b = static_cast<const sStatementKey*>(key);
     // keyword and type lie side by side: one comparison covers both.
     static_assert(offsetof(sStatementKey, type) == sizeof a->keyword);
+    // Most keys of a chain differ in their first bytes: look at eight of them first.
+    std::uint64_t x, y;
+    std::memcpy(&x, a->keyword, sizeof x);
+    std::memcpy(&y, b->keyword, sizeof y);
+    if (x != y)
+        return 1;
     return std::memcmp(a->keyword, b->keyword, sizeof a->keyword + sizeof a->type) == 0 ? 0 : 1;
 }
 
