@@ -8,6 +8,7 @@
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsCnrCtl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -48,24 +49,66 @@ int findChildObject(const std::vector<TsCnrObj*>& children, QKControlCard** foun
     return 1;
 }
 
-QKChildIndex::QKChildIndex(const std::vector<TsCnrObj*>& children) {
+QKChildIndex::QKChildIndex(const std::vector<TsCnrObj*>& children, const TsCnrObj* parent)
+    : parent_(parent) {
     byName_.reserve(children.size());
     for (TsCnrObj* o : children)
         if (auto* c = dynamic_cast<QKControlCard*>(o))
-            byName_.try_emplace(c->objectName(), c);
+            byName_.try_emplace(c->objectName(), Entry{c, TsCnrObjRef(c)});
 }
 
 QKControlCard* QKChildIndex::find(const TsString& objectName, const TsString& objectId) {
     auto it = byName_.find(objectName);
     if (it == byName_.end())
         return nullptr;
-    if (it->second->objectId() != objectId)
-        it->second->setObjectId(objectId);
-    return it->second;
+    QKControlCard* c = it->second.card;
+    // Only a card that still exists may be asked where it is.
+    if (!it->second.ref.get() || c->parent() != parent_) {
+        stale_ = true;
+        return nullptr;
+    }
+    if (c->objectId() != objectId)
+        c->setObjectId(objectId);
+    return c;
 }
 
 void QKChildIndex::added(QKControlCard* child) {
-    byName_.try_emplace(child->objectName(), child);
+    byName_.try_emplace(child->objectName(), Entry{child, TsCnrObjRef(child)});
+}
+
+namespace {
+bool sortedBelow(const std::vector<TsCnrObj*>& list) {
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (list[i]->iconText() < list[i - 1]->iconText())
+            return false;
+    for (TsCnrObj* o : list)
+        if (!sortedBelow(o->children()))
+            return false;
+    return true;
+}
+} // namespace
+
+void sortByTextWhereNeeded(TsCnrCtl* container) {
+    if (!sortedBelow(container->tree().roots()))
+        container->sortByText(nullptr, true);
+}
+
+void QKPendingAdds::add(TsCnrCtl* container, TsCnrObj* obj, TsCnrObj* parent) {
+    if (pending_.empty() || pending_.back().first != container)
+        pending_.emplace_back(container, std::vector<TsCnrPlacement>());
+    pending_.back().second.push_back({obj, parent});
+}
+
+void QKPendingAdds::flush() {
+    for (auto& [container, batch] : pending_) {
+        TsCnrTree& tree = container->tree();
+        if (tree.addBatch(batch.data(), batch.size()) == batch.size())
+            continue;
+        for (const TsCnrPlacement& p : batch)
+            if (!tree.contains(p.obj))
+                delete p.obj;
+    }
+    pending_.clear();
 }
 
 void shapeObjectNode(QKControlCard& copy, const QKControlCard& model, const sTarqRecord& r,
@@ -112,7 +155,7 @@ void shapeObjectNode(QKControlCard& copy, const QKControlCard& model, const sTar
 namespace {
 
 // How long one batch of tree changes may hold the GUI thread.
-constexpr auto batchTime = std::chrono::milliseconds(8);
+constexpr auto batchTime = std::chrono::milliseconds(5);
 
 // The state of placing one reply, carried from batch to batch. Every member is touched
 // on the GUI thread only.
@@ -120,25 +163,25 @@ class ListPlacement {
 public:
     explicit ListPlacement(int personality) : personality_(personality) {}
 
-    // Places records from index `from` until the batch time is up; returns the index of
+    // Places the records order[from], order[from + 1], ... until the batch time is up,
+    // storing each one's entry at its place in nodes; returns the position in order of
     // the first record not placed.
-    std::size_t placeSome(const std::vector<sTarqRecord>& records, std::size_t from,
-                          sQueryResultNode**& tail) {
-        // The operator may have changed the trees between two batches: the indexes are
-        // built afresh for each.
-        indexes_.clear();
+    std::size_t placeSome(const std::vector<sTarqRecord>& records,
+                          const std::vector<std::size_t>& order, std::size_t from,
+                          std::vector<sQueryResultNode*>& nodes) {
         classesAdded_ = false;
         const auto until = std::chrono::steady_clock::now() + batchTime;
         std::size_t i = from;
-        while (i < records.size()) {
-            placeOne(records[i], tail);
+        while (i < order.size()) {
+            nodes[order[i]] = placeOne(records[order[i]]);
             ++i;
             if ((i & 63) == 0 && std::chrono::steady_clock::now() >= until)
                 break;
         }
+        adds_.flush();
         if (classesAdded_)
             if (TsCnrCtl* tarq = tarqSite().tarqTree())
-                tarq->sortByText(nullptr, true);
+                sortByTextWhereNeeded(tarq);
         return i;
     }
 
@@ -146,7 +189,7 @@ public:
     // node was made.
     void finish() {
         if (createdAny_ && lastContainer_)
-            lastContainer_->sortByText(nullptr, true);
+            sortByTextWhereNeeded(lastContainer_);
     }
 
 private:
@@ -191,16 +234,21 @@ private:
         return true;
     }
 
-    void placeOne(const sTarqRecord& r, sQueryResultNode**& tail) {
+    sQueryResultNode* placeOne(const sTarqRecord& r) {
         Entry e = lookUp(r);
         if (!e.card || !e.container)
-            return;
+            return nullptr;
+        QKControlCard* object = indexFor(e).find(r.objectName, r.objectId);
+        if (!object && indexFor(e).stale()) {
+            // The operator changed the template's children since the index was built.
+            indexes_.erase(e.card);
+            object = indexFor(e).find(r.objectName, r.objectId);
+        }
         QKChildIndex& index = indexFor(e);
-        QKControlCard* object = index.find(r.objectName, r.objectId);
         if (!object) {
             object = static_cast<QKControlCard*>(e.card->objectCopy());
             shapeObjectNode(*object, *e.card, r, false);
-            e.container->addObject(object, e.card);
+            adds_.add(e.container, object, e.card);
             index.added(object);
             createdAny_ = true;
         }
@@ -209,27 +257,66 @@ private:
         node->object = object;
         node->container = e.container;
         node->ref = TsCnrObjRef(object);
-        *tail = node;
-        tail = &node->next;
+        return node;
     }
 
     QKChildIndex& indexFor(const Entry& e) {
         auto it = indexes_.find(e.card);
         if (it == indexes_.end())
-            it =
-                indexes_
-                    .emplace(e.card,
-                             std::make_unique<QKChildIndex>(e.container->tree().childrenOf(e.card)))
-                    .first;
+            it = indexes_
+                     .emplace(e.card, std::make_unique<QKChildIndex>(
+                                          e.container->tree().childrenOf(e.card), e.card))
+                     .first;
         return *it->second;
     }
 
     int personality_;
     std::map<QKControlCard*, std::unique_ptr<QKChildIndex>> indexes_;
+    QKPendingAdds adds_;
     TsCnrCtl* lastContainer_ = nullptr;
     bool createdAny_ = false;
     bool classesAdded_ = false;
 };
+
+// The order in which to place the records. New nodes go in at the end of their
+// template's children, and the tree is sorted afterwards; a sort that finds everything
+// in order costs nothing. So the records go in grouped by where they go and ordered by
+// the text their node will show: the class node's objects by name, a template's by
+// display text. Only when no two records of one place share an object name, though:
+// then the first of them in the reply makes the node, as it must.
+std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records, int personality) {
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto place = [&](const sTarqRecord& r) {
+        if (personality != 0)
+            return r.tarqClass;
+        TsString key = r.keyword.stripped();
+        key += '\t';
+        key += r.type.stripped();
+        return key;
+    };
+    std::vector<TsString> places(records.size());
+    std::unordered_map<TsString, std::size_t> seen;
+    seen.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        places[i] = place(records[i]);
+        TsString key = places[i];
+        key += '\n';
+        key += records[i].objectName;
+        if (!seen.emplace(std::move(key), i).second)
+            return order;
+    }
+    auto text = [&](std::size_t i) -> const TsString& {
+        return personality != 0 ? records[i].objectName : records[i].displayText;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (places[a] != places[b])
+            return places[a] < places[b];
+        return text(a) < text(b);
+    });
+    return order;
+}
 
 } // namespace
 
@@ -249,14 +336,23 @@ void parseObjectList(const TsString& text, int personality, sQueryResultNode*& r
         records.push_back(std::move(r));
     }
 
+    std::vector<std::size_t> order = placementOrder(records, personality);
+    std::vector<sQueryResultNode*> nodes(records.size(), nullptr);
+    ListPlacement placement(personality);
+    std::size_t placed = 0;
+    while (placed < order.size())
+        TsThread::runOnGui([&] { placed = placement.placeSome(records, order, placed, nodes); });
+    TsThread::runOnGui([&] { placement.finish(); });
+
+    // The list is in reply order, whatever order the nodes went in.
     sQueryResultNode** tail = &result;
     while (*tail)
         tail = &(*tail)->next;
-    ListPlacement placement(personality);
-    std::size_t placed = 0;
-    while (placed < records.size())
-        TsThread::runOnGui([&] { placed = placement.placeSome(records, placed, tail); });
-    TsThread::runOnGui([&] { placement.finish(); });
+    for (sQueryResultNode* n : nodes)
+        if (n) {
+            *tail = n;
+            tail = &n->next;
+        }
 
     if (reader.malformed())
         site.setStatusText(TsStringTable::format(5850, TsString(records.size() + 1)));

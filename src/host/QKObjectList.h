@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QKControlCard;
@@ -54,15 +55,44 @@ int findChildObject(const std::vector<TsCnrObj*>& children, QKControlCard** foun
 
 // findChildObject over the same children in constant time per record: the index keeps
 // the first child of each name, in the children's order, and learns the children added
-// after it was built. GUI thread, like the tree it indexes.
+// after it was built. GUI thread, like the tree it indexes. Between two slices of GUI
+// work the operator may delete or move a child: a hit on such a child makes the index
+// stale, and its owner builds it again.
 class QKChildIndex {
 public:
-    explicit QKChildIndex(const std::vector<TsCnrObj*>& children);
+    QKChildIndex(const std::vector<TsCnrObj*>& children, const TsCnrObj* parent);
+    // The child of that name (taking the given id), or null when there is none or the
+    // index is stale.
     QKControlCard* find(const TsString& objectName, const TsString& objectId);
     void added(QKControlCard* child);
+    bool stale() const { return stale_; }
 
 private:
-    std::unordered_map<TsString, QKControlCard*> byName_;
+    struct Entry {
+        QKControlCard* card;
+        TsCnrObjRef ref;
+    };
+    std::unordered_map<TsString, Entry> byName_;
+    const TsCnrObj* parent_;
+    bool stale_ = false;
+};
+
+// Sorts the tree by text from the top, unless every parent's children are in order
+// already (the sort would change nothing, and would still make the view rebuild every
+// row). GUI thread.
+void sortByTextWhereNeeded(TsCnrCtl* container);
+
+// Objects made during one slice of GUI work, added to their trees together at its end, so
+// that each view takes them in one update. GUI thread.
+class QKPendingAdds {
+public:
+    void add(TsCnrCtl* container, TsCnrObj* obj, TsCnrObj* parent);
+    // Adds them in the order given; an object whose parent is no longer in its tree is
+    // deleted (a reference to it then answers null).
+    void flush();
+
+private:
+    std::vector<std::pair<TsCnrCtl*, std::vector<TsCnrPlacement>>> pending_;
 };
 
 // What a new object node for a record looks like, made from a copy of the template (or

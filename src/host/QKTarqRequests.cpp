@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -122,7 +123,7 @@ bool readNode(const TsCnrObjRef& ref, NodeInfo& info) {
     return alive;
 }
 
-constexpr auto batchTime = std::chrono::milliseconds(8);
+constexpr auto batchTime = std::chrono::milliseconds(5);
 
 // Puts the records of a get-children reply under their node, a GUI batch at a time.
 // The node's children are those it had before the first record: nodes added here do
@@ -140,38 +141,53 @@ public:
         auto* node = static_cast<QKControlCard*>(node_.get());
         if (!node || !containerHandle_.alive())
             return records.size();
-        std::vector<TsCnrObj*> before;
-        for (TsCnrObj* c : container_->tree().childrenOf(node))
-            if (!created_.count(c))
-                before.push_back(c);
-        QKChildIndex index(before);
+        if (!index_ || index_->stale())
+            rebuildIndex(node);
+        QKPendingAdds adds;
         const auto until = std::chrono::steady_clock::now() + batchTime;
         std::size_t i = from;
         while (i < records.size()) {
             const sTarqRecord& r = records[i++];
             if (belongsUnderNode(personality_, r.keyword, info_.statement)) {
                 ++count_;
-                if (!index.find(r.objectName, r.objectId)) {
+                QKControlCard* found = index_->find(r.objectName, r.objectId);
+                if (!found && index_->stale()) {
+                    rebuildIndex(node);
+                    found = index_->find(r.objectName, r.objectId);
+                }
+                if (!found) {
                     auto* child = static_cast<QKControlCard*>(node->objectCopy());
                     shapeObjectNode(*child, *node, r, true);
-                    container_->addObject(child, node);
+                    adds.add(container_, child, node);
                     created_.insert(child);
                 }
             }
             if ((i & 63) == 0 && std::chrono::steady_clock::now() >= until)
                 break;
         }
+        adds.flush();
         return i;
     }
     long count() const { return count_; }
 
 private:
+    // The node's children as they were before the first record: those added here do
+    // not join them.
+    void rebuildIndex(QKControlCard* node) {
+        std::vector<TsCnrObj*> before;
+        for (TsCnrObj* c : container_->tree().childrenOf(node))
+            if (!created_.count(c))
+                before.push_back(c);
+        index_ = std::make_unique<QKChildIndex>(before, node);
+    }
+
     int personality_;
     TsCnrObjRef node_;
     TsCnrCtl* container_;
     TsWindowHandle containerHandle_;
     NodeInfo info_;
     std::unordered_set<TsCnrObj*> created_;
+    std::unique_ptr<QKChildIndex> index_;
     long count_ = 0;
 };
 
@@ -358,7 +374,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
         TsThread::runOnGui([&] {
             if (!handle.alive())
                 return;
-            container->sortByText(nullptr, true);
+            sortByTextWhereNeeded(container);
             TsCnrObj* node = nodeRef.get();
             if (node && !node->children().empty() && !node->isExpanded())
                 container->expand(node);
@@ -376,7 +392,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
     if (success)
         TsThread::runOnGui([&] {
             if (handle.alive())
-                container->sortByText(nullptr, true);
+                sortByTextWhereNeeded(container);
         });
 }
 
