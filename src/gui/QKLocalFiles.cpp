@@ -1,12 +1,12 @@
 #include "gui/QKLocalFiles.h"
 
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/QKMessage.h"
 #include "gui/QKSettings.h"
 #include "gui/QKSourceWindow.h"
 #include "gui/core/QKMainRules.h"
 #include "gui/core/QKSourceState.h"
-#include "model/QKSourceMainSite.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsMessageBox.h"

@@ -4,6 +4,7 @@
 #include "gui/core/QKMainRules.h"
 
 #include "gui/QKHandlers.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
 
 #include "tessel/core/TsStringTable.h"
@@ -42,6 +43,9 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
       tarqTree_(tarqTreeId, &tarqPane_), tarqOutline_(tarqOutlineId, &tarqPane_),
       rightDeleting_(rightDeletingId, &rightPane_) {
     mainWindow = this;
+    // The lower layers reach this window only through its site.
+    setMainHostSite(&mainWindowSite(this));
+    QKControlCard::site = &mainWindowSite(this);
     handleEventsFor(this);
 
     setClient(&clientCanvas_);

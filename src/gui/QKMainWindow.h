@@ -21,6 +21,7 @@
 // command() runs on the GUI thread.
 #pragma once
 
+#include "model/core/QKIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -36,30 +37,8 @@ class QKSystemCommandHandler;
 
 class QKMainWindow : public TsFrameWindow, public TsCommandHandler {
 public:
-    // Window ids of the main window's parts.
-    enum WindowId : unsigned long {
-        clientCanvasId = 32776,
-        paneCanvasId = 2001,
-        koraltPaneId = 2002,
-        leftPaneId = 2003,
-        leftOutlineId = 2004,
-        resourceSplitId = 2005,
-        resourceTreeId = 2006,
-        resourceBuildTreeId = 2007,
-        rightPaneId = 2008,
-        rightOutlineId = 2009,
-        viewBuildTreeId = 2010,
-        tarqPaneId = 2011,
-        tarqOutlineId = 2012,
-        tarqTreeId = 2013,
-        statusComboId = 2014,
-        rightSavingId = 2016,
-        leftOpeningId = 2017,
-        rightOpeningId = 2018,
-        tarqOpeningId = 2019,
-        rightDeletingId = 2020,
-        buildSplitId = 2081,
-    };
+    // Window ids of the main window's parts (model/core/QKIds.h).
+    using enum QKWindowId;
 
     // Builds the window with its panes, trees and status line. The personality option
     // is the command line's /M value ("" keeps the current personality); host and port

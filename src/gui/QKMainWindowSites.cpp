@@ -2,36 +2,184 @@
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKMessage.h"
+#include "gui/core/QKSourceState.h"
+#include "model/QKSourceWriter.h"
+#include "model/core/QKSourceReader.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsMessageBox.h"
 
-QKMainWindowSite& mainWindowSite() {
-    static QKMainWindowSite site;
-    return site;
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+TsMessageBox::Icon boxIcon(sHostBox::Icon icon) {
+    switch (icon) {
+    case sHostBox::Information:
+        return TsMessageBox::informationIcon;
+    case sHostBox::Question:
+        return TsMessageBox::queryIcon;
+    case sHostBox::Warning:
+        return TsMessageBox::warningIcon;
+    case sHostBox::Error:
+        return TsMessageBox::errorIcon;
+    case sHostBox::NoIcon:
+        break;
+    }
+    return TsMessageBox::noIcon;
+}
+} // namespace
+
+QKMainWindowSite& mainWindowSite(QKMainWindow* window) {
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<QKMainWindowSite>> sites;
+    std::lock_guard l(lock);
+    for (auto& s : sites)
+        if (s->window() == window)
+            return *s;
+    sites.push_back(std::make_unique<QKMainWindowSite>(window));
+    return *sites.back();
 }
 
 void QKMainWindowSite::enableMenus(bool enable) {
-    mainWindow->enableMenus(enable);
+    window_->enableMenus(enable);
 }
 void QKMainWindowSite::setStatusText(const TsString& text) {
-    mainWindow->setStatusText(text);
+    window_->setStatusText(text);
 }
+void QKMainWindowSite::showRightOpening(bool show) {
+    window_->showRightOpening(show);
+}
+void QKMainWindowSite::setSourceModified(int modified) {
+    sourceModified = modified;
+}
+
 void QKMainWindowSite::showLeftOpening(bool show) {
-    mainWindow->showLeftOpening(show);
+    window_->showLeftOpening(show);
 }
 void QKMainWindowSite::setLanguageVersion(const TsString& version) {
-    mainWindow->setLanguageVersion(version);
+    window_->setLanguageVersion(version);
 }
 void QKMainWindowSite::showProblem(const TsString& text) {
-    showProgramMessage(mainWindow, text);
+    showProgramMessage(window_, text);
 }
 TsCnrTree& QKMainWindowSite::resourceTree() {
-    return mainWindow->resourceTree()->tree();
+    return window_->resourceTree()->tree();
 }
 TsCnrTree& QKMainWindowSite::tarqTree() {
-    return mainWindow->tarqTree()->tree();
+    return window_->tarqTree()->tree();
 }
 TsCnrCtl* QKMainWindowSite::resourceCtl() {
-    return mainWindow->resourceTree();
+    return window_->resourceTree();
 }
 TsCnrCtl* QKMainWindowSite::tarqCtl() {
-    return mainWindow->tarqTree();
+    return window_->tarqTree();
+}
+
+TsCnrTree& QKMainWindowSite::resourceBuildTree() {
+    return window_->resourceBuildTree()->tree();
+}
+TsCnrTree& QKMainWindowSite::viewBuildTree() {
+    return window_->viewBuildTree()->tree();
+}
+TsString QKMainWindowSite::separator() {
+    return window_->separator();
+}
+void QKMainWindowSite::setSourceFileName(const TsString& name) {
+    window_->setSourceFileName(name);
+}
+void QKMainWindowSite::showInformation(const TsString& title, const TsString& text) {
+    TsMessageBox box(window_);
+    box.setTitle(title);
+    box.show(text, TsMessageBox::okButton, TsMessageBox::informationIcon);
+}
+
+void QKMainWindowSite::lockBuiltTrees(bool locked) {
+    window_->resourceBuildTree()->setOperatorLocked(locked);
+    window_->viewBuildTree()->setOperatorLocked(locked);
+}
+
+void QKMainWindowSite::runCommandOn(TsCnrCtl* container, QKControlCard* card,
+                                    unsigned long command) {
+    window_->setCurrentContainer(container);
+    window_->setCurrentObject(card);
+    TsTargetHandle(window_).sendCommand(command);
+}
+
+TsString QKMainWindowSite::hostName() {
+    return window_->hostName();
+}
+TsString QKMainWindowSite::port() {
+    return window_->port();
+}
+TsString QKMainWindowSite::userName() {
+    return window_->userName();
+}
+TsString QKMainWindowSite::password() {
+    return window_->password();
+}
+bool QKMainWindowSite::logTransactions() {
+    return window_->logTransactions() != 0;
+}
+TsString QKMainWindowSite::programVersion() {
+    return window_->programVersion();
+}
+TsString QKMainWindowSite::languageVersion() {
+    return window_->languageVersion();
+}
+void QKMainWindowSite::setServerLevel(float level) {
+    window_->setServerLevel(level);
+}
+void QKMainWindowSite::sendCommand(unsigned long id) {
+    TsTargetHandle(window_).sendCommand(id);
+}
+void QKMainWindowSite::showRightSaving(bool show) {
+    window_->showRightSaving(show);
+}
+bool QKMainWindowSite::mergeMode() {
+    return window_->mergeMode() != 0;
+}
+
+int QKMainWindowSite::messageBox(const sHostBox& b) {
+    TsMessageBox box(b.ownedByMain ? window_ : nullptr);
+    box.setTitle(b.title);
+    return box.show(b.text,
+                    b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton
+                                                       : TsMessageBox::okButton,
+                    boxIcon(b.icon), b.defaultButton);
+}
+
+TsString QKMainWindowSite::generateSource(int& count) {
+    // Line ends of a carriage return alone, as the host expects.
+    return ::generateSource(window_, 2, count);
+}
+
+QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTrees) {
+    QKStatementList list;
+    parseStatementText(text.view(), list.head(), window_->separator().view());
+    if (!list.first())
+        return QKImportResult::NoStatements;
+    if (clearTrees) {
+        // What Open does to the built trees: the host text takes their place, and a
+        // later local Save asks for a file name instead of overwriting the last one.
+        window_->resourceBuildTree()->deleteAllObjects();
+        window_->viewBuildTree()->deleteAllObjects();
+        window_->setSourceFileName(TsStringTable::get(340));
+        window_->setNeedsFileName(1);
+    }
+    return instantiateStatements(window_, list.first()) == 0 ? QKImportResult::Imported
+                                                             : QKImportResult::NoneMatched;
+}
+
+int instantiateStatements(QKMainWindow* window, const sStatement* first) {
+    return instantiateStatements(static_cast<QKSourceSite&>(mainWindowSite(window)), first);
+}
+
+void loadSourceFile(QKMainWindow* window, std::FILE* file) {
+    loadSourceFile(mainWindowSite(window), file, window->sourceFileName(), window->mergeMode());
+}
+
+TsString generateSource(QKMainWindow* window, int lineEndMode, int& result) {
+    return generateSource(mainWindowSite(window), window->programVersion(),
+                          window->languageVersion(), lineEndMode, result);
 }

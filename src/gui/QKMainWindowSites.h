@@ -1,18 +1,41 @@
-// The main window as the card-definitions loader sees it.
+// QKMainWindowSite: the main window as the lower layers see it, in one place.
 //
-// The loader reaches the main window only through its site interface, so it is tested
-// without a window. This site forwards every operation to `mainWindow`, which carries
-// window work to the GUI thread.
+// model, host and tarq never include the main window; each declares the small site
+// interface it needs (the card-definitions loader, the source importer and writer, an
+// opened card, the host requests) and this adapter implements them all over one main
+// window. The program and the tests use the same adapter:
 //
-//   loadCardDefinitions(mainWindowSite());
+//   startCardDefinitionsLoader(mainWindowSite(mainWindow));
+//   loadSourceFile(mainWindow, file);                   // File Open / Merge thread
+//   TsString text = generateSource(mainWindow, 2, any); // CR line ends
+//
+// The main window registers its adapter for the host requests and opened cards when it
+// is built. Every operation may be called from any thread: the window carries window
+// work to the GUI thread, and message boxes block only the calling thread.
 #pragma once
 
+#include "host/QKHostSite.h"
 #include "model/QKCardLoader.h"
+#include "model/QKControlCard.h"
+#include "model/QKSourceImporter.h"
 
-class QKMainWindowSite : public QKCardLoaderSite {
+#include <cstdio>
+
+class QKMainWindow;
+
+class QKMainWindowSite : public QKCardLoaderSite,
+                         public QKSourceSite,
+                         public QKCardSite,
+                         public QKHostSite {
 public:
+    explicit QKMainWindowSite(QKMainWindow* window) : window_(window) {}
+    QKMainWindow* window() const { return window_; }
+
+    // Shared by several sites.
     void enableMenus(bool enable) override;
     void setStatusText(const TsString& text) override;
+    void showRightOpening(bool show) override;
+    void setSourceModified(int modified) override;
 
     // Card-definitions loader.
     void showLeftOpening(bool show) override;
@@ -22,7 +45,49 @@ public:
     TsCnrTree& tarqTree() override;
     TsCnrCtl* resourceCtl() override;
     TsCnrCtl* tarqCtl() override;
+
+    // Source importer and writer.
+    TsCnrTree& resourceBuildTree() override;
+    TsCnrTree& viewBuildTree() override;
+    TsString separator() override;
+    void setSourceFileName(const TsString& name) override;
+    void showInformation(const TsString& title, const TsString& text) override;
+    void lockBuiltTrees(bool locked) override;
+
+    // An opened card.
+    void runCommandOn(TsCnrCtl* container, QKControlCard* card, unsigned long command) override;
+
+    // Host requests.
+    TsString hostName() override;
+    TsString port() override;
+    TsString userName() override;
+    TsString password() override;
+    bool logTransactions() override;
+    TsString programVersion() override;
+    TsString languageVersion() override;
+    int messageBox(const sHostBox& box) override;
+    void setServerLevel(float level) override;
+    void sendCommand(unsigned long id) override;
+    void showRightSaving(bool show) override;
+    TsString generateSource(int& count) override;
+    QKImportResult importSource(const TsString& text, bool clearTrees) override;
+    bool mergeMode() override;
+
+private:
+    QKMainWindow* window_;
 };
 
-// The program's site over the main window.
-QKMainWindowSite& mainWindowSite();
+// The adapter over this window. Each window gets its own (tests build several); it
+// stays for the rest of the run, since a worker may still be using it.
+QKMainWindowSite& mainWindowSite(QKMainWindow* window);
+
+// Imports a statement list into the main window's built trees; 0 when at least one
+// statement matched a template, 4 when none did. The list stays the caller's.
+int instantiateStatements(QKMainWindow* window, const sStatement* first);
+
+// The File Open / Merge thread body: reads the file that the command opened (closed
+// here), under the window's source file name and merge mode.
+void loadSourceFile(QKMainWindow* window, std::FILE* file);
+
+// The source of the main window's built trees with its versions and separator.
+TsString generateSource(QKMainWindow* window, int lineEndMode, int& result);

@@ -48,7 +48,7 @@ void QKMainWindow::startHelpAndLoader() {
     }
 
     if (startupJobsWanted())
-        TsThread::start([] { loadCardDefinitions(mainWindowSite()); });
+        startCardDefinitionsLoader(mainWindowSite(this));
 
     // Opening a card goes to the card through the container control itself; the trees'
     // pop-up menus, dragging and the card editor come with the editing windows.

@@ -2,12 +2,12 @@
 
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/QKMessage.h"
 #include "gui/QKSettings.h"
 #include "gui/QKTextFindDialog.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
-#include "model/QKSourceMainSite.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
 #include "tessel/core/TsStringTable.h"

@@ -1,18 +1,20 @@
 #include "host/QKHostSite.h"
 
-#include "host/QKMainHostSite.h"
-
 #include <atomic>
 
 namespace {
-std::atomic<QKHostSite*> site{nullptr};
+std::atomic<QKHostSite*> installed{nullptr};
+std::atomic<QKHostSite*> mainSite{nullptr};
 } // namespace
 
 QKHostSite* hostSite() {
-    if (QKHostSite* s = site.load())
+    if (QKHostSite* s = installed.load())
         return s;
-    return mainHostSite();
+    return mainSite.load();
 }
 void setHostSite(QKHostSite* s) {
-    site.store(s);
+    installed.store(s);
+}
+void setMainHostSite(QKHostSite* s) {
+    mainSite.store(s);
 }

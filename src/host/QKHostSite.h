@@ -3,10 +3,11 @@
 // The host requests run on job threads and report through the main window: its settings,
 // status line, menus, placeholders, message boxes, built trees and the commands it is
 // sent. They reach it only through this interface, so the protocol and the requests are
-// tested with a scripted site and no window at all. The program installs the site that
-// forwards to `mainWindow` once the main window exists:
+// tested with a scripted site and no window at all. The main window registers its
+// adapter (gui/QKMainWindowSites.h) when it is built; a test installs a site of its own
+// in front of it:
 //
-//   setHostSite(&site);               // program start, before any host job
+//   setHostSite(&scripted);           // a test, before any host job
 //   hostSite()->setStatusText("...");
 //
 // Every operation may be called from any thread; the site carries window work to the
@@ -76,9 +77,11 @@ public:
     virtual void setSourceModified(int modified) = 0;
 };
 
-// The site the host requests report to: the one installed, else the main window once
+// The site the host requests report to: the one installed, else the main window's once
 // it exists, else null.
 QKHostSite* hostSite();
 void setHostSite(QKHostSite* site);
 // hostSite(), or a quiet site that reports nowhere while there is none.
 QKHostSite& hostSiteOrQuiet();
+// The main window's adapter; the main window sets it when it is built.
+void setMainHostSite(QKHostSite* site);

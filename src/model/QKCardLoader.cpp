@@ -1,6 +1,5 @@
 #include "model/QKCardLoader.h"
 
-#include "gui/QKMainWindow.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardFile.h"
@@ -9,7 +8,6 @@
 #include "tessel/core/TsResourceLibrary.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
-#include "tessel/qt/TsMessageBox.h"
 
 #include <cstdio>
 #include <memory>
@@ -195,38 +193,6 @@ void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
     site.enableMenus(true);
 }
 
-namespace {
-
-class MainWindowSite : public QKCardLoaderSite {
-public:
-    explicit MainWindowSite(QKMainWindow* w) : w_(w) {}
-    void enableMenus(bool enable) override { w_->enableMenus(enable); }
-    void showLeftOpening(bool show) override { w_->showLeftOpening(show); }
-    void setLanguageVersion(const TsString& version) override { w_->setLanguageVersion(version); }
-    void setStatusText(const TsString& text) override { w_->setStatusText(text); }
-    void showProblem(const TsString& text) override {
-        TsMessageBox box(w_);
-        box.setTitle(TsStringTable::get(301));
-        box.show(text, TsMessageBox::okButton, TsMessageBox::warningIcon);
-    }
-    TsCnrTree& resourceTree() override { return w_->resourceTree()->tree(); }
-    TsCnrTree& tarqTree() override { return w_->tarqTree()->tree(); }
-    TsCnrCtl* resourceCtl() override { return w_->resourceTree(); }
-    TsCnrCtl* tarqCtl() override { return w_->tarqTree(); }
-
-private:
-    QKMainWindow* w_;
-};
-
-} // namespace
-
-void loadCardDefinitions(QKMainWindow* owner) {
-    if (!owner)
-        return;
-    MainWindowSite site(owner);
-    loadCardDefinitions(site);
-}
-
-std::shared_ptr<TsThread> startCardDefinitionsLoader(QKMainWindow* owner) {
-    return TsThread::start(std::make_shared<QKCardLoaderFn>(owner));
+std::shared_ptr<TsThread> startCardDefinitionsLoader(QKCardLoaderSite& site) {
+    return TsThread::start([&site] { loadCardDefinitions(site); });
 }

@@ -4,7 +4,7 @@
 //
 // It runs once, on a worker thread that the main window starts:
 //
-//   startCardDefinitionsLoader(mainWindow);
+//   startCardDefinitionsLoader(mainWindowSite(mainWindow));
 //
 // The worker reads and parses the file and builds the cards; the trees are then filled
 // in one batch per tree on the GUI thread, with the views' updates held, so a large
@@ -14,11 +14,11 @@
 // A missing, unreadable, empty or card-less file leaves both trees empty and the menus
 // enabled, and tells the operator in a message; the program goes on without templates.
 //
-// The loader reaches the main window through QKCardLoaderSite, so that it can be run
-// against plain trees in tests. A test that builds a main window and starts the loader
-// without a QKCards.DAT in the current directory gets the "could not be read" box on
-// the loader thread: script its answer (TsMessageBox::scriptAnswers) or provide a file,
-// and wait for the loader's thread to end before the window goes.
+// The loader reaches the main window through QKCardLoaderSite (the main window's is
+// gui/QKMainWindowSites.h), so that it can be run against plain trees in tests. A test that builds
+// a main window and starts the loader without a QKCards.DAT in the current directory gets the
+// "could not be read" box on the loader thread: script its answer (TsMessageBox::scriptAnswers) or
+// provide a file, and wait for the loader's thread to end before the window goes.
 #pragma once
 
 #include "tessel/core/TsString.h"
@@ -27,7 +27,6 @@
 #include <memory>
 #include <string>
 
-class QKMainWindow;
 class TsCnrCtl;
 class TsCnrTree;
 
@@ -49,18 +48,6 @@ public:
 
 // The whole load, on the calling thread; tree changes are carried to the GUI thread.
 void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path = "QKCards.DAT");
-// The load against the main window: its trees, menus, placeholders and status line.
-void loadCardDefinitions(QKMainWindow* owner);
-
-// The loader's thread function; the main window starts it once its panes exist.
-class QKCardLoaderFn : public TsThreadFn {
-public:
-    explicit QKCardLoaderFn(QKMainWindow* owner) : owner_(owner) {}
-    void run() override { loadCardDefinitions(owner_); }
-
-private:
-    QKMainWindow* owner_;
-};
-
-// Starts the loader on a thread of its own.
-std::shared_ptr<TsThread> startCardDefinitionsLoader(QKMainWindow* owner);
+// Starts the whole load of QKCards.DAT on a thread of its own; the main window starts it
+// once its panes exist. The site must outlive the thread.
+std::shared_ptr<TsThread> startCardDefinitionsLoader(QKCardLoaderSite& site);

@@ -1,6 +1,6 @@
 #include "model/QKControlCard.h"
 
-#include "gui/QKMainWindow.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsException.h"
 #include "tessel/qt/TsCnrCtl.h"
 
@@ -14,6 +14,7 @@ QKControlCard* aggChildTemplate = nullptr;
 QKControlCard* otherResourceTemplate = nullptr;
 
 void (*QKControlCard::editorOpener)(QKControlCard* card) = nullptr;
+QKCardSite* QKControlCard::site = nullptr;
 
 QKControlCard::QKControlCard(const TsString& description, const TsString& statement,
                              const TsString& statementType, const TsString& tarqViewQuery,
@@ -204,7 +205,7 @@ TsCnrObj* QKControlCard::objectCopy() {
     if (openEditorOnCopy_) {
         openEditorOnCopy_ = 0;
         copy->dropContainer_ = dropContainer_;
-        TsThread::start(std::make_shared<QKEditorLaunchFn>(mainWindow, copy));
+        TsThread::start(std::make_shared<QKEditorLaunchFn>(copy));
     }
     return copy;
 }
@@ -238,8 +239,8 @@ namespace {
 enum : unsigned long { commandGetChildren = 4006, commandShowFields = 4007 };
 
 bool isBuiltTree(const TsCnrCtl* container) {
-    return container && (container->id() == QKMainWindow::resourceBuildTreeId ||
-                         container->id() == QKMainWindow::viewBuildTreeId);
+    return container &&
+           (container->id() == resourceBuildTreeId || container->id() == viewBuildTreeId);
 }
 
 } // namespace
@@ -251,10 +252,8 @@ void QKControlCard::openObject(TsCnrCtl* container) {
         openEditor();
         return;
     }
-    if (action == OpenAction::none || !mainWindow)
+    if (action == OpenAction::none || !site)
         return;
-    mainWindow->setCurrentContainer(container);
-    mainWindow->setCurrentObject(this);
-    TsTargetHandle(mainWindow)
-        .sendCommand(action == OpenAction::showFields ? commandShowFields : commandGetChildren);
+    site->runCommandOn(container, this,
+                       action == OpenAction::showFields ? commandShowFields : commandGetChildren);
 }

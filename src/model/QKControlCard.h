@@ -19,14 +19,25 @@
 //   auto* built = static_cast<QKControlCard*>(t->objectCopy());
 //
 // The card editor window belongs to another module; it fills editorOpener, and
-// openEditor() does nothing while no editor module is linked in.
+// openEditor() does nothing while no editor module is linked in. Opening a card that
+// asks the main window for work (children of a TARQ class, fields of an object) goes
+// through the QKCardSite that the main window installs.
 #pragma once
 
 #include "model/core/QKCardTypes.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsThread.h"
 
-class QKMainWindow;
+class QKControlCard;
+
+// The main window as an opened card sees it: the card becomes the window's current
+// object in that container and the window runs the command (get children, show
+// fields), waiting until it is handled.
+class QKCardSite {
+public:
+    virtual ~QKCardSite() = default;
+    virtual void runCommandOn(TsCnrCtl* container, QKControlCard* card, unsigned long command) = 0;
+};
 
 class QKControlCard : public TsCnrObj {
 public:
@@ -101,6 +112,8 @@ public:
     // when the card may already have been removed again: the opener checks the card
     // against its tree before it touches it.
     static void (*editorOpener)(QKControlCard* card);
+    // Set by the main window; while it is null, opening asks for no commands.
+    static QKCardSite* site;
 
     // What opening a card does, by the first rule that applies; openObject carries it out.
     enum class OpenAction { none, openEditor, showFields, getChildren };
@@ -135,13 +148,11 @@ private:
 // Opens the card editor for a freshly dropped card on a thread of its own.
 class QKEditorLaunchFn : public TsThreadFn {
 public:
-    QKEditorLaunchFn(QKMainWindow* owner, QKControlCard* card) : owner_(owner), card_(card) {}
+    explicit QKEditorLaunchFn(QKControlCard* card) : card_(card) {}
     void run() override;
-    QKMainWindow* owner() const { return owner_; }
     QKControlCard* card() const { return card_; }
 
 private:
-    QKMainWindow* owner_;
     QKControlCard* card_;
 };
 

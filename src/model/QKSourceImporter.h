@@ -15,7 +15,7 @@
 //   plan.applyTo(resourceTree, viewTree);   // on the GUI thread
 //
 // instantiateStatements and loadSourceFile do this for a QKSourceSite (the main window's
-// is in model/QKSourceMainSite.h).
+// is in gui/QKMainWindowSites.h).
 #pragma once
 
 #include "model/core/QKSourceReader.h"
@@ -29,7 +29,6 @@
 #include <vector>
 
 class QKControlCard;
-class QKMainWindow;
 class TsCnrTree;
 
 // Finds the template of a statement keyword and type; null when there is none.

@@ -1,6 +1,6 @@
 // The real program with a saved profile and command-line options: which personality's
 // pane it shows at start.
-#include "../core/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

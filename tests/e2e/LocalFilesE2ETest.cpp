@@ -1,10 +1,10 @@
 // The running program, in-process: the card-definitions loader reads the sample card
 // file, and the operator opens, saves, merges and renews sources through the menus, with
 // scripted answers for the file dialogs and message boxes.
-#include "../core/TempDir.h"
-#include "../gui/FileDialogScript.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
+#include "support/FileDialogScript.h"
+#include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
 

@@ -1,8 +1,8 @@
 // The main window on a real (virtual) screen in each personality: it appears and is not
 // blank. Runs where DISPLAY names an X server (the test script starts one); the pictures
 // stay in the build folder for a person to look at.
-#include "../core/TempDir.h"
 #include "gui/QKMainWindow.h"
+#include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsScreenshot.h"

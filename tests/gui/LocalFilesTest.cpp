@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "../core/TempDir.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 

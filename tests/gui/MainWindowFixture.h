@@ -2,10 +2,10 @@
 // that fill its built trees.
 #pragma once
 
-#include "FileDialogScript.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
+#include "support/FileDialogScript.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
 

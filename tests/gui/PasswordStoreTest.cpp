@@ -1,4 +1,4 @@
-#include "../core/TempDir.h"
+#include "support/TempDir.h"
 
 #include "gui/QKPasswordStore.h"
 #include "gui/core/QKSettingsProfile.h"

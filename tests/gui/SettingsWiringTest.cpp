@@ -1,4 +1,4 @@
-#include "../core/TempDir.h"
+#include "support/TempDir.h"
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKPasswordStore.h"

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
-#include "../core/TempDir.h"
 #include "gui/QKSourceWindow.h"
+#include "support/TempDir.h"
 #include "tessel/qt/TsEditOps.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "../hostcore/ScriptedServer.h"
 #include "HostFakes.h"
+#include "support/ScriptedServer.h"
 
 #include "host/QKHostTransaction.h"
 #include "host/core/QKHostProtocol.h"

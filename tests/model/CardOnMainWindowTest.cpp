@@ -1,4 +1,5 @@
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
@@ -34,7 +35,7 @@ struct LoaderOnMainWindow : testing::Test {
         createCardTables();
     }
     void load(QKMainWindow& w) {
-        auto thread = startCardDefinitionsLoader(&w);
+        auto thread = startCardDefinitionsLoader(mainWindowSite(&w));
         ASSERT_TRUE(TsApplication::waitUntil([&] { return thread->ended(); }));
         TsApplication::processEvents();
     }

@@ -1,10 +1,10 @@
 // Opening, merging and writing source through the real main window, from a worker
 // thread as the File Open command runs it.
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
-#include "model/QKSourceMainSite.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"

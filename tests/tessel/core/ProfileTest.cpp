@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsProfile.h"

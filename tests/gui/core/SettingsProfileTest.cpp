@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include "gui/core/QKSettingsProfile.h"
 #include "tessel/core/TsException.h"

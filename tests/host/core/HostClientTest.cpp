@@ -1,4 +1,4 @@
-#include "ScriptedServer.h"
+#include "support/ScriptedServer.h"
 
 #include "host/core/QKHostClient.h"
 #include "host/core/QKHostProtocol.h"

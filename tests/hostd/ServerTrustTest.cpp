@@ -1,7 +1,7 @@
 // koralt-hostd as a stranger, a careless client or a crowd meets it: what it keeps across a
 // restart, whom it serves, and that no client locks out the others.
-#include "../core/TempDir.h"
 #include "RawClient.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "../core/TempDir.h"
 #include "hostd/HostdAuth.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
