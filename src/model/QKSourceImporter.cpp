@@ -256,10 +256,15 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
     site.showRightOpening(true);
     int rc = 4;
     {
-        QKStatementList list;
-        if (file)
-            parseStatementFile(file, size, list.head(), site.separator().view());
-        QKImportPlan plan = planImport(list.first(), lookup);
+        QKImportPlan plan;
+        {
+            // The cards hold copies of their values: the text and the statements go
+            // before the cards go into the trees, so that both are never held at once.
+            QKStatementList list;
+            if (file)
+                parseStatementFile(file, size, list.head(), site.separator().view());
+            plan = planImport(list.first(), lookup);
+        }
         rc = plan.result();
         // A long open says how far it has come; a short one would only flicker.
         applyImportPlan(site, plan, [&](std::size_t placed, std::size_t total) {
