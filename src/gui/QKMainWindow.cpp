@@ -2,6 +2,7 @@
 #include "gui/QKMainFieldsSite.h"
 #include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKMainRules.h"
+#include "tarq/QKFieldsWindowController.h"
 
 #include "gui/QKHandlers.h"
 #include "gui/QKMainWindowSites.h"
@@ -120,6 +121,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     setFieldsRequestCounter(0);
     createShowFieldsTable();
     setFieldsMainSite(&mainFieldsSite());
+    setFieldsWindowSite(&fieldsControllerFactory());
 
     setProgramVersion(TsStringTable::get(414));
     startHostWork();

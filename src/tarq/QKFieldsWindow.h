@@ -1,0 +1,123 @@
+// The fields window: the fields of one TARQ object as a scrollable grid, one row per
+// field, with a value control chosen by the field's type.
+//
+// The operator edits the editable values and sends them (the controller sends them to
+// the host), opens, unlinks or deletes the objects that reference fields point to from
+// their containers' pop-up menus, and finds names and values with a Find dialog. Any
+// number of fields windows may be open, each started by its controller on a thread of
+// its own:
+//
+//   TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, controller,
+//                                                          shared, requestId));
+//
+// The window builds itself from the object report, tells the request's busy window when
+// it is shown (1038), and gives up unshown when the operator cancelled the request.
+#pragma once
+
+#include "host/QKTarqRequests.h"
+#include "tarq/core/QKFieldReport.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsCnrMenu.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include <memory>
+#include <vector>
+
+struct QKFieldsShared;
+class QKFieldFindDialog;
+
+class QKFieldsWindow : public TsFrameWindow, public TsCommandHandler {
+public:
+    enum : unsigned long {
+        frameId = 14,
+        clientId = 2390,
+        separatorId = 2391,
+        buttonCanvasId = 2392,
+        sendButtonId = 2393,
+        helpButtonId = 2394,
+        closeButtonId = 2395,
+        viewPortId = 2396,
+        gridId = 2397,
+        firstControlId = 3000,
+        commandFind = 4232,
+        commandShowFields = 4007,
+        commandUnlink = 4018,
+        commandDelete = 4019,
+        commandIgnored = 4142,
+        foundRowEvent = 0x40f,
+    };
+
+    // On the window's own thread. Builds and shows the window, or closes it unshown when
+    // the request was cancelled meanwhile (then abandoned() answers true).
+    QKFieldsWindow(const sObjectRecord& record, const TsString& report, unsigned long id,
+                   std::shared_ptr<QKFieldsShared> shared, TsTargetHandle controller,
+                   int requestId);
+    ~QKFieldsWindow() override;
+
+    bool command(TsEvent& event) override;
+    // User event 0x40f from a Find dialog: the grid row to show at the top.
+    bool scrollToRow(TsEvent& event);
+    bool anyChanged(sFieldRow* rows);
+    void buildUpdates(sFieldRow* rows, int& count, struct sFieldUpdate*& list);
+
+    bool abandoned() const { return abandoned_; }
+    sFieldRow* rows() const { return rows_; }
+    TsMultiCellCanvas& grid() { return grid_; }
+    TsViewPort& viewPort() { return viewPort_; }
+    TsPushButton& sendButton() { return sendButton_; }
+    TsPushButton& closeButton() { return closeButton_; }
+    // The Find dialog opened last (it may have closed since), or null.
+    QKFieldFindDialog* lastFindDialog() const { return lastFindDialog_; }
+
+private:
+    class CloseHandler;
+    class FoundRowHandler;
+
+    void buildRow(sFieldRow* row, unsigned long& controlId, int gridRow);
+    void sendChanges();
+    void unlink();
+    void closeWindow();
+    void tellController();
+
+    std::shared_ptr<QKFieldsShared> shared_;
+    TsTargetHandle controller_;
+    sFieldRow* rows_ = nullptr;
+    TsString objectId_;
+    TsString objectName_;
+    TsString className_;
+    bool abandoned_ = false;
+    std::unique_ptr<CloseHandler> closeHandler_;
+    std::unique_ptr<FoundRowHandler> foundRowHandler_;
+    std::unique_ptr<TsCnrMenuHandler> menuHandler_;
+    TsMultiCellCanvas client_;
+    TsViewPort viewPort_;
+    TsMultiCellCanvas grid_;
+    TsSeparator separator_;
+    TsSetCanvas buttons_;
+    TsPushButton sendButton_;
+    TsPushButton closeButton_;
+    TsPushButton helpButton_;
+    std::vector<std::unique_ptr<TsWindow>> controls_;
+    std::vector<std::unique_ptr<TsWindow>> findDialogs_;
+    QKFieldFindDialog* lastFindDialog_ = nullptr;
+};
+
+class QKFieldsWindowThread : public TsThreadFn {
+public:
+    QKFieldsWindowThread(const TsString& report, const sObjectRecord& record,
+                         TsTargetHandle controller, std::shared_ptr<QKFieldsShared> shared,
+                         int requestId)
+        : report_(report), record_(record), controller_(std::move(controller)),
+          shared_(std::move(shared)), requestId_(requestId) {}
+    void run() override;
+
+private:
+    TsString report_;
+    sObjectRecord record_;
+    TsTargetHandle controller_;
+    std::shared_ptr<QKFieldsShared> shared_;
+    int requestId_;
+};

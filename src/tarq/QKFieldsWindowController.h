@@ -1,0 +1,139 @@
+// The fields-window controller: the partner of one fields window on the host side.
+//
+// The show-fields job hands an object's report to the controller factory installed as
+// the host requests' fields-window site; the factory builds a controller on the job's
+// thread, which opens the fields window on a thread of its own and then serves the
+// window's commands on the job thread until the window closes:
+//
+//   setFieldsWindowSite(&fieldsControllerFactory());   // once, at start-up
+//
+//   4230 (posted)  send the changes that the window handed over, one set-field request
+//                  each, under a send-progress window with Cancel; text 575 when one
+//                  got a positive return code;
+//   4243 (posted)  close, or, while a send runs, close right after it;
+//   4018 (sent)    start an unlink job with a copy of the window's unlink request.
+//
+// The window and the controller share the hand-over state and the unlink request
+// (QKFieldsShared) by reference, so neither ever reaches into the other once it has gone.
+#pragma once
+
+#include "host/QKFieldsSite.h"
+#include "host/QKTarqRequests.h"
+#include "tarq/core/QKFieldsSend.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsProgressIndicator.h"
+
+#include <memory>
+#include <mutex>
+
+class QKSendProgressWindow;
+
+// What a fields window and its controller share.
+struct QKFieldsShared {
+    QKFieldsSendState send;
+    // Filled by the window right before it sends 4018; copied by the controller.
+    sUnlinkRequest unlinkRequest;
+    // The fields window (set while it is built): the owner of the unlink jobs' boxes.
+    void setFieldsWindow(TsFrameWindow* w);
+    TsWindowHandle fieldsWindow();
+
+    // The send-progress window while it exists. A send is numbered when it starts; its
+    // window registers under that number and is refused (false) when that send has
+    // ended already, so it closes itself instead of waiting for an end it missed. A
+    // window clears only its own registration, never the next send's.
+    int startSend();
+    bool setProgressWindow(QKSendProgressWindow* w, int send);
+    void clearProgressWindow(QKSendProgressWindow* w);
+    TsWindowHandle progressWindow();
+    // Ends the numbered send and answers the window to tell (empty when none).
+    TsWindowHandle endSend(int send);
+
+private:
+    std::mutex mutex_;
+    TsWindowHandle fieldsWindow_;
+    int sendsStarted_ = 0;
+    int sendsEnded_ = 0;
+    QKSendProgressWindow* progressFrame_ = nullptr;
+    TsWindowHandle progress_;
+};
+
+class QKFieldsWindowController : public TsEventTarget, public TsCommandHandler {
+public:
+    enum : unsigned long {
+        commandUnlink = 4018,
+        commandSend = 4230,
+        commandClose = 4243,
+        commandIgnored = 4215,
+    };
+
+    // On the show-fields job's thread: opens the fields window and returns only when the
+    // window and this controller have closed.
+    QKFieldsWindowController(const sObjectRecord& record, const TsString& report, int requestId);
+    ~QKFieldsWindowController() override;
+
+    bool command(TsEvent& event) override;
+    const std::shared_ptr<QKFieldsShared>& shared() const { return shared_; }
+
+private:
+    void sendUpdates();
+    void close();
+
+    std::shared_ptr<QKFieldsShared> shared_;
+    bool closed_ = false;
+};
+
+// Frame 2420: counts the updates of one send and offers Cancel.
+class QKSendProgressWindow : public TsFrameWindow, public TsCommandHandler {
+public:
+    enum : unsigned long {
+        frameId = 2420,
+        clientId = 2421,
+        indicatorId = 2422,
+        textId = 2423,
+        cancelId = 2424,
+        commandSent = 4240,
+        commandAllSent = 4242,
+    };
+    QKSendProgressWindow(std::shared_ptr<QKFieldsShared> shared, const TsString& objectName,
+                         int updateCount, int send);
+    ~QKSendProgressWindow() override;
+
+    bool command(TsEvent& event) override;
+    int ticks() const { return ticks_; }
+    int arm() const { return arm_; }
+    TsPushButton& cancelButton() { return cancel_; }
+
+private:
+    std::shared_ptr<QKFieldsShared> shared_;
+    int ticks_;
+    int arm_ = 0;
+    TsMultiCellCanvas client_;
+    TsStaticText text_;
+    TsProgressIndicator indicator_;
+    TsPushButton cancel_;
+};
+
+class QKSendProgressThread : public TsThreadFn {
+public:
+    QKSendProgressThread(std::shared_ptr<QKFieldsShared> shared, const TsString& objectName,
+                         int updateCount, int send)
+        : shared_(std::move(shared)), objectName_(objectName), updateCount_(updateCount),
+          send_(send) {}
+    void run() override;
+
+private:
+    std::shared_ptr<QKFieldsShared> shared_;
+    TsString objectName_;
+    int updateCount_;
+    int send_;
+};
+
+// What the show-fields request calls once an object's report has arrived.
+class QKFieldsControllerFactory : public QKFieldsWindowSite {
+public:
+    void runFieldsWindow(const sObjectRecord& record, const TsString& report,
+                         int requestId) override;
+};
+QKFieldsControllerFactory& fieldsControllerFactory();

@@ -1,0 +1,325 @@
+// The fields window and its Find dialog, built from a report on a thread of their own,
+// with a scripted controller and main window.
+#include "FakeFieldsSite.h"
+#include "model/QKControlCard.h"
+#include "tarq/QKFieldFindDialog.h"
+#include "tarq/QKFieldsWindow.h"
+#include "tarq/QKFieldsWindowController.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsGridScroll.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+
+namespace {
+
+const std::string separator =
+    "-   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -   -\r ";
+
+std::string report(const std::vector<std::string>& lines) {
+    std::string out = "MRQV68001I 0 0 TARQView display of object RTR\r " + separator;
+    for (const auto& l : lines)
+        out += l + "\r ";
+    return out + "MRQV68003I TARQView display ended.";
+}
+
+const std::vector<std::string> routerReport = {"MyID (OBJECTID)",
+                                               "   (OBJECTID) 0000000000000001",
+                                               "   'RTR'",
+                                               "   (CLASSID) 000101 'LtRouter'",
+                                               "",
+                                               "Community (BERVAR)",
+                                               "   0406",
+                                               "",
+                                               "Anon (ANONYMOUSVAR)",
+                                               "   a",
+                                               "",
+                                               "Notes (INDEXLIST)",
+                                               "   Rack 4",
+                                               "   Row B",
+                                               "",
+                                               "SnmpPort (INTEGER)",
+                                               "   161",
+                                               "",
+                                               "MyName (OBJECTNAME)",
+                                               "   'RTR'",
+                                               "",
+                                               "Peers (OBJECTLINKLIST)",
+                                               "   (OBJECTID) 0000000000000003",
+                                               "   'ZED'",
+                                               "   (CLASSID) 000101 'LtRouter'",
+                                               "   (FIELDID) 'Peers'",
+                                               "   (OBJECTID) 0000000000000002",
+                                               "   'ALPHA'",
+                                               "   (CLASSID) 000101 'LtRouter'",
+                                               "   (FIELDID) 'Peers'",
+                                               "",
+                                               "Hubs (OBJECTLINKLIST)",
+                                               ""};
+
+// The controller's side: a target on the job thread that records the window's commands.
+struct FakeController : TsEventTarget, TsHandler {
+    FakeController() { handleEventsFor(this); }
+    ~FakeController() override { retire(); }
+    bool dispatchHandlerEvent(TsEvent& e) override {
+        if (e.kind != TsEvent::Command)
+            return false;
+        std::lock_guard lock(mutex);
+        commands.push_back(e.id);
+        return true;
+    }
+    std::vector<unsigned long> seen() {
+        std::lock_guard lock(mutex);
+        return commands;
+    }
+    std::mutex mutex;
+    std::vector<unsigned long> commands;
+};
+
+class FieldsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TsApplication::ensure();
+        card.setIconText("RTR");
+        card.setObjectName("RTR");
+        card.setObjectId("0000000000000001");
+        card.setTarqClass("LtRouter");
+        std::promise<TsTargetHandle> ready;
+        controllerThread = TsThread::start([this, &ready] {
+            FakeController c;
+            ready.set_value(TsTargetHandle(&c));
+            TsThread::current()->runMessageLoop([this] { return stopController.load(); });
+        });
+        controller = ready.get_future().get();
+    }
+    void TearDown() override {
+        if (QKFieldsWindow* w = window())
+            w->closeNow();
+        TsApplication::waitUntil([this] { return !windowThread || windowThread->ended(); });
+        stopController = true;
+        controllerThread->wake();
+        TsApplication::waitUntil([this] { return controllerThread->ended(); });
+        TsMessageBox::stopScripting();
+    }
+
+    // Opens a window on a thread of its own and waits until it is shown.
+    QKFieldsWindow* open(const std::vector<std::string>& lines, int requestId) {
+        registerFieldsRequest(requestId);
+        windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
+            TsString(report(lines)), sObjectRecord(&card, nullptr), controller, shared, requestId));
+        // The window's 1038 removes the request from the table.
+        if (!TsApplication::waitUntil([&] { return isFieldsRequestCancelled(requestId) == 1; }))
+            return nullptr;
+        return window();
+    }
+    QKFieldsWindow* window() { return dynamic_cast<QKFieldsWindow*>(shared->fieldsWindow().get()); }
+    FakeController* fake() { return static_cast<FakeController*>(controller.get()); }
+    static sFieldRow* row(QKFieldsWindow* w, const char* name) {
+        for (sFieldRow* r = w->rows(); r; r = r->next)
+            if (r->name == name)
+                return r;
+        return nullptr;
+    }
+    // What the operator's typing does to a value control.
+    static void edit(sFieldRow* r, const char* text) {
+        r->valueControl->setText(text);
+        if (auto* e = dynamic_cast<TsEntryField*>(r->valueControl))
+            e->setChanged(true);
+        if (auto* m = dynamic_cast<TsMultiLineEdit*>(r->valueControl))
+            m->setChanged(true);
+    }
+
+    FakeFieldsSite site;
+    QKControlCard card;
+    std::shared_ptr<QKFieldsShared> shared = std::make_shared<QKFieldsShared>();
+    std::atomic<bool> stopController{false};
+    std::shared_ptr<TsThread> controllerThread;
+    std::shared_ptr<TsThread> windowThread;
+    TsTargetHandle controller;
+};
+
+TEST_F(FieldsWindowTest, EachFieldGetsTheControlOfItsType) {
+    QKFieldsWindow* w = open(routerReport, 500);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->text(), "RTR - TARQ Fields");
+    struct Case {
+        const char* name;
+        const char* kind; // the value control's class
+        bool readOnly;
+        TsColor background;
+    } cases[] = {
+        {"Anon", "entry", false, TsColor::white()},
+        {"Community", "entry", false, TsColor::white()},
+        {"MyID", "mle", true, TsColor::paleGray()},
+        {"MyName", "entry", true, TsColor::paleGray()},
+        {"Notes", "mle", false, TsColor::white()},
+        {"Peers", "cnr", true, TsColor::white()},
+        {"SnmpPort", "entry", false, TsColor::white()},
+        {"Hubs", "entry", true, TsColor::paleGray()},
+    };
+    for (const auto& c : cases) {
+        sFieldRow* r = row(w, c.name);
+        ASSERT_NE(r, nullptr) << c.name;
+        EXPECT_EQ(r->labelControl->text(), c.name);
+        EXPECT_EQ(r->labelControl->backgroundColor(), TsColor::paleGray());
+        EXPECT_EQ(r->valueControl->backgroundColor(), c.background) << c.name;
+        if (std::string(c.kind) == "entry") {
+            auto* e = dynamic_cast<TsEntryField*>(r->valueControl);
+            ASSERT_NE(e, nullptr) << c.name;
+            EXPECT_EQ(e->isReadOnly(), c.readOnly) << c.name;
+        } else if (std::string(c.kind) == "mle") {
+            auto* m = dynamic_cast<TsMultiLineEdit*>(r->valueControl);
+            ASSERT_NE(m, nullptr) << c.name;
+            EXPECT_EQ(m->isReadOnly(), c.readOnly) << c.name;
+        } else {
+            ASSERT_NE(dynamic_cast<TsCnrCtl*>(r->valueControl), nullptr) << c.name;
+        }
+    }
+    EXPECT_EQ(dynamic_cast<TsEntryField*>(row(w, "Community")->valueControl)->limit(), 32768u);
+    EXPECT_EQ(dynamic_cast<TsEntryField*>(row(w, "Anon")->valueControl)->limit(), 32767u);
+    EXPECT_EQ(row(w, "MyName")->valueControl->text(), "RTR");
+    // Items sorted by their text, the first one selected.
+    auto* peers = dynamic_cast<TsCnrCtl*>(row(w, "Peers")->valueControl);
+    auto items = peers->childrenOf(nullptr);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->iconText(), "ALPHA");
+    EXPECT_EQ(peers->selectedObjects(), std::vector<TsCnrObj*>{items[0]});
+    auto* alpha = static_cast<QKControlCard*>(items[0]);
+    EXPECT_EQ(alpha->objectId(), "0000000000000002");
+    EXPECT_EQ(alpha->fieldId(), "Peers");
+    EXPECT_EQ(alpha->objType(), (sObjType{objTarqObject, objSubtypeTarqObject}));
+    // Grid rows: names in byte order, two-row controls taking an extra row.
+    std::vector<std::pair<std::string, int>> gridRows;
+    for (sFieldRow* r = w->rows(); r; r = r->next)
+        gridRows.emplace_back(r->name.str(), r->gridRow);
+    EXPECT_EQ(gridRows, (std::vector<std::pair<std::string, int>>{{"Anon", 2},
+                                                                  {"Community", 4},
+                                                                  {"Hubs", 6},
+                                                                  {"MyID", 8},
+                                                                  {"MyName", 11},
+                                                                  {"Notes", 13},
+                                                                  {"Peers", 16},
+                                                                  {"SnmpPort", 19}}));
+}
+
+TEST_F(FieldsWindowTest, ACancelledRequestNeverShowsTheWindow) {
+    auto slot = registerFieldsRequest(510);
+    slot->cancel();
+    windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
+        TsString(report(routerReport)), sObjectRecord(&card, nullptr), controller, shared, 510));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return windowThread->ended(); }));
+    EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{4243});
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
+    QKFieldsWindow* w = open(routerReport, 520);
+    ASSERT_NE(w, nullptr);
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    w->sendButton().click();
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(572));
+    EXPECT_TRUE(fake()->seen().empty());
+
+    edit(row(w, "SnmpPort"), "1161");
+    edit(row(w, "Notes"), "Rack 5\nRow C");
+    w->sendButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return !fake()->seen().empty(); }));
+    EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{4230});
+    EXPECT_TRUE(shared->send.sendRunning());
+
+    // Pressed again while the send runs: text 573, and the list in hand stays as it is.
+    w->sendButton().click();
+    ASSERT_EQ(TsMessageBox::shown().size(), 2u);
+    EXPECT_EQ(TsMessageBox::shown()[1].text, TsStringTable::get(573));
+    int count = 0;
+    sFieldUpdate* list = shared->send.takeList(count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(list->fieldName, "Notes");
+    EXPECT_EQ(list->value, "Rack 5 Row C");
+    EXPECT_EQ(list->typeKeyword, "INDEXLIST");
+    EXPECT_EQ(list->objectId, "0000000000000001");
+    EXPECT_EQ(list->className, "LtRouter");
+    EXPECT_EQ(list->next->fieldName, "SnmpPort");
+    EXPECT_EQ(list->next->value, "1161");
+    freeFieldUpdates(list);
+    shared->send.endSend();
+
+    // The changes stay marked: a later send includes them again.
+    w->sendButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return fake()->seen().size() == 2; }));
+    list = shared->send.takeList(count);
+    EXPECT_EQ(count, 2);
+    freeFieldUpdates(list);
+    shared->send.endSend();
+
+    w->closeButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return fake()->seen().size() == 3; }));
+    EXPECT_EQ(fake()->seen().back(), 4243u);
+}
+
+TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) {
+        lines.push_back("F" + std::to_string(100 + i) + " (INTEGER)");
+        lines.push_back("   " + std::to_string(i));
+        lines.push_back("");
+    }
+    lines.push_back("Z (OBJECTLINKLIST)");
+    for (const char* n : {"'RTR-A'", "'HUB-B'", "'RTR-C'"}) {
+        lines.push_back("   (OBJECTID) 1");
+        lines.push_back(std::string("   ") + n);
+        lines.push_back("   (CLASSID) 1 'C'");
+        lines.push_back("   (FIELDID) 'Z'");
+    }
+    lines.push_back("");
+    QKFieldsWindow* w = open(lines, 530);
+    ASSERT_NE(w, nullptr);
+    w->postCommand(QKFieldsWindow::commandFind);
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return w->lastFindDialog() != nullptr; }));
+    QKFieldFindDialog* find = w->lastFindDialog();
+    EXPECT_TRUE(find->findFirstButton().isDefault());
+    EXPECT_FALSE(find->findNextButton().isEnabled());
+
+    // The item container of the last row: each matching item in turn.
+    find->searchText().setText("rtr");
+    find->findFirstButton().click();
+    sFieldRow* z = row(w, "Z");
+    auto* cnr = dynamic_cast<TsCnrCtl*>(z->valueControl);
+    auto items = cnr->childrenOf(nullptr);
+    EXPECT_EQ(cnr->selectedObjects(), std::vector<TsCnrObj*>{items[1]}); // HUB-B sorts first
+    EXPECT_EQ(items[1]->iconText(), "RTR-A");
+    EXPECT_EQ(cnr->backgroundColor(), (TsColor{0, 255, 255}));
+    EXPECT_TRUE(find->findNextButton().isEnabled());
+    EXPECT_EQ(site.history[0], "rtr");
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return tsScrollPosition(w->viewPort()) > 0; }));
+    find->findNextButton().click();
+    EXPECT_EQ(cnr->selectedObjects(), std::vector<TsCnrObj*>{items[2]});
+
+    // Nothing more: text 377, Find next disabled, the highlight gone.
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    find->findNextButton().click();
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) occurrences of \"rtr\".");
+    EXPECT_FALSE(find->findNextButton().isEnabled());
+    EXPECT_EQ(cnr->backgroundColor(), TsColor::white());
+
+    // Case-sensitive: the lower-case text no longer matches; the first field's row scrolls
+    // the grid to its top.
+    find->caseSensitive().select(true);
+    find->searchText().setText("F100");
+    find->findFirstButton().click();
+    EXPECT_EQ(site.caseSensitive, 1);
+    EXPECT_EQ(row(w, "F100")->labelControl->backgroundColor(), (TsColor{0, 255, 255}));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return tsScrollPosition(w->viewPort()) == 0; }));
+    EXPECT_EQ(site.history[0], "F100");
+    EXPECT_EQ(site.history[1], "rtr");
+}
+
+} // namespace
