@@ -25,24 +25,34 @@ std::string_view lineEndForMode(int mode) {
 QKStatementTextBuilder::QKStatementTextBuilder(std::string& out, std::string_view statementKeyword,
                                                std::string_view lineEnd, std::string_view separator)
     : out_(out), keyword_(statementKeyword), lineEnd_(lineEnd),
-      marker_(concatenationMarker(separator)) {}
+      marker_(concatenationMarker(separator)) {
+    between_.append(",").append(lineEnd_).append("  ");
+}
 
 void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_view value,
                                  bool checkbox) {
     if (value.empty() || value == "\"\"")
         return;
-    rendered_.clear();
-    if (operandKeyword == "MAIN_ZYP_CARD")
-        rendered_.append(keyword_).append("=").append(value);
-    else if (operandKeyword == "MAIN_ZYP_TYPE")
-        rendered_.append("TYPE=").append(value);
-    else if (checkbox)
-        rendered_.append(operandKeyword);
-    else
-        rendered_.append(operandKeyword).append("=").append(value);
+    // The rendered operand is head, "=" (unless a Checkbox) and tail.
+    std::string_view head = operandKeyword;
+    std::string_view equals = "=";
+    std::string_view tail = value;
+    if (operandKeyword == "MAIN_ZYP_CARD") {
+        head = keyword_;
+    } else if (operandKeyword == "MAIN_ZYP_TYPE") {
+        head = "TYPE";
+    } else if (checkbox) {
+        equals = tail = std::string_view();
+    }
     if (written_ > 0)
-        out_.append(",").append(lineEnd_).append("  ");
-    appendBroken(rendered_);
+        out_.append(between_);
+    if (head.size() + equals.size() + tail.size() <= kSourcePieceLength) {
+        // Nothing to break: straight into the text.
+        out_.append(head).append(equals).append(tail);
+    } else {
+        rendered_.assign(head).append(equals).append(tail);
+        appendBroken(rendered_);
+    }
     ++written_;
 }
 

@@ -54,6 +54,7 @@ private:
     std::string_view keyword_;
     std::string_view lineEnd_;
     std::string marker_;
+    std::string between_; // ",", the line end and two blanks: what goes before an operand
     std::string rendered_;
     std::size_t written_ = 0;
 };
