@@ -341,8 +341,8 @@ void parseObjectList(const TsString& text, int personality, sQueryResultNode*& r
     ListPlacement placement(personality);
     std::size_t placed = 0;
     while (placed < order.size())
-        TsThread::runOnGui([&] { placed = placement.placeSome(records, order, placed, nodes); });
-    TsThread::runOnGui([&] { placement.finish(); });
+        tsOnGui([&] { placed = placement.placeSome(records, order, placed, nodes); });
+    tsOnGui([&] { placement.finish(); });
 
     // The list is in reply order, whatever order the nodes went in.
     sQueryResultNode** tail = &result;

@@ -113,7 +113,7 @@ struct NodeInfo {
 
 bool readNode(const TsCnrObjRef& ref, NodeInfo& info) {
     bool alive = false;
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         auto* node = static_cast<QKControlCard*>(ref.get());
         if (!node)
             return;
@@ -244,14 +244,14 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
     ChildPlacement placement(personality, ref, container, containerHandle, info);
     std::size_t placed = 0;
     while (placed < records.size())
-        TsThread::runOnGui([&] { placed = placement.placeSome(records, placed); });
+        tsOnGui([&] { placed = placement.placeSome(records, placed); });
     TsString done = reader.headerText();
     done += ' ';
     done += TsString(placement.count());
     status(done);
     if (reader.malformed())
         status(TsStringTable::format(5850, TsString(records.size() + 1)));
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         if (containerHandle.alive())
             container->refresh();
     });
@@ -337,7 +337,7 @@ void queryObjects(TsString queryText, int personality, TsTargetHandle requester)
 int retrieveNodeChildren(QKControlCard* node, TsCnrCtl* container) {
     TsCnrObjRef ref;
     TsWindowHandle handle;
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         ref = TsCnrObjRef(node);
         handle = TsWindowHandle(container);
     });
@@ -350,7 +350,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
     bool hasData = false;
     std::vector<TsCnrObjRef> children;
     TsCnrCtl* container = nullptr;
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         QKControlCard* node = record.liveObject();
         container = record.liveContainer();
         if (!node || !container)
@@ -371,7 +371,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
     if (hasData) {
         if (retrieveChildren(nodeRef, container, handle) != 0)
             return;
-        TsThread::runOnGui([&] {
+        tsOnGui([&] {
             if (!handle.alive())
                 return;
             sortByTextWhereNeeded(container);
@@ -390,7 +390,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
             success = true;
     }
     if (success)
-        TsThread::runOnGui([&] {
+        tsOnGui([&] {
             if (handle.alive())
                 sortByTextWhereNeeded(container);
         });
@@ -468,7 +468,7 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
     TsString name;
     TsString id;
     bool alive = false;
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         if (QKControlCard* o = record.liveObject()) {
             alive = true;
             name = o->objectName();
@@ -491,7 +491,7 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
         return;
     if (w.code == "0") {
         status(w.rest);
-        TsThread::runOnGui([&] {
+        tsOnGui([&] {
             TsCnrCtl* container = record.liveContainer();
             QKControlCard* o = record.liveObject();
             if (!container || !o || !container->tree().contains(o))
@@ -538,7 +538,7 @@ int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
         showBox(box(TsStringTable::get(301), text, sHostBox::Information, &owner));
         return rc;
     }
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         TsCnrCtl* container = request.liveContainer();
         QKControlCard* other = request.liveOtherObject();
         if (container && other && container->tree().contains(other))

@@ -187,7 +187,7 @@ void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
     for (const sCardRecord& r : file->cards)
         fileCard(b, makeTemplate(r), r.statements);
 
-    TsThread::runOnGui([&] { fillTrees(site, b); });
+    tsOnGui([&] { fillTrees(site, b); });
     site.showLeftOpening(false);
     reportIssues(site, path, file->issues);
     site.enableMenus(true);

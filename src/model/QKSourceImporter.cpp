@@ -112,7 +112,7 @@ void applyImportPlan(QKSourceSite& site, QKImportPlan& plan,
     site.lockBuiltTrees(true);
     std::size_t done = 0;
     while (done < total) {
-        TsThread::runOnGui([&] {
+        tsOnGui([&] {
             done = plan.applySlice(site.resourceBuildTree(), site.viewBuildTree(), done,
                                    std::chrono::milliseconds(30));
         });

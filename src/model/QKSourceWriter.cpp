@@ -97,7 +97,7 @@ TsString generateSource(QKSourceSite& site, const TsString& programVersion,
                         const TsString& languageVersion, int lineEndMode, int& result) {
     const TsString separator = site.separator();
     TsString text;
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         text = generateSource(site.resourceBuildTree(), site.viewBuildTree(), programVersion,
                               languageVersion, lineEndMode, result, separator.view());
     });

@@ -122,15 +122,6 @@ bool TsThread::isGuiThread() {
     return !g || g->isCurrent();
 }
 
-void TsThread::runOnGui(const Task& fn) {
-    auto g = gui();
-    if (!g || g->isCurrent() || g->ended()) {
-        fn();
-        return;
-    }
-    g->send(fn);
-}
-
 void TsThread::enqueue(Message m) {
     std::function<void()> wake;
     {

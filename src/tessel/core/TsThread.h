@@ -14,8 +14,9 @@
 //
 // One thread is the GUI thread: all widgets live there. Its queue is pumped by the
 // toolkit's event loop (see setGuiWakeup) or, in tests without widgets, by
-// runMessageLoop(). TsThread::runOnGui() carries a window operation from any thread to
-// the GUI thread as a send, so operations keep the caller's order.
+// runMessageLoop(). tsOnGui() carries a window operation from any thread to the GUI
+// thread as a send, so operations keep the caller's order, and hands back its result or
+// exception.
 //
 // Worker threads run a TsThreadFn: a reference-counted function object that lives as
 // long as the last reference to it, and the thread holds one until its run() returns.
@@ -28,9 +29,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 
 class TsThreadFn {
 public:
@@ -61,8 +65,6 @@ public:
     static void setGuiThread(std::function<void()> wakeup = {});
     static std::shared_ptr<TsThread> gui();
     static bool isGuiThread();
-    // Runs fn on the GUI thread and waits; direct when already there (or no GUI thread).
-    static void runOnGui(const Task& fn);
 
     // Queues a task for this thread; false when the thread has ended.
     bool post(Task task);
@@ -234,3 +236,37 @@ private:
     TsEventTarget* target_ = nullptr;
     std::shared_ptr<TsTargetState> state_;
 };
+
+// Runs fn on the GUI thread and waits for it, passing back its result or exception. Once
+// the GUI thread has ended (the program is exiting) its widgets are gone: fn does not
+// run and the result is a default value.
+template <class F> auto tsOnGui(F&& fn) -> decltype(fn()) {
+    using R = decltype(fn());
+    auto gui = TsThread::gui();
+    if (!gui || gui->isCurrent())
+        return fn();
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<R>) {
+        gui->send([&] {
+            try {
+                fn();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        std::optional<R> result;
+        gui->send([&] {
+            try {
+                result.emplace(fn());
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        if (error)
+            std::rethrow_exception(error);
+        return result ? std::move(*result) : R{};
+    }
+}

@@ -1,7 +1,7 @@
 // TsApplication: the GUI thread and its message loop.
 //
 // The first window that is created makes sure an application exists: the calling thread
-// becomes the GUI thread, and tasks that other threads send to it (TsThread::runOnGui,
+// becomes the GUI thread, and tasks that other threads send to it (tsOnGui,
 // sends to windows) are run by the toolkit's loop. A program calls run() once its main
 // window is shown; it returns when that window closes or quit() is called.
 //

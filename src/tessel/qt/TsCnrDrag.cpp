@@ -399,7 +399,7 @@ private:
 void TsCnrDrag::enableMouse(TsCnrCtl* container) {
     if (!container)
         return;
-    TsThread::runOnGui([container] {
+    tsOnGui([container] {
         QWidget* w = container->impl() ? container->impl()->w() : nullptr;
         if (!w)
             return;

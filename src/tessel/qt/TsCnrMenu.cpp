@@ -101,7 +101,7 @@ void TsPopupMenu::show() {
     const std::vector<Item> items = items_;
     TsFrameWindow* owner = owner_;
     delete this;
-    TsThread::runOnGui([items, owner] {
+    tsOnGui([items, owner] {
         // Without a screen a menu cannot be shown; the record above is all there is.
         if (QGuiApplication::platformName() == "offscreen")
             return;
@@ -211,7 +211,7 @@ void TsCnrMenuHandler::handleEventsFor(TsCnrCtl* container) {
         std::lock_guard lock(handlersMutex);
         handlers()[container] = Attachment{this, TsWindowHandle(container)};
     }
-    TsThread::runOnGui([container] {
+    tsOnGui([container] {
         QWidget* w = container->impl() ? container->impl()->w() : nullptr;
         auto* view = w ? qobject_cast<QTreeWidget*>(w) : nullptr;
         if (w && !view)

@@ -38,7 +38,7 @@ bool TsFontDialog::choose(TsFont& font, const TsString& title) {
     if (scripted)
         return scripted(font, title);
     bool ok = false;
-    TsThread::runOnGui([&] {
+    tsOnGui([&] {
         QFontDialog::FontDialogOptions options;
         if (font.vectorOnly)
             options |= QFontDialog::ScalableFonts;

@@ -125,40 +125,6 @@ private:
     TsTargetHandle handle_;
 };
 
-// Runs fn on the GUI thread and waits for it, passing back its result or exception. Once
-// the GUI thread has ended (the program is exiting) its widgets are gone: fn does not
-// run and the result is a default value.
-template <class F> auto tsOnGui(F&& fn) -> decltype(fn()) {
-    using R = decltype(fn());
-    auto gui = TsThread::gui();
-    if (!gui || gui->isCurrent())
-        return fn();
-    std::exception_ptr error;
-    if constexpr (std::is_void_v<R>) {
-        gui->send([&] {
-            try {
-                fn();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<R> result;
-        gui->send([&] {
-            try {
-                result.emplace(fn());
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        if (error)
-            std::rethrow_exception(error);
-        return result ? std::move(*result) : R{};
-    }
-}
-
 // Routes command events to command(): derive a window from it as well and attach it with
 // handleEventsFor(this).
 class TsCommandHandler : public TsHandler {

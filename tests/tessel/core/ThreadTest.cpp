@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -126,6 +128,33 @@ TEST(TsThreadTest, PostsRunInOrder) {
     ASSERT_EQ(seen.size(), 100u);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(seen[i], i);
+}
+
+// A worker's tsOnGui runs on the GUI thread and hands back its result or its exception;
+// once the GUI thread has ended it runs nothing and answers a default value.
+TEST(TsThreadTest, OnGuiHandsBackResultOrFailureAndRunsNothingOnceTheGuiThreadEnded) {
+    std::promise<std::shared_ptr<TsThread>> started;
+    std::thread guiThread([&] {
+        TsThread::setGuiThread();
+        started.set_value(TsThread::currentRef());
+        TsThread::current()->runMessageLoop();
+    });
+    std::shared_ptr<TsThread> gui = started.get_future().get();
+
+    EXPECT_EQ(tsOnGui([] { return TsThread::isGuiThread() ? 42 : 0; }), 42);
+    EXPECT_THROW(tsOnGui([]() -> int { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_TRUE(gui->send([] {})); // the GUI thread's loop goes on after the failure
+
+    gui->post([] { TsThread::current()->quit(); });
+    guiThread.join();
+    ASSERT_TRUE(gui->ended());
+    bool ran = false;
+    EXPECT_EQ(tsOnGui([&] {
+                  ran = true;
+                  return 7;
+              }),
+              0);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace
