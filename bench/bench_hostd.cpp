@@ -1,28 +1,29 @@
-// koralt-hostd's cost per request over a bare loopback exchange, measured in one run.
+// koralt-hostd's cost per request over a bare loopback echo server, measured in one run.
 //
-//   BareExchange     connect, send a framed ping, read a fixed framed reply until the
-//                    server closes: a minimal server of a few lines; the baseline;
-//   HostdPing        the same exchange with koralt-hostd (frame reading, logon, reply);
-//   HostdGetFile64K  a 64 KB source file out of the store;
-//   HostdLocate2000  a locate over 2000 TARQ objects;
-//   HostdReport      one object's report with its fields and links.
+//   EchoPing          connect, send a framed ping, read the framed answer until the server
+//                     closes, against a bare server (a few threads, each accepting, reading
+//                     the frame and echoing its payload): the baseline;
+//   HostdPing         the same exchange with koralt-hostd (peer check, frame reading,
+//                     logon, reply);
+//   EchoClients/N     N clients at once, each doing put, get and ping exchanges, against
+//                     the echo server; the baseline of:
+//   HostdClients/N    the same against koralt-hostd: every reply must arrive and every get
+//                     must give back exactly what its put saved;
+//   HostdGetFile64K   a 64 KB source file out of the store;
+//   HostdLocate2000   a locate over 2000 TARQ objects;
+//   HostdReport       one object's report with its fields and links.
 //
-// The ratios to the baseline are printed at the end, on standard error.
+// The time per request and its ratio to the baseline are printed at the end, on standard
+// error (with --benchmark_repetitions, the medians and the minimums).
+#include "../tests/support/LoopbackServer.h"
 #include "hostd/HostdFrame.h"
 #include "hostd/HostdServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <map>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -32,70 +33,50 @@ int connectTo(int port) {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
-std::string exchange(int port, const std::string& payload) {
+// The reply's payload; empty when no whole reply frame came back.
+std::string roundTrip(int port, const std::string& payload) {
     int fd = connectTo(port);
+    if (fd < 0)
+        return {};
     std::string frame = hostd::requestFrame("5.1.0.1", payload);
-    ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    std::size_t off = 0;
+    while (off < frame.size()) {
+        ssize_t n = ::send(fd, frame.data() + off, frame.size() - off, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        off += static_cast<std::size_t>(n);
+    }
     std::string all;
     char buf[16384];
     ssize_t n;
     while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
         all.append(buf, static_cast<std::size_t>(n));
     ::close(fd);
-    return all;
+    std::size_t b1 = all.find(' '), b2 = b1 == all.npos ? b1 : all.find(' ', b1 + 1),
+                b3 = b2 == all.npos ? b2 : all.find(' ', b2 + 1);
+    if (all.rfind("ZYPServer ", 0) != 0 || b3 == all.npos)
+        return {};
+    std::string payloadBack = all.substr(b3 + 1);
+    if (std::to_string(payloadBack.size()) != all.substr(b2 + 1, b3 - b2 - 1))
+        return {};
+    return payloadBack;
 }
 
-// Reads whatever the request brings in one receive and answers a fixed frame.
-class MinimalServer {
-public:
-    MinimalServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 64);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] {
-            const std::string frame = hostd::replyFrame("X", "0 Level 1.05 ready");
-            while (!stop_) {
-                pollfd p{fd_, POLLIN, 0};
-                if (::poll(&p, 1, 50) <= 0)
-                    continue;
-                int c = ::accept(fd_, nullptr, nullptr);
-                if (c < 0)
-                    continue;
-                // A thread per connection, as the real server has.
-                std::thread([c, &frame] {
-                    char buf[4096];
-                    (void)::recv(c, buf, sizeof buf, 0);
-                    ::send(c, frame.data(), frame.size(), MSG_NOSIGNAL);
-                    ::close(c);
-                }).join();
-            }
-        });
-    }
-    ~MinimalServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+LoopbackServer& echo() {
+    static LoopbackServer s(
+        [](const std::string& frame, std::size_t) {
+            return LoopbackAnswer{{hostd::replyFrame("ECHO", payloadOfRequest(frame))}};
+        },
+        {.threads = 8, .record = false});
+    return s;
+}
 
 hostd::Server& server() {
     static hostd::Server* s = [] {
@@ -126,19 +107,62 @@ hostd::Server& server() {
 
 void run(benchmark::State& state, int port, const std::string& payload) {
     for (auto _ : state) {
-        std::string r = exchange(port, payload);
-        if (r.size() < 12 || r.compare(0, 10, "ZYPServer ") != 0)
+        std::string r = roundTrip(port, payload);
+        if (r.empty())
             state.SkipWithError("no reply frame");
         benchmark::DoNotOptimize(r);
     }
 }
 
-void BareExchange(benchmark::State& state) {
-    static MinimalServer minimal;
-    run(state, minimal.port(), "ZYPPing BENCH bench");
+// clients threads at once, each putting its own file, getting it back and pinging, a few
+// rounds; on the echo server the replies are the requests themselves.
+void clients(benchmark::State& state, int port, bool hostd) {
+    const int n = static_cast<int>(state.range(0));
+    constexpr int kRounds = 2;
+    long generation = 0;
+    for (auto _ : state) {
+        ++generation;
+        std::atomic<int> bad{0};
+        std::vector<std::thread> threads;
+        threads.reserve(static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c)
+            threads.emplace_back([&, c] {
+                for (int r = 0; r < kRounds; ++r) {
+                    std::string name = "C" + std::to_string(c) + ".R" + std::to_string(r);
+                    std::string text = "VIEW=V" + std::to_string(generation * 100000 + c) +
+                                       std::string(200, 'x');
+                    std::string put = "ZYPPutFile BENCH bench " + name + " " + text;
+                    std::string get = "ZYPGetFile BENCH bench " + name;
+                    std::string ping = "ZYPPing BENCH bench";
+                    std::string a = roundTrip(port, put), b = roundTrip(port, get),
+                                p = roundTrip(port, ping);
+                    bool good = hostd ? a.rfind("0 ", 0) == 0 && b == "0 " + text &&
+                                            p.rfind("0 ", 0) == 0
+                                      : a == put && b == get && p == ping;
+                    if (!good)
+                        ++bad;
+                }
+            });
+        for (auto& t : threads)
+            t.join();
+        if (bad)
+            state.SkipWithError("a reply was missing or wrong");
+    }
+    state.SetItemsProcessed(state.iterations() * n * kRounds * 3);
+    state.counters["requests"] = n * kRounds * 3;
+}
+
+void EchoPing(benchmark::State& state) {
+    run(state, echo().port(), "ZYPPing BENCH bench");
 }
 void HostdPing(benchmark::State& state) {
     run(state, server().port(), "ZYPPing BENCH bench");
+}
+void EchoClients(benchmark::State& state) {
+    clients(state, echo().port(), false);
+}
+void HostdClients(benchmark::State& state) {
+    clients(state, server().port(), true);
 }
 void HostdGetFile64K(benchmark::State& state) {
     run(state, server().port(), "ZYPGetFile BENCH bench BENCH.SRC");
@@ -150,20 +174,34 @@ void HostdReport(benchmark::State& state) {
     run(state, server().port(), "ZYPGetTARQFields BENCH bench 00000000000003E8 N-U-L-L 15000");
 }
 
-BENCHMARK(BareExchange)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HostdPing)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HostdGetFile64K)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HostdLocate2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HostdReport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EchoPing)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(HostdPing)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(EchoClients)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HostdClients)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HostdGetFile64K)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(HostdLocate2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(HostdReport)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Keeps each run's time per request for the ratios printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] =
-                    r.real_accumulated_time / static_cast<double>(r.iterations);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations <= 0)
+                continue;
+            // Per iteration (or the aggregate's value), in seconds, then per request.
+            double per = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            if (auto req = r.counters.find("requests"); req != r.counters.end())
+                per /= req->second.value;
+            seconds[r.benchmark_name()] = per;
+            // The minimum over repetitions, kept beside the aggregates.
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1) {
+                auto [it, fresh] = seconds.try_emplace(r.run_name.str() + "_min", per);
+                if (!fresh && per < it->second)
+                    it->second = per;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -178,11 +216,25 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto& s = reporter.seconds;
-    if (!s.count("BareExchange"))
-        return 0;
-    for (const auto& [name, sec] : s)
-        if (name != "BareExchange")
-            std::fprintf(stderr, "%s: %.1f us, %.2f times the bare exchange\n", name.c_str(),
-                         sec * 1e6, sec / s["BareExchange"]);
+    const std::pair<const char*, const char*> pairs[] = {
+        {"HostdPing", "EchoPing"},
+        {"HostdClients/100/real_time", "EchoClients/100/real_time"},
+        {"HostdClients/500/real_time", "EchoClients/500/real_time"},
+        {"HostdGetFile64K", "EchoPing"},
+        {"HostdLocate2000", "EchoPing"},
+        {"HostdReport", "EchoPing"},
+    };
+    for (const char* kind : {"", "_median", "_min"})
+        for (auto [hostd, base] : pairs) {
+            auto fix = [](std::string n) {
+                if (n.find('/') == std::string::npos)
+                    n += "/real_time";
+                return n;
+            };
+            std::string h = fix(hostd) + kind, b = fix(base) + kind;
+            if (s.count(h) && s.count(b))
+                std::fprintf(stderr, "%-36s %8.1f us per request, %.2f times %s\n", h.c_str(),
+                             s[h] * 1e6, s[h] / s[b], b.c_str());
+        }
     return 0;
 }
