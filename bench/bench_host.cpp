@@ -9,6 +9,7 @@
 // At the end the program prints the ratio of the exchange to the baseline and the
 // rates. The client writes a trace line per receive to standard output; that goes to
 // /dev/null here, and the results go to standard error.
+#include "../tests/support/LoopbackServer.h"
 #include "host/core/QKHostClient.h"
 #include "hostd/HostdServer.h"
 
@@ -33,65 +34,14 @@ namespace {
 constexpr std::size_t replyBytes = 64u * 1024 * 1024;
 
 // Answers every connection with the same framed reply, after reading the request frame.
-class BlastServer {
-public:
-    explicit BlastServer(std::string payload)
-        : frame_("ZYPServer 1.05 " + std::to_string(payload.size()) + " " + payload) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 256);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~BlastServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    int port() const { return port_; }
-
-private:
-    void serve() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0)
-                continue;
-            std::thread([this, c] {
-                // The requests here are tiny; one read takes them whole.
-                char buf[4096];
-                pollfd q{c, POLLIN, 0};
-                if (::poll(&q, 1, 5000) > 0)
-                    (void)::recv(c, buf, sizeof buf, 0);
-                std::size_t off = 0;
-                while (off < frame_.size()) {
-                    ssize_t n = ::send(c, frame_.data() + off, frame_.size() - off, MSG_NOSIGNAL);
-                    if (n <= 0)
-                        break;
-                    off += static_cast<std::size_t>(n);
-                }
-                ::close(c);
-            }).detach();
-        }
-    }
-    std::string frame_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-BlastServer& bigServer() {
-    static BlastServer s(std::string(replyBytes, 'k'));
+LoopbackServer& bigServer() {
+    static auto frame =
+        std::make_shared<const std::string>(serverFrame(std::string(replyBytes, 'k')));
+    static LoopbackServer s(
+        [](const std::string&, std::size_t) {
+            return LoopbackAnswer{{}, false, frame};
+        },
+        {.threads = 4, .record = false});
     return s;
 }
 

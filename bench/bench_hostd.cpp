@@ -129,16 +129,16 @@ void clients(benchmark::State& state, int port, bool hostd) {
             threads.emplace_back([&, c] {
                 for (int r = 0; r < kRounds; ++r) {
                     std::string name = "C" + std::to_string(c) + ".R" + std::to_string(r);
-                    std::string text = "VIEW=V" + std::to_string(generation * 100000 + c) +
-                                       std::string(200, 'x');
+                    std::string text =
+                        "VIEW=V" + std::to_string(generation * 100000 + c) + std::string(200, 'x');
                     std::string put = "ZYPPutFile BENCH bench " + name + " " + text;
                     std::string get = "ZYPGetFile BENCH bench " + name;
                     std::string ping = "ZYPPing BENCH bench";
                     std::string a = roundTrip(port, put), b = roundTrip(port, get),
                                 p = roundTrip(port, ping);
-                    bool good = hostd ? a.rfind("0 ", 0) == 0 && b == "0 " + text &&
-                                            p.rfind("0 ", 0) == 0
-                                      : a == put && b == get && p == ping;
+                    bool good =
+                        hostd ? a.rfind("0 ", 0) == 0 && b == "0 " + text && p.rfind("0 ", 0) == 0
+                              : a == put && b == get && p == ping;
                     if (!good)
                         ++bad;
                 }

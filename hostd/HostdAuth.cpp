@@ -1,6 +1,7 @@
 #include "hostd/HostdAuth.h"
 
 #include "hostd/HostdStore.h"
+#include "tessel/core/TsHex.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -32,28 +33,6 @@ std::string toHex(const unsigned char* p, std::size_t n) {
     return out;
 }
 
-bool fromHex(const std::string& s, std::vector<unsigned char>& out) {
-    if (s.empty() || s.size() % 2)
-        return false;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    out.clear();
-    for (std::size_t i = 0; i < s.size(); i += 2) {
-        int hi = nibble(s[i]), lo = nibble(s[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out.push_back(static_cast<unsigned char>(hi * 16 + lo));
-    }
-    return true;
-}
-
 struct Parsed {
     int iterations = 0;
     std::vector<unsigned char> salt, hash;
@@ -74,7 +53,7 @@ bool parseHash(const std::string& line, Parsed& p) {
     } catch (...) {
         return false;
     }
-    return fromHex(parts[2], p.salt) && fromHex(parts[3], p.hash) && p.hash.size() == 32;
+    return tsFromHex(parts[2], p.salt) && tsFromHex(parts[3], p.hash) && p.hash.size() == 32;
 }
 
 // PBKDF2 pads a short password with zero bytes, so "pw" and "pw\0" would derive the same

@@ -1,5 +1,5 @@
 #include "HostFakes.h"
-#include "support/ScriptedServer.h"
+#include "support/LoopbackServer.h"
 
 #include "host/QKHostJobs.h"
 
@@ -28,7 +28,7 @@ TEST(HostJobsTest, FileJobsRunTheirRequests) {
     HostFixtureScope fx;
     fx.site.source = "S\r";
     fx.site.sourceCount = 1;
-    ScriptedServer server(
+    LoopbackServer server(
         {{{serverFrame("0 saved")}}, {{serverFrame("0 SRC")}}, {{serverFrame("0 bye")}}});
     fx.site.portText = TsString(server.port());
     ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKPutFileJob>("DD.M", 1, 2))));

@@ -1,5 +1,5 @@
 #include "HostFakes.h"
-#include "support/ScriptedServer.h"
+#include "support/LoopbackServer.h"
 
 #include "host/QKHostRequests.h"
 #include "tessel/core/TsStringTable.h"
@@ -10,10 +10,10 @@ namespace {
 // The payload of a recorded request frame.
 std::string payloadOf(const std::string& frame) {
     std::size_t headerEnd = 0;
-    ScriptedServer::frameLength(frame, headerEnd);
+    LoopbackServer::frameLength(frame, headerEnd);
     return frame.substr(headerEnd);
 }
-std::vector<std::string> payloads(ScriptedServer& s) {
+std::vector<std::string> payloads(LoopbackServer& s) {
     std::vector<std::string> out;
     for (auto& r : s.requests())
         out.push_back(payloadOf(r));
@@ -33,7 +33,7 @@ TEST(HostRequestsTest, PingReadsTheServerLevel) {
                           {"0 x 2.0 more", 2.0f, false}};
     for (const auto& c : cases) {
         HostFixtureScope fx;
-        ScriptedServer server({{{serverFrame(c.reply)}}});
+        LoopbackServer server({{{serverFrame(c.reply)}}});
         EXPECT_EQ(pingHost("127.0.0.1", server.port(), "", "pw", 0), 0) << c.reply;
         ASSERT_EQ(fx.site.levels.size(), 1u);
         EXPECT_FLOAT_EQ(fx.site.levels[0], c.level);
@@ -72,7 +72,7 @@ TEST(HostRequestsTest, PingOfAnUnreachableHost) {
 
 TEST(HostRequestsTest, StopServer) {
     HostFixtureScope fx;
-    ScriptedServer server({{{serverFrame("0 Host server stopping.")}}});
+    LoopbackServer server({{{serverFrame("0 Host server stopping.")}}});
     fx.site.portText = TsString(server.port());
     stopHostServer();
     EXPECT_EQ(payloads(server), std::vector<std::string>{"ZYPQuit"});
@@ -158,7 +158,7 @@ TEST(HostRequestsTest, GetFile) {
         fx.site.user = "";
         fx.site.importResult = c.result;
         fx.site.merge = c.merge;
-        ScriptedServer server({{{serverFrame(c.reply)}}});
+        LoopbackServer server({{{serverFrame(c.reply)}}});
         fx.site.portText = TsString(server.port());
         getHostFile(c.clear, "A.B", c.dd);
         EXPECT_EQ(payloads(server), std::vector<std::string>{c.request}) << c.name;
@@ -246,10 +246,10 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
         fx.site.source = "QKS SOURCE\rLINE2\r";
         fx.site.sourceCount = 2;
         fx.site.answers.assign(c.answers.begin(), c.answers.end());
-        std::vector<ServerScript> scripts;
+        std::vector<LoopbackAnswer> scripts;
         for (auto& r : c.replies)
             scripts.push_back({{serverFrame(r)}});
-        ScriptedServer server(scripts);
+        LoopbackServer server(scripts);
         fx.site.portText = TsString(server.port());
         putHostFile("F", c.dd, c.mode);
         auto sent = payloads(server);
@@ -283,7 +283,7 @@ TEST(HostRequestsTest, PutFileQuestions) {
         HostFixtureScope fx;
         fx.site.source = "S";
         fx.site.sourceCount = 1;
-        ScriptedServer server({{{serverFrame(c.reply)}}});
+        LoopbackServer server({{{serverFrame(c.reply)}}});
         fx.site.portText = TsString(server.port());
         putHostFile("F", 0, 0);
         ASSERT_EQ(fx.site.boxes.size(), 1u);
@@ -297,7 +297,7 @@ TEST(HostRequestsTest, PutFileQuestions) {
 
 TEST(HostRequestsTest, NothingToSaveSendsNothing) {
     HostFixtureScope fx;
-    ScriptedServer server({});
+    LoopbackServer server(std::vector<LoopbackAnswer>{});
     fx.site.portText = TsString(server.port());
     fx.site.sourceCount = 0;
     putHostFile("F", 0, 1);

@@ -1,5 +1,5 @@
 #include "HostFakes.h"
-#include "support/ScriptedServer.h"
+#include "support/LoopbackServer.h"
 
 #include "host/QKHostTransaction.h"
 #include "host/core/QKHostProtocol.h"
@@ -37,7 +37,7 @@ protected:
 } // namespace
 
 TEST_F(HostTransactionTest, NumbersAndLogsBothDirections) {
-    ScriptedServer server(
+    LoopbackServer server(
         {{{serverFrame("0 line1\rline2")}}, {{serverFrame("0 b")}}, {{serverFrame("0 c")}}});
     const int first = lastRequestNumber() + 1;
     TsString reply;
@@ -74,7 +74,7 @@ TEST_F(HostTransactionTest, RolloverAtTheLimit) {
         {0, 60001, 100, false, true},
     };
     for (const auto& c : cases) {
-        ScriptedServer server({{{serverFrame("0 ok")}}});
+        LoopbackServer server({{{serverFrame("0 ok")}}});
         std::filesystem::remove(transactionLogFile);
         fx.log.removeAll();
         fx.log.addLine("earlier text");
@@ -99,8 +99,8 @@ TEST_F(HostTransactionTest, RolloverAtTheLimit) {
 
 TEST_F(HostTransactionTest, NoLogLineHoldsThePassword) {
     const TsString pw = "pa ss";
-    std::vector<ServerScript> scripts(6, ServerScript{{serverFrame("0 ok")}});
-    ScriptedServer server(scripts);
+    std::vector<LoopbackAnswer> scripts(6, LoopbackAnswer{{serverFrame("0 ok")}});
+    LoopbackServer server(scripts);
     TsString reply;
     using namespace QKHost;
     const QKHostRequest requests[] = {
@@ -135,7 +135,7 @@ TEST_F(HostTransactionTest, TransportFailureShowsTheMessageBox) {
     EXPECT_TRUE(fx.site.boxes[0].text.startsWith("Server not found at host 127.0.0.1"));
 
     // A truncated reply is the callers' business: no box.
-    ScriptedServer server({{{"ZYPServer x 9 0 ok"}}});
+    LoopbackServer server({{{"ZYPServer x 9 0 ok"}}});
     EXPECT_EQ(hostTransaction("127.0.0.1", server.port(), "ZYPQuit", reply, 0), 0);
     EXPECT_EQ(fx.site.boxes.size(), 1u);
 }

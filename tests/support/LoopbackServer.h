@@ -17,8 +17,10 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -33,6 +35,9 @@ struct LoopbackAnswer {
     std::vector<std::string> pieces;
     // Keep the connection open after writing until the client gives up.
     bool hang = false;
+    // Sent after the pieces and shared between connections: a large reply that is not
+    // copied for each.
+    std::shared_ptr<const std::string> body = nullptr;
 };
 
 struct LoopbackOptions {
@@ -156,6 +161,8 @@ private:
             LoopbackAnswer answer = responder_(req, index);
             for (auto& p : answer.pieces)
                 sendAll(fd, p);
+            if (answer.body)
+                sendAll(fd, *answer.body);
             if (answer.hang) {
                 // Until the client closes its side, or the test ends.
                 for (int i = 0; i < 400 && !stop_; ++i) {

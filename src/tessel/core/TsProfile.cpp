@@ -1,6 +1,7 @@
 #include "TsProfile.h"
 
 #include "TsException.h"
+#include "TsHex.h"
 
 #include <cerrno>
 #include <climits>
@@ -40,16 +41,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlankChar(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Values are written bare unless white space at either end, a leading quote or a
@@ -133,8 +124,8 @@ std::string decodeValue(std::string_view raw) {
             out += '\t';
             break;
         case 'x':
-            if (i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
-                out += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
+            if (i + 2 < raw.size() && tsHexDigit(raw[i + 1]) >= 0 && tsHexDigit(raw[i + 2]) >= 0) {
+                out += static_cast<char>(tsHexDigit(raw[i + 1]) * 16 + tsHexDigit(raw[i + 2]));
                 i += 2;
                 break;
             }

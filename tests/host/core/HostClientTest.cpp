@@ -1,4 +1,4 @@
-#include "support/ScriptedServer.h"
+#include "support/LoopbackServer.h"
 
 #include "host/core/QKHostClient.h"
 #include "host/core/QKHostProtocol.h"
@@ -129,7 +129,7 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
         big[i] = static_cast<char>('a' + i % 26);
     struct Case {
         const char* name;
-        ServerScript script;
+        LoopbackAnswer script;
         std::string reply;
         int rc;
     };
@@ -154,10 +154,10 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
          "8 The host's reply is larger than 268435456 bytes; the request was abandoned.",
          8},
     };
-    std::vector<ServerScript> scripts;
+    std::vector<LoopbackAnswer> scripts;
     for (const auto& c : cases)
         scripts.push_back(c.script);
-    ScriptedServer server(scripts);
+    LoopbackServer server(scripts);
     for (const auto& c : cases) {
         TsString reply;
         int rc = hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply);
@@ -171,7 +171,7 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
 
 TEST(HostClientTest, NulBytesInsideAChunkAreKept) {
     std::string payload("0 a\0b\0\0c", 8);
-    ScriptedServer server({{{serverFrame(payload)}}});
+    LoopbackServer server({{{serverFrame(payload)}}});
     TsString reply;
     EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0);
     EXPECT_EQ(reply.str(), payload);
@@ -188,8 +188,8 @@ TEST(HostClientTest, RequestFramesArriveWhole) {
             p.back() = 'Z';
         payloads.push_back(p);
     }
-    std::vector<ServerScript> scripts(payloads.size(), ServerScript{{serverFrame("0 ok")}});
-    ScriptedServer server(scripts);
+    std::vector<LoopbackAnswer> scripts(payloads.size(), LoopbackAnswer{{serverFrame("0 ok")}});
+    LoopbackServer server(scripts);
     for (const auto& p : payloads) {
         TsString reply;
         EXPECT_EQ(hostExchange("localhost", server.port(), TsString(p), reply), 0) << p.size();
@@ -228,7 +228,7 @@ TEST(HostClientTest, ServerThatHangsEndsInAClearFailure) {
     sHostClientSettings s;
     s.receiveTimeoutMs = 200;
     ClientSettingsScope scope(s);
-    ScriptedServer server({{{"ZYPServer x 10 part"}, true}, {{}, true}});
+    LoopbackServer server({{{"ZYPServer x 10 part"}, true}, {{}, true}});
     TsString reply;
     EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply), 8);
     EXPECT_EQ(reply, "8 The host sent nothing for 1 seconds; the request was abandoned.");
@@ -237,7 +237,7 @@ TEST(HostClientTest, ServerThatHangsEndsInAClearFailure) {
 }
 
 TEST(HostClientTest, TraceLineAfterEveryReceive) {
-    ScriptedServer server({{{serverFrame(std::string(40000, 'r'))}}});
+    LoopbackServer server({{{serverFrame(std::string(40000, 'r'))}}});
     TsString reply;
     testing::internal::CaptureStdout();
     hostExchange("127.0.0.1", server.port(), "x", reply);
@@ -252,10 +252,10 @@ TEST(HostClientTest, TraceLineAfterEveryReceive) {
 
 TEST(HostClientTest, ConcurrentExchangesKeepTheirOwnReplies) {
     constexpr int n = 8;
-    std::vector<ServerScript> scripts;
+    std::vector<LoopbackAnswer> scripts;
     for (int i = 0; i < n; ++i)
         scripts.push_back({{serverFrame("0 reply")}});
-    ScriptedServer server(scripts);
+    LoopbackServer server(scripts);
     std::vector<std::thread> threads;
     std::atomic<int> good{0};
     for (int i = 0; i < n; ++i)
@@ -276,7 +276,7 @@ TEST(HostClientTest, ReplySizeIsCapped) {
     ClientSettingsScope scope(s);
     // A reply that announces too much, one without a header that runs past the cap, and
     // one just inside it.
-    ScriptedServer server({{{serverFrame(std::string(1001, 'a'))}},
+    LoopbackServer server({{{serverFrame(std::string(1001, 'a'))}},
                            {{"0 " + std::string(5000, 'b')}},
                            {{"0 " + std::string(998, 'c')}}});
     const std::string tooLarge =

@@ -1,0 +1,37 @@
+// Hexadecimal digits: the value of one digit, and a text of digit pairs read as bytes.
+// Shared by the profile's "\xHH" escapes and the emulator's stored password hashes.
+//
+//   int v = tsHexDigit('b');                   // 11; -1 for a character that is no digit
+//   std::vector<unsigned char> bytes;
+//   bool ok = tsFromHex("0aff", bytes);        // {0x0a, 0xff}
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+inline int tsHexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// False (out unchanged in meaning) for an empty or odd-length text or a character that is
+// no digit.
+inline bool tsFromHex(std::string_view text, std::vector<unsigned char>& out) {
+    if (text.empty() || text.size() % 2)
+        return false;
+    std::vector<unsigned char> bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        int hi = tsHexDigit(text[i]), lo = tsHexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes.push_back(static_cast<unsigned char>(hi * 16 + lo));
+    }
+    out = std::move(bytes);
+    return true;
+}
