@@ -2,8 +2,10 @@
 // windows and workers send to the main window arrives here and is dispatched by its id.
 // Small things happen here; everything that takes time goes to a worker or a host job on
 // a thread of its own, and the handler never waits for one.
+#include "gui/QKFindDialog.h"
 #include "gui/QKHelp.h"
 #include "gui/QKLocalFiles.h"
+#include "gui/QKMainTarqWindowSite.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMessage.h"
 #include "gui/QKProductInfo.h"
@@ -14,6 +16,8 @@
 #include "gui/core/QKSourceState.h"
 #include "host/QKHostJobs.h"
 #include "model/QKControlCard.h"
+#include "tarq/QKLocateDialog.h"
+#include "tarq/QKQueryWindow.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -167,6 +171,31 @@ void switchPersonality(QKMainWindow& w, int personality) {
             TsTargetHandle(other).sendCommand(koralt ? cmdSwitchedToKoralt : cmdSwitchedToTarqView);
 }
 
+// The Find, Locate and Query windows: the open one comes to the front, else a new one
+// takes the slot. Each deletes itself when it closes, which empties its slot.
+void activateOrCreate(QKMainWindow& w, unsigned long id) {
+    TsWindow* (QKMainWindow::*slot)() const = id == cmdFind     ? &QKMainWindow::findDialog
+                                              : id == cmdLocate ? &QKMainWindow::locateDialog
+                                                                : &QKMainWindow::queryWindow;
+    if (auto* open = dynamic_cast<TsFrameWindow*>((w.*slot)())) {
+        open->activate();
+        return;
+    }
+    setTarqWindowSite(&mainTarqWindowSite());
+    TsFrameWindow* made = nullptr;
+    if (id == cmdFind) {
+        made = new QKFindDialog(&w, 2210, &w);
+        w.setFindDialog(made);
+    } else if (id == cmdLocate) {
+        made = new QKLocateDialog(2430);
+        w.setLocateDialog(made);
+    } else {
+        made = new QKQueryWindow(2460);
+        w.setQueryWindow(made);
+    }
+    made->setAutoDeleteObject();
+}
+
 void toggleCheck(QKMainWindow& w, unsigned long item, void (QKMainWindow::*store)(int)) {
     bool checked = !w.menuBar()->isItemChecked(item);
     w.menuBar()->checkItem(item, checked);
@@ -311,11 +340,13 @@ bool QKMainWindow::command(TsEvent& event) {
     case cmdShowFields:
     case cmdDeleteFromTarq:
         return currentObject() != nullptr;
-    case cmdOpenFromHost:
-    case cmdMergeFromHost:
     case cmdFind:
     case cmdLocate:
     case cmdQuery:
+        activateOrCreate(*this, event.id);
+        return true;
+    case cmdOpenFromHost:
+    case cmdMergeFromHost:
     case cmdHostCommunications:
     case cmdHostUnavailable:
         return true;

@@ -1,5 +1,15 @@
 #include "tarq/core/QKQueryRules.h"
 
+#include <algorithm>
+#include <cstring>
+
+std::vector<TsString> sortedClassNames(std::vector<TsString> names) {
+    std::stable_sort(names.begin(), names.end(), [](const TsString& a, const TsString& b) {
+        return std::strcoll(a.c_str(), b.c_str()) < 0;
+    });
+    return names;
+}
+
 bool queryHasCriterion(const sQueryCriteria& c) {
     for (std::size_t k : {qcObjectName, qcClassName, qcObjectId, qcClassId, qcField, qcFollowField,
                           qcConnectedField})

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 constexpr std::size_t kQueryCriteriaCount = 9;
 constexpr std::size_t kQueryHistoryDepth = 5;
@@ -51,6 +52,11 @@ struct sQuerySettings {
 
 // The choices of the two operator spin buttons, in their order.
 constexpr std::array<const char*, 6> kQueryOperators = {"=", "<", ">", "<>", "<=", ">="};
+
+// The class names for the class-name list, in ascending order by the locale's
+// case-sensitive comparison; names that compare equal keep the order they came in, and a
+// name given twice is listed twice.
+std::vector<TsString> sortedClassNames(std::vector<TsString> names);
 
 // A query needs a name, an ID or a field: one of the object name, object ID, class name,
 // class ID, field, field to follow and field of the connected objects. The two values and

@@ -70,6 +70,11 @@ TEST(QueryText, OnlyNamesIdsAndFieldsMakeAQuery) {
     }
 }
 
+TEST(QueryClassList, AscendingWithEveryEntryKept) {
+    EXPECT_EQ(sortedClassNames({"Router", "Link", "Router", "Area"}),
+              (std::vector<TsString>{"Area", "Link", "Router", "Router"}));
+}
+
 class QueryHistories : public ::testing::Test {
 protected:
     int update(const sQueryCriteria& c, const TsString& last1 = "=", const TsString& last2 = "=",

@@ -1,0 +1,286 @@
+#include "gui/QKFindDialog.h"
+
+#include "gui/QKHelp.h"
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "host/QKObjectList.h"
+#include "host/QKTarqJobs.h"
+#include "model/QKControlCard.h"
+#include "tarq/core/QKSearchHistory.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsHelpWindow.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include <set>
+
+TsString findText;
+TsString findTextTyped;
+sQueryResultNode* tarqSearchResults = nullptr;
+
+namespace {
+enum : unsigned long {
+    cancelKey = 2,
+    idClient = 2211,
+    idRow = 2212,
+    idButtons = 2214,
+    idLabel = 2215,
+    idCombo = 2216,
+    idFindFirst = 2217,
+    idFindNext = 2218,
+    idCancel = 2219,
+    idHelp = 2220,
+    idCase = 2221,
+    idLeft = 2222,
+    idRight = 2223,
+    idTarq = 2224,
+    idBoth = 2225,
+    cmdSearchStep = 4233,
+    cmdRequestFailed = 4236,
+    cmdSwitchedToKoralt = 4250,
+    cmdSwitchedToTarqView = 4251,
+    helpPanel = 106,
+    textFound = 561,
+    textNoMore = 377,
+};
+} // namespace
+
+QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner)
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList),
+      main_(main), client_(idClient, this), findRow_(idRow, &client_), label_(idLabel, &findRow_),
+      combo_(idCombo, &findRow_), options_(idRow, &client_), caseBox_(idCase, &options_),
+      tarqBox_(idTarq, &options_), left_(idLeft, &options_), right_(idRight, &options_),
+      both_(idBoth, &options_), buttons_(idButtons, &client_, TsSetCanvas::horizontal),
+      findFirst_(idFindFirst, &buttons_), findNext_(idFindNext, &buttons_),
+      cancel_(idCancel, &buttons_), help_(idHelp, &buttons_) {
+    setOwner(owner);
+    TsCommandHandler::handleEventsFor(this);
+    QKAsyncReplyHandler::handleEventsFor(this);
+    setClient(&client_);
+    tsAddCancelKey(*this);
+
+    client_.addToCell(&findRow_, 1, 1).addToCell(&options_, 1, 2).addToCell(&buttons_, 1, 3);
+    client_.setColumnWidth(1, 0, true);
+    findRow_.addToCell(&label_, 2, 2).addToCell(&combo_, 4, 2);
+    findRow_.setColumnWidth(4, 0, true);
+    options_.addToCell(&caseBox_, 2, 2, 3, 1)
+        .addToCell(&tarqBox_, 6, 2, 3, 1)
+        .addToCell(&left_, 2, 3, 3, 1)
+        .addToCell(&right_, 6, 3, 3, 1)
+        .addToCell(&both_, 10, 3, 3, 1);
+    label_.setText(TsStringTable::get(553));
+    caseBox_.setText(TsStringTable::get(554));
+    tarqBox_.setText(TsStringTable::get(559));
+    left_.setText(TsStringTable::get(558));
+    right_.setText(TsStringTable::get(557));
+    both_.setText(TsStringTable::get(562));
+    findFirst_.setText(TsStringTable::get(360));
+    findNext_.setText(TsStringTable::get(361));
+    cancel_.setText(TsStringTable::get(354));
+    help_.setText(TsStringTable::get(357));
+    client_.setFont(mainFont);
+
+    for (const TsString& t : historyListEntries(findHistory, kHistorySize))
+        combo_.addAsLast(t);
+    if (!findHistory[0].isEmpty())
+        combo_.setText(findHistory[0]);
+    combo_.setFocus();
+    caseBox_.select(main_ && main_->findCaseSensitive());
+    tarqBox_.select(main_ && main_->findSearchTarq());
+    both_.select();
+    findFirst_.setDefault();
+    findNext_.disable();
+    if (main_ && main_->personality() != 0)
+        showSideOptions(false);
+
+    setIcon(100);
+    sizeTo(tsSmallestSize(*this));
+    centerOnDesktop();
+    if (main_ && main_->helpAvailable() && helpWindow)
+        helpWindow->associateWindow(this);
+    show();
+}
+
+QKFindDialog::~QKFindDialog() {
+    retire();
+    TsCommandHandler::stopHandlingEventsFor(this);
+    QKAsyncReplyHandler::stopHandlingEventsFor(this);
+    // However the dialog closed, the host's list goes with it.
+    freeResults();
+}
+
+void QKFindDialog::freeResults() {
+    freeQueryResultList(tarqSearchResults);
+    tarqSearchResults = nullptr;
+}
+
+void QKFindDialog::reset() {
+    findNext_.setDefault(false).disable();
+    findFirst_.enable();
+    findFirst_.setDefault();
+    tarqPlace_.reset();
+    leftPlace_.reset();
+    right1Place_.reset();
+    right2Place_.reset();
+}
+
+void QKFindDialog::showSideOptions(bool show) {
+    for (TsWindow* w : std::initializer_list<TsWindow*>{&tarqBox_, &left_, &right_, &both_})
+        w->show(show);
+}
+
+void QKFindDialog::find(bool first) {
+    if (main_) {
+        main_->setFindCaseSensitive(caseBox_.isSelected() ? 1 : 0);
+        main_->setFindSearchTarq(tarqBox_.isSelected() ? 1 : 0);
+    }
+    findText = findTextTyped = combo_.text();
+    if (findText.isEmpty())
+        return;
+    if (tarqSearchResults)
+        freeResults();
+    TsTargetHandle self(this);
+    if (!first) {
+        self.sendCommand(cmdSearchStep);
+        return;
+    }
+    reset();
+    if (recordIfNew(findHistory, kHistorySize, findText))
+        combo_.insertItem(0, findText);
+    if (tarqBox_.isSelected() && main_ && main_->personality() == 0) {
+        hostSearchPersonality_ = main_->personality();
+        findFirst_.setDefault(false).disable();
+        findNext_.setDefault(false).disable();
+        TsThread::start(std::make_shared<QKLocateJob>(findTextTyped, "DisplayResourceName",
+                                                      hostSearchPersonality_, this));
+        return;
+    }
+    self.sendCommand(cmdSearchStep);
+}
+
+bool QKFindDialog::searchContainer(bool caseSensitive, bool useHostResults, TsString& text,
+                                   TsCnrCtl* tree, std::optional<QKTreeFindPlace>& place) {
+    if (!caseSensitive)
+        text.upperCase();
+    if (!tree)
+        return false;
+    if (!place)
+        place.emplace();
+    // The ids of the host's objects that are still in a tree; an object without an id
+    // matches nothing, so an empty id never makes every template a hit.
+    std::set<TsString> hostIds;
+    if (useHostResults)
+        for (sQueryResultNode* n = tarqSearchResults; n; n = n->next)
+            if (QKControlCard* o = n->liveObject(); o && !o->objectId().isEmpty())
+                hostIds.insert(o->objectId());
+    TsCnrObj* hit = treeFindNext(tree->tree(), *place, [&](TsCnrObj* obj) {
+        if (!hostIds.empty()) {
+            auto* card = dynamic_cast<QKControlCard*>(obj);
+            if (card && hostIds.count(card->objectId()))
+                return true;
+        }
+        return treeFindTextHit(obj->iconText(), text, caseSensitive);
+    });
+    if (!hit)
+        return false;
+    for (TsCnrObj* p = hit->parent(); p; p = p->parent())
+        if (!tree->isExpanded(p))
+            tree->expand(p);
+    tree->scrollToObject(hit);
+    tree->selectOnly(hit);
+    return true;
+}
+
+void QKFindDialog::searchStep() {
+    if (!findFirst_.isEnabled()) {
+        findFirst_.enable();
+        findFirst_.setDefault();
+    }
+    const bool caseSensitive = caseBox_.isSelected();
+    const bool useHost = tarqBox_.isSelected();
+    bool found = false;
+    if (main_ && main_->personality() != 0) {
+        found = searchContainer(caseSensitive, useHost, findText, main_->tarqTree(), tarqPlace_);
+    } else if (main_) {
+        if (left_.isSelected() || both_.isSelected())
+            found = searchContainer(caseSensitive, useHost, findText, main_->resourceTree(),
+                                    leftPlace_);
+        if (!found && (right_.isSelected() || both_.isSelected())) {
+            found = searchContainer(caseSensitive, false, findText, main_->resourceBuildTree(),
+                                    right1Place_) ||
+                    searchContainer(caseSensitive, false, findText, main_->viewBuildTree(),
+                                    right2Place_);
+        }
+    }
+    if (found) {
+        main_->setStatusText(TsStringTable::format(textFound, findTextTyped));
+        findFirst_.setDefault(false);
+        if (!findNext_.isEnabled()) {
+            findNext_.enable();
+            findNext_.setDefault();
+        }
+        return;
+    }
+    TsString message = TsStringTable::format(textNoMore, combo_.text());
+    TsMessageBox box(this);
+    box.setTitle(TsStringTable::get(2210));
+    box.show(message, TsMessageBox::okButton, TsMessageBox::informationIcon);
+    if (main_)
+        main_->setStatusText(message);
+    reset();
+}
+
+void QKFindDialog::closeDialog() {
+    if (main_) {
+        main_->setFindCaseSensitive(caseBox_.isSelected() ? 1 : 0);
+        main_->setFindDialog(nullptr);
+    }
+    freeResults();
+    close();
+}
+
+bool QKFindDialog::command(TsEvent& event) {
+    switch (event.id) {
+    case idFindFirst:
+        find(true);
+        return true;
+    case idFindNext:
+        find(false);
+        return true;
+    case cmdSearchStep:
+        searchStep();
+        return true;
+    case idCancel:
+    case cancelKey:
+        closeDialog();
+        return true;
+    case idHelp:
+        showHelpPanel(this, helpPanel);
+        return true;
+    case cmdRequestFailed:
+        reset();
+        activate();
+        return true;
+    case cmdSwitchedToKoralt:
+        showSideOptions(true);
+        reset();
+        return true;
+    case cmdSwitchedToTarqView:
+        showSideOptions(false);
+        reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool QKFindDialog::replyArrived(TsEvent& event) {
+    auto* list = reinterpret_cast<sQueryResultNode*>(event.param1);
+    if (!tarqSearchResults)
+        tarqSearchResults = list;
+    else
+        freeQueryResultList(list);
+    TsTargetHandle(this).sendCommand(cmdSearchStep);
+    return true;
+}

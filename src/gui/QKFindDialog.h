@@ -1,0 +1,87 @@
+// The tree Find dialog: finds the objects of the main window's trees whose text holds a
+// search text, and selects them one after another.
+//
+// In the KORALT personality it searches the resource tree (the left side) and the two
+// built trees (the right side); in TARQView the TARQ tree. In KORALT it can also ask the
+// host to locate TARQ objects by display resource name: a locate job adds what it finds
+// to the resource tree and sends the list back as user event 0x401 (or command 4236 when
+// it failed); the first search then also stops at the objects the host returned. Both
+// find buttons stay disabled while that search runs.
+//
+// The main window opens at most one (command 4123) and re-activates it; the dialog is
+// modeless and deletes itself when it closes.
+//
+//   auto* d = new QKFindDialog(mainWindow, 2210, mainWindow);
+//   d->setAutoDeleteObject();
+//
+// Each tree is searched from a place of its own that survives between steps, so Find
+// next goes on behind the last hit; the search itself is treeFindNext()
+// (gui/core/QKTreeFindRules.h).
+#pragma once
+
+#include "gui/core/QKTreeFindRules.h"
+#include "host/QKAsyncReplyHandler.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include <optional>
+
+class QKMainWindow;
+class TsCnrCtl;
+struct sQueryResultNode;
+
+// The search text, upper-cased in place when the search ignores case, and as typed.
+extern TsString findText;
+extern TsString findTextTyped;
+// The objects the host returned for the last host search; the dialog owns the nodes.
+extern sQueryResultNode* tarqSearchResults;
+
+class QKFindDialog : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+public:
+    QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner);
+    ~QKFindDialog() override;
+
+    // Searches one tree from its place; true on a hit, which is then shown and selected.
+    bool searchContainer(bool caseSensitive, bool useHostResults, TsString& text, TsCnrCtl* tree,
+                         std::optional<QKTreeFindPlace>& place);
+    // A new search starts from the beginning of every tree.
+    void reset();
+    // Frees every node of the host's result list.
+    void freeResults();
+
+    TsComboBox& findBox() { return combo_; }
+    TsCheckBox& caseSensitiveBox() { return caseBox_; }
+    TsCheckBox& searchTarqBox() { return tarqBox_; }
+    TsRadioButton& leftSideButton() { return left_; }
+    TsRadioButton& rightSideButton() { return right_; }
+    TsRadioButton& bothSidesButton() { return both_; }
+    TsPushButton& findFirstButton() { return findFirst_; }
+    TsPushButton& findNextButton() { return findNext_; }
+    TsPushButton& cancelButton() { return cancel_; }
+
+protected:
+    bool command(TsEvent& event) override;
+    bool replyArrived(TsEvent& event) override;
+
+private:
+    void find(bool first);
+    void searchStep();
+    void showSideOptions(bool show);
+    void closeDialog();
+
+    QKMainWindow* main_;
+    int hostSearchPersonality_ = 0;
+    std::optional<QKTreeFindPlace> tarqPlace_, leftPlace_, right1Place_, right2Place_;
+
+    TsMultiCellCanvas client_;
+    TsMultiCellCanvas findRow_;
+    TsStaticText label_;
+    TsComboBox combo_;
+    TsMultiCellCanvas options_;
+    TsCheckBox caseBox_;
+    TsCheckBox tarqBox_;
+    TsRadioButton left_, right_, both_;
+    TsSetCanvas buttons_;
+    TsPushButton findFirst_, findNext_, cancel_, help_;
+};

@@ -1,0 +1,73 @@
+// The TARQ Locate dialog: finds the TARQ objects whose given field holds a name, and
+// steps through them one per Find next.
+//
+// The main window opens at most one (command 4125) and re-activates it; the dialog is
+// modeless and deletes itself when it closes. Find first hands the name, upper-cased, and
+// the field to a locate job on a thread of its own; the job places the objects found in
+// the personality's tree and sends the result list back as user event 0x401, or command
+// 4236 when the request failed. Each step then expands the next object's collapsed
+// ancestors, scrolls it into view and selects it, passing over objects deleted meanwhile.
+//
+//   auto* d = new QKLocateDialog();
+//   d->setAutoDeleteObject();
+//
+// The name searched and the pending list outlive the dialog (the globals below), so the
+// next dialog starts with them; a new Find first releases the list.
+#pragma once
+
+#include "host/QKAsyncReplyHandler.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+struct sQueryResultNode;
+class TsCnrCtl;
+
+// The name of the last Find first, upper-cased (what is searched), and as it was typed.
+extern TsString locateName;
+extern TsString locateNameTyped;
+// The pending result list and the node to show next; null when there is none.
+extern sQueryResultNode* locatedObjects;
+extern sQueryResultNode* nextLocatedObject;
+
+class QKLocateDialog : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+public:
+    explicit QKLocateDialog(unsigned long id = 2430);
+    ~QKLocateDialog() override;
+
+    // Releases every node of the pending list.
+    void freeResults();
+    // Find first is enabled and the default button; Find next is disabled.
+    void resetButtons();
+
+    TsComboBox& nameBox() { return name_; }
+    TsComboBox& fieldBox() { return field_; }
+    TsPushButton& findFirstButton() { return findFirst_; }
+    TsPushButton& findNextButton() { return findNext_; }
+    TsPushButton& cancelButton() { return cancel_; }
+
+    TsCnrCtl* targetTree() const { return targetTree_; }
+    int locatePersonality() const { return personality_; }
+
+protected:
+    bool command(TsEvent& event) override;
+    bool replyArrived(TsEvent& event) override;
+
+private:
+    void findFirst();
+    void showNextResult();
+    void closeDialog();
+
+    TsCnrCtl* targetTree_ = nullptr;
+    int personality_ = 0;
+
+    TsMultiCellCanvas client_;
+    TsMultiCellCanvas inputs_;
+    TsMultiCellCanvas spacing_;
+    TsSetCanvas buttons_;
+    TsStaticText nameLabel_;
+    TsComboBox name_;
+    TsStaticText fieldLabel_;
+    TsComboBox field_;
+    TsPushButton findFirst_, findNext_, cancel_, help_;
+};

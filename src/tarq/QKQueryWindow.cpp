@@ -1,0 +1,365 @@
+#include "tarq/QKQueryWindow.h"
+
+#include "host/QKObjectList.h"
+#include "host/QKTarqJobs.h"
+#include "host/QKTarqSite.h"
+#include "model/QKControlCard.h"
+#include "model/core/QKCardTables.h"
+#include "tarq/QKTarqWindowSite.h"
+#include "tarq/core/QKResultSteps.h"
+#include "tarq/core/QKSearchHistory.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsMessageBox.h"
+
+namespace {
+enum : unsigned long {
+    cancelKey = 2,
+    idClient = 2461,
+    idStartText = 2462,
+    idStartGrid = 2463,
+    idNameLabel = 2464,
+    idName = 2465,
+    idIdLabel = 2466,
+    idId = 2467,
+    idClassLabel = 2468,
+    idClass = 2469,
+    idClassIdLabel = 2470,
+    idClassId = 2471,
+    idFieldText = 2472,
+    idFieldGrid = 2473,
+    idFieldLabel = 2474,
+    idField = 2475,
+    idOperator1 = 2476,
+    idValueLabel = 2477,
+    idValue = 2478,
+    idFollowText = 2479,
+    idFollowGrid = 2480,
+    idFollowLabel = 2481,
+    idFollow = 2482,
+    idConnectedText = 2483,
+    idConnectedGrid = 2484,
+    idConnectedLabel = 2485,
+    idConnectedField = 2486,
+    idOperator2 = 2487,
+    idConnectedValueLabel = 2488,
+    idConnectedValue = 2489,
+    idButtons = 2490,
+    idFindFirst = 2491,
+    idFindNext = 2492,
+    idCancel = 2494,
+    idHelp = 2495,
+    idClear = 2496,
+    cmdShowNext = 4233,
+    cmdFindAgain = 4235,
+    cmdRequestFailed = 4236,
+    cmdSwitchedToKoralt = 4250,
+    cmdSwitchedToTarqView = 4251,
+    helpPanel = 114,
+    textNoCriteria = 665,
+    textNoMore = 378,
+    textQuoteRefused = 690,
+};
+
+const TsColor darkBlue{0, 0, 128};
+
+std::vector<TsString> operatorChoices() {
+    return {kQueryOperators.begin(), kQueryOperators.end()};
+}
+} // namespace
+
+QKQueryWindow::QKQueryWindow(unsigned long id)
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList),
+      client_(idClient, this, TsSetCanvas::vertical), startText_(idStartText, &client_),
+      startGrid_(idStartGrid, &client_), nameLabel_(idNameLabel, &startGrid_),
+      idLabel_(idIdLabel, &startGrid_), classLabel_(idClassLabel, &startGrid_),
+      classIdLabel_(idClassIdLabel, &startGrid_), name_(idName, &startGrid_),
+      id_(idId, &startGrid_), className_(idClass, &startGrid_), classId_(idClassId, &startGrid_),
+      fieldText_(idFieldText, &client_), fieldGrid_(idFieldGrid, &client_),
+      fieldLabel_(idFieldLabel, &fieldGrid_), valueLabel_(idValueLabel, &fieldGrid_),
+      field_(idField, &fieldGrid_), operator1_(idOperator1, &fieldGrid_),
+      value_(idValue, &fieldGrid_), followText_(idFollowText, &client_),
+      followGrid_(idFollowGrid, &client_), followLabel_(idFollowLabel, &followGrid_),
+      follow_(idFollow, &followGrid_), connectedText_(idConnectedText, &client_),
+      connectedGrid_(idConnectedGrid, &client_), connectedLabel_(idConnectedLabel, &connectedGrid_),
+      connectedValueLabel_(idConnectedValueLabel, &connectedGrid_),
+      connectedField_(idConnectedField, &connectedGrid_), operator2_(idOperator2, &connectedGrid_),
+      connectedValue_(idConnectedValue, &connectedGrid_),
+      buttons_(idButtons, &client_, TsSetCanvas::horizontal), findFirst_(idFindFirst, &buttons_),
+      findNext_(idFindNext, &buttons_), clear_(idClear, &buttons_), cancel_(idCancel, &buttons_),
+      help_(idHelp, &buttons_), criteria_{&name_,          &id_,    &className_, &classId_,
+                                          &field_,         &value_, &follow_,    &connectedField_,
+                                          &connectedValue_} {
+    QKTarqWindowSite& site = tarqWindowSite();
+    setOwner(site.owner());
+    TsCommandHandler::handleEventsFor(this);
+    QKAsyncReplyHandler::handleEventsFor(this);
+    setClient(&client_);
+    tsAddCancelKey(*this);
+    client_.setFont(site.mainFont());
+    client_.setBackgroundColor(TsColor::paleGray());
+
+    startText_.setText(TsStringTable::get(661));
+    fieldText_.setText(TsStringTable::get(662));
+    followText_.setText(TsStringTable::get(663));
+    connectedText_.setText(TsStringTable::get(664));
+    for (TsStaticText* t : {&startText_, &fieldText_, &followText_, &connectedText_})
+        t->setForegroundColor(darkBlue);
+
+    startGrid_.addToCell(&nameLabel_, 3, 1)
+        .addToCell(&name_, 5, 1)
+        .addToCell(&idLabel_, 7, 1)
+        .addToCell(&id_, 9, 1)
+        .addToCell(&classLabel_, 3, 3)
+        .addToCell(&className_, 5, 3)
+        .addToCell(&classIdLabel_, 7, 3)
+        .addToCell(&classId_, 9, 3);
+    startGrid_.setColumnWidth(5, 0, true);
+    nameLabel_.setText(TsStringTable::get(654));
+    idLabel_.setText(TsStringTable::get(655));
+    classLabel_.setText(TsStringTable::get(657));
+    classIdLabel_.setText(TsStringTable::get(658));
+
+    fieldGrid_.addToCell(&fieldLabel_, 3, 1)
+        .addToCell(&field_, 5, 1)
+        .addToCell(&operator1_, 7, 1)
+        .addToCell(&valueLabel_, 9, 1)
+        .addToCell(&value_, 11, 1);
+    fieldGrid_.setColumnWidth(11, 0, true);
+    fieldLabel_.setText(TsStringTable::get(659));
+    valueLabel_.setText(TsStringTable::get(660));
+
+    followGrid_.addToCell(&followLabel_, 3, 1).addToCell(&follow_, 5, 1);
+    followGrid_.setColumnWidth(5, 0, true);
+    followLabel_.setText(TsStringTable::get(659));
+
+    connectedGrid_.addToCell(&connectedLabel_, 3, 1)
+        .addToCell(&connectedField_, 5, 1)
+        .addToCell(&operator2_, 7, 1)
+        .addToCell(&connectedValueLabel_, 9, 1)
+        .addToCell(&connectedValue_, 11, 1);
+    connectedGrid_.setColumnWidth(11, 0, true);
+    connectedLabel_.setText(TsStringTable::get(659));
+    connectedValueLabel_.setText(TsStringTable::get(660));
+
+    id_.setLimit(16);
+    classId_.setLimit(6);
+    for (TsComboBox* f : {&field_, &follow_, &connectedField_})
+        f->setLimit(64);
+    value_.setLimit(255);
+    connectedValue_.setLimit(255);
+    for (TsTextSpinButton* op : {&operator1_, &operator2_}) {
+        op->setChoices(operatorChoices());
+        op->setBackgroundColor(TsColor::white());
+    }
+
+    findFirst_.setText(TsStringTable::get(360));
+    findNext_.setText(TsStringTable::get(361));
+    clear_.setText(TsStringTable::get(366));
+    cancel_.setText(TsStringTable::get(354));
+    help_.setText(TsStringTable::get(357));
+
+    // Class names in ascending order, one per table entry, below the history.
+    for (const TsString& cls : sortedClassNames(tarqClassNames()))
+        className_.addAsLast(cls);
+    tsSetVisibleRows(className_, 10);
+
+    auto history = site.queryHistory();
+    for (std::size_t k = 0; k < kQueryCriteriaCount; ++k) {
+        auto listed = historyListEntries(history[k], kQueryHistoryDepth);
+        for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+            criteria_[k]->insertItem(0, *it);
+        if (!history[k][0].isEmpty())
+            criteria_[k]->setText(history[k][0]);
+    }
+    TsString* conj = site.queryConjHistory();
+    if (!conj[0].isEmpty())
+        operator1_.setText(conj[0]);
+    if (!conj[1].isEmpty())
+        operator2_.setText(conj[1]);
+
+    findFirst_.setDefault().setFocusOnClick(false);
+    findNext_.setFocusOnClick(false);
+    findNext_.disable();
+    name_.setFocus();
+
+    setIcon(100);
+    TsSize size = tsSmallestSize(*this);
+    sizeTo(size);
+    centerOnDesktop();
+    site.associateHelp(this);
+    show();
+}
+
+QKQueryWindow::~QKQueryWindow() {
+    retire();
+    TsCommandHandler::stopHandlingEventsFor(this);
+    QKAsyncReplyHandler::stopHandlingEventsFor(this);
+    // A list still pending when the window closed through its title bar.
+    freeReplies();
+}
+
+sQueryCriteria QKQueryWindow::currentCriteria() const {
+    sQueryCriteria c;
+    for (std::size_t k = 0; k < kQueryCriteriaCount; ++k)
+        c.criteria[k] = criteria_[k]->text();
+    c.operator1 = operator1_.text();
+    c.operator2 = operator2_.text();
+    return c;
+}
+
+void QKQueryWindow::message(unsigned long textId, const TsString& text, bool warning) {
+    TsMessageBox box(this);
+    box.setTitle(TsStringTable::get(2460));
+    box.show(textId ? TsStringTable::get(textId) : text, TsMessageBox::okButton,
+             warning ? TsMessageBox::warningIcon : TsMessageBox::informationIcon);
+}
+
+int QKQueryWindow::updateHistory(int update) {
+    QKTarqWindowSite& site = tarqWindowSite();
+    sQueryCriteria c = currentCriteria();
+    std::array<bool, kQueryCriteriaCount> recorded{};
+    int changed = updateQueryHistories(site.queryHistory(), site.queryConjHistory(), c,
+                                       lastOperator1_, lastOperator2_, update != 0, &recorded);
+    for (std::size_t k = 0; k < kQueryCriteriaCount; ++k)
+        if (recorded[k])
+            criteria_[k]->insertItem(0, c.criteria[k]);
+    return changed;
+}
+
+void QKQueryWindow::freeReplies() {
+    freeQueryResultList(results_);
+    results_ = nullptr;
+    nextResult_ = nullptr;
+}
+
+void QKQueryWindow::resetButtons() {
+    findNext_.setDefault(false).disable();
+    findFirst_.enable();
+    findFirst_.setDefault();
+}
+
+void QKQueryWindow::findFirst() {
+    sQueryCriteria c = currentCriteria();
+    if (!queryHasCriterion(c)) {
+        message(textNoCriteria, TsString(), true);
+        return;
+    }
+    // A value with a double quote would end its quoted value early at the host and shift
+    // every value behind it: refused here, before anything changes.
+    QKTarqWindowSite& site = tarqWindowSite();
+    sQueryText query = buildQueryText(site.querySettings(), c);
+    if (query.refused) {
+        message(0, TsStringTable::format(textQuoteRefused, queryValueLabel(query.refusedValue)),
+                true);
+        return;
+    }
+    if (results_)
+        freeReplies();
+    personality_ = tarqSite().personality();
+    targetTree_ = personality_ ? tarqSite().tarqTree() : tarqSite().resourceTree();
+    findFirst_.setDefault(false).disable();
+    findNext_.setDefault(false).disable();
+    updateHistory(1);
+    lastOperator1_ = c.operator1;
+    lastOperator2_ = c.operator2;
+    TsThread::start(std::make_shared<QKQueryJob>(query.text, personality_, this));
+}
+
+void QKQueryWindow::findNext() {
+    TsTargetHandle self(this);
+    self.sendCommand(updateHistory(1) ? cmdFindAgain : cmdShowNext);
+}
+
+void QKQueryWindow::showNextResult() {
+    // Objects that the operator deleted meanwhile, or that are not in the tree searched,
+    // are passed over.
+    TsCnrCtl* tree = targetTree_;
+    nextResult_ = nextLiveResult(nextResult_, [tree](sQueryResultNode* n) {
+        QKControlCard* o = n->liveObject();
+        return o && tree && tree->containsObject(o);
+    });
+    if (!nextResult_) {
+        message(textNoMore, TsString(), false);
+        resetButtons();
+        return;
+    }
+    TsCnrObj* obj = nextResult_->liveObject();
+    for (TsCnrObj* p = obj->parent(); p; p = p->parent())
+        if (!tree->isExpanded(p))
+            tree->expand(p);
+    tree->scrollToObject(obj);
+    tree->selectOnly(obj);
+    nextResult_ = nextResult_->next;
+    findFirst_.enable();
+    findNext_.enable();
+    findFirst_.setDefault(false);
+    findNext_.setDefault();
+}
+
+void QKQueryWindow::clearCriteria() {
+    for (TsComboBox* c : criteria_)
+        c->setText(TsString());
+    operator1_.setText("=");
+    operator2_.setText("=");
+}
+
+void QKQueryWindow::closeWindow() {
+    freeReplies();
+    tarqWindowSite().windowClosing(this);
+    close();
+}
+
+bool QKQueryWindow::command(TsEvent& event) {
+    switch (event.id) {
+    case idFindFirst:
+    case cmdFindAgain:
+        findFirst();
+        break;
+    case idFindNext:
+        findNext();
+        break;
+    case cmdShowNext:
+        showNextResult();
+        break;
+    case idClear:
+        clearCriteria();
+        break;
+    case idCancel:
+    case cancelKey:
+        closeWindow();
+        break;
+    case idHelp:
+        tarqWindowSite().showHelp(this, helpPanel);
+        break;
+    case cmdRequestFailed:
+        freeReplies();
+        resetButtons();
+        activate();
+        break;
+    case cmdSwitchedToKoralt:
+    case cmdSwitchedToTarqView:
+        freeReplies();
+        resetButtons();
+        break;
+    default:
+        break;
+    }
+    // Every command goes on to the frame's own processing as well.
+    return false;
+}
+
+bool QKQueryWindow::replyArrived(TsEvent& event) {
+    auto* list = reinterpret_cast<sQueryResultNode*>(event.param1);
+    if (!results_) {
+        results_ = list;
+        nextResult_ = list;
+    } else {
+        // A second list while one is pending is not taken: this window owns it all the
+        // same, and nothing else would free it.
+        freeQueryResultList(list);
+    }
+    TsTargetHandle(this).sendCommand(cmdShowNext);
+    return true;
+}

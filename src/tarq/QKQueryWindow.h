@@ -1,0 +1,102 @@
+// The TARQ Query window: searches TARQ with up to eleven criteria and steps through the
+// objects found, one per Find next.
+//
+// The main window opens at most one (command 4126, in both personalities) and re-activates
+// it; the window is modeless and deletes itself when it closes. Find first hands the query
+// text to a query job on a thread of its own; the job places the objects found in the
+// personality's tree (the TARQ tree in TARQView, the resource tree in KORALT) and sends
+// the result list back as user event 0x401, or command 4236 when the request failed. The
+// window then owns the list: each step expands the next object's collapsed ancestors,
+// scrolls it into view and selects it, passing over objects deleted meanwhile.
+//
+//   auto* w = new QKQueryWindow();     // built, filled and shown
+//   w->setAutoDeleteObject();
+//
+// The criteria and operators go into the query histories (five values per criterion, two
+// operators) when a search starts; the settings profile keeps them between runs.
+#pragma once
+
+#include "host/QKAsyncReplyHandler.h"
+#include "tarq/core/QKQueryRules.h"
+#include "tessel/qt/TsCanvas.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+#include <array>
+#include <memory>
+
+struct sQueryResultNode;
+class TsCnrCtl;
+
+class QKQueryWindow : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+public:
+    explicit QKQueryWindow(unsigned long id = 2460);
+    ~QKQueryWindow() override;
+
+    // 1 when the criteria or operators differ from the last query; with update set the
+    // changed criteria are recorded in the histories and at the top of their lists.
+    int updateHistory(int update);
+    // Releases every node of the pending list.
+    void freeReplies();
+    // Find first is enabled and the default button; Find next is disabled.
+    void resetButtons();
+
+    // The controls, by criterion (QKQueryCriterion) and by role.
+    TsComboBox& criterion(std::size_t k) { return *criteria_[k]; }
+    TsTextSpinButton& firstOperator() { return operator1_; }
+    TsTextSpinButton& secondOperator() { return operator2_; }
+    TsPushButton& findFirstButton() { return findFirst_; }
+    TsPushButton& findNextButton() { return findNext_; }
+    TsPushButton& clearButton() { return clear_; }
+    TsPushButton& cancelButton() { return cancel_; }
+
+    TsCnrCtl* targetTree() const { return targetTree_; }
+    int queryPersonality() const { return personality_; }
+    bool hasPendingList() const { return results_ != nullptr; }
+
+protected:
+    bool command(TsEvent& event) override;
+    bool replyArrived(TsEvent& event) override;
+
+private:
+    void findFirst();
+    void findNext();
+    void showNextResult();
+    void clearCriteria();
+    void closeWindow();
+    sQueryCriteria currentCriteria() const;
+    void message(unsigned long textId, const TsString& text, bool warning);
+
+    TsCnrCtl* targetTree_ = nullptr;
+    int personality_ = 0;
+    sQueryResultNode* results_ = nullptr;
+    sQueryResultNode* nextResult_ = nullptr;
+
+    TsSetCanvas client_;
+    TsStaticText startText_;
+    TsMultiCellCanvas startGrid_;
+    TsStaticText nameLabel_, idLabel_, classLabel_, classIdLabel_;
+    TsComboBox name_, id_, className_, classId_;
+    TsStaticText fieldText_;
+    TsMultiCellCanvas fieldGrid_;
+    TsStaticText fieldLabel_, valueLabel_;
+    TsComboBox field_;
+    TsTextSpinButton operator1_;
+    TsComboBox value_;
+    TsStaticText followText_;
+    TsMultiCellCanvas followGrid_;
+    TsStaticText followLabel_;
+    TsComboBox follow_;
+    TsStaticText connectedText_;
+    TsMultiCellCanvas connectedGrid_;
+    TsStaticText connectedLabel_, connectedValueLabel_;
+    TsComboBox connectedField_;
+    TsTextSpinButton operator2_;
+    TsComboBox connectedValue_;
+    TsSetCanvas buttons_;
+    TsPushButton findFirst_, findNext_, clear_, cancel_, help_;
+    std::array<TsComboBox*, kQueryCriteriaCount> criteria_;
+
+    TsString lastOperator1_ = "=";
+    TsString lastOperator2_ = "=";
+};

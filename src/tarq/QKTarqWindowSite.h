@@ -1,0 +1,56 @@
+// QKTarqWindowSite: the main window as the TARQ Locate dialog and Query window see it.
+//
+// The two windows sit below the main window's layer: they reach it only through this
+// interface, which gui implements over the main window and installs at start-up. The
+// TARQ requests' own site (QKTarqSite) gives the personality, the trees and the TARQView
+// settings; this one adds what only the windows need: the histories they fill their
+// lists from and record into, the font they take, help, and the main window's slot that
+// names the one open window of each kind.
+//
+//   QKTarqWindowSite& site = tarqWindowSite();
+//   for (const TsString& name : historyListEntries(site.locateHistory(), 15)) ...
+//   site.windowClosing(this);                 // Cancel: the main window forgets us
+//
+// GUI thread only, like the windows that call it.
+#pragma once
+
+#include "tarq/core/QKQueryRules.h"
+#include "tessel/core/TsFont.h"
+#include "tessel/core/TsString.h"
+
+class TsFrameWindow;
+
+// The nine criteria of the query histories, each a row of five entries.
+using QKQueryHistoryRows = TsString (*)[kQueryHistoryDepth];
+class TsWindow;
+
+class QKTarqWindowSite {
+public:
+    virtual ~QKTarqWindowSite() = default;
+
+    // The histories, entry 0 the newest: 15 names searched by Locate; nine criteria of
+    // five entries, and the two operators, of the Query window.
+    virtual TsString* locateHistory() = 0;
+    virtual QKQueryHistoryRows queryHistory() = 0;
+    virtual TsString* queryConjHistory() = 0;
+
+    // The TARQView identification that opens a query text.
+    virtual sQuerySettings querySettings() = 0;
+
+    virtual TsFont mainFont() = 0;
+    // The main window, which owns the dialog-like windows.
+    virtual TsWindow* owner() = 0;
+
+    // Associates the frame with the help window when help is available.
+    virtual void associateHelp(TsFrameWindow* frame) = 0;
+    // The help panel, or the message that help is unavailable, owned by owner.
+    virtual void showHelp(TsWindow* owner, unsigned long panel) = 0;
+
+    // The window is closing by Cancel or Esc: the main window's slot that names it empties.
+    virtual void windowClosing(TsWindow* window) = 0;
+};
+
+// The site installed, else one without a main window (empty histories of its own, no
+// help, no owner).
+QKTarqWindowSite& tarqWindowSite();
+void setTarqWindowSite(QKTarqWindowSite* site);
