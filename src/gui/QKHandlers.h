@@ -12,7 +12,7 @@
 //   QKSystemCommandHandler closer(mainWindow);
 #pragma once
 
-#include "gui/QKAsyncReplyHandler.h"
+#include "host/QKAsyncReplyHandler.h"
 #include "tessel/core/TsThread.h"
 
 class TsFrameWindow;

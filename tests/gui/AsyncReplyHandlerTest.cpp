@@ -1,4 +1,4 @@
-#include "gui/QKAsyncReplyHandler.h"
+#include "host/QKAsyncReplyHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/QKAsyncReplyHandler.h"
+#include "host/QKAsyncReplyHandler.h"
 
 bool QKAsyncReplyHandler::dispatchHandlerEvent(TsEvent& event) {
     if (event.kind != TsEvent::User)
