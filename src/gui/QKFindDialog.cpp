@@ -6,6 +6,7 @@
 #include "host/QKObjectList.h"
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
+#include "tarq/QKSearchSteps.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -116,9 +117,7 @@ void QKFindDialog::freeResults() {
 }
 
 void QKFindDialog::reset() {
-    findNext_.setDefault(false).disable();
-    findFirst_.enable();
-    findFirst_.setDefault();
+    QKFindButtons{findFirst_, findNext_}.ready();
     tarqPlace_.reset();
     leftPlace_.reset();
     right1Place_.reset();
@@ -150,8 +149,7 @@ void QKFindDialog::find(bool first) {
         combo_.insertItem(0, findText);
     if (tarqBox_.isSelected() && main_ && main_->personality() == 0) {
         hostSearchPersonality_ = main_->personality();
-        findFirst_.setDefault(false).disable();
-        findNext_.setDefault(false).disable();
+        QKFindButtons{findFirst_, findNext_}.searching();
         TsThread::start(std::make_shared<QKLocateJob>(findTextTyped, "DisplayResourceName",
                                                       hostSearchPersonality_, this));
         return;
@@ -184,11 +182,7 @@ bool QKFindDialog::searchContainer(bool caseSensitive, bool useHostResults, TsSt
     });
     if (!hit)
         return false;
-    for (TsCnrObj* p = hit->parent(); p; p = p->parent())
-        if (!tree->isExpanded(p))
-            tree->expand(p);
-    tree->scrollToObject(hit);
-    tree->selectOnly(hit);
+    showFoundObject(tree, hit);
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "host/QKTarqJobs.h"
 #include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
+#include "tarq/QKSearchSteps.h"
 #include "tarq/QKTarqWindowSite.h"
-#include "tarq/core/QKResultSteps.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -111,9 +111,7 @@ void QKLocateDialog::freeResults() {
 }
 
 void QKLocateDialog::resetButtons() {
-    findNext_.setDefault(false).disable();
-    findFirst_.enable();
-    findFirst_.setDefault();
+    QKFindButtons{findFirst_, findNext_}.ready();
 }
 
 void QKLocateDialog::findFirst() {
@@ -122,8 +120,7 @@ void QKLocateDialog::findFirst() {
         return;
     if (locatedObjects)
         freeResults();
-    findFirst_.setDefault(false).disable();
-    findNext_.setDefault(false).disable();
+    QKFindButtons{findFirst_, findNext_}.searching();
     if (recordIfNew(tarqWindowSite().locateHistory(), kLocateHistorySize, locateNameTyped))
         name_.insertItem(0, locateNameTyped);
     personality_ = tarqSite().personality();
@@ -133,12 +130,7 @@ void QKLocateDialog::findFirst() {
 }
 
 void QKLocateDialog::showNextResult() {
-    TsCnrCtl* tree = targetTree_;
-    nextLocatedObject = nextLiveResult(nextLocatedObject, [tree](sQueryResultNode* n) {
-        QKControlCard* o = n->liveObject();
-        return o && tree && tree->containsObject(o);
-    });
-    if (!nextLocatedObject) {
+    if (!stepResults(nextLocatedObject, targetTree_)) {
         TsMessageBox box(this);
         box.setTitle(TsStringTable::get(2430));
         box.show(TsStringTable::format(textNoMore, locateNameTyped), TsMessageBox::okButton,
@@ -146,17 +138,7 @@ void QKLocateDialog::showNextResult() {
         resetButtons();
         return;
     }
-    TsCnrObj* obj = nextLocatedObject->liveObject();
-    for (TsCnrObj* p = obj->parent(); p; p = p->parent())
-        if (!tree->isExpanded(p))
-            tree->expand(p);
-    tree->scrollToObject(obj);
-    tree->selectOnly(obj);
-    nextLocatedObject = nextLocatedObject->next;
-    findFirst_.enable();
-    findNext_.enable();
-    findFirst_.setDefault(false);
-    findNext_.setDefault();
+    QKFindButtons{findFirst_, findNext_}.browsing();
 }
 
 void QKLocateDialog::closeDialog() {
@@ -203,14 +185,8 @@ bool QKLocateDialog::command(TsEvent& event) {
 }
 
 bool QKLocateDialog::replyArrived(TsEvent& event) {
-    auto* list = reinterpret_cast<sQueryResultNode*>(event.param1);
-    if (!locatedObjects) {
-        locatedObjects = list;
-        nextLocatedObject = list;
-    } else {
-        // Not taken while another is pending; the dialog owns it and frees it.
-        freeQueryResultList(list);
-    }
+    takeResultList(locatedObjects, nextLocatedObject,
+                   reinterpret_cast<sQueryResultNode*>(event.param1));
     TsTargetHandle(this).sendCommand(cmdShowNext);
     return true;
 }

@@ -5,8 +5,8 @@
 #include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "tarq/QKSearchSteps.h"
 #include "tarq/QKTarqWindowSite.h"
-#include "tarq/core/QKResultSteps.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -235,9 +235,7 @@ void QKQueryWindow::freeReplies() {
 }
 
 void QKQueryWindow::resetButtons() {
-    findNext_.setDefault(false).disable();
-    findFirst_.enable();
-    findFirst_.setDefault();
+    QKFindButtons{findFirst_, findNext_}.ready();
 }
 
 void QKQueryWindow::findFirst() {
@@ -259,8 +257,7 @@ void QKQueryWindow::findFirst() {
         freeReplies();
     personality_ = tarqSite().personality();
     targetTree_ = personality_ ? tarqSite().tarqTree() : tarqSite().resourceTree();
-    findFirst_.setDefault(false).disable();
-    findNext_.setDefault(false).disable();
+    QKFindButtons{findFirst_, findNext_}.searching();
     updateHistory(1);
     lastOperator1_ = c.operator1;
     lastOperator2_ = c.operator2;
@@ -273,29 +270,12 @@ void QKQueryWindow::findNext() {
 }
 
 void QKQueryWindow::showNextResult() {
-    // Objects that the operator deleted meanwhile, or that are not in the tree searched,
-    // are passed over.
-    TsCnrCtl* tree = targetTree_;
-    nextResult_ = nextLiveResult(nextResult_, [tree](sQueryResultNode* n) {
-        QKControlCard* o = n->liveObject();
-        return o && tree && tree->containsObject(o);
-    });
-    if (!nextResult_) {
+    if (!stepResults(nextResult_, targetTree_)) {
         message(textNoMore, TsString(), false);
         resetButtons();
         return;
     }
-    TsCnrObj* obj = nextResult_->liveObject();
-    for (TsCnrObj* p = obj->parent(); p; p = p->parent())
-        if (!tree->isExpanded(p))
-            tree->expand(p);
-    tree->scrollToObject(obj);
-    tree->selectOnly(obj);
-    nextResult_ = nextResult_->next;
-    findFirst_.enable();
-    findNext_.enable();
-    findFirst_.setDefault(false);
-    findNext_.setDefault();
+    QKFindButtons{findFirst_, findNext_}.browsing();
 }
 
 void QKQueryWindow::clearCriteria() {
@@ -351,15 +331,7 @@ bool QKQueryWindow::command(TsEvent& event) {
 }
 
 bool QKQueryWindow::replyArrived(TsEvent& event) {
-    auto* list = reinterpret_cast<sQueryResultNode*>(event.param1);
-    if (!results_) {
-        results_ = list;
-        nextResult_ = list;
-    } else {
-        // A second list while one is pending is not taken: this window owns it all the
-        // same, and nothing else would free it.
-        freeQueryResultList(list);
-    }
+    takeResultList(results_, nextResult_, reinterpret_cast<sQueryResultNode*>(event.param1));
     TsTargetHandle(this).sendCommand(cmdShowNext);
     return true;
 }
