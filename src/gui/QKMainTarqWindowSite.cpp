@@ -8,6 +8,18 @@
 static_assert(kQueryHistorySize == kQueryHistoryDepth && kQueryCriteria == kQueryCriteriaCount,
               "the Query window's histories are the settings' query histories");
 
+int QKMainTarqWindowSite::personality() {
+    return mainWindow ? mainWindow->personality() : 0;
+}
+
+TsCnrCtl* QKMainTarqWindowSite::resourceCtl() {
+    return mainWindow ? mainWindow->resourceTree() : nullptr;
+}
+
+TsCnrCtl* QKMainTarqWindowSite::tarqCtl() {
+    return mainWindow ? mainWindow->tarqTree() : nullptr;
+}
+
 TsString* QKMainTarqWindowSite::locateHistory() {
     return ::locateHistory;
 }

@@ -9,6 +9,9 @@
 
 class QKMainTarqWindowSite : public QKTarqWindowSite {
 public:
+    int personality() override;
+    TsCnrCtl* resourceCtl() override;
+    TsCnrCtl* tarqCtl() override;
     TsString* locateHistory() override;
     QKQueryHistoryRows queryHistory() override;
     TsString* queryConjHistory() override;

@@ -2,7 +2,6 @@
 
 #include "host/QKObjectList.h"
 #include "host/QKTarqJobs.h"
-#include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
 #include "tarq/QKSearchSteps.h"
 #include "tarq/QKTarqWindowSite.h"
@@ -123,8 +122,8 @@ void QKLocateDialog::findFirst() {
     QKFindButtons{findFirst_, findNext_}.searching();
     if (recordIfNew(tarqWindowSite().locateHistory(), kLocateHistorySize, locateNameTyped))
         name_.insertItem(0, locateNameTyped);
-    personality_ = tarqSite().personality();
-    targetTree_ = personality_ ? tarqSite().tarqTree() : tarqSite().resourceTree();
+    personality_ = tarqWindowSite().personality();
+    targetTree_ = personality_ ? tarqWindowSite().tarqCtl() : tarqWindowSite().resourceCtl();
     locateName.upperCase();
     TsThread::start(std::make_shared<QKLocateJob>(locateName, field_.text(), personality_, this));
 }

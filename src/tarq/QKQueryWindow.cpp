@@ -2,7 +2,6 @@
 
 #include "host/QKObjectList.h"
 #include "host/QKTarqJobs.h"
-#include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "tarq/QKSearchSteps.h"
@@ -255,8 +254,8 @@ void QKQueryWindow::findFirst() {
     }
     if (results_)
         freeReplies();
-    personality_ = tarqSite().personality();
-    targetTree_ = personality_ ? tarqSite().tarqTree() : tarqSite().resourceTree();
+    personality_ = tarqWindowSite().personality();
+    targetTree_ = personality_ ? tarqWindowSite().tarqCtl() : tarqWindowSite().resourceCtl();
     QKFindButtons{findFirst_, findNext_}.searching();
     updateHistory(1);
     lastOperator1_ = c.operator1;

@@ -4,6 +4,9 @@ namespace {
 // Keeps the windows usable without a main window: histories live for the run only.
 class LoneSite : public QKTarqWindowSite {
 public:
+    int personality() override { return 0; }
+    TsCnrCtl* resourceCtl() override { return nullptr; }
+    TsCnrCtl* tarqCtl() override { return nullptr; }
     TsString* locateHistory() override { return locate_; }
     QKQueryHistoryRows queryHistory() override { return query_; }
     TsString* queryConjHistory() override { return conj_; }

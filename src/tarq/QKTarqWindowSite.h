@@ -1,11 +1,11 @@
 // QKTarqWindowSite: the main window as the TARQ Locate dialog and Query window see it.
 //
 // The two windows sit below the main window's layer: they reach it only through this
-// interface, which gui implements over the main window and installs at start-up. The
-// TARQ requests' own site (QKTarqSite) gives the personality, the trees and the TARQView
-// settings; this one adds what only the windows need: the histories they fill their
-// lists from and record into, the font they take, help, and the main window's slot that
-// names the one open window of each kind.
+// interface, which gui implements over the main window and installs before it opens
+// either: the personality and the tree that shows its results, the TARQView
+// identification, the histories they fill their lists from and record into, the font
+// they take, help, and the main window's slot that names the one open window of each
+// kind.
 //
 //   QKTarqWindowSite& site = tarqWindowSite();
 //   for (const TsString& name : historyListEntries(site.locateHistory(), 15)) ...
@@ -18,6 +18,7 @@
 #include "tessel/core/TsFont.h"
 #include "tessel/core/TsString.h"
 
+class TsCnrCtl;
 class TsFrameWindow;
 
 // The nine criteria of the query histories, each a row of five entries.
@@ -27,6 +28,12 @@ class TsWindow;
 class QKTarqWindowSite {
 public:
     virtual ~QKTarqWindowSite() = default;
+
+    // 0 KORALT, non-zero TARQView; the trees where each shows the objects found (null
+    // while there is no such tree).
+    virtual int personality() = 0;
+    virtual TsCnrCtl* resourceCtl() = 0;
+    virtual TsCnrCtl* tarqCtl() = 0;
 
     // The histories, entry 0 the newest: 15 names searched by Locate; nine criteria of
     // five entries, and the two operators, of the Query window.
