@@ -230,6 +230,11 @@ void QKMainWindow::showProductInfo() {
 }
 
 bool QKMainWindow::command(TsEvent& event) {
+    // The search windows: one of each kind.
+    if (event.id == cmdFind || event.id == cmdLocate || event.id == cmdQuery) {
+        activateOrCreate(*this, event.id);
+        return true;
+    }
     switch (event.id) {
     case cmdExpandItem:
     case cmdCollapseItem:
@@ -340,13 +345,11 @@ bool QKMainWindow::command(TsEvent& event) {
     case cmdShowFields:
     case cmdDeleteFromTarq:
         return currentObject() != nullptr;
+    case cmdOpenFromHost:
+    case cmdMergeFromHost:
     case cmdFind:
     case cmdLocate:
     case cmdQuery:
-        activateOrCreate(*this, event.id);
-        return true;
-    case cmdOpenFromHost:
-    case cmdMergeFromHost:
     case cmdHostCommunications:
     case cmdHostUnavailable:
         return true;
