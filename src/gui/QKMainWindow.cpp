@@ -1,5 +1,4 @@
 #include "gui/QKMainWindow.h"
-#include "gui/QKMainFieldsSite.h"
 #include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKMainRules.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -120,7 +119,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
 
     setFieldsRequestCounter(0);
     createShowFieldsTable();
-    setFieldsMainSite(&mainFieldsSite());
+    setFieldsMainSite(&mainWindowSite(this));
     setFieldsWindowSite(&fieldsControllerFactory());
 
     setProgramVersion(TsStringTable::get(414));

@@ -171,7 +171,7 @@ public:
     int fieldsRequestCounter() const;
     void setFieldsRequestCounter(int value);
     // Registers a show-fields request and opens its busy window, titled with the text;
-    // answers the request's id. Defined in QKMainFieldsSite.cpp.
+    // answers the request's id. Defined in QKMainWindowFields.cpp.
     int startFieldsRequest(const TsString& text);
     // 1034 failed, 1037 replied, 1038 done (see gui/core/QKFieldsRequests.h); any thread.
     void notifyFieldsRequest(int requestId, int code);

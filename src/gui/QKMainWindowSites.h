@@ -18,6 +18,7 @@
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
+#include "tarq/QKFieldsMainSite.h"
 
 #include <cstdio>
 
@@ -26,7 +27,8 @@ class QKMainWindow;
 class QKMainWindowSite : public QKCardLoaderSite,
                          public QKSourceSite,
                          public QKCardSite,
-                         public QKHostSite {
+                         public QKHostSite,
+                         public QKFieldsMainSite {
 public:
     explicit QKMainWindowSite(QKMainWindow* window) : window_(window) {}
     QKMainWindow* window() const { return window_; }
@@ -72,6 +74,23 @@ public:
     TsString generateSource(int& count) override;
     QKImportResult importSource(const TsString& text, bool clearTrees) override;
     bool mergeMode() override;
+
+    // Show-fields windows (defined in QKMainWindowFields.cpp).
+    TsFont mainFont() override;
+    TsFont containerFont() override;
+    int helpAvailable() override;
+    void associateHelp(TsFrameWindow* frame) override;
+    void showHelpPanel(TsWindow* owner, unsigned long panel) override;
+    TsFrameWindow* mainFrame() override;
+    QKControlCard* currentObject() override;
+    TsCnrCtl* currentContainer() override;
+    std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() override;
+    int isFieldsRequestCancelled(int requestId) override;
+    void notifyFieldsRequest(int requestId, int code) override;
+    int fieldFindCaseSensitive() override;
+    void setFieldFindCaseSensitive(int on) override;
+    std::vector<TsString> fieldFindHistory() override;
+    void setFieldFindHistory(const std::vector<TsString>& history) override;
 
 private:
     QKMainWindow* window_;

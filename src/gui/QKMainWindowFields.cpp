@@ -1,0 +1,83 @@
+// The main window's part in showing an object's fields: the show-fields windows' site
+// operations of QKMainWindowSite, and the request table's operations of the main window.
+#include "gui/QKHelp.h"
+#include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
+#include "gui/QKTreeMenuHandler.h"
+#include "gui/core/QKFieldsRequests.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "tarq/QKBusyWindow.h"
+#include "tessel/qt/TsHelpWindow.h"
+
+TsFont QKMainWindowSite::mainFont() {
+    return tsOnGui([] { return ::mainFont; });
+}
+TsFont QKMainWindowSite::containerFont() {
+    return tsOnGui([] { return ::containerFont; });
+}
+int QKMainWindowSite::helpAvailable() {
+    return window_->helpAvailable() && helpWindow ? 1 : 0;
+}
+void QKMainWindowSite::associateHelp(TsFrameWindow* frame) {
+    if (helpAvailable())
+        helpWindow->associateWindow(frame);
+}
+void QKMainWindowSite::showHelpPanel(TsWindow* owner, unsigned long panel) {
+    ::showHelpPanel(owner, panel);
+}
+TsFrameWindow* QKMainWindowSite::mainFrame() {
+    return window_;
+}
+QKControlCard* QKMainWindowSite::currentObject() {
+    return window_->currentObject();
+}
+TsCnrCtl* QKMainWindowSite::currentContainer() {
+    return window_->currentContainer();
+}
+std::unique_ptr<TsCnrMenuHandler> QKMainWindowSite::makeItemMenuHandler() {
+    auto menus = std::make_unique<QKTreeMenuHandler>();
+    menus->setOwner(window_);
+    return menus;
+}
+int QKMainWindowSite::isFieldsRequestCancelled(int requestId) {
+    return window_->isFieldsRequestCancelled(requestId);
+}
+void QKMainWindowSite::notifyFieldsRequest(int requestId, int code) {
+    window_->notifyFieldsRequest(requestId, code);
+}
+int QKMainWindowSite::fieldFindCaseSensitive() {
+    return window_->fieldFindCaseSensitive();
+}
+void QKMainWindowSite::setFieldFindCaseSensitive(int on) {
+    window_->setFieldFindCaseSensitive(on);
+}
+// The histories belong to the GUI thread, which loads and saves them with the settings.
+std::vector<TsString> QKMainWindowSite::fieldFindHistory() {
+    return tsOnGui([] {
+        return std::vector<TsString>(std::begin(::fieldFindHistory), std::end(::fieldFindHistory));
+    });
+}
+void QKMainWindowSite::setFieldFindHistory(const std::vector<TsString>& history) {
+    tsOnGui([&] {
+        for (int i = 0; i < kHistorySize; ++i)
+            ::fieldFindHistory[i] = i < static_cast<int>(history.size()) ? history[i] : TsString();
+    });
+}
+
+// ---- the main window's show-fields requests ------------------------------------------
+
+int QKMainWindow::startFieldsRequest(const TsString& text) {
+    const int id = fieldsRequestCounter();
+    auto slot = registerFieldsRequest(id);
+    TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, slot));
+    setFieldsRequestCounter(id + 1);
+    return id;
+}
+
+void QKMainWindow::notifyFieldsRequest(int requestId, int code) {
+    ::notifyFieldsRequest(requestId, code);
+}
+
+int QKMainWindow::isFieldsRequestCancelled(int requestId) {
+    return ::isFieldsRequestCancelled(requestId);
+}
