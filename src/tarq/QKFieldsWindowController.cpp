@@ -68,6 +68,9 @@ QKFieldsWindowController::QKFieldsWindowController(const sObjectRecord& record,
     handleEventsFor(this);
     TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, TsTargetHandle(this),
                                                            shared_, requestId));
+}
+
+void QKFieldsWindowController::run() {
     TsThread::current()->runMessageLoop([this] { return closed_; });
 }
 
@@ -199,6 +202,19 @@ void QKSendProgressThread::run() {
 void QKFieldsControllerFactory::runFieldsWindow(const sObjectRecord& record, const TsString& report,
                                                 int requestId) {
     QKFieldsWindowController controller(record, report, requestId);
+    std::function<void(QKFieldsWindowController&)> watcher;
+    {
+        std::lock_guard lock(mutex_);
+        watcher = watcher_;
+    }
+    if (watcher)
+        watcher(controller);
+    controller.run();
+}
+
+void QKFieldsControllerFactory::setWatcher(std::function<void(QKFieldsWindowController&)> w) {
+    std::lock_guard lock(mutex_);
+    watcher_ = std::move(w);
 }
 
 QKFieldsControllerFactory& fieldsControllerFactory() {

@@ -25,6 +25,7 @@
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsProgressIndicator.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -68,10 +69,11 @@ public:
         commandIgnored = 4215,
     };
 
-    // On the show-fields job's thread: opens the fields window and returns only when the
-    // window and this controller have closed.
+    // On the show-fields job's thread: opens the fields window; run() then serves it
+    // until the window and this controller have closed.
     QKFieldsWindowController(const sObjectRecord& record, const TsString& report, int requestId);
     ~QKFieldsWindowController() override;
+    void run();
 
     bool command(TsEvent& event) override;
     const std::shared_ptr<QKFieldsShared>& shared() const { return shared_; }
@@ -135,5 +137,11 @@ class QKFieldsControllerFactory : public QKFieldsWindowSite {
 public:
     void runFieldsWindow(const sObjectRecord& record, const TsString& report,
                          int requestId) override;
+    // Called with each controller before it runs (tests watch its windows through it).
+    void setWatcher(std::function<void(QKFieldsWindowController&)> watcher);
+
+private:
+    std::mutex mutex_;
+    std::function<void(QKFieldsWindowController&)> watcher_;
 };
 QKFieldsControllerFactory& fieldsControllerFactory();
