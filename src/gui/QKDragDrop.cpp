@@ -110,7 +110,7 @@ bool QKCardDragProvider::checkDragEnter(TsDMEnterEvent& event) {
     QKControlCard* card = op.numberOfItems() ? cardOf(op.item(1)->object()) : nullptr;
     const int operation = dragEnterOperation(
         contextOf(op.sourceContainer(), event.targetContainer(), card, event.objectUnderPointer()));
-    if (operation == kDragRefused || !card) {
+    if (operation == tsDragNone || !card) {
         event.setDropAllowed(false);
         return true;
     }

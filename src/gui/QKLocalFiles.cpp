@@ -56,7 +56,7 @@ void QKMainWindow::clearTrees() {
 }
 
 void QKMainWindow::newFile() {
-    if (checkUnsavedChanges() == kAnswerCancel)
+    if (checkUnsavedChanges() == TsAnswers::cancel)
         return;
     showRightDeleting(true);
     clearTrees();
@@ -67,7 +67,7 @@ void QKMainWindow::newFile() {
 }
 
 void QKMainWindow::openLocalFile(bool merge) {
-    if (checkUnsavedChanges() == kAnswerCancel)
+    if (checkUnsavedChanges() == TsAnswers::cancel)
         return;
     TsFileDialog::Settings dlg{TsStringTable::get(merge ? 304 : 306), TsStringTable::get(307),
                                TsStringTable::get(kNoFilePattern), false};
@@ -110,7 +110,7 @@ int QKMainWindow::saveLocalFile() {
         TsFileDialog::Settings dlg{TsStringTable::get(7304), TsStringTable::get(312),
                                    TsStringTable::get(kNoFilePattern), true};
         if (!TsFileDialog::choose(dlg, this))
-            return kAnswerCancel;
+            return TsAnswers::cancel;
         setSourceFileName(dlg.fileName);
         setNeedsFileName(0);
     }
@@ -132,12 +132,12 @@ int QKMainWindow::saveLocalFile() {
         setSourceFileName(previousName);
         setNeedsFileName(previousNeeds);
         showProgramMessage(this, TsStringTable::format(7301, name, written.reason()));
-        return kAnswerCancel;
+        return TsAnswers::cancel;
     }
     sourceModified = 0;
     if (generated)
         setStatusText(TsStringTable::format(506, name));
-    return kAnswerYes;
+    return TsAnswers::yes;
 }
 
 bool QKMainWindow::closeApplication() {

@@ -55,9 +55,9 @@ bool QKTreeMenuHandler::makeMenu(TsCnrMenuEvent& event) {
         return false;
 
     auto* menu = new TsPopupMenu(choice.menuId, tree);
-    if (choice.remove4006)
+    if (choice.removeGetChildren)
         menu->removeItem(4006);
-    if (choice.disable4006)
+    if (choice.disableGetChildren)
         menu->disableItem(4006);
     switch (choice.objectIdItem) {
     case QKObjectIdItem::labelled:

@@ -21,7 +21,7 @@ public:
     TsString programVersion() override { return {}; }
     TsString languageVersion() override { return {}; }
     void setStatusText(const TsString&) override {}
-    int messageBox(const sHostBox&) override { return QKBoxCancel; }
+    int messageBox(const sHostBox&) override { return TsAnswers::cancel; }
     void setServerLevel(float) override {}
     void sendCommand(unsigned long) override {}
     void enableMenus(bool) override {}
@@ -174,7 +174,7 @@ void putHostFile(TsString file, int ddFlag, int mode) {
                                           sHostBox::YesNoCancel, 2)
                                     : box(674, TsStringTable::get(673), sHostBox::Warning,
                                           sHostBox::YesNoCancel, 1);
-            overwrite = s.messageBox(ask) == QKBoxYes;
+            overwrite = s.messageBox(ask) == TsAnswers::yes;
             if (!overwrite)
                 s.setStatusText(TsStringTable::format(507, file));
         } else {

@@ -14,11 +14,9 @@
 // GUI thread in the caller's order. Message boxes block only the calling thread.
 #pragma once
 
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsWindow.h"
-
-// Answers of a message box.
-enum QKBoxAnswer { QKBoxOk = 1, QKBoxCancel = 2, QKBoxYes = 6, QKBoxNo = 7 };
 
 struct sHostBox {
     enum Buttons { Ok, YesNoCancel };

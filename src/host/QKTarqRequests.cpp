@@ -479,7 +479,7 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
         return;
     const TsString title = TsStringTable::get(600);
     if (showBox(box(title, TsStringTable::format(599, name), sHostBox::Question, &owner,
-                    sHostBox::YesNoCancel, 2)) != QKBoxYes)
+                    sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
         return;
     if (id.isEmpty())
         return;
@@ -514,7 +514,7 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
 int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
     if (showBox(box(TsStringTable::get(625),
                     TsStringTable::format(626, request.ownObjectName, request.otherObjectText),
-                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != QKBoxYes)
+                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
         return 0;
     status(TsStringTable::format(622, request.ownObjectName, request.otherObjectText));
     Connection c = connection();

@@ -44,7 +44,7 @@ public:
         std::lock_guard l(m);
         boxes.push_back(b);
         if (answers.empty())
-            return QKBoxCancel;
+            return TsAnswers::cancel;
         int a = answers.front();
         answers.pop_front();
         return a;

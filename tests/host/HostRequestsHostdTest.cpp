@@ -44,7 +44,7 @@ protected:
 TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
     const std::string before = *server_.store().getDataset("OPER.KORALT.VIEWS");
     // No: one request, nothing written.
-    fx_.site.answers = {QKBoxNo};
+    fx_.site.answers = {TsAnswers::no};
     putHostFile("OPER.KORALT.VIEWS", 0, 0);
     EXPECT_EQ(lastStatus(), "Save file OPER.KORALT.VIEWS canceled.");
     EXPECT_EQ(*server_.store().getDataset("OPER.KORALT.VIEWS"), before);
@@ -52,7 +52,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
     EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(672));
 
     // Yes: the plain form overwrites.
-    fx_.site.answers = {QKBoxYes};
+    fx_.site.answers = {TsAnswers::yes};
     putHostFile("OPER.KORALT.VIEWS", 0, 0);
     EXPECT_EQ(lastStatus(), "Save file OPER.KORALT.VIEWS finished.");
     EXPECT_EQ(*server_.store().getDataset("OPER.KORALT.VIEWS"), programSource);
@@ -63,7 +63,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
 
 TEST_F(HostRequestsHostdTest, SaveOverOtherContentsWarns) {
     server_.store().putDataset("SYS1.PARMLIB", "NOT OURS");
-    fx_.site.answers = {QKBoxYes};
+    fx_.site.answers = {TsAnswers::yes};
     putHostFile("SYS1.PARMLIB", 0, 0);
     ASSERT_EQ(fx_.site.boxes.size(), 1u);
     EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(673));

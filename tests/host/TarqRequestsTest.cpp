@@ -282,11 +282,11 @@ TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
     ASSERT_TRUE(routerClass->isExpanded());
     const TsString id = only->objectId();
 
-    fx.site.answers = {QKBoxNo};
+    fx.site.answers = {TsAnswers::no};
     deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
     EXPECT_TRUE(server.store().findObject(id.str()).has_value());
 
-    fx.site.answers = {QKBoxYes, QKBoxOk};
+    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
     deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
     EXPECT_FALSE(server.store().findObject(id.str()).has_value());
     EXPECT_TRUE(tarqCtl.tree().childrenOf(routerClass).empty());
@@ -303,7 +303,7 @@ TEST_F(TarqRequests, DeleteFailureLeavesTheTree) {
     ghost->setObjectId("00000000000AFFFF");
     ghost->setObjectName("GHOST");
     tarqCtl.addObject(ghost, routerClass);
-    fx.site.answers = {QKBoxYes, QKBoxOk};
+    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
     deleteObject(sObjectRecord(ghost, &tarqCtl), TsWindowHandle());
     EXPECT_TRUE(tarqCtl.tree().contains(ghost));
     EXPECT_EQ(fx.site.boxes.back().icon, sHostBox::Information);
@@ -374,7 +374,7 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     r.otherObjectId = "00000000000A0002";
     r.otherLinkField = "Peers";
     r.setOther(&links, item);
-    fx.site.answers = {QKBoxYes, QKBoxOk};
+    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
     EXPECT_EQ(unlinkObjects(r, TsWindowHandle(&frame)), 0);
     EXPECT_EQ(links.objectCount(), 0u);
     EXPECT_EQ(fx.site.boxes.back().text, "Unlink of objects RTR-BOS-01 and RTR-NYC-01 finished.");
@@ -386,7 +386,7 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     auto* again = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
     links.addObject(again);
     r.setOther(&links, again);
-    fx.site.answers = {QKBoxYes, QKBoxOk};
+    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
     unlinkObjects(r, TsWindowHandle(&frame));
     EXPECT_EQ(links.objectCount(), 1u);
     EXPECT_EQ(fx.site.boxes.back().text.indexOf("received TARQ return/reason codes: 8/8"),

@@ -16,16 +16,16 @@ struct Row {
 };
 
 int refuse(const sDragContext&) {
-    return kDragRefused;
+    return tsDragNone;
 }
 int copy(const sDragContext&) {
-    return kDragCopy;
+    return tsDragCopy;
 }
 int move(const sDragContext&) {
-    return kDragMove;
+    return tsDragMove;
 }
 int moveChildElseCopy(const sDragContext& c) {
-    return c.sourceType == 5 ? kDragMove : kDragCopy;
+    return c.sourceType == 5 ? tsDragMove : tsDragCopy;
 }
 
 bool rootFolder(const sDragContext& c) {
@@ -50,7 +50,7 @@ bool viewOnEmpty(const sDragContext& c) {
     return c.sourceType == 6 && !c.overObject;
 }
 
-constexpr unsigned long R = kResourceTreeId, B = kResourceBuildTreeId, V = kViewBuildTreeId;
+constexpr unsigned long R = resourceTreeId, B = resourceBuildTreeId, V = viewBuildTreeId;
 
 const Row kRows[] = {
     {R, 0, rootFolder, refuse},
@@ -85,7 +85,7 @@ int dragEnterOperation(const sDragContext& c) {
         if (row.holds(c))
             return row.operation(c);
     }
-    return kDragRefused;
+    return tsDragNone;
 }
 
 bool dropMakesAggregateChild(const sDragContext& c) {
@@ -93,7 +93,7 @@ bool dropMakesAggregateChild(const sDragContext& c) {
 }
 
 bool dropOpensEditor(unsigned long sourceTree, int sourceSubtype) {
-    return sourceTree == kResourceTreeId && sourceSubtype != 2;
+    return sourceTree == resourceTreeId && sourceSubtype != 2;
 }
 
 bool dropCopiedByProgram(const sDragContext& c) {

@@ -7,25 +7,17 @@
 // case by case without widgets:
 //
 //   sDragContext c;
-//   c.sourceTree = kResourceTreeId; c.targetTree = kResourceBuildTreeId;
+//   c.sourceTree = resourceTreeId; c.targetTree = resourceBuildTreeId;
 //   c.sourceType = 3;                          // a RESOURCE template, over the empty area
-//   dragEnterOperation(c);                     // kDragCopy
+//   dragEnterOperation(c);                     // tsDragCopy
 //
 // Tree ids are the windows' ids; object types are the card's type byte (2 root folder,
 // 3 resource, 4 aggregate, 5 aggregate child, 6 view, 7 control).
 #pragma once
 
+#include "model/core/QKIds.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
-
-constexpr unsigned long kResourceTreeId = 2006;
-constexpr unsigned long kResourceBuildTreeId = 2007;
-constexpr unsigned long kViewBuildTreeId = 2010;
-constexpr unsigned long kTarqTreeId = 2013;
-
-// Drag operations as the class library numbers them; 0 means the drop is refused.
-constexpr int kDragRefused = 0;
-constexpr int kDragCopy = 1;
-constexpr int kDragMove = 2;
 
 struct sDragContext {
     unsigned long sourceTree = 0; // window id of the tree the drag came from
@@ -41,7 +33,7 @@ struct sDragContext {
 // counts); false when there is no dragged card.
 bool dragAggAllowed(bool hasCard, const TsString& aggChildType);
 
-// The operation that the enter check chooses: kDragCopy, kDragMove or kDragRefused.
+// The operation that the enter check chooses: tsDragCopy, tsDragMove or tsDragNone.
 int dragEnterOperation(const sDragContext& c);
 
 // On a drop onto an AGGREGATE by a card that may be an Aggregate Child, the card (for a

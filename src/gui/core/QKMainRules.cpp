@@ -42,19 +42,19 @@ bool probeSockets() {
 int unsavedChangesDecision(bool modified, bool treesHoldObjects, const std::function<int()>& ask,
                            const std::function<int()>& save) {
     if (!modified || !treesHoldObjects)
-        return kAnswerYes;
+        return TsAnswers::yes;
     int answer = ask();
-    if (answer == kAnswerYes)
+    if (answer == TsAnswers::yes)
         return save();
-    return answer == kAnswerNo ? kAnswerNo : kAnswerCancel;
+    return answer == TsAnswers::no ? TsAnswers::no : TsAnswers::cancel;
 }
 
 bool exitDecision(bool modified, bool promptOnExit, const std::function<int()>& askUnsaved,
                   const std::function<int()>& askExit) {
     if (modified)
-        return askUnsaved() != kAnswerCancel;
+        return askUnsaved() != TsAnswers::cancel;
     if (promptOnExit)
-        return askExit() == kAnswerYes;
+        return askExit() == TsAnswers::yes;
     return true;
 }
 

@@ -12,14 +12,10 @@
 //                                   [&] { return saveLocalFile(); });
 #pragma once
 
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
 
 #include <functional>
-
-// Answers of the message boxes.
-constexpr int kAnswerYes = 6;
-constexpr int kAnswerNo = 7;
-constexpr int kAnswerCancel = 2;
 
 // The arguments after the program name, each followed by one blank: "/H myhost ".
 TsString joinCommandLine(int argc, const char* const* argv);

@@ -10,7 +10,7 @@ sMenuChoice chooseTreeMenu(const sMenuRequest& r) {
     sMenuChoice m;
     if (!r.hasObject) {
         m.menuId = 4000;
-        m.remove4006 = true;
+        m.removeGetChildren = true;
         return m;
     }
     const bool tarqObject = r.type == 8 && r.subtype == 2;
@@ -21,10 +21,10 @@ sMenuChoice chooseTreeMenu(const sMenuRequest& r) {
     if (tarqObject)
         return {4012, QKObjectIdItem::removed};
 
-    if (r.treeId == kResourceTreeId) {
+    if (r.treeId == resourceTreeId) {
         if (r.type == 2) {
             m.menuId = 4000;
-            m.disable4006 = !r.childHasTarqData;
+            m.disableGetChildren = !r.childHasTarqData;
         } else if (r.subtype == 2 && r.objectIdSet) {
             m = {4016, QKObjectIdItem::labelled};
         } else if (r.tarqViewQuerySet) {
@@ -32,7 +32,7 @@ sMenuChoice chooseTreeMenu(const sMenuRequest& r) {
         }
         return m;
     }
-    if (r.treeId == kTarqTreeId) {
+    if (r.treeId == tarqTreeId) {
         if (r.type == 2)
             m.menuId = 4000;
         else if (r.objectIdSet)

@@ -5,7 +5,7 @@
 // to it before it is shown. A menu id of 0 means that the object has no menu.
 //
 //   sMenuRequest r;
-//   r.treeId = kResourceTreeId; r.hasObject = true; r.type = 2;
+//   r.treeId = resourceTreeId; r.hasObject = true; r.type = 2;
 //   r.childHasTarqData = false;
 //   sMenuChoice m = chooseTreeMenu(r);          // menu 4000, item 4006 greyed
 #pragma once
@@ -36,8 +36,8 @@ struct sMenuRequest {
 struct sMenuChoice {
     unsigned long menuId = 0; // 0: no menu
     QKObjectIdItem objectIdItem = QKObjectIdItem::keep;
-    bool remove4006 = false;  // over the empty area: only Expand and Collapse
-    bool disable4006 = false; // a resource root whose templates cannot be expanded
+    bool removeGetChildren = false;  // over the empty area: only Expand and Collapse
+    bool disableGetChildren = false; // a resource root whose templates cannot be expanded
 };
 
 // A TARQ class counts as set when it is neither empty nor the two characters "".

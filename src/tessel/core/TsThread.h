@@ -124,7 +124,6 @@ public:
     bool alive() const { return alive_.load(); }
     void kill() { alive_.store(false); }
     std::shared_ptr<TsThread> owner() const { return owner_; }
-    void setOwner(std::shared_ptr<TsThread> o) { owner_ = std::move(o); }
 
 private:
     std::atomic<bool> alive_{true};

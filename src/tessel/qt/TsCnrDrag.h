@@ -26,6 +26,7 @@
 #pragma once
 
 #include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsIds.h"
 
 #include <cstddef>
 #include <memory>
@@ -34,8 +35,6 @@
 class TsCnrCtl;
 class TsDMSourceOperation;
 
-// Drag operations, as the class library numbers them.
-enum : unsigned long { tsDragNone = 0, tsDragCopy = 1, tsDragMove = 2 };
 // Bits of TsDMCnrItem::supportedOperations.
 enum : unsigned long { tsDragCopyable = 1, tsDragMoveable = 2, tsDragLinkable = 4 };
 

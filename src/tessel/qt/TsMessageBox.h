@@ -15,6 +15,7 @@
 // answers with its default button.
 #pragma once
 
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
 
 #include <initializer_list>
@@ -26,7 +27,8 @@ class TsMessageBox {
 public:
     enum Buttons { okButton, okCancelButton, yesNoButton, yesNoCancelButton };
     enum Icon { noIcon, informationIcon, warningIcon, errorIcon, queryIcon };
-    enum Answer { ok = 1, cancel = 2, yes = 6, no = 7 };
+    using Answer = TsAnswers::Answer;
+    using enum TsAnswers::Answer;
 
     // The owner is the window the box belongs to; none for a box of its own.
     explicit TsMessageBox(TsWindow* owner = nullptr);

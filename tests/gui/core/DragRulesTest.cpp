@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr unsigned long R = kResourceTreeId, B = kResourceBuildTreeId, V = kViewBuildTreeId,
-                        Q = kTarqTreeId;
+constexpr unsigned long R = resourceTreeId, B = resourceBuildTreeId, V = viewBuildTreeId,
+                        Q = tarqTreeId;
 constexpr int NONE = -1; // no object under the pointer
 
 struct EnterCase {
@@ -29,7 +29,7 @@ sDragContext context(const EnterCase& c) {
     return x;
 }
 
-constexpr int C = kDragCopy, M = kDragMove, X = kDragRefused;
+constexpr int C = tsDragCopy, M = tsDragMove, X = tsDragNone;
 
 const EnterCase kEnterCases[] = {
     // 1: root folders of the resource tree go nowhere, even where their type would pass
@@ -113,7 +113,7 @@ TEST(DragEnter, NeverOntoItself) {
                 c.sourceType = c.targetType = type;
                 c.overObject = c.self = true;
                 c.agg = agg;
-                EXPECT_EQ(dragEnterOperation(c), kDragRefused) << t << " " << type << " " << agg;
+                EXPECT_EQ(dragEnterOperation(c), tsDragNone) << t << " " << type << " " << agg;
             }
 }
 

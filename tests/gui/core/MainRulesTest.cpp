@@ -37,10 +37,10 @@ TEST(MainRulesTest, UnsavedChangesAsksOnlyWhenSomethingChangedAndSaveDecidesOnYe
     const Case cases[] = {
         {false, true, 2, 6, 6, false, false},
         {true, false, 2, 6, 6, false, false},
-        {true, true, kAnswerYes, 6, 6, true, true},
-        {true, true, kAnswerYes, 2, 2, true, true}, // the save dialog was cancelled
-        {true, true, kAnswerNo, 6, 7, true, false},
-        {true, true, kAnswerCancel, 6, 2, true, false},
+        {true, true, TsAnswers::yes, 6, 6, true, true},
+        {true, true, TsAnswers::yes, 2, 2, true, true}, // the save dialog was cancelled
+        {true, true, TsAnswers::no, 6, 7, true, false},
+        {true, true, TsAnswers::cancel, 6, 2, true, false},
     };
     for (const auto& c : cases) {
         bool asked = false, saved = false;
@@ -61,13 +61,13 @@ TEST(MainRulesTest, ExitAsksTheRightQuestion) {
     };
     const Case cases[] = {
         {false, false, 0, 0, true, false, false},
-        {false, true, 0, kAnswerYes, true, false, true},
-        {false, true, 0, kAnswerNo, false, false, true},
-        {false, true, 0, kAnswerCancel, false, false, true},
+        {false, true, 0, TsAnswers::yes, true, false, true},
+        {false, true, 0, TsAnswers::no, false, false, true},
+        {false, true, 0, TsAnswers::cancel, false, false, true},
         // A No to the unsaved-changes question closes without the exit question.
-        {true, true, kAnswerNo, kAnswerNo, true, true, false},
-        {true, true, kAnswerYes, kAnswerNo, true, true, false},
-        {true, false, kAnswerCancel, 0, false, true, false},
+        {true, true, TsAnswers::no, TsAnswers::no, true, true, false},
+        {true, true, TsAnswers::yes, TsAnswers::no, true, true, false},
+        {true, false, TsAnswers::cancel, 0, false, true, false},
     };
     for (const auto& c : cases) {
         bool askedUnsaved = false, askedExit = false;

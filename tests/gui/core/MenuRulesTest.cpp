@@ -7,15 +7,15 @@
 namespace {
 
 using Id = QKObjectIdItem;
-constexpr unsigned long R = kResourceTreeId, B = kResourceBuildTreeId, V = kViewBuildTreeId,
-                        Q = kTarqTreeId, FIELDS = 2620;
+constexpr unsigned long R = resourceTreeId, B = resourceBuildTreeId, V = viewBuildTreeId,
+                        Q = tarqTreeId, FIELDS = 2620;
 
 struct MenuCase {
     const char* what;
     sMenuRequest in;
     unsigned long menu;
     Id idItem;
-    bool disable4006;
+    bool disableGetChildren;
 };
 
 sMenuRequest obj(unsigned long tree, int type, int subtype = 0) {
@@ -88,8 +88,8 @@ TEST(TreeMenuTable, ChoosesMenuAndAdjustments) {
         sMenuChoice m = chooseTreeMenu(c.in);
         EXPECT_EQ(m.menuId, c.menu) << c.what;
         EXPECT_EQ(m.objectIdItem, c.idItem) << c.what;
-        EXPECT_EQ(m.disable4006, c.disable4006) << c.what;
-        EXPECT_FALSE(m.remove4006) << c.what;
+        EXPECT_EQ(m.disableGetChildren, c.disableGetChildren) << c.what;
+        EXPECT_FALSE(m.removeGetChildren) << c.what;
     }
 }
 
@@ -99,7 +99,7 @@ TEST(TreeMenuTable, EmptyAreaOffersExpandAndCollapseInEveryTree) {
         r.treeId = tree;
         sMenuChoice m = chooseTreeMenu(r);
         EXPECT_EQ(m.menuId, 4000u);
-        EXPECT_TRUE(m.remove4006);
+        EXPECT_TRUE(m.removeGetChildren);
     }
 }
 
