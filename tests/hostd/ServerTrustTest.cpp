@@ -176,10 +176,18 @@ TEST(ServerLogonTest, FailedLogonsAreAnsweredLateWithoutHoldingOthers) {
             if (r.substr(0, 3) == "12 ")
                 ++late;
         });
-    // The guessers' answers wait; the server's workers do not.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // The same name again in its waiting time: not even looked at.
-    EXPECT_NE(ask(f.port(), "ZYPPing G0 wrong").find("try again in 2 seconds"), std::string::npos);
+    // The guessers' answers wait; the server's workers do not. The same name again in its
+    // waiting time is not even looked at. The first failure is recorded only once its key
+    // derivation is done, which a sanitizer build on a loaded machine makes slow: ask until
+    // the server has seen it rather than after a fixed pause.
+    std::string again;
+    for (int tries = 0; tries < 100; ++tries) {
+        again = ask(f.port(), "ZYPPing G0 wrong");
+        if (again.find("try again in ") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(again.find("try again in "), std::string::npos) << again;
     for (int i = 0; i < 5; ++i) {
         auto start = std::chrono::steady_clock::now();
         RawReply r = exchange(f.port(), "ZYPPing OTHER other", 1000);
