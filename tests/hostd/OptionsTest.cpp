@@ -21,6 +21,24 @@ TEST(OptionsTest, ReadsTheCommandLine) {
     EXPECT_EQ(cl->server.readTimeoutMs, 50);
 }
 
+TEST(OptionsTest, ReadsTheStoreUsersAndLimits) {
+    std::string error;
+    auto cl = hostd::parseCommandLine({"--store", "/tmp/s", "--allow-user", "op2", "--allow-user",
+                                       "op3", "--max-reply", "100", "--write-timeout", "70",
+                                       "--workers", "2", "--max-connections", "20000"},
+                                      error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->storeDir, "/tmp/s");
+    EXPECT_EQ(cl->allowedUsers, (std::vector<std::string>{"op2", "op3"}));
+    EXPECT_EQ(cl->server.maxReplyBytes, 100u);
+    EXPECT_EQ(cl->server.writeTimeoutMs, 70);
+    EXPECT_EQ(cl->server.workers, 2);
+    EXPECT_EQ(cl->server.maxConnections, 20000);
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--workers", "0"}, {"--store"}, {"--allow-user"}, {"--max-reply", "0"}})
+        EXPECT_FALSE(hostd::parseCommandLine(bad, error)) << bad[0];
+}
+
 TEST(OptionsTest, RefusesMistakesAndFaultsThatWereNotEnabled) {
     const std::vector<std::vector<std::string>> bad = {
         {"--port"},
