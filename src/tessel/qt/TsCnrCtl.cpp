@@ -3,13 +3,17 @@
 #include "tessel/core/TsResourceLibrary.h"
 #include "tessel/qt/TsWindowImpl.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +59,17 @@ protected:
             auto* obj =
                 reinterpret_cast<TsCnrObj*>(currentItem()->data(0, Qt::UserRole).value<quintptr>());
             cnr->openObject(obj);
+            return;
+        }
+        // The menu key and Shift+F10 ask for the pop-up menu of the object with the cursor.
+        if (e->key() == Qt::Key_Menu ||
+            (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+            QRect r = currentItem() ? visualItemRect(currentItem()) : QRect();
+            QPoint at = r.isValid() ? r.center() : QPoint(0, 0);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
+                                   e->modifiers());
+            QApplication::sendEvent(this, &menu);
+            e->accept();
             return;
         }
         QTreeWidget::keyPressEvent(e);
@@ -332,6 +347,8 @@ TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
         layout->addWidget(view_->title);
         layout->addWidget(view_->separator);
         layout->addWidget(view_->view, 1);
+        // The focus given to the container goes to its view, which takes the keys.
+        box->setFocusProxy(view_->view);
         view_->connectView();
         tree_.setObserver(view_.get());
     });
@@ -618,5 +635,43 @@ std::vector<TsString> TsCnrCtl::visibleTexts() const {
                 out.push_back(fromQ((*it)->text(0)));
         }
         return out;
+    });
+}
+
+bool TsCnrCtl::click(TsCnrObj* obj, Click how) {
+    return tsOnGui([&] {
+        QTreeWidget* v = view_->view;
+        QPoint at;
+        if (obj) {
+            QTreeWidgetItem* it = tree_.contains(obj) ? View::itemOf(obj) : nullptr;
+            if (!it)
+                return false;
+            v->scrollToItem(it);
+            QRect r = v->visualItemRect(it);
+            if (!r.isValid())
+                return false;
+            at = QPoint(r.left() + std::min(r.width() / 2, 20), r.center().y());
+        } else {
+            QRect vp = v->viewport()->rect();
+            at = QPoint(vp.width() / 2, vp.height() - 2);
+        }
+        QWidget* top = v->window();
+        QWindow* window = top->windowHandle();
+        if (!window || !v->viewport()->isVisible())
+            return false;
+        const QPointF local = v->viewport()->mapTo(top, at);
+        const QPointF global = v->viewport()->mapToGlobal(at);
+        const Qt::MouseButton button = how == Click::right ? Qt::RightButton : Qt::LeftButton;
+        auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, local, local, global, button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(window, &e);
+        };
+        send(QEvent::MouseButtonPress, button);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        if (how == Click::doubleLeft) {
+            send(QEvent::MouseButtonDblClick, button);
+            send(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+        return true;
     });
 }

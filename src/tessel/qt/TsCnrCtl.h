@@ -108,6 +108,11 @@ public:
     void openObject(TsCnrObj* obj);
     // The object at the view's row, for tests: rows of the visible items from the top.
     std::vector<TsString> visibleTexts() const;
+    // For tests: the operator's mouse on the object's row (null: the empty area below the
+    // rows), pressed and released through the top-level window as the pointer would, so
+    // that whatever lies over the row takes it. False when the row is not on the screen.
+    enum class Click { left, right, doubleLeft };
+    bool click(TsCnrObj* obj, Click how);
 
     struct View;
 

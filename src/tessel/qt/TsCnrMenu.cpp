@@ -220,7 +220,11 @@ void TsCnrMenuHandler::handleEventsFor(TsCnrCtl* container) {
             return;
         view->setProperty("koraltMenus", true);
         view->setContextMenuPolicy(Qt::DefaultContextMenu);
-        view->viewport()->installEventFilter(new MenuFilter(container, view));
+        // The mouse asks on the viewport; the keyboard (menu key, Shift+F10) asks the view
+        // itself, which has the focus.
+        auto* filter = new MenuFilter(container, view);
+        view->viewport()->installEventFilter(filter);
+        view->installEventFilter(filter);
     });
 }
 

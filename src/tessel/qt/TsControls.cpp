@@ -76,7 +76,11 @@ TsStaticText::VerticalAlignment TsStaticText::verticalAlignment() const {
 // ---- group box -------------------------------------------------------------------------
 
 TsGroupBox::TsGroupBox(unsigned long id, TsWindow* parent)
-    : TsWindow(id, parent, maker<QGroupBox>()) {}
+    : TsWindow(id, parent, maker<QGroupBox>()) {
+    // An outline drawn around other windows: where it lies over them (created after them,
+    // it is on top) the mouse must reach them, not the frame.
+    tsOnGui([&] { as<QGroupBox>(this)->setAttribute(Qt::WA_TransparentForMouseEvents); });
+}
 
 TsString TsGroupBox::text() const {
     return tsOnGui([&] { return fromQ(as<QGroupBox>(this)->title()); });

@@ -1,0 +1,48 @@
+// The TARQView tree takes the operator's mouse and keyboard like the other trees: a
+// click selects, a right click or the menu key opens the class's pop-up menu.
+#include "MainWindowFixture.h"
+
+#include "tessel/qt/TsCnrMenu.h"
+#include "tessel/qt/TsFormParts.h"
+
+namespace {
+
+using TarqTreeMouse = MainWindowFixture;
+
+TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
+    window->show();
+    EXPECT_FALSE(command(4156));
+    TsCnrCtl* tarq = window->tarqTree();
+    auto* root = new QKControlCard("TARQ Classes", "", "", "", "", "", "", "", 0,
+                                   sObjType{objRootFolder, 0});
+    root->setIconText("TARQ Classes");
+    tarq->addObject(root);
+    auto* cls = new QKControlCard("LtRouter", "", "", "", "", "LtRouter", "", "", 0,
+                                  sObjType{objTarqClass, 0});
+    cls->setIconText("LtRouter");
+    tarq->addObject(cls, root);
+    tarq->expand(root);
+    TsApplication::processEvents();
+
+    ASSERT_TRUE(tarq->click(cls, TsCnrCtl::Click::left));
+    EXPECT_TRUE(cls->isSelected());
+
+    TsPopupMenu::clearLastShown();
+    ASSERT_TRUE(tarq->click(cls, TsCnrCtl::Click::right));
+    EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4014u);
+    EXPECT_EQ(window->currentObject(), cls);
+    EXPECT_EQ(window->currentContainer(), tarq);
+
+    // The keyboard asks for the menu of the object with the cursor.
+    for (const char* key : {"Shift+F10", "Menu"}) {
+        TsPopupMenu::clearLastShown();
+        window->setCurrentObject(nullptr);
+        tarq->setFocus();
+        tarq->setCursor(root);
+        tsPressKey(*tarq, key);
+        EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4000u) << key;
+        EXPECT_EQ(window->currentContainer(), tarq) << key;
+    }
+}
+
+} // namespace
