@@ -42,8 +42,8 @@ struct BenchSite : QKTarqSite {
     TsString maxLines() override { return "15000"; }
     TsString wildcard() override { return "*"; }
     int helpAvailable() override { return 1; }
-    TsCnrCtl* resourceTree() override { return nullptr; }
-    TsCnrCtl* tarqTree() override { return tarq; }
+    TsCnrCtl* resourceCtl() override { return nullptr; }
+    TsCnrCtl* tarqCtl() override { return tarq; }
     int isFieldsRequestCancelled(int) override { return 0; }
     void notifyFieldsRequest(int, int) override {}
 };

@@ -6,6 +6,7 @@
 #include "gui/QKHandlers.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
+#include "host/QKTarqSite.h"
 
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -45,6 +46,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     mainWindow = this;
     // The lower layers reach this window only through its site.
     setMainHostSite(&mainWindowSite(this));
+    setTarqSite(&mainWindowSite(this));
     QKControlCard::site = &mainWindowSite(this);
     handleEventsFor(this);
 

@@ -15,6 +15,7 @@
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "host/QKHostJobs.h"
+#include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
@@ -215,6 +216,26 @@ void help(QKMainWindow& w, const std::function<void(TsHelpWindow&)>& show) {
         w.showHelpUnavailable(&w);
 }
 
+// The TARQ commands on the current object, each a job on a thread of its own. Without a
+// current object nothing starts and the command counts as not handled.
+bool startTarqJob(QKMainWindow& w, unsigned long id) {
+    QKControlCard* obj = w.currentObject();
+    if (!obj)
+        return false;
+    TsCnrCtl* cnr = w.currentContainer();
+    if (id == cmdShowFields) {
+        // The job works on a copy, so the operator may delete the object meanwhile.
+        auto* copy = static_cast<QKControlCard*>(obj->objectCopy());
+        int requestId = w.startFieldsRequest(copy->iconText());
+        TsThread::start(std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, cnr), requestId));
+    } else if (id == cmdDeleteFromTarq) {
+        TsThread::start(std::make_shared<QKDeleteObjectJob>(sObjectRecord(obj, cnr), &w));
+    } else {
+        TsThread::start(std::make_shared<QKGetChildrenJob>(sObjectRecord(obj, cnr)));
+    }
+    return true;
+}
+
 // Host commands that open a dialog first and start a job with its answer.
 void saveToHostAsked(QKMainWindow& w, unsigned long titleId, int mode) {
     // The save-to-host dialog is not wired in yet: nothing is started.
@@ -338,13 +359,14 @@ bool QKMainWindow::command(TsEvent& event) {
         saveToHostAsked(*this, 2172, 2);
         return true;
 
-    // Not wired in yet: the windows and jobs they open come with the host, TARQ, Find and
-    // font modules.
     case cmdGetChildren:
     case cmdGetChildrenToo:
     case cmdShowFields:
     case cmdDeleteFromTarq:
-        return currentObject() != nullptr;
+        return startTarqJob(*this, event.id);
+
+    // Not wired in yet: the windows they open come with the host, TARQ, Find and font
+    // modules.
     case cmdOpenFromHost:
     case cmdMergeFromHost:
     case cmdFind:

@@ -141,12 +141,22 @@ bool QKMainWindowSite::mergeMode() {
 }
 
 int QKMainWindowSite::messageBox(const sHostBox& b) {
-    TsMessageBox box(b.ownedByMain ? window_ : nullptr);
+    TsMessageBox box(b.ownedByWindow ? b.owner.get() : b.ownedByMain ? window_ : nullptr);
     box.setTitle(b.title);
     return box.show(b.text,
                     b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton
                                                        : TsMessageBox::okButton,
                     boxIcon(b.icon), b.defaultButton);
+}
+
+int QKMainWindowSite::personality() {
+    return window_->personality();
+}
+TsString QKMainWindowSite::maxLines() {
+    return window_->maxLines();
+}
+TsString QKMainWindowSite::wildcard() {
+    return window_->wildcard();
 }
 
 TsString QKMainWindowSite::generateSource(int& count) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "host/QKHostSite.h"
+#include "host/QKTarqSite.h"
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
@@ -28,7 +29,8 @@ class QKMainWindowSite : public QKCardLoaderSite,
                          public QKSourceSite,
                          public QKCardSite,
                          public QKHostSite,
-                         public QKFieldsMainSite {
+                         public QKFieldsMainSite,
+                         public QKTarqSite {
 public:
     explicit QKMainWindowSite(QKMainWindow* window) : window_(window) {}
     QKMainWindow* window() const { return window_; }
@@ -45,6 +47,7 @@ public:
     void showProblem(const TsString& text) override;
     TsCnrTree& resourceTree() override;
     TsCnrTree& tarqTree() override;
+    // (and the TARQ requests)
     TsCnrCtl* resourceCtl() override;
     TsCnrCtl* tarqCtl() override;
 
@@ -91,6 +94,10 @@ public:
     void setFieldFindCaseSensitive(int on) override;
     std::vector<TsString> fieldFindHistory() override;
     void setFieldFindHistory(const std::vector<TsString>& history) override;
+    // TARQ requests (the show-fields table and help above serve them too).
+    int personality() override;
+    TsString maxLines() override;
+    TsString wildcard() override;
 
 private:
     QKMainWindow* window_;

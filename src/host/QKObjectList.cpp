@@ -180,7 +180,7 @@ public:
         }
         adds_.flush();
         if (classesAdded_)
-            if (TsCnrCtl* tarq = tarqSite().tarqTree())
+            if (TsCnrCtl* tarq = tarqSite().tarqCtl())
                 sortByTextWhereNeeded(tarq);
         return i;
     }
@@ -211,13 +211,13 @@ private:
                                       r.type.stripped(), &e.container);
         if (!e.card) {
             e.card = otherResourceTemplate;
-            e.container = tarqSite().resourceTree();
+            e.container = tarqSite().resourceCtl();
         }
         return e;
     }
 
     bool addClassNode(const TsString& tarqClass) {
-        TsCnrCtl* tarq = tarqSite().tarqTree();
+        TsCnrCtl* tarq = tarqSite().tarqCtl();
         if (!tarqClassesRoot || !tarq || !tarq->tree().contains(tarqClassesRoot))
             return false;
         auto* node = static_cast<QKControlCard*>(tarqClassesRoot->objectCopy());

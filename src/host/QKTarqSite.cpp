@@ -13,8 +13,8 @@ public:
     TsString maxLines() override { return {}; }
     TsString wildcard() override { return {}; }
     int helpAvailable() override { return 0; }
-    TsCnrCtl* resourceTree() override { return nullptr; }
-    TsCnrCtl* tarqTree() override { return nullptr; }
+    TsCnrCtl* resourceCtl() override { return nullptr; }
+    TsCnrCtl* tarqCtl() override { return nullptr; }
     int isFieldsRequestCancelled(int) override { return 0; }
     void notifyFieldsRequest(int, int) override {}
 };

@@ -7,7 +7,7 @@
 // over the main window; tests install a scripted one.
 //
 //   setTarqSite(&site);
-//   TsCnrCtl* tree = tarqSite().tarqTree();
+//   TsCnrCtl* tree = tarqSite().tarqCtl();
 //
 // Every operation may be called from any thread. The trees are returned as controls:
 // the requests change them on the GUI thread only.
@@ -27,8 +27,8 @@ public:
     virtual TsString wildcard() = 0;
     virtual int helpAvailable() = 0;
     // Null while there is no such tree.
-    virtual TsCnrCtl* resourceTree() = 0;
-    virtual TsCnrCtl* tarqTree() = 0;
+    virtual TsCnrCtl* resourceCtl() = 0;
+    virtual TsCnrCtl* tarqCtl() = 0;
 
     // The show-fields request table: 1 when the request was cancelled or is no longer
     // registered; codes 1034 (failed), 1037 (reply arrived), 1038 (fields shown).

@@ -32,8 +32,8 @@ public:
     TsString maxLines() override { return "15000"; }
     TsString wildcard() override { return "*"; }
     int helpAvailable() override { return 1; }
-    TsCnrCtl* resourceTree() override { return resource; }
-    TsCnrCtl* tarqTree() override { return tarq; }
+    TsCnrCtl* resourceCtl() override { return resource; }
+    TsCnrCtl* tarqCtl() override { return tarq; }
     int isFieldsRequestCancelled(int id) override {
         std::lock_guard l(m);
         return cancelled.count(id) ? cancelled[id] : 0;
