@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -49,6 +51,22 @@ public:
             return true;
         }
         return false;
+    }
+};
+
+// Takes the report in the fields window's place, so the test reads what arrived.
+class ReportRecorder : public QKFieldsWindowSite {
+public:
+    std::atomic<int> count{0};
+    std::mutex m;
+    TsString last;
+    void runFieldsWindow(const sObjectRecord&, const TsString& report, int requestId) override {
+        {
+            std::lock_guard l(m);
+            last = report;
+        }
+        mainWindow->notifyFieldsRequest(requestId, 1038);
+        ++count;
     }
 };
 
@@ -131,10 +149,13 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
     EXPECT_EQ(rtr->findControl(mainCardOperand)->value, "Boston core router");
 
     // The object's own menu: show its fields; the report reaches the fields site.
-    const int before = placeholderReports();
+    ReportRecorder recorder;
+    setFieldsWindowSite(&recorder);
     choose(res, rtr, 4007, 4016);
-    ASSERT_TRUE(waitFor([&] { return placeholderReports() == before + 1; }));
-    EXPECT_TRUE(lastPlaceholderReport().startsWith(
+    ASSERT_TRUE(waitFor([&] { return recorder.count == 1; }));
+    setFieldsWindowSite(nullptr);
+    std::lock_guard l(recorder.m);
+    EXPECT_TRUE(recorder.last.startsWith(
         "MRQV68001I 0 0 TARQView display of object RTR-BOS-01 (00000000000A0001)"));
     ASSERT_TRUE(waitFor([&] { return status() == "Retrieving fields from RTR-BOS-01 finished."; }))
         << status().str();
