@@ -130,6 +130,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
 
 QKMainWindow::~QKMainWindow() {
     retire();
+    endHostWork();
 }
 
 void QKMainWindow::layOut() {

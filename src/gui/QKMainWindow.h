@@ -237,6 +237,8 @@ private:
     // probe, the host side.
     void startHelpAndLoader();
     void startHostWork();
+    // Ends the transaction window and its thread.
+    void endHostWork();
     void showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder,
                          bool show, const std::function<void()>& restored);
 

@@ -7,6 +7,7 @@
 #include "gui/QKLocalFiles.h"
 #include "gui/QKMainTarqWindowSite.h"
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/QKMessage.h"
 #include "gui/QKProductInfo.h"
 #include "gui/QKSettings.h"
@@ -14,8 +15,12 @@
 #include "gui/core/QKMainRules.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
+#include "host/QKHostFileDialogs.h"
 #include "host/QKHostJobs.h"
+#include "host/QKHostSettingsDialog.h"
+#include "host/QKHostUnavailableNotice.h"
 #include "host/QKTarqJobs.h"
+#include "host/core/QKHostDialogRules.h"
 #include "model/QKControlCard.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
@@ -236,12 +241,31 @@ bool startTarqJob(QKMainWindow& w, unsigned long id) {
     return true;
 }
 
-// Host commands that open a dialog first and start a job with its answer.
-void saveToHostAsked(QKMainWindow& w, unsigned long titleId, int mode) {
-    // The save-to-host dialog is not wired in yet: nothing is started.
-    (void)w;
-    (void)titleId;
-    (void)mode;
+// Host commands that name a host file in a dialog first and start a job with its answer.
+void openFromHost(QKMainWindow& w, bool merge) {
+    if (!merge && w.checkUnsavedChanges() == TsMessageBox::cancel)
+        return;
+    w.setMergeMode(merge ? 1 : 0);
+    QKOpenFromHostDialog dialog(mainWindowSite(&w));
+    TsString file = dialog.run();
+    if (!hostFileCancelled(file))
+        TsThread::start(std::make_shared<QKGetFileJob>(merge ? 0 : 1, file, w.useLoadDD()));
+}
+
+void saveToHost(QKMainWindow& w, unsigned long titleId, int mode) {
+    QKSaveToHostDialog dialog(mainWindowSite(&w), titleId);
+    TsString file = dialog.run();
+    if (!hostFileCancelled(file))
+        TsThread::start(std::make_shared<QKPutFileJob>(file, w.useSaveDD(), mode));
+}
+
+// At most one settings dialog: a second request gives the open one the focus.
+void hostCommunications(QKMainWindow& w) {
+    if (auto* open = dynamic_cast<TsFrameWindow*>(w.hostSettingsDialog())) {
+        open->activate();
+        return;
+    }
+    QKHostSettingsDialog dialog(mainWindowSite(&w));
 }
 } // namespace
 
@@ -350,13 +374,23 @@ bool QKMainWindow::command(TsEvent& event) {
         saveSettings(*this, QKSettingsGroups::fontsOnly());
         return true;
     case cmdSaveToHost:
-        saveToHostAsked(*this, 2170, 0);
+        saveToHost(*this, QKSaveToHostDialog::saveTitle, 0);
         return true;
     case cmdSaveAndRun:
-        saveToHostAsked(*this, 2171, 1);
+        saveToHost(*this, QKSaveToHostDialog::runTitle, 1);
         return true;
     case cmdSaveAndCollect:
-        saveToHostAsked(*this, 2172, 2);
+        saveToHost(*this, QKSaveToHostDialog::collectionTitle, 2);
+        return true;
+    case cmdOpenFromHost:
+    case cmdMergeFromHost:
+        openFromHost(*this, event.id == cmdMergeFromHost);
+        return true;
+    case cmdHostCommunications:
+        hostCommunications(*this);
+        return true;
+    case cmdHostUnavailable:
+        QKHostUnavailableNotice::open(mainWindowSite(this));
         return true;
 
     case cmdGetChildren:
@@ -365,15 +399,10 @@ bool QKMainWindow::command(TsEvent& event) {
     case cmdDeleteFromTarq:
         return startTarqJob(*this, event.id);
 
-    // Not wired in yet: the windows they open come with the host, TARQ, Find and font
-    // modules.
-    case cmdOpenFromHost:
-    case cmdMergeFromHost:
+    // Not wired in yet: the windows they open come with the TARQ, Find and font modules.
     case cmdFind:
     case cmdLocate:
     case cmdQuery:
-    case cmdHostCommunications:
-    case cmdHostUnavailable:
         return true;
 
     case cmdAltBackspace: // no action in the main window

@@ -1,11 +1,15 @@
 #include "gui/QKMainWindowSites.h"
 
+#include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMessage.h"
+#include "gui/QKTextFindDialog.h"
+#include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
 #include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <memory>
@@ -192,4 +196,73 @@ void loadSourceFile(QKMainWindow* window, std::FILE* file) {
 TsString generateSource(QKMainWindow* window, int lineEndMode, int& result) {
     return generateSource(mainWindowSite(window), window->programVersion(),
                           window->languageVersion(), lineEndMode, result);
+}
+
+// ---- host windows ----------------------------------------------------------------------
+
+void QKMainWindowSite::setHostSettings(const TsString& hostName, const TsString& port,
+                                       const TsString& separator) {
+    window_->setHostSettings(hostName, port, separator);
+}
+void QKMainWindowSite::setTarqViewSettings(const TsString& userName, const TsString& password,
+                                           const TsString& maxLines, const TsString& wildcard) {
+    window_->setTarqViewSettings(userName, password, maxLines, wildcard);
+}
+void QKMainWindowSite::setLogTransactions(bool on) {
+    window_->setLogTransactions(on ? 1 : 0);
+}
+TsString QKMainWindowSite::fileDD(bool save) {
+    return save ? window_->saveDD() : window_->loadDD();
+}
+TsString QKMainWindowSite::fileMember(bool save) {
+    return save ? window_->saveMember() : window_->loadMember();
+}
+TsString QKMainWindowSite::fileDataset(bool save) {
+    return save ? window_->saveDataset() : window_->loadDataset();
+}
+void QKMainWindowSite::setFileDDMember(bool save, const TsString& dd, const TsString& member) {
+    save ? window_->setSaveDDMember(dd, member) : window_->setLoadDDMember(dd, member);
+}
+void QKMainWindowSite::setFileDataset(bool save, const TsString& dataset) {
+    save ? window_->setSaveDataset(dataset) : window_->setLoadDataset(dataset);
+}
+bool QKMainWindowSite::useDD(bool save) {
+    return (save ? window_->useSaveDD() : window_->useLoadDD()) != 0;
+}
+void QKMainWindowSite::setUseDD(bool save, bool on) {
+    save ? window_->setUseSaveDD(on ? 1 : 0) : window_->setUseLoadDD(on ? 1 : 0);
+}
+bool QKMainWindowSite::remindAtStartup() {
+    return window_->remindAtStartup() != 0;
+}
+void QKMainWindowSite::setRemindAtStartup(bool on) {
+    window_->setRemindAtStartup(on ? 1 : 0);
+}
+void QKMainWindowSite::checkRemindItem(bool on) {
+    if (auto* m = window_->menuBar())
+        m->checkItem(4201, on);
+}
+TsWindow* QKMainWindowSite::hostSettingsDialog() {
+    return window_->hostSettingsDialog();
+}
+void QKMainWindowSite::setHostSettingsDialog(TsWindow* dialog) {
+    window_->setHostSettingsDialog(dialog);
+}
+void QKMainWindowSite::setTransactionLogWindow(TsWindow* window) {
+    window_->setTransactionLogWindow(window);
+}
+void QKMainWindowSite::postCommand(unsigned long id) {
+    TsTargetHandle(window_).postCommand(id);
+}
+void QKMainWindowSite::showHelp(TsWindow* owner, unsigned long panel) {
+    if (window_->helpAvailable() && helpWindow)
+        helpWindow->showPanel(panel);
+    else
+        window_->showHelpUnavailable(owner);
+}
+TsFont QKMainWindowSite::outputFont() {
+    return ::outputFont;
+}
+void QKMainWindowSite::openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
+    QKTextFindDialog::open(text, reverse, owner);
 }

@@ -3,7 +3,7 @@
 // model, host and tarq never include the main window; each declares the small site
 // interface it needs (the card-definitions loader, the source importer and writer, an
 // opened card, the host requests) and this adapter implements them all over one main
-// window. The program and the tests use the same adapter:
+// window, and those of the host windows. The program and the tests use the same adapter:
 //
 //   startCardDefinitionsLoader(mainWindowSite(mainWindow));
 //   loadSourceFile(mainWindow, file);                   // File Open / Merge thread
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "host/QKHostSite.h"
+#include "host/QKHostWindowSite.h"
 #include "host/QKTarqSite.h"
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
@@ -30,7 +31,8 @@ class QKMainWindowSite : public QKCardLoaderSite,
                          public QKCardSite,
                          public QKHostSite,
                          public QKFieldsMainSite,
-                         public QKTarqSite {
+                         public QKTarqSite,
+                         public QKHostWindowSite {
 public:
     explicit QKMainWindowSite(QKMainWindow* window) : window_(window) {}
     QKMainWindow* window() const { return window_; }
@@ -98,6 +100,31 @@ public:
     int personality() override;
     TsString maxLines() override;
     TsString wildcard() override;
+
+    // Host windows (the settings, host file dialogs, the notice, the transaction window);
+    // maximum lines and wildcard above serve them too.
+    void setHostSettings(const TsString& hostName, const TsString& port,
+                         const TsString& separator) override;
+    void setTarqViewSettings(const TsString& userName, const TsString& password,
+                             const TsString& maxLines, const TsString& wildcard) override;
+    void setLogTransactions(bool on) override;
+    TsString fileDD(bool save) override;
+    TsString fileMember(bool save) override;
+    TsString fileDataset(bool save) override;
+    void setFileDDMember(bool save, const TsString& dd, const TsString& member) override;
+    void setFileDataset(bool save, const TsString& dataset) override;
+    bool useDD(bool save) override;
+    void setUseDD(bool save, bool on) override;
+    bool remindAtStartup() override;
+    void setRemindAtStartup(bool on) override;
+    void checkRemindItem(bool on) override;
+    TsWindow* hostSettingsDialog() override;
+    void setHostSettingsDialog(TsWindow* dialog) override;
+    void setTransactionLogWindow(TsWindow* window) override;
+    void postCommand(unsigned long id) override;
+    void showHelp(TsWindow* owner, unsigned long panel) override;
+    TsFont outputFont() override;
+    void openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) override;
 
 private:
     QKMainWindow* window_;

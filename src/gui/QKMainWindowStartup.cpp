@@ -8,6 +8,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "host/QKHostJobs.h"
+#include "host/QKTransactionWindow.h"
 #include "model/QKCardLoader.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsStringTable.h"
@@ -55,8 +56,15 @@ void QKMainWindow::startHelpAndLoader() {
     attachEditing(this);
 }
 
+void QKMainWindow::endHostWork() {
+    endTransactionWindow(logWindowThread());
+    setLogWindowThread(nullptr);
+}
+
 void QKMainWindow::startHostWork() {
-    // The host transaction window's thread is not wired in yet.
+    // The transaction window is built hidden on a thread of its own and serves that
+    // thread's loop for the whole run; requests sent before it exists are not logged.
+    setLogWindowThread(TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSite(this))));
     if (remindAtStartup() && socketsAvailable() && startupJobsWanted())
         TsThread::start(std::make_shared<QKPingJob>(hostName(), port(), userName(), password(),
                                                     kSilentPingWithNotice));

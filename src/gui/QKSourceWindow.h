@@ -15,7 +15,7 @@
 // reads the text back into them; the window stays open with its text.
 #pragma once
 
-#include "gui/core/QKAtomicFile.h"
+#include "tessel/core/TsAtomicFile.h"
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
 

@@ -1,25 +1,24 @@
 #include "host/QKHostTransaction.h"
 
+#include "tessel/core/TsAtomicFile.h"
+
 #include "host/QKHostSite.h"
 #include "host/core/QKHostClient.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <atomic>
-#include <cstdio>
 
 namespace {
 std::atomic<int> requestCounter{0};
 std::atomic<QKTransactionLog*> window{nullptr};
 
-// Writes the window's text and the end-of-file byte, replacing the file. A file that
-// cannot be written loses this part of the log but never the request.
+// Writes the window's text and the end-of-file byte, replacing the file as a whole and
+// readable by its owner alone (the log holds the host's replies). A file that cannot be
+// written loses this part of the log but never the request.
 void rollOver(QKTransactionLog& log) {
     TsString text = log.text();
-    if (std::FILE* f = std::fopen(transactionLogFile, "wb")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fputc(0x1A, f);
-        std::fclose(f);
-    }
+    text += '\x1A';
+    writeFileAtomically(transactionLogFile, text.view(), QKFileOps::system(), 0600);
     log.removeAll();
 }
 

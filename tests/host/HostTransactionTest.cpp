@@ -87,6 +87,10 @@ TEST_F(HostTransactionTest, RolloverAtTheLimit) {
             << c.beforeRequest << "/" << c.beforeReply;
         if (c.requestRolls) {
             EXPECT_EQ(readLogFile(), "earlier text\x1A");
+            // The host's replies are for the operator's eyes only.
+            EXPECT_EQ(std::filesystem::status(transactionLogFile).permissions() &
+                          std::filesystem::perms::all,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
             EXPECT_EQ(fx.log.content.find("earlier"), std::string::npos);
             EXPECT_EQ(fx.log.content.rfind("\n[Sent request #", 0), 0u);
         }

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -37,9 +41,29 @@ void TsApplication::ensure() {
         app = new QApplication(argcStore, argvStore);
     app->setQuitOnLastWindowClosed(false);
     QApplication* target = app;
+    // A modal window opened by a task of the drain runs its loop inside the delivery that
+    // ran the drain, and the toolkit does not deliver that kind of wake-up again until
+    // the window closes: a worker sending to the GUI thread meanwhile would wait for it.
+    // So every wake-up goes two ways, a posted event and a byte on a pipe, which the
+    // toolkit delivers separately; whichever comes first drains the queue.
+    static int wakePipe[2] = {-1, -1};
+    if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) == 0) {
+        auto* notifier = new QSocketNotifier(wakePipe[0], QSocketNotifier::Read, app);
+        QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
+            char bytes[64];
+            while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+            }
+            drain();
+        });
+    }
     TsThread::setGuiThread([target] {
-        if (!wakePending.exchange(true))
+        if (!wakePending.exchange(true)) {
             QMetaObject::invokeMethod(target, &drain, Qt::QueuedConnection);
+            if (wakePipe[1] >= 0) {
+                const char byte = 1;
+                [[maybe_unused]] auto n = ::write(wakePipe[1], &byte, 1);
+            }
+        }
     });
 }
 

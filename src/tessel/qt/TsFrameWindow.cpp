@@ -291,7 +291,9 @@ unsigned long TsFrameWindow::showModally() {
             return result_;
         QEventLoop loop;
         auto* w = frameWidget(this);
-        w->setWindowModality(Qt::ApplicationModal);
+        // A frame that was made modal to its owner alone (tsModalToOwner) stays so.
+        if (w->windowModality() == Qt::NonModal)
+            w->setWindowModality(Qt::ApplicationModal);
         closeWatchers_.push_back([&loop] { loop.quit(); });
         w->show();
         loop.exec();

@@ -1,4 +1,4 @@
-#include "gui/core/QKAtomicFile.h"
+#include "tessel/core/TsAtomicFile.h"
 
 #include <gtest/gtest.h>
 

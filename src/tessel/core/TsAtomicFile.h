@@ -45,5 +45,7 @@ struct QKSaveResult {
     TsString reason() const;
 };
 
+// mode: the permissions of the written file; -1 keeps those of the file it replaces (a
+// new file gets the operator's umask).
 QKSaveResult writeFileAtomically(const TsString& path, std::string_view data,
-                                 QKFileOps& ops = QKFileOps::system());
+                                 QKFileOps& ops = QKFileOps::system(), int mode = -1);

@@ -1,4 +1,4 @@
-#include "gui/core/QKAtomicFile.h"
+#include "tessel/core/TsAtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -75,7 +75,8 @@ QKSaveResult failed(QKSaveResult::Step step, int error) {
 }
 } // namespace
 
-QKSaveResult writeFileAtomically(const TsString& path, std::string_view data, QKFileOps& ops) {
+QKSaveResult writeFileAtomically(const TsString& path, std::string_view data, QKFileOps& ops,
+                                 int mode) {
     std::string target = path.str();
     // Saving through a symbolic link writes the file it names, as writing in place would.
     struct stat st {};
@@ -96,9 +97,10 @@ QKSaveResult writeFileAtomically(const TsString& path, std::string_view data, QK
     int fd = ops.createTemp(dir, "." + base + ".", temp);
     if (fd < 0)
         return failed(QKSaveResult::Create, errno);
-    // A file that is replaced keeps its permissions.
-    bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed)
+    // A file that is replaced keeps its permissions, unless the caller chose them.
+    if (mode >= 0)
+        ::fchmod(fd, static_cast<mode_t>(mode));
+    else if (::stat(target.c_str(), &st) == 0)
         ::fchmod(fd, st.st_mode & 07777);
 
     auto abandon = [&](QKSaveResult::Step step, bool closeIt) {

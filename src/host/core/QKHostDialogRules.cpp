@@ -1,0 +1,63 @@
+#include "host/core/QKHostDialogRules.h"
+
+#include "model/core/QKSeparatorRule.h"
+
+namespace {
+// A decimal number in [low, high], written with digits only.
+bool numberWithin(const TsString& text, unsigned long low, unsigned long high) {
+    if (text.isEmpty() || text.length() > 9 || !text.isDigits())
+        return false;
+    unsigned long v = text.asUnsigned();
+    return v >= low && v <= high;
+}
+} // namespace
+
+TsString shownWildcard(const TsString& wildcard) {
+    if (wildcard.isEmpty() || wildcard.length() > 1 || wildcard == " ")
+        return "*";
+    return wildcard;
+}
+
+TsString firstWordOf(const TsString& text) {
+    return text.stripped().word(1);
+}
+
+TsString identificationWord(const TsString& text) {
+    return firstWordOf(text.upper());
+}
+
+sSettingsRefusal refuseSettings(const TsString& port, const TsString& maxLines,
+                                const TsString& separator) {
+    if (!numberWithin(port, 1, 65535))
+        return {sSettingsRefusal::Port, 5810};
+    if (!numberWithin(maxLines, 1, 999999999))
+        return {sSettingsRefusal::MaxLines, 5811};
+    if (separatorBreaksRoundTrip(separator.view()))
+        return {sSettingsRefusal::Separator, 5812};
+    return {};
+}
+
+TsString hostFileName(const TsString& text) {
+    return text.upper().strip();
+}
+
+unsigned long hostFileRefusal(bool ddForm, const TsString& dd, const TsString& member,
+                              const TsString& dataset) {
+    if (ddForm) {
+        if (dd.isEmpty())
+            return 514;
+        if (member.isEmpty())
+            return 513;
+        return 0;
+    }
+    return dataset.isEmpty() ? 515 : 0;
+}
+
+TsString hostFileSpec(bool ddForm, const TsString& dd, const TsString& member,
+                      const TsString& dataset) {
+    return ddForm ? dd + "." + member : dataset;
+}
+
+bool hostFileCancelled(const TsString& spec) {
+    return spec.isEmpty() || spec == ".";
+}

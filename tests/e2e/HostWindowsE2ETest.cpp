@@ -1,0 +1,322 @@
+// The host windows in the running program against koralt-hostd on a free loopback port,
+// driven through the real menus, keys and buttons: the host communications settings, the
+// open-from-host and save-to-host dialogs with the jobs they start, the transaction window
+// that logs it all, and the notice of a start with the host down.
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKSourceState.h"
+#include "host/QKHostFileDialogs.h"
+#include "host/QKHostSettingsDialog.h"
+#include "host/QKHostSite.h"
+#include "host/QKHostUnavailableNotice.h"
+#include "host/QKTransactionWindow.h"
+#include "model/QKCardLookup.h"
+#include "model/QKControlCard.h"
+#include "support/FileDialogScript.h"
+#include "support/Operator.h"
+#include "support/TempDir.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include "hostd/HostdServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <tuple>
+
+namespace fs = std::filesystem;
+using Operator::waitFor;
+
+namespace {
+
+sControlDef operand(const char* keyword) {
+    sControlDef c;
+    c.label = keyword;
+    c.operand = keyword;
+    c.kind = kindText;
+    return c;
+}
+
+class HostWindowsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        fs::current_path(dir.path());
+        TsApplication::ensure();
+        setHostSite(nullptr);
+        TsMessageBox::scriptAnswers({});
+        FileDialogScript::scriptAnswers({});
+        sourceModified = 0;
+        window = std::make_unique<QKMainWindow>(10);
+        window->show();
+        createCardTables();
+        for (auto [description, keyword, type] :
+             {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
+              std::tuple{"Child", "AGGCHILD", objAggregateChild},
+              std::tuple{"View", "VIEW", objView}}) {
+            auto card =
+                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
+                                                sObjType{static_cast<unsigned char>(type), 0});
+            card->appendControl(operand(mainCardOperand));
+            card->appendControl(operand("DESC"));
+            enterStatementKey(keyword, "", card.get());
+            templates.push_back(std::move(card));
+        }
+        server.users().add("TESTER", "SECRET");
+        const char* net = "AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rVIEW=V1\r";
+        server.store().putDataset("OPER.NET", net);
+        server.store().putMember("WKTPARM", "NET", net);
+        server.store().putDataset("MORE.SET", "AGGREGATE=NET2\r");
+        server.store().putMember("WKTPARM", "MORE", "AGGREGATE=NET3\r");
+        server.store().putDataset("SYS.PARMS", "SOMETHING ELSE ENTIRELY\r");
+        server.start();
+        ASSERT_TRUE(TsApplication::waitUntil([] { return transactionWindowFrame() != nullptr; }));
+    }
+    void TearDown() override {
+        TsMessageBox::stopScripting();
+        FileDialogScript::stopScripting();
+        server.stop();
+        window.reset();
+        createCardTables();
+        sourceModified = 0;
+        fs::current_path(previous);
+    }
+
+    TsString status() { return window->statusCombo()->text(); }
+    QKTransactionWindow& log() { return *transactionWindowFrame(); }
+
+    // Through the settings dialog: this host, the user and password typed in lower
+    // case with blanks around, and logging switched on.
+    void connectThroughSettings() {
+        ASSERT_TRUE(Operator::act([&] {
+            Operator::choose(window->menuBar(), 4146);
+            auto* d = Operator::waitForFrame<QKHostSettingsDialog>(QKHostSettingsDialog::frameId);
+            ASSERT_NE(d, nullptr);
+            Operator::type(d->field(QKHostSettingsDialog::hostId), " 127.0.0.1 ");
+            Operator::type(d->field(QKHostSettingsDialog::portId), TsString(server.port()));
+            Operator::type(d->field(QKHostSettingsDialog::userId), "  tester ");
+            Operator::type(d->field(QKHostSettingsDialog::passwordId), "secret");
+            if (!d->logging().isSelected())
+                d->logging().click();
+            d->button(QKHostSettingsDialog::okId).click();
+            EXPECT_TRUE(Operator::waitUntilClosed(QKHostSettingsDialog::frameId));
+        }));
+        EXPECT_EQ(window->hostName(), "127.0.0.1");
+        EXPECT_EQ(window->userName(), "TESTER");
+        EXPECT_EQ(window->password(), "SECRET");
+        EXPECT_EQ(window->logTransactions(), 1);
+    }
+
+    TempDir dir;
+    fs::path previous;
+    hostd::Server server;
+    std::unique_ptr<QKMainWindow> window;
+    std::vector<std::unique_ptr<QKControlCard>> templates;
+};
+
+// One host file command as the operator gives it: a menu item or a key, the form and
+// name typed into the dialog, the answer to the overwrite question, and the status line
+// that reports the end.
+struct FileStep {
+    unsigned long menuItem; // 0: the key
+    const char* key;
+    unsigned long title;
+    bool ddForm;
+    const char* typed;
+    int answer; // 0: no question
+    const char* finished;
+};
+
+TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePassword) {
+    connectThroughSettings();
+    const FileStep steps[] = {
+        {4105, "", 2130, false, " oper.net ", 0, "Open file OPER.NET finished."},
+        {4105, "", 2130, true, "net", 0, "Open file WKTPARM.NET finished."},
+        {4110, "", 2130, false, "more.set", 0, "Open file MORE.SET finished."},
+        {4110, "", 2130, true, "more", 0, "Open file WKTPARM.MORE finished."},
+        {4108, "", 2170, false, "new.set", 0, "Save file NEW.SET finished."},
+        {4108, "", 2170, true, "newm", 0, "Save file WKTPARM.NEWM finished."},
+        {0, "Ctrl+R", 2171, false, "new.set", TsMessageBox::no, "Save file NEW.SET canceled."},
+        {0, "Ctrl+R", 2171, false, "new.set", TsMessageBox::yes, "Save file NEW.SET finished."},
+        {4161, "", 2171, true, "runme", 0, "Save file WKTPARM.RUNME finished."},
+        {0, "Ctrl+C", 2172, false, "sys.parms", TsMessageBox::yes, "Save file SYS.PARMS finished."},
+        {4162, "", 2172, true, "newm", TsMessageBox::yes, "Save file WKTPARM.NEWM finished."},
+    };
+    for (const FileStep& step : steps) {
+        SCOPED_TRACE(step.finished);
+        ASSERT_NE(status(), step.finished);
+        TsMessageBox::stopScripting();
+        TsMessageBox::scriptAnswers(step.answer ? std::vector<int>{step.answer}
+                                                : std::vector<int>{});
+        ASSERT_TRUE(Operator::act([&] {
+            if (step.menuItem)
+                Operator::choose(window->menuBar(), step.menuItem);
+            else
+                Operator::press(window.get(), step.key);
+            auto* d = Operator::waitForFrame<QKHostFileDialog>(step.title);
+            ASSERT_NE(d, nullptr);
+            (step.ddForm ? d->ddForm() : d->datasetForm()).click();
+            Operator::type(step.ddForm ? d->member() : d->dataset(), step.typed);
+            static_cast<TsPushButton&>(d->control(QKHostFileDialog::okId)).click();
+            EXPECT_TRUE(waitFor([&] {
+                return status() == step.finished && window->menuBar()->isItemEnabled(4105);
+            })) << status();
+        }));
+        auto boxes = TsMessageBox::shown();
+        ASSERT_EQ(boxes.size(), step.answer ? 1u : 0u);
+        if (step.answer) {
+            EXPECT_EQ(boxes[0].title, "Warning: host file exists");
+        }
+    }
+    EXPECT_EQ(window->useSaveDD(), 1);
+    EXPECT_EQ(window->saveMember(), "NEWM");
+    EXPECT_EQ(window->loadDataset(), "MORE.SET");
+    // Opened twice, merged twice: three aggregates and a child, and the view.
+    EXPECT_EQ(window->resourceBuildTree()->objectCount(), 4u);
+    EXPECT_TRUE(server.store().getMember("WKTPARM", "RUNME").has_value());
+    EXPECT_NE(server.store().getDataset("SYS.PARMS")->find("AGGREGATE=NET1"), std::string::npos);
+
+    // The transaction window holds every request and reply, and never the password.
+    ASSERT_FALSE(log().TsWindow::isVisible());
+    ASSERT_TRUE(Operator::act([&] {
+        Operator::choose(window->menuBar(), 4211);
+        EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
+    }));
+    const TsString text = log().text();
+    EXPECT_EQ(text.occurrencesOf("[Sent request #"), 14u);
+    EXPECT_EQ(text.occurrencesOf("[Received response #"), 14u);
+    for (const char* request :
+         {"ZYPGetFile TESTER OPER.NET", "ZYPGetDDFile TESTER WKTPARM.NET",
+          "ZYPPutFileC TESTER NEW.SET", "ZYPPutDDFileC TESTER WKTPARM.NEWM",
+          "ZYPPutRunFile TESTER NEW.SET", "ZYPPutRunDDFileC TESTER WKTPARM.RUNME",
+          "ZYPPutXPWFile TESTER SYS.PARMS", "ZYPPutXPWDDFile TESTER WKTPARM.NEWM"})
+        EXPECT_TRUE(text.includes(request)) << request;
+    EXPECT_FALSE(text.includes("SECRET"));
+    EXPECT_FALSE(log().logText().text().includes("SECRET"));
+    EXPECT_EQ(log().statusText().text(), " Logging of host transactions is active.");
+
+    // Save as (Ctrl+A in the window) writes it byte for byte, readable only by its owner.
+    const std::string saved = dir.file("session.LOG");
+    FileDialogScript::scriptAnswers({saved});
+    ASSERT_TRUE(Operator::act([&] {
+        Operator::press(&log(), "Ctrl+A");
+        EXPECT_TRUE(waitFor([&] { return fs::exists(saved); }));
+    }));
+    EXPECT_EQ(TempDir::read(saved), text.str());
+    struct stat st {};
+    ASSERT_EQ(::stat(saved.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    auto dialogs = FileDialogScript::shown();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].okText, "Save");
+    EXPECT_EQ(dialogs[0].initialFileName, "*.LOG");
+}
+
+TEST_F(HostWindowsE2E, TestPingsTheTypedHostAndCancelKeepsTheOldOne) {
+    window->setHostSettings("old.host.invalid", "6767", "|");
+    window->setLogTransactions(1);
+    ASSERT_TRUE(Operator::act([&] {
+        Operator::choose(window->menuBar(), 4146);
+        auto* d = Operator::waitForFrame<QKHostSettingsDialog>(QKHostSettingsDialog::frameId);
+        ASSERT_NE(d, nullptr);
+        Operator::type(d->field(QKHostSettingsDialog::hostId), "127.0.0.1 spare");
+        Operator::type(d->field(QKHostSettingsDialog::portId), TsString(server.port()));
+        Operator::type(d->field(QKHostSettingsDialog::userId), "tester");
+        Operator::type(d->field(QKHostSettingsDialog::passwordId), "secret");
+        d->button(QKHostSettingsDialog::testId).click();
+        EXPECT_TRUE(waitFor([&] { return server.connectionsAccepted() == 1; }));
+        EXPECT_TRUE(waitFor([&] { return log().text().includes("[Received response #"); }));
+        // The Test normalised the fields it sent.
+        EXPECT_EQ(d->field(QKHostSettingsDialog::hostId).text(), "127.0.0.1");
+        EXPECT_EQ(d->field(QKHostSettingsDialog::userId).text(), "TESTER");
+        Operator::press(d, "Esc");
+        EXPECT_TRUE(Operator::waitUntilClosed(QKHostSettingsDialog::frameId));
+    }));
+    EXPECT_EQ(window->hostName(), "old.host.invalid");
+    EXPECT_EQ(window->userName(), "");
+    EXPECT_TRUE(log().text().includes("ZYPPing TESTER "));
+    EXPECT_FALSE(log().text().includes("SECRET"));
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+}
+
+// The start-up ping against a host that is down, and the reminder that stops it.
+class StartupNoticeE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT",
+                      dir.file("QKCards.DAT"));
+        previous = fs::current_path();
+        fs::current_path(dir.path());
+        ::setenv("KORALT_INI", dir.file("Koralt.INI").c_str(), 1);
+        ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
+        TsApplication::ensure();
+        setHostSite(nullptr);
+        TsMessageBox::scriptAnswers({});
+    }
+    void TearDown() override {
+        window.reset();
+        TsMessageBox::stopScripting();
+        ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
+        ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
+        fs::current_path(previous);
+    }
+    void start(int port) {
+        window = std::make_unique<QKMainWindow>(10, "127.0.0.1", TsString(port));
+        window->show();
+        ASSERT_TRUE(
+            TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
+    }
+
+    TempDir dir;
+    fs::path previous;
+    std::unique_ptr<QKMainWindow> window;
+};
+
+TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPing) {
+    int downPort = 0;
+    {
+        hostd::Server gone;
+        gone.start();
+        downPort = gone.port();
+        gone.stop();
+    }
+    start(downPort);
+    ASSERT_TRUE(TsApplication::waitUntil([] { return tsOpenFrame(12) != nullptr; }));
+    TsApplication::waitUntil([] { return false; }, 500);
+    ASSERT_EQ(tsOpenFrames(12).size(), 1u);
+    // The silent ping logs nothing and says nothing on the status line.
+    EXPECT_EQ(transactionWindowFrame()->textLength(), 0u);
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(window->menuBar()->isItemChecked(4201));
+
+    ASSERT_TRUE(Operator::act([&] {
+        auto* n = Operator::waitForFrame<QKHostUnavailableNotice>(12);
+        ASSERT_NE(n, nullptr);
+        n->remind().click();
+        n->button(QKHostUnavailableNotice::okId).click();
+        EXPECT_TRUE(Operator::waitUntilClosed(12));
+    }));
+    EXPECT_EQ(window->remindAtStartup(), 0);
+    EXPECT_FALSE(window->menuBar()->isItemChecked(4201));
+
+    // Exit through the menu writes the settings; the next start with the host up sends
+    // nothing at all.
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    ASSERT_TRUE(window->menuBar()->selectItem(4111));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return window->isClosed(); }));
+    window.reset();
+
+    hostd::Server up;
+    up.start();
+    start(up.port());
+    TsApplication::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(up.connectionsAccepted(), 0u);
+    EXPECT_EQ(tsOpenFrame(12), nullptr);
+    EXPECT_EQ(window->remindAtStartup(), 0);
+    window.reset();
+    up.stop();
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The host windows as the operator reaches them from the main window: the host
+// communications settings, the host file dialogs, the host-unavailable notice and the
+// transaction window, with the edge cases of each. No host is needed: nothing here
+// reaches one, and a job that did would show a box these tests would see.
+#include "MainWindowFixture.h"
+#include "host/QKHostFileDialogs.h"
+#include "host/QKHostSettingsDialog.h"
+#include "host/QKHostUnavailableNotice.h"
+#include "host/QKTransactionWindow.h"
+#include "support/Operator.h"
+
+#include <filesystem>
+
+using Operator::waitFor;
+using S = QKHostSettingsDialog;
+
+namespace {
+
+class HostWindows : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(TsApplication::waitUntil([] { return transactionWindowFrame() != nullptr; }));
+    }
+    QKTransactionWindow& log() { return *transactionWindowFrame(); }
+
+    // Opens the settings dialog from the menu, runs the script on it, and waits until
+    // it has closed.
+    void withSettings(const std::function<void(S&)>& script) {
+        ASSERT_TRUE(Operator::act([&] {
+            Operator::choose(window->menuBar(), 4146);
+            auto* d = Operator::waitForFrame<S>(S::frameId);
+            ASSERT_NE(d, nullptr);
+            script(*d);
+            EXPECT_TRUE(Operator::waitUntilClosed(S::frameId));
+        }));
+    }
+    // Opens a host file dialog with a menu item, runs the script on it, and waits until
+    // it has closed.
+    void withFileDialog(unsigned long item, unsigned long title,
+                        const std::function<void(QKHostFileDialog&)>& script) {
+        ASSERT_TRUE(Operator::act([&] {
+            Operator::choose(window->menuBar(), item);
+            auto* d = Operator::waitForFrame<QKHostFileDialog>(title);
+            ASSERT_NE(d, nullptr);
+            script(*d);
+            EXPECT_TRUE(Operator::waitUntilClosed(title));
+        }));
+    }
+    static TsPushButton& button(QKHostFileDialog& d, unsigned long id) {
+        return static_cast<TsPushButton&>(d.control(id));
+    }
+};
+
+TEST_F(HostWindows, SettingsOpenWithTheStoredValuesAsTheFieldsCarryThem) {
+    struct {
+        const char* wildcard;
+        const char* shownWildcard;
+        const char* port;
+        const char* shownPort;
+        const char* separator;
+        const char* shownSeparator;
+    } cases[] = {{"ab", "*", "123456", "12345", "||", "|"},
+                 {"", "*", "6767", "6767", "#", "#"},
+                 {" ", "*", "80", "80", "|", "|"},
+                 {"%", "%", "", "", "", ""}};
+    for (auto c : cases) {
+        window->setTarqViewSettings("OP", "PW", "15000", c.wildcard);
+        window->setHostSettings("host", c.port, c.separator);
+        withSettings([&](S& d) {
+            EXPECT_EQ(d.field(S::wildcardId).text(), c.shownWildcard);
+            EXPECT_EQ(d.field(S::portId).text(), c.shownPort);
+            EXPECT_EQ(d.field(S::separatorId).text(), c.shownSeparator);
+            EXPECT_EQ(d.text(), "Host Communications Settings");
+            Operator::press(&d, "Esc");
+        });
+        EXPECT_EQ(window->wildcard(), c.wildcard) << "Cancel stores nothing";
+    }
+    // OK stores the one character that showed of a longer separator.
+    window->setHostSettings("host", "6767", "##");
+    withSettings([&](S& d) { d.button(S::okId).click(); });
+    EXPECT_EQ(window->separator(), "#");
+}
+
+TEST_F(HostWindows, OkNormalisesAndTheTitleBarCloseStoresAsTyped) {
+    window->setHostSettings("old", "6767", "|");
+    withSettings([&](S& d) {
+        Operator::type(d.field(S::hostId), "  host.one  two ");
+        Operator::type(d.field(S::userId), "  jim bean ");
+        Operator::type(d.field(S::passwordId), "pw");
+        Operator::type(d.field(S::wildcardId), "");
+        d.button(S::okId).click();
+    });
+    EXPECT_EQ(window->hostName(), "host.one");
+    EXPECT_EQ(window->userName(), "JIM");
+    EXPECT_EQ(window->password(), "PW");
+    EXPECT_EQ(window->wildcard(), "*");
+
+    withSettings([&](S& d) {
+        Operator::type(d.field(S::hostId), "  host.two ");
+        Operator::type(d.field(S::userId), "jim");
+        Operator::type(d.field(S::wildcardId), "%");
+        d.close();
+    });
+    EXPECT_EQ(window->hostName(), "host.two");
+    EXPECT_EQ(window->userName(), "jim");
+    EXPECT_EQ(window->password(), "PW");
+    EXPECT_EQ(window->wildcard(), "%");
+}
+
+TEST_F(HostWindows, ValuesTheProgramCannotUseAreRefusedBeforeAnythingIsStored) {
+    struct {
+        unsigned long field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {S::portId, "0", "TCP/IP port must be a number from 1 to 65535."},
+        {S::portId, "http", "TCP/IP port must be a number from 1 to 65535."},
+        {S::linesId, "0", "Maximum ZX lines to request must be a number greater than 0."},
+        {S::separatorId, ",", "Line concatenation character cannot be"},
+        {S::separatorId, " ", "Line concatenation character cannot be"},
+    };
+    window->setHostSettings("kept", "6767", "|");
+    window->setTarqViewSettings("OP", "PW", "15000", "*");
+    for (auto c : cases) {
+        SCOPED_TRACE(c.typed);
+        TsMessageBox::stopScripting();
+        TsMessageBox::scriptAnswers({});
+        for (bool titleBar : {false, true}) {
+            withSettings([&](S& d) {
+                Operator::type(d.field(S::hostId), "changed");
+                Operator::type(d.field(c.field), c.typed);
+                if (titleBar)
+                    d.close();
+                else
+                    d.button(S::okId).click();
+                EXPECT_NE(tsOpenFrame(S::frameId), nullptr) << "the dialog stays open";
+                d.button(S::cancelId).click();
+            });
+        }
+        auto boxes = TsMessageBox::shown();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text.indexOf(c.message), 1u) << boxes[0].text;
+        EXPECT_EQ(boxes[0].title, "Host Communications Settings");
+        EXPECT_EQ(window->hostName(), "kept");
+        EXPECT_EQ(window->maxLines(), "15000");
+    }
+}
+
+TEST_F(HostWindows, LoggingSwitchesAtOnceAndTheButtonShowsTheTransactionWindow) {
+    window->setLogTransactions(0);
+    EXPECT_EQ(log().statusText().text(), " Logging of host transactions is inactive.");
+    EXPECT_FALSE(log().TsWindow::isVisible());
+    withSettings([&](S& d) {
+        d.logging().click();
+        EXPECT_EQ(window->logTransactions(), 1);
+        EXPECT_EQ(log().statusText().text(), " Logging of host transactions is active.");
+        Operator::click(&d.button(S::showWindowId));
+        EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
+        EXPECT_NE(tsOpenFrame(S::frameId), nullptr);
+        // From the transaction window's menu: the open dialog is focused, not doubled.
+        log().menuBar()->selectItem(QKTransactionWindow::settingsCommand);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(tsOpenFrames(S::frameId).size(), 1u);
+        d.button(S::cancelId).click();
+    });
+    EXPECT_EQ(window->logTransactions(), 1) << "Cancel does not undo the check box";
+}
+
+TEST_F(HostWindows, HostFileDialogEdgeCases) {
+    // Cancel in the DD form answers "." and starts nothing; the form chosen sticks.
+    window->setUseLoadDD(0);
+    withFileDialog(4105, 2130, [&](QKHostFileDialog& d) {
+        EXPECT_EQ(d.text(), "Open from host");
+        EXPECT_TRUE(d.datasetForm().isSelected());
+        EXPECT_FALSE(d.member().isEnabled());
+        d.ddForm().click();
+        EXPECT_TRUE(d.member().isEnabled());
+        EXPECT_FALSE(d.dataset().isEnabled());
+        EXPECT_FALSE(d.ddName().isEnabled());
+        button(d, QKHostFileDialog::cancelId).click();
+    });
+    EXPECT_EQ(window->useLoadDD(), 1);
+
+    // Merge shows the same dialog; a 70-character dataset shows cut to 60; Esc cancels.
+    window->setLoadDataset(TsString(std::string(70, 'D')));
+    window->setUseLoadDD(0);
+    withFileDialog(4110, 2130, [&](QKHostFileDialog& d) {
+        EXPECT_EQ(d.dataset().text().length(), 60u);
+        Operator::press(&d, "Esc");
+    });
+    EXPECT_EQ(window->loadDataset().length(), 70u);
+
+    // The DD form with an empty member, then an empty DD name: each refused, the dialog
+    // stays; the member typed after the refusal is taken, upper-cased.
+    window->setUseSaveDD(1);
+    window->setSaveDDMember("WKTPARM", "");
+    withFileDialog(4108, 2170, [&](QKHostFileDialog& d) {
+        button(d, QKHostFileDialog::okId).click();
+        EXPECT_NE(tsOpenFrame(2170), nullptr);
+        Operator::type(d.member(), " mem1 ");
+        d.close();
+    });
+    EXPECT_EQ(window->saveMember(), "") << "the title-bar close is a Cancel";
+    window->setSaveDDMember("", "M");
+    withFileDialog(4162, 2172, [&](QKHostFileDialog& d) {
+        EXPECT_EQ(d.text(), "Save to host and create collections");
+        button(d, QKHostFileDialog::okId).click();
+        button(d, QKHostFileDialog::cancelId).click();
+    });
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Member name is not valid.");
+    EXPECT_EQ(boxes[1].text, "DD name is not valid.");
+    EXPECT_EQ(boxes[1].title, "Visual KORALT");
+    EXPECT_EQ(boxes[1].icon, TsMessageBox::informationIcon);
+    // No job ran: a job would have reported the missing host in a box of its own.
+    TsApplication::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(TsMessageBox::shown().size(), 2u);
+}
+
+TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
+    auto openNotice = [&] {
+        // As the start-up ping does: a send that returns once the notice is built.
+        TsTargetHandle(window.get()).sendCommand(4202);
+        return Operator::waitForFrame<QKHostUnavailableNotice>(QKHostUnavailableNotice::frameId);
+    };
+    window->setRemindAtStartup(1);
+    window->menuBar()->checkItem(4201, true);
+    ASSERT_TRUE(Operator::act([&] {
+        auto* n = openNotice();
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->text(), "Visual KORALT Communications");
+        EXPECT_TRUE(n->remind().isSelected());
+        n->remind().click();
+        n->close(); // title bar: not stored
+        EXPECT_TRUE(Operator::waitUntilClosed(12));
+    }));
+    EXPECT_EQ(window->remindAtStartup(), 1);
+    EXPECT_TRUE(window->menuBar()->isItemChecked(4201));
+
+    ASSERT_TRUE(Operator::act([&] {
+        auto* n = openNotice();
+        ASSERT_NE(n, nullptr);
+        n->remind().click();
+        Operator::press(n, "Esc"); // acts as OK
+        EXPECT_TRUE(Operator::waitUntilClosed(12));
+    }));
+    EXPECT_EQ(window->remindAtStartup(), 0);
+    EXPECT_FALSE(window->menuBar()->isItemChecked(4201));
+
+    // The settings button: the notice stays until the settings dialog has closed.
+    ASSERT_TRUE(Operator::act([&] {
+        auto* n = openNotice();
+        ASSERT_NE(n, nullptr);
+        n->remind().click();
+        Operator::click(&n->button(QKHostUnavailableNotice::settingsId));
+        auto* d = Operator::waitForFrame<S>(S::frameId);
+        ASSERT_NE(d, nullptr);
+        EXPECT_NE(tsOpenFrame(12), nullptr);
+        d->button(S::cancelId).click();
+        EXPECT_TRUE(Operator::waitUntilClosed(12));
+    }));
+    EXPECT_EQ(window->remindAtStartup(), 1);
+    EXPECT_TRUE(window->menuBar()->isItemChecked(4201));
+}
+
+TEST_F(HostWindows, TransactionWindowHidesShowsFindsClearsAndReportsAFailedSave) {
+    EXPECT_FALSE(log().TsWindow::isVisible());
+    EXPECT_EQ(log().TsFrameWindow::text(), "Visual KORALT Host Transactions");
+    EXPECT_EQ(log().text(), "");
+    log().addLine("");
+    log().addLine("[Sent request #1]");
+    log().addLine("ZYPPing OP ");
+    ASSERT_TRUE(Operator::act([&] {
+        for (const char* hide : {"close", "F3", "Esc"}) {
+            SCOPED_TRACE(hide);
+            Operator::choose(window->menuBar(), 4211);
+            EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
+            if (TsString(hide) == "close")
+                log().close();
+            else
+                Operator::press(&log(), hide);
+            EXPECT_TRUE(waitFor([&] { return !log().TsWindow::isVisible(); }));
+            EXPECT_TRUE(log().exists());
+        }
+        // Shown again restored from a minimised state, with the same text.
+        Operator::choose(window->menuBar(), 4211);
+        EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
+        tsMinimize(log());
+        Operator::choose(window->menuBar(), 4211);
+        EXPECT_TRUE(waitFor([&] { return !tsIsMinimized(log()); }));
+        EXPECT_EQ(log().text(), "\r\n[Sent request #1]\r\nZYPPing OP \r\n");
+
+        // Each Ctrl+F opens a further Find dialog, reverse search selected.
+        Operator::press(&log(), "Ctrl+F");
+        EXPECT_TRUE(waitFor([&] { return tsOpenFrames(2300).size() == 1; }));
+        Operator::press(&log(), "Ctrl+F");
+        EXPECT_TRUE(waitFor([&] { return tsOpenFrames(2300).size() == 2; }));
+        for (TsFrameWindow* f : tsOpenFrames(2300)) {
+            auto* reverse = static_cast<TsCheckBox*>(f->windowWithId(2311));
+            EXPECT_TRUE(reverse->isSelected());
+            f->closeNow();
+        }
+    }));
+
+    // Save as onto a place that cannot take the file says so and keeps the text.
+    const std::string blocked = "/proc/koralt-no-such-place/x.LOG";
+    FileDialogScript::scriptAnswers({blocked});
+    ASSERT_TRUE(log().menuBar()->selectItem(QKTransactionWindow::saveAsCommand));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.indexOf("Unable to save the transaction log to " + blocked), 1u);
+    EXPECT_FALSE(std::filesystem::exists(blocked));
+
+    ASSERT_TRUE(log().menuBar()->selectItem(QKTransactionWindow::clearCommand));
+    EXPECT_EQ(log().textLength(), 0u);
+    EXPECT_EQ(log().logText().text(), "");
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// Plays the operator while modal windows run on the GUI thread.
+//
+// A modal dialog runs a nested loop on the GUI thread until it closes, so a test cannot
+// act on it from the GUI thread's own call stack. Operator::act runs the operator's
+// script on a thread of its own while the test's thread (the GUI thread) serves the
+// windows; the script chooses menu items and presses keys by posting them to the GUI
+// thread (the dialog they open then runs there), waits for frames to open, and works
+// the controls, whose operations are carried to the GUI thread in order.
+//
+//   Operator::act([&] {
+//       Operator::choose(window->menuBar(), 4146);
+//       TsFrameWindow* d = Operator::waitForFrame(2085);
+//       ...
+//   });
+#pragma once
+
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsWindowOps.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace Operator {
+
+// Runs the script on a thread of its own and serves the GUI until it ends; false when it
+// did not end in time.
+inline bool act(const std::function<void()>& script, int timeoutMs = 60000) {
+    auto t = TsThread::start(script);
+    return TsApplication::waitUntil([&] { return t->ended(); }, timeoutMs);
+}
+
+// Chooses a menu item as the operator does; returns at once.
+inline void choose(TsMenu* menu, unsigned long id) {
+    TsThread::gui()->post([menu, id] { menu->selectItem(id); });
+}
+// Presses a key in the window's frame as the keyboard does; returns at once.
+inline void press(TsWindow* window, const TsString& key) {
+    TsThread::gui()->post([window, key] { tsPressKey(*window, key); });
+}
+// Clicks a button; returns at once (the button may open a modal window).
+inline void click(TsPushButton* button) {
+    TsThread::gui()->post([button] { button->click(); });
+}
+// Replaces a field's text by typing it.
+inline void type(TsEntryField& field, const TsString& text) {
+    field.setText("");
+    tsTypeText(field, text);
+}
+
+inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The frame with the id once it is open, or null when none opens in time.
+template <class Frame = TsFrameWindow>
+inline Frame* waitForFrame(unsigned long id, int timeoutMs = 20000) {
+    TsFrameWindow* f = nullptr;
+    waitFor([&] { return (f = tsOpenFrame(id)) != nullptr; }, timeoutMs);
+    return dynamic_cast<Frame*>(f);
+}
+inline bool waitUntilClosed(unsigned long id, int timeoutMs = 20000) {
+    return waitFor([&] { return tsOpenFrame(id) == nullptr; }, timeoutMs);
+}
+
+} // namespace Operator
