@@ -84,6 +84,12 @@ void setTransactionWindow(QKTransactionLog* w) {
     window.store(w);
 }
 
+void clearTransactionWindow(QKTransactionLog* w) {
+    std::lock_guard lock(transactionLogLock());
+    QKTransactionLog* expected = w;
+    window.compare_exchange_strong(expected, nullptr);
+}
+
 QKTransactionLog* transactionWindow() {
     return window.load();
 }

@@ -50,6 +50,8 @@ inline constexpr const char* transactionLogFile = "QKHostTX.LOG";
 std::mutex& transactionLogLock();
 // Sets or clears (null) the transaction window; takes transactionLogLock.
 void setTransactionWindow(QKTransactionLog* window);
+// Clears it when it is still this window (a newer one may have taken its place).
+void clearTransactionWindow(QKTransactionLog* window);
 QKTransactionLog* transactionWindow();
 
 // The number of the last request of this run (0 before the first).

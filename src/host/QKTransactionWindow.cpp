@@ -11,11 +11,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace {
 constexpr unsigned long kHostCommunications = 4146;
+// The newest window, and each window by the thread that built it: a program has one, but
+// tests build main windows one after the other, each ending its own.
 std::atomic<QKTransactionWindow*> theWindow{nullptr};
+std::mutex byThreadLock;
+std::map<const TsThread*, QKTransactionWindow*> byThread;
+
+QKTransactionWindow* builtBy(const TsThread* t) {
+    std::lock_guard lock(byThreadLock);
+    auto it = byThread.find(t);
+    return it == byThread.end() ? nullptr : it->second;
+}
 const TsColor kPaleGray{192, 192, 192};
 
 // What the text control shows of a logged text: its line ends as the control's own.
@@ -49,14 +61,23 @@ QKTransactionWindow::QKTransactionWindow(QKHostWindowSite& site, unsigned long i
     tsEditSetCursor(logText_, 0);
 
     theWindow.store(this);
+    {
+        std::lock_guard lock(byThreadLock);
+        byThread[TsThread::current()] = this;
+    }
     site_.setTransactionLogWindow(this);
     setTransactionWindow(this);
     TsThread::current()->runMessageLoopWhileOwning();
 }
 
 QKTransactionWindow::~QKTransactionWindow() {
-    setTransactionWindow(nullptr);
-    theWindow.store(nullptr);
+    clearTransactionWindow(this);
+    QKTransactionWindow* self = this;
+    theWindow.compare_exchange_strong(self, nullptr);
+    {
+        std::lock_guard lock(byThreadLock);
+        std::erase_if(byThread, [this](const auto& e) { return e.second == this; });
+    }
     retire();
     closeHandler_.stopHandlingEventsFor(this);
     stopHandlingEventsFor(this);
@@ -217,9 +238,9 @@ void endTransactionWindow(const std::shared_ptr<TsThread>& thread) {
             TsApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    while (!thread->ended() && !theWindow.load())
+    while (!thread->ended() && !builtBy(thread.get()))
         pump();
-    if (QKTransactionWindow* w = theWindow.load())
+    if (QKTransactionWindow* w = builtBy(thread.get()))
         w->closeNow();
     while (!thread->ended())
         pump();
