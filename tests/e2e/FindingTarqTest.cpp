@@ -1,0 +1,329 @@
+// Finding things in the running program against koralt-hostd: the TARQ Query window, the
+// Locate dialog and the tree Find dialog with its host search, opened with their keys and
+// driven with their buttons, with the sample card definitions in the trees and the sample
+// TARQ store on the host; and what each does when the host fails.
+#include "gui/QKFindDialog.h"
+#include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
+#include "gui/QKSettings.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "model/QKCardLoader.h"
+#include "model/QKControlCard.h"
+#include "model/core/QKCardTables.h"
+#include "support/TempDir.h"
+#include "tarq/QKLocateDialog.h"
+#include "tarq/QKQueryWindow.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include "hostd/HostdServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace {
+
+class FindingTarq : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TsApplication::ensure();
+        QKSearchHistories().toGlobals();
+        locateName = locateNameTyped = TsString();
+        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
+        server.users().add("TESTER", "s3cret");
+        server.start();
+        startWindow();
+        TsMessageBox::scriptAnswers({});
+    }
+    void TearDown() override {
+        TsMessageBox::stopScripting();
+        window.reset();
+        server.stop();
+        createCardTables();
+        QKSearchHistories().toGlobals();
+        ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
+    }
+    void startWindow() {
+        window = std::make_unique<QKMainWindow>(10);
+        loadCardDefinitions(mainWindowSite(window.get()),
+                            KORALT_SOURCE_DIR "/examples/QKCards.DAT");
+        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
+        window->setTarqViewSettings("TESTER", "s3cret", "15000", "*");
+        window->show();
+        window->resourceTree()->clearSelection();
+        window->tarqTree()->clearSelection();
+    }
+    void toTarqView() { ASSERT_TRUE(window->menuBar()->selectItem(4156)); }
+
+    // The object name of the one object selected in a tree, once a search has selected
+    // an object (not a template or folder); empty when none was selected in time.
+    TsString waitForSelection(TsCnrCtl* tree) {
+        TsString name;
+        TsApplication::waitUntil(
+            [&] {
+                name = objectName(tree);
+                return !name.isEmpty();
+            },
+            20000);
+        return name;
+    }
+    bool waitForBoxes(std::size_t n) {
+        return TsApplication::waitUntil([&] { return TsMessageBox::shown().size() >= n; }, 20000);
+    }
+    static TsString objectName(TsCnrCtl* tree) {
+        auto sel = tree->selectedObjects();
+        auto* c = sel.size() == 1 ? dynamic_cast<QKControlCard*>(sel[0]) : nullptr;
+        return c ? c->objectName() : TsString();
+    }
+    // Steps through the results with Find next until the end message; the names seen.
+    std::vector<TsString> stepToTheEnd(TsPushButton& findNext, TsCnrCtl* tree) {
+        std::vector<TsString> names{objectName(tree)};
+        const std::size_t boxes = TsMessageBox::shown().size();
+        while (names.size() < 20) {
+            tree->clearSelection();
+            findNext.click();
+            if (TsMessageBox::shown().size() > boxes)
+                break;
+            names.push_back(objectName(tree));
+        }
+        return names;
+    }
+
+    hostd::Server server;
+    std::unique_ptr<QKMainWindow> window;
+};
+
+TEST_F(FindingTarq, QueryByClassAndNameStepsThroughTheObjectsFound) {
+    toTarqView();
+    tsPressKey(*window, "Ctrl+Q");
+    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    ASSERT_NE(q, nullptr);
+    q->criterion(qcClassName).setText("LtRouter");
+    q->criterion(qcObjectName).setText("RTR*");
+    q->findFirstButton().click();
+    EXPECT_FALSE(waitForSelection(window->tarqTree()).isEmpty());
+    EXPECT_TRUE(q->findNextButton().isDefault());
+    std::vector<TsString> names = stepToTheEnd(q->findNextButton(), window->tarqTree());
+    EXPECT_EQ(std::set<TsString>(names.begin(), names.end()),
+              (std::set<TsString>{"RTR-BOS-01", "RTR-NYC-01", "RTR-CHI-01"}));
+    EXPECT_EQ(names.size(), 3u);
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) TARQ objects meet query criteria.");
+    EXPECT_EQ(TsMessageBox::shown()[0].title, "TARQ Query");
+    EXPECT_FALSE(q->findNextButton().isEnabled());
+    EXPECT_EQ(queryHistory[qcClassName][0], "LtRouter");
+    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR*");
+
+    // Browsing again, a changed criterion and Find next query anew, recording it once.
+    window->tarqTree()->clearSelection();
+    q->findFirstButton().click();
+    ASSERT_FALSE(waitForSelection(window->tarqTree()).isEmpty());
+    EXPECT_EQ(queryHistory[qcObjectName][1], "") << "the same query records nothing";
+    q->criterion(qcObjectName).setText("RTR-NYC*");
+    window->tarqTree()->clearSelection();
+    q->findNextButton().click();
+    EXPECT_EQ(waitForSelection(window->tarqTree()), "RTR-NYC-01");
+    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR-NYC*");
+    EXPECT_EQ(queryHistory[qcObjectName][1], "RTR*");
+    EXPECT_EQ(queryHistory[qcObjectName][2], "");
+}
+
+TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
+    TempDir dir;
+    ::setenv("KORALT_INI", dir.file("Koralt.INI").c_str(), 1);
+    window.reset();
+    startWindow();
+    tsPressKey(*window, "Ctrl+Q");
+    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    ASSERT_NE(q, nullptr);
+    q->criterion(qcClassName).setText("LtHub");
+    q->firstOperator().setText("<>");
+    q->criterion(qcField).setText("SnmpPort");
+    q->findFirstButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return q->findFirstButton().isEnabled(); }, 20000));
+    // F3 and Yes: the exit saves the settings.
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    tsPressKey(*window, "F3");
+    window.reset();
+    QKSearchHistories().toGlobals();
+
+    startWindow();
+    tsPressKey(*window, "Ctrl+Q");
+    q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->criterion(qcClassName).text(), "LtHub");
+    EXPECT_EQ(q->criterion(qcField).text(), "SnmpPort");
+    EXPECT_EQ(q->firstOperator().text(), "<>");
+    EXPECT_EQ(q->criterion(qcObjectName).items().size(), 0u) << "an empty entry is not listed";
+}
+
+TEST_F(FindingTarq, LocateFindsByNameInBothFields) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        bool tarqView;
+        const char* name;
+    };
+    const Case cases[] = {{"DisplayResourceName", "rtr-bos-01", false, "RTR-BOS-01"},
+                          {"LocateName", "rtr-nyc-01", true, "RTR-NYC-01"}};
+    for (const Case& c : cases) {
+        if (c.tarqView)
+            toTarqView();
+        TsCnrCtl* tree = c.tarqView ? window->tarqTree() : window->resourceTree();
+        tsPressKey(*window, "Ctrl+L");
+        auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+        ASSERT_NE(d, nullptr);
+        d->fieldBox().setText(c.field);
+        d->nameBox().setText(c.typed);
+        tree->clearSelection();
+        tsPressKey(d->nameBox(), "Enter");
+        EXPECT_EQ(waitForSelection(tree), c.name) << c.field;
+        EXPECT_EQ(locateName, TsString(c.typed).upper());
+        EXPECT_EQ(locateHistory[0], c.typed);
+        // Only one object holds the name: the next step says so with the name as typed.
+        tree->clearSelection();
+        d->findNextButton().click();
+        ASSERT_TRUE(waitForBoxes(1));
+        EXPECT_EQ(TsMessageBox::shown().back().text,
+                  TsString("No (more) occurrences of \"") + c.typed + "\".");
+        EXPECT_EQ(TsMessageBox::shown().back().title, "TARQ Locate");
+        TsMessageBox::stopScripting();
+        TsMessageBox::scriptAnswers({});
+        d->cancelButton().click();
+    }
+}
+
+TEST_F(FindingTarq, TreeFindReachesAnObjectThatWasOnlyOnTheHost) {
+    auto inTree = [&](const char* name) {
+        bool found = false;
+        window->resourceTree()->tree().forEach([&](TsCnrObj* o) {
+            auto* c = dynamic_cast<QKControlCard*>(o);
+            found = found || (c && c->objectName() == name);
+        });
+        return found;
+    };
+    ASSERT_FALSE(inTree("RTR-CHI-01"));
+    tsPressKey(*window, "Ctrl+F");
+    auto* d = dynamic_cast<QKFindDialog*>(window->findDialog());
+    ASSERT_NE(d, nullptr);
+    d->searchTarqBox().select();
+    d->leftSideButton().click();
+    // The host matches the pattern; no text in the tree holds it, so only the host's
+    // answer can stop the search at the object.
+    d->findBox().setText("RTR-CH*");
+    d->findFirstButton().click();
+    EXPECT_EQ(waitForSelection(window->resourceTree()), "RTR-CHI-01");
+    EXPECT_TRUE(inTree("RTR-CHI-01"));
+    EXPECT_EQ(window->statusCombo()->text(), "Found RTR-CH*");
+    EXPECT_TRUE(d->findFirstButton().isEnabled());
+    EXPECT_TRUE(d->findNextButton().isDefault());
+    EXPECT_NE(window->findSearchTarq(), 0);
+}
+
+TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
+    // Locate: a return code from the host.
+    server.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:TARQ is not running.*1"));
+    tsPressKey(*window, "Ctrl+L");
+    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    ASSERT_NE(d, nullptr);
+    d->nameBox().setText("RTR-BOS-01");
+    d->findFirstButton().click();
+    ASSERT_TRUE(waitForBoxes(1));
+    EXPECT_EQ(TsMessageBox::shown()[0].title, "TARQ Locate");
+    EXPECT_TRUE(TsMessageBox::shown()[0].text.includes("TARQ is not running."));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return d->findFirstButton().isEnabled(); }, 20000));
+    EXPECT_TRUE(d->findFirstButton().isDefault());
+    EXPECT_FALSE(d->findNextButton().isEnabled());
+    window->resourceTree()->clearSelection();
+    d->findFirstButton().click();
+    EXPECT_EQ(waitForSelection(window->resourceTree()), "RTR-BOS-01")
+        << "the next search goes through";
+
+    // Query: the host cuts its reply short.
+    server.faults().set("ZYPQuery", *hostd::Fault::parse("truncated*1"));
+    tsPressKey(*window, "Ctrl+Q");
+    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    ASSERT_NE(q, nullptr);
+    q->criterion(qcObjectName).setText("HUB*");
+    q->findFirstButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return q->findFirstButton().isEnabled(); }, 20000));
+    EXPECT_FALSE(q->hasPendingList());
+    window->resourceTree()->clearSelection();
+    q->findFirstButton().click();
+    EXPECT_EQ(waitForSelection(window->resourceTree()), "HUB-BOS-3F");
+
+    // Tree Find's host search: the server closes without a word.
+    server.faults().set("ZYPLocate", *hostd::Fault::parse("empty*1"));
+    tsPressKey(*window, "Ctrl+F");
+    auto* f = dynamic_cast<QKFindDialog*>(window->findDialog());
+    ASSERT_NE(f, nullptr);
+    f->searchTarqBox().select();
+    f->findBox().setText("NOSUCH");
+    f->findFirstButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return f->findFirstButton().isEnabled(); }, 20000));
+    EXPECT_TRUE(f->findFirstButton().isDefault());
+    EXPECT_FALSE(f->findNextButton().isEnabled());
+    const std::size_t before = TsMessageBox::shown().size();
+    f->findFirstButton().click();
+    ASSERT_TRUE(waitForBoxes(before + 1));
+    EXPECT_EQ(TsMessageBox::shown().back().text, "No (more) occurrences of \"NOSUCH\".");
+}
+
+TEST_F(FindingTarq, AResultDeletedMeanwhileIsPassedOver) {
+    toTarqView();
+    tsPressKey(*window, "Ctrl+Q");
+    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    ASSERT_NE(q, nullptr);
+    q->criterion(qcClassName).setText("LtRouter");
+    q->findFirstButton().click();
+    ASSERT_FALSE(waitForSelection(window->tarqTree()).isEmpty());
+    const TsString first = window->tarqTree()->selectedObjects()[0]->iconText();
+    // The operator deletes the other routers from the tree: select them, Delete, Yes.
+    TsCnrCtl* tree = window->tarqTree();
+    tree->clearSelection();
+    tree->tree().forEach([&](TsCnrObj* o) {
+        auto* c = dynamic_cast<QKControlCard*>(o);
+        if (c && c->objectName().startsWith("RTR-") && o->iconText() != first)
+            tree->setSelected(o);
+    });
+    ASSERT_EQ(tree->selectedObjects().size(), 2u);
+    tree->setFocus();
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    tsPressKey(*tree, "Delete");
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    q->findNextButton().click();
+    ASSERT_EQ(TsMessageBox::shown().size(), 2u);
+    EXPECT_EQ(TsMessageBox::shown()[1].text, "No (more) TARQ objects meet query criteria.");
+}
+
+TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
+    server.faults().set("ZYPLocate", *hostd::Fault::parse("delay:800*1"));
+    tsPressKey(*window, "Ctrl+L");
+    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    ASSERT_NE(d, nullptr);
+    d->nameBox().setText("RTR-BOS-01");
+    d->findFirstButton().click();
+    d->cancelButton().click();
+    EXPECT_EQ(window->locateDialog(), nullptr);
+    // The job still places the object in the tree, and shows nothing.
+    auto placed = [&] {
+        bool found = false;
+        window->resourceTree()->tree().forEach([&](TsCnrObj* o) {
+            auto* c = dynamic_cast<QKControlCard*>(o);
+            found = found || (c && c->objectName() == "RTR-BOS-01");
+        });
+        return found;
+    };
+    EXPECT_TRUE(TsApplication::waitUntil(placed, 20000));
+    TsApplication::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(locatedObjects, nullptr) << "the list was freed by the job, not left pending";
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
+}
+
+} // namespace
