@@ -5,7 +5,9 @@
 
 void copyKeyField(char* field, std::size_t size, std::string_view text) {
     std::size_t n = text.size() < size ? text.size() : size - 1;
-    std::memcpy(field, text.data(), n);
+    // An empty view may carry no address at all, which memcpy must not be given.
+    if (n)
+        std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
 
