@@ -15,6 +15,11 @@
 
 namespace {
 
+// The concatenation character that what the editor accepts will be written with.
+TsString currentSeparator() {
+    return mainWindow ? mainWindow->separator() : TsString(kDefaultSeparator);
+}
+
 // Help panels come with the help window; until one exists the operator is told so.
 void showHelp(TsWindow* owner, unsigned long /*panel*/) {
     if (mainWindow)
@@ -239,23 +244,60 @@ TsString QKCardEditorWindow::controlText(std::size_t i) const {
 bool QKCardEditorWindow::validate(QKCardEditorWindow& editor) {
     if (editor.controls_.empty())
         return true;
-    if (operandNameValid(editor.controlText(0)))
-        return true;
+    TsString refusal;
+    std::size_t refused = 0;
+    if (!operandNameValid(editor.controlText(0))) {
+        refusal = TsStringTable::get(315);
+    } else {
+        // What the source cannot carry would come back otherwise after a Save and an
+        // Open, or take the next statement with it: it is refused here, where it enters.
+        const std::vector<sControlDef> operands = editor.operandsOnGui();
+        const TsString separator = currentSeparator();
+        for (std::size_t i = 0; i < editor.controls_.size() && i < operands.size(); ++i) {
+            if (!editor.acceptance(i, operands[i], separator).accepted) {
+                refusal = TsStringTable::format(8103, operands[i].label);
+                refused = i;
+                break;
+            }
+        }
+        if (refusal.isEmpty())
+            return true;
+    }
     TsMessageBox box(&editor);
     box.setTitle(TsStringTable::get(301));
-    box.show(TsStringTable::get(315), TsMessageBox::okButton, TsMessageBox::errorIcon);
+    box.show(refusal, TsMessageBox::okButton, TsMessageBox::errorIcon);
+    if (TsWindow* control = editor.inputControl(refused))
+        control->setFocus();
     return false;
+}
+
+std::vector<sControlDef> QKCardEditorWindow::operandsOnGui() const {
+    return tsOnGui([&] {
+        std::vector<sControlDef> v;
+        if (card_)
+            for (sControlDef* d = card_->firstControl(); d; d = d->next)
+                v.push_back(d->copyData());
+        return v;
+    });
+}
+
+sOperandAcceptance QKCardEditorWindow::acceptance(std::size_t i, const sControlDef& operand,
+                                                  const TsString& separator) const {
+    const Row& row = controls_[i];
+    const bool checked =
+        row.kind == kKindCheckbox && static_cast<TsCheckBox*>(row.control.get())->isSelected();
+    return acceptOperandValue(row.kind, operand.operand, operand.value, controlText(i), checked,
+                              separator.view());
 }
 
 void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
     // What the controls show, read before the card is touched on the GUI thread.
-    std::vector<std::pair<TsString, bool>> shown;
-    for (std::size_t i = 0; i < editor.controls_.size(); ++i) {
-        const Row& row = editor.controls_[i];
-        const bool checked =
-            row.kind == kKindCheckbox && static_cast<TsCheckBox*>(row.control.get())->isSelected();
-        shown.emplace_back(editor.controlText(i), checked);
-    }
+    const std::vector<sControlDef> operands = editor.operandsOnGui();
+    const TsString separator = currentSeparator();
+    std::vector<std::pair<TsString, TsString>> shown; // control text, accepted value
+    for (std::size_t i = 0; i < editor.controls_.size() && i < operands.size(); ++i)
+        shown.emplace_back(editor.controlText(i),
+                           editor.acceptance(i, operands[i], separator).value);
     QKControlCard* card = editor.card_;
     tsOnGui([&] {
         card->setInstance();
@@ -266,8 +308,7 @@ void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
         for (sControlDef* d = card->firstControl(); d && i < shown.size(); d = d->next, ++i) {
             if (d->operand == "MAIN_ZYP_CARD")
                 name = shown[i].first;
-            d->value = normalizeOperandValue(
-                operandValueFromControl(d->kind, d->value, shown[i].first, shown[i].second));
+            d->value = shown[i].second;
         }
         card->setIconText(cardTreeText(card->description(), name));
     });

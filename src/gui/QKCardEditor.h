@@ -21,6 +21,8 @@
 // gui/core/QKCardEditorRules.h.
 #pragma once
 
+#include "gui/core/QKCardEditorRules.h"
+#include "model/core/QKCardTypes.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFormParts.h"
@@ -96,6 +98,11 @@ private:
     void buildOperandRows();
     void sizeAndPlace();
     TsString controlText(std::size_t i) const;
+    // Copies of the card's operands, read on the GUI thread that owns the card.
+    std::vector<sControlDef> operandsOnGui() const;
+    // What operand i takes from its control on confirmation, and whether it may.
+    sOperandAcceptance acceptance(std::size_t i, const sControlDef& operand,
+                                  const TsString& separator) const;
     void cancelEdit();
     void clearOpenMark();
     void activateOwner();

@@ -181,12 +181,17 @@ QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTr
         window_->setSourceFileName(TsStringTable::get(340));
         window_->setNeedsFileName(1);
     }
-    return instantiateStatements(window_, list.first()) == 0 ? QKImportResult::Imported
-                                                             : QKImportResult::NoneMatched;
+    QKImportPlan::Notes notes;
+    const int rc = instantiateStatements(window_, list.first(), &notes);
+    if (notes.any())
+        window_->setStatusText(importNotice(notes));
+    return rc == 0 ? QKImportResult::Imported : QKImportResult::NoneMatched;
 }
 
-int instantiateStatements(QKMainWindow* window, const sStatement* first) {
-    return instantiateStatements(static_cast<QKSourceSite&>(mainWindowSite(window)), first);
+int instantiateStatements(QKMainWindow* window, const sStatement* first,
+                          QKImportPlan::Notes* notes) {
+    return instantiateStatements(static_cast<QKSourceSite&>(mainWindowSite(window)), first,
+                                 statementTableLookup(), notes);
 }
 
 void loadSourceFile(QKMainWindow* window, std::FILE* file) {

@@ -136,7 +136,8 @@ QKMainWindowSite& mainWindowSite(QKMainWindow* window);
 
 // Imports a statement list into the main window's built trees; 0 when at least one
 // statement matched a template, 4 when none did. The list stays the caller's.
-int instantiateStatements(QKMainWindow* window, const sStatement* first);
+int instantiateStatements(QKMainWindow* window, const sStatement* first,
+                          QKImportPlan::Notes* notes = nullptr);
 
 // The File Open / Merge thread body: reads the file that the command opened (closed
 // here), under the window's source file name and merge mode.

@@ -108,8 +108,11 @@ void QKSourceWindow::reimport() {
     mainWindow->newFile();
     QKStatementList list;
     parseStatementText(text_.text().view(), list.head(), mainWindow->separator().view());
+    QKImportPlan::Notes notes;
     if (list.first())
-        instantiateStatements(mainWindow, list.first());
+        instantiateStatements(mainWindow, list.first(), &notes);
+    if (notes.any())
+        mainWindow->setStatusText(importNotice(notes));
     sourceModified = 1;
 }
 

@@ -2,13 +2,15 @@
 
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKSourceRules.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
 
 #include <utility>
 
-QKImportPlan::QKImportPlan(QKImportPlan&& o) noexcept : placements_(std::move(o.placements_)) {
+QKImportPlan::QKImportPlan(QKImportPlan&& o) noexcept
+    : placements_(std::move(o.placements_)), notes_(std::move(o.notes_)) {
     o.placements_.clear();
 }
 
@@ -16,6 +18,7 @@ QKImportPlan& QKImportPlan::operator=(QKImportPlan&& o) noexcept {
     if (this != &o) {
         clear();
         placements_ = std::move(o.placements_);
+        notes_ = std::move(o.notes_);
         o.placements_.clear();
     }
     return *this;
@@ -154,6 +157,42 @@ void fillInstance(QKControlCard& instance, const sStatement& statement) {
     }
 }
 
+long keepValuesWritable(QKControlCard& instance, std::string_view separator,
+                        TsString* firstKeyword) {
+    long changed = 0;
+    for (sControlDef* c = instance.firstControl(); c; c = c->next) {
+        if (c->kind == kindCheckbox || operandValueCarried(c->value.view(), separator))
+            continue;
+        if (c->value == "\"\"") {
+            c->value = TsString(); // what the writer means by it
+            continue;
+        }
+        c->value = TsString(carriedOperandValue(c->value.view(), separator));
+        if (changed++ == 0 && firstKeyword)
+            *firstKeyword = c->operand;
+    }
+    return changed;
+}
+
+TsString importNotice(const QKImportPlan::Notes& notes) {
+    TsString text;
+    if (notes.skipped)
+        text =
+            TsStringTable::format(8101, TsString(notes.skipped), TsString(notes.firstSkippedLine));
+    if (notes.requoted) {
+        if (!text.isEmpty())
+            text += " ";
+        text += TsStringTable::format(8102, TsString(notes.requoted), notes.firstRequotedKeyword,
+                                      TsString(notes.firstRequotedLine));
+    }
+    return text;
+}
+
+TsString withImportNotice(const TsString& text, const QKImportPlan::Notes& notes) {
+    const TsString notice = importNotice(notes);
+    return notice.isEmpty() ? text : text + " " + notice;
+}
+
 namespace {
 
 bool takesTypeOperand(const QKControlCard& card) {
@@ -166,8 +205,10 @@ bool takesTypeOperand(const QKControlCard& card) {
 
 } // namespace
 
-QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup) {
+QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
+                        std::string_view separator) {
     QKImportPlan plan;
+    QKImportPlan::Notes& notes = plan.notes();
     QKControlCard* currentAggregate = nullptr;
     QKControlCard* currentView = nullptr;
     bool viewMode = false;
@@ -192,8 +233,11 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
             if (plain && takesTypeOperand(*plain))
                 templ = plain;
         }
-        if (!templ)
+        if (!templ) {
+            if (notes.skipped++ == 0)
+                notes.firstSkippedLine = st->line;
             continue;
+        }
         auto* card = static_cast<QKControlCard*>(templ->objectCopy());
         const unsigned char kind = card->objType().type;
         if (kind == objAggregate) {
@@ -205,6 +249,17 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup)
         }
         card->setInstance();
         fillInstance(*card, *st);
+        TsString requotedKeyword;
+        if (const long changed = keepValuesWritable(*card, separator, &requotedKeyword)) {
+            if (notes.requoted == 0) {
+                notes.firstRequotedLine = st->line;
+                notes.firstRequotedKeyword = requotedKeyword;
+            }
+            notes.requoted += changed;
+            const TsString name = card->firstControl()->value;
+            card->setIconText(name.isEmpty() ? card->description()
+                                             : card->description() + " - " + name);
+        }
 
         const bool memberOfAggregate =
             currentAggregate && card != currentAggregate && kind != objResource;
@@ -225,9 +280,11 @@ QKTemplateLookup statementTableLookup() {
 }
 
 int instantiateStatements(QKSourceSite& site, const sStatement* first,
-                          const QKTemplateLookup& lookup) {
-    QKImportPlan plan = planImport(first, lookup);
+                          const QKTemplateLookup& lookup, QKImportPlan::Notes* notes) {
+    QKImportPlan plan = planImport(first, lookup, site.separator().view());
     applyImportPlan(site, plan);
+    if (notes)
+        *notes = plan.notes();
     return plan.result();
 }
 
@@ -255,6 +312,7 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
     const long size = file ? remainingSize(file) : -1;
     site.showRightOpening(true);
     int rc = 4;
+    QKImportPlan::Notes notes;
     {
         QKImportPlan plan;
         {
@@ -263,9 +321,10 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
             QKStatementList list;
             if (file)
                 parseStatementFile(file, size, list.head(), site.separator().view());
-            plan = planImport(list.first(), lookup);
+            plan = planImport(list.first(), lookup, site.separator().view());
         }
         rc = plan.result();
+        notes = plan.notes();
         // A long open says how far it has come; a short one would only flicker.
         applyImportPlan(site, plan, [&](std::size_t placed, std::size_t total) {
             if (placed < total &&
@@ -280,9 +339,10 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
     if (file)
         std::fclose(file);
     if (rc == 0) {
-        site.setStatusText(TsStringTable::format(504, fileName));
+        // A later Save would drop what was skipped: the operator hears of it now.
+        site.setStatusText(withImportNotice(TsStringTable::format(504, fileName), notes));
     } else {
-        const TsString text = TsStringTable::format(534, fileName);
+        const TsString text = withImportNotice(TsStringTable::format(534, fileName), notes);
         site.setStatusText(text);
         site.setSourceFileName(TsStringTable::get(340));
         site.showInformation(TsStringTable::get(306), text);

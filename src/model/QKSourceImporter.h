@@ -57,8 +57,20 @@ public:
     QKImportPlan& operator=(const QKImportPlan&) = delete;
     ~QKImportPlan();
 
+    // What the import could not take over as written, for the operator to be told.
+    struct Notes {
+        long skipped = 0;          // statements that matched no template
+        long firstSkippedLine = 0; // line where the first of them starts
+        long requoted = 0;         // values that are kept in quotes to be written back
+        long firstRequotedLine = 0;
+        TsString firstRequotedKeyword;
+        bool any() const { return skipped || requoted; }
+    };
+
     // 0 when at least one statement matched a template, 4 when none did.
     int result() const { return placements_.empty() ? 4 : 0; }
+    const Notes& notes() const { return notes_; }
+    Notes& notes() { return notes_; }
     const std::vector<Placement>& placements() const { return placements_; }
     std::size_t count(QKBuildTree tree) const;
 
@@ -81,14 +93,30 @@ public:
 private:
     void clear();
     std::vector<Placement> placements_;
+    Notes notes_;
 };
 
 // Matches every statement of the list and builds the instances; the list stays the
-// caller's.
-QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup);
+// caller's. separator is the concatenation character the text was read with (and will be
+// written with).
+QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
+                        std::string_view separator = kDefaultSeparator);
 
 // Gives an instance the statement's operand values and its tree text.
 void fillInstance(QKControlCard& instance, const sStatement& statement);
+
+// Gives every operand value that the source could not carry back as it stands the quoted
+// form that it can (a value of two double quotes, the writer's empty one, becomes empty).
+// Returns how many values changed, and the keyword of the first in firstKeyword.
+long keepValuesWritable(QKControlCard& instance, std::string_view separator,
+                        TsString* firstKeyword = nullptr);
+
+// The sentence that tells the operator what an import skipped or changed; empty when it
+// took everything over as written.
+TsString importNotice(const QKImportPlan::Notes& notes);
+
+// A status text with the import's notice behind it.
+TsString withImportNotice(const TsString& text, const QKImportPlan::Notes& notes);
 
 // The template lookup of the running program: the statement table.
 QKTemplateLookup statementTableLookup();
@@ -128,7 +156,8 @@ void applyImportPlan(
 // matched a template, 4 when none did (the trees are then unchanged). The list stays
 // the caller's.
 int instantiateStatements(QKSourceSite& site, const sStatement* first,
-                          const QKTemplateLookup& lookup = statementTableLookup());
+                          const QKTemplateLookup& lookup = statementTableLookup(),
+                          QKImportPlan::Notes* notes = nullptr);
 
 // The body of the thread that File Open (mergeMode 0) and Merge (1) start: reads the
 // opened file, imports it, sets the modified flag (merge: 1, open: 0), closes the file

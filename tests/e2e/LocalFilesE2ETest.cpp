@@ -27,6 +27,16 @@ std::string body(const std::string& text) {
     return at == std::string::npos ? std::string() : text.substr(at);
 }
 
+// What the status line says when a sample has been opened: minimal.QKS holds a statement
+// that matches no template, and the operator is told so.
+std::string opened(const std::string& file) {
+    std::string text = "Open file " + file + " finished.";
+    if (fs::path(file).filename() == "minimal.QKS")
+        text += " 1 statement(s) matched no template and were skipped; the first begins in "
+                "line 5.";
+    return text;
+}
+
 class LocalFilesE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,7 +93,7 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
         ++samples;
         SCOPED_TRACE(e.path().filename().string());
         const std::string in = e.path().string();
-        fileCommand(4104, in, "Open file " + in + " finished.");
+        fileCommand(4104, in, opened(in));
         EXPECT_GT(builtCount(), 0u);
         EXPECT_EQ(sourceModified.load(), 0);
         EXPECT_EQ(window->sourceFileName(), in);
@@ -105,9 +115,9 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
 TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     const std::string minimal = (kExamples / "minimal.QKS").string();
     const std::string campus = (kExamples / "campus.QKS").string();
-    fileCommand(4104, campus, "Open file " + campus + " finished.");
+    fileCommand(4104, campus, opened(campus));
     unsigned long campusCount = builtCount();
-    fileCommand(4104, minimal, "Open file " + minimal + " finished.");
+    fileCommand(4104, minimal, opened(minimal));
     unsigned long minimalCount = builtCount();
     ASSERT_GT(minimalCount, 0u);
 

@@ -1,17 +1,48 @@
 #include "gui/core/QKCardEditorRules.h"
 
+#include "model/core/QKSourceRules.h"
+
 namespace {
 bool enclosedIn(const TsString& v, char q) {
     return v.length() >= 2 && v.charAt(1) == q && v.charAt(v.length()) == q;
 }
 } // namespace
 
-TsString normalizeOperandValue(const TsString& value) {
+TsString normalizeOperandValue(const TsString& value, std::string_view separator) {
     TsString v = value;
     v.strip(' ');
-    if (v.includes(" ") && !enclosedIn(v, '\'') && !enclosedIn(v, '"'))
-        v = "'" + v + "'";
+    if (v == "\"\"")
+        return TsString();
+    const std::string_view sep = separator.empty() ? kDefaultSeparator : separator;
+    if (v.includes(" ") && !enclosedIn(v, '\'') && !enclosedIn(v, '"')) {
+        const TsString single = "'" + v + "'";
+        const TsString doubled = "\"" + v + "\"";
+        return operandValueCarried(single.view(), sep) || !operandValueCarried(doubled.view(), sep)
+                   ? single
+                   : doubled;
+    }
+    // A comma, or the concatenation character twice at the end, would cut the value or
+    // take the next operand with it; quoted, the source carries it.
+    if (!operandValueCarried(v.view(), sep)) {
+        std::string carried = carriedOperandValue(v.view(), sep);
+        if (!carried.empty())
+            return TsString(std::move(carried));
+    }
     return v;
+}
+
+sOperandAcceptance acceptOperandValue(int kind, const TsString& operandKeyword,
+                                      const TsString& oldValue, const TsString& controlText,
+                                      bool checked, std::string_view separator) {
+    sOperandAcceptance a;
+    a.value = normalizeOperandValue(operandValueFromControl(kind, oldValue, controlText, checked),
+                                    separator);
+    if (kind != kKindCheckbox && sourceUpperCasesValue(operandKeyword.view()))
+        for (char& c : a.value.str())
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    a.accepted = operandValueCarried(a.value.view(), separator);
+    return a;
 }
 
 std::vector<TsString> splitChoices(const TsString& choices) {

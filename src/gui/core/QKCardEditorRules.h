@@ -3,12 +3,15 @@
 // how large the editor may be.
 //
 //   normalizeOperandValue("  A B ")      // "'A B'"
+//   normalizeOperandValue("x,MONITOR")   // "'x,MONITOR'"
 //   splitChoices("X|\"\"|Y")             // {"X", "", "Y"}
 //   choiceListRows(3)                    // 4
 #pragma once
 
+#include "model/core/QKSourceReader.h"
 #include "tessel/core/TsString.h"
 
+#include <string_view>
 #include <vector>
 
 // Operand kinds of a card's control definition.
@@ -18,8 +21,25 @@ constexpr int kKindSpin = 2;
 constexpr int kKindCheckbox = 3;
 
 // Strips blanks at both ends; a value with a blank inside that is not already enclosed
-// in a pair of single or of double quotes is enclosed in single quotes.
-TsString normalizeOperandValue(const TsString& value);
+// in a pair of single or of double quotes is enclosed in single quotes (in double quotes
+// when single ones would not read back), and so is any other value that KORALT source
+// could not carry back as it stands (a comma outside quotes or parentheses, the
+// concatenation character twice at the end). Two double quotes, the source's empty
+// value, become empty.
+TsString normalizeOperandValue(const TsString& value,
+                               std::string_view separator = kDefaultSeparator);
+
+// The value an operand takes when the editor is confirmed, and whether it may: the value
+// from its control (operandValueFromControl), normalized, upper-cased where the source
+// upper-cases it (TYPE), and refused when the source cannot carry it even in quotes (a
+// line break in it, for one).
+struct sOperandAcceptance {
+    TsString value;
+    bool accepted = true;
+};
+sOperandAcceptance acceptOperandValue(int kind, const TsString& operandKeyword,
+                                      const TsString& oldValue, const TsString& controlText,
+                                      bool checked, std::string_view separator);
 
 // The list entries of a Spin operand: pieces between '|', empty pieces skipped, a piece
 // of two double quotes standing for an empty entry.

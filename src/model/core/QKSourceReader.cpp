@@ -240,6 +240,8 @@ void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* ds
     std::size_t w = 0;           // end of what has been written
     std::size_t start = 0;       // where the statement being collected starts in dst
     bool continuesValue = false; // the line before ended with the marker
+    long lineNumber = 1;         // of the line being read
+    long statementLine = 0;      // where the statement being collected starts
     std::size_t pos = 0;
     // The next CR and LF at or after pos; each is searched for again only once passed.
     const char* const end = src + n;
@@ -257,11 +259,19 @@ void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* ds
         find(nextCr, '\r', from);
         const char* lineEnd = nextLf < nextCr ? nextLf : nextCr;
         std::string_view line(from, std::size_t(lineEnd - from));
+        const long thisLine = lineNumber;
         pos = std::size_t(lineEnd - src);
-        while (pos < n && (src[pos] == '\r' || src[pos] == '\n'))
+        while (pos < n && (src[pos] == '\r' || src[pos] == '\n')) {
+            // CR LF ends one line; any other CR or LF ends one of its own.
+            if (src[pos] == '\r' && pos + 1 < n && src[pos + 1] == '\n')
+                ++pos;
             ++pos;
+            ++lineNumber;
+        }
         if (line.empty())
             continue;
+        if (w == start && !continuesValue)
+            statementLine = thisLine;
         if (continuesValue) {
             // A broken value goes on unstripped, and its piece may well start with '*'.
             continuesValue = false;
@@ -280,6 +290,7 @@ void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* ds
         if (dst[w - 1] != ',') {
             auto* s = store.make<sStatement>();
             s->store = &store;
+            s->line = statementLine;
             *tail = s;
             tail = &s->next;
             parseOperands(std::string_view(dst + start, collected), *s);

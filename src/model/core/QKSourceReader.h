@@ -41,10 +41,12 @@ struct sKeyValue {
 // The memory of one read: the text and the records. Freed with the list.
 struct QKStatementStore;
 
-// One statement: its operands in the order written.
+// One statement: its operands in the order written, and the line (from 1) that it
+// starts on, so that what cannot be imported can be pointed out.
 struct sStatement {
     sKeyValue* first = nullptr;
     sStatement* next = nullptr;
+    long line = 0;
     // Where the operands live. A statement made outside the reader starts without one;
     // parseStatement then gives it its own, which freeStatements frees.
     QKStatementStore* store = nullptr;

@@ -1,6 +1,7 @@
 #include "model/core/QKSourceText.h"
 
 #include "model/core/QKSourceReader.h"
+#include "model/core/QKSourceRules.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <langinfo.h>
@@ -25,14 +26,41 @@ std::string_view lineEndForMode(int mode) {
 QKStatementTextBuilder::QKStatementTextBuilder(std::string& out, std::string_view statementKeyword,
                                                std::string_view lineEnd, std::string_view separator)
     : out_(out), keyword_(statementKeyword), lineEnd_(lineEnd),
+      separator_(separator.empty() ? kDefaultSeparator : separator),
       marker_(concatenationMarker(separator)) {
     between_.append(",").append(lineEnd_).append("  ");
 }
 
+bool operandLeftOut(std::string_view operandKeyword, std::string_view value, bool first) {
+    if (first && operandKeyword == "MAIN_ZYP_CARD")
+        return false; // the statement keyword leads, or the statement would match nothing
+    return value.empty() || value == "\"\"";
+}
+
+std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
+    std::size_t at = from;
+    for (std::size_t characters = 0; at < rendered.size() && characters < kSourcePieceLength;
+         ++characters) {
+        ++at;
+        while (at < rendered.size() && (static_cast<unsigned char>(rendered[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return at;
+}
+
 void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_view value,
                                  bool checkbox) {
-    if (value.empty() || value == "\"\"")
+    if (operandLeftOut(operandKeyword, value, written_ == 0))
         return;
+    // A value that would read back otherwise, or take the next operand with it, is
+    // written in the quoted form that the editor and the importer give it.
+    std::string carried;
+    if (!checkbox && !operandValueCarried(value, separator_)) {
+        carried = carriedOperandValue(value, separator_);
+        if (carried.empty() && !(written_ == 0 && operandKeyword == "MAIN_ZYP_CARD"))
+            return;
+        value = carried;
+    }
     // The rendered operand is head, "=" (unless a Checkbox) and tail.
     std::string_view head = operandKeyword;
     std::string_view equals = "=";
@@ -65,10 +93,12 @@ std::size_t QKStatementTextBuilder::sizeBound(std::string_view operandKeyword,
 }
 
 void QKStatementTextBuilder::appendBroken(std::string_view rendered) {
-    for (std::size_t at = 0; at < rendered.size(); at += kSourcePieceLength) {
-        out_.append(rendered.substr(at, kSourcePieceLength));
-        if (at + kSourcePieceLength < rendered.size())
+    for (std::size_t at = 0; at < rendered.size();) {
+        const std::size_t end = sourcePieceEnd(rendered, at);
+        out_.append(rendered.substr(at, end - at));
+        if (end < rendered.size())
             out_.append(marker_).append(lineEnd_);
+        at = end;
     }
 }
 

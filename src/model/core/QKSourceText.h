@@ -24,6 +24,14 @@
 // Operands longer than this are broken over lines.
 inline constexpr std::size_t kSourcePieceLength = 67;
 
+// Whether the writer leaves an operand out: an empty value, or one of two double quotes;
+// never the first operand when it carries the statement keyword and name.
+bool operandLeftOut(std::string_view operandKeyword, std::string_view value, bool first);
+
+// Where the piece of a long rendered operand that starts at byte `from` ends: after
+// kSourcePieceLength characters, never inside a UTF-8 sequence.
+std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from);
+
 // The line end of a line-end mode: 0 CR LF, 1 LF, 2 CR, anything else empty.
 std::string_view lineEndForMode(int mode);
 
@@ -33,9 +41,11 @@ public:
     QKStatementTextBuilder(std::string& out, std::string_view statementKeyword,
                            std::string_view lineEnd, std::string_view separator);
 
-    // Adds one operand: left out when its value is empty or two double quotes; a
-    // Checkbox operand is written as its keyword alone; MAIN_ZYP_CARD stands for the
-    // statement keyword and MAIN_ZYP_TYPE for TYPE.
+    // Adds one operand: left out when its value is empty or two double quotes (unless it
+    // is the statement's name, which leads the statement even when empty); a Checkbox
+    // operand is written as its keyword alone; MAIN_ZYP_CARD stands for the statement
+    // keyword and MAIN_ZYP_TYPE for TYPE. A value that the source cannot carry as it
+    // stands is written quoted (model/core/QKSourceRules.h).
     void add(std::string_view operandKeyword, std::string_view value, bool checkbox);
     std::size_t operandsWritten() const { return written_; }
     // Goes on with the next statement, keeping the marker and the buffers, so that one
@@ -53,6 +63,7 @@ private:
     std::string& out_;
     std::string_view keyword_;
     std::string_view lineEnd_;
+    std::string_view separator_;
     std::string marker_;
     std::string between_; // ",", the line end and two blanks: what goes before an operand
     std::string rendered_;

@@ -7,9 +7,28 @@ namespace {
 
 TEST(CardEditorRules, NormalizeOperandValue) {
     const std::pair<const char*, const char*> cases[] = {
-        {"A B", "'A B'"},           {"'A B'", "'A B'"}, {"\"A B\"", "\"A B\""}, {"AB", "AB"},
-        {"  AB  ", "AB"},           {" A B ", "'A B'"}, {"'A B", "''A B'"},     {"", ""},
-        {"'A' B \"", "''A' B \"'"}, {"\tA", "\tA"},
+        {"A B", "'A B'"},
+        {"'A B'", "'A B'"},
+        {"\"A B\"", "\"A B\""},
+        {"AB", "AB"},
+        {"  AB  ", "AB"},
+        {" A B ", "'A B'"},
+        {"'A B", "''A B'"},
+        {"", ""},
+        {"'A' B \"", "''A' B \"'"},
+        // The reader strips a tab as it strips blanks; only in quotes does it come back.
+        {"\tA", "'\tA'"},
+        // A comma, or the concatenation character at the end, would cut the value or
+        // swallow the next operand when written.
+        {"x,MONITOR", "'x,MONITOR'"},
+        {"core,", "'core,'"},
+        {"ab||", "'ab||'"},
+        {"ab|", "ab|"},
+        {"it's,here", "\"it's,here\""},
+        {"(A,B)", "(A,B)"},
+        {"'a,b'", "'a,b'"},
+        {"(a", "'(a'"},
+        {"\"\"", ""},
     };
     for (auto [in, out] : cases)
         EXPECT_EQ(normalizeOperandValue(in), out) << in;

@@ -1,0 +1,106 @@
+#include "model/core/QKSourceRules.h"
+
+#include "model/core/QKSourceReader.h"
+
+namespace {
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+char closingDelimiter(char open) {
+    switch (open) {
+    case '\'':
+    case '"':
+    case '\\':
+    case '/':
+        return open;
+    case '(':
+        return ')';
+    default:
+        return 0;
+    }
+}
+
+// Bytes that a UTF-8 character of this lead byte takes; 0 for a byte that cannot lead.
+std::size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+bool sourceSpecialCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || TsString::isSpace(c))
+        return true;
+    return std::string_view(",='\"\\/()*").find(c) != std::string_view::npos;
+}
+
+bool concatenationCharacterUsable(std::string_view separator) {
+    if (separator.empty())
+        return false;
+    const std::size_t n = utf8Length(static_cast<unsigned char>(separator[0]));
+    if (n != separator.size())
+        return false;
+    if (n == 1)
+        return !sourceSpecialCharacter(separator[0]);
+    for (std::size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(separator[i]) & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
+bool operandValueCarried(std::string_view value, std::string_view separator) {
+    if (value.empty())
+        return true;
+    // The writer leaves this one out, as it does an empty value.
+    if (value == "\"\"")
+        return false;
+    if (value.find_first_of("\r\n") != std::string_view::npos)
+        return false;
+    if (TsString::isSpace(value.front()) || TsString::isSpace(value.back()))
+        return false;
+    // Followed by the comma that joins the next operand, the value would end in the
+    // concatenation marker and swallow what follows.
+    std::string doubled(separator.empty() ? kDefaultSeparator : separator);
+    doubled += doubled;
+    if (endsWith(value, doubled))
+        return false;
+    // Past its closing delimiter (or anywhere, without one) a comma ends the value.
+    std::size_t from = 0;
+    if (const char close = closingDelimiter(value.front())) {
+        const std::size_t end = value.find(close, 1);
+        if (end == std::string_view::npos)
+            return false; // would close on a later operand's delimiter
+        from = end + 1;
+    }
+    return value.find(',', from) == std::string_view::npos;
+}
+
+std::string carriedOperandValue(std::string_view value, std::string_view separator) {
+    if (operandValueCarried(value, separator))
+        return std::string(value);
+    if (value == "\"\"")
+        return {};
+    for (const char quote : {'\'', '"'}) {
+        std::string quoted;
+        quoted.reserve(value.size() + 2);
+        quoted.append(1, quote).append(value).append(1, quote);
+        if (operandValueCarried(quoted, separator))
+            return quoted;
+    }
+    return {};
+}
+
+bool sourceUpperCasesValue(std::string_view operandKeyword) {
+    const TsString key = TsString(operandKeyword).stripped().upper();
+    return key == "TYPE" || key == "MAIN_ZYP_TYPE";
+}

@@ -1,0 +1,110 @@
+// Which values and concatenation characters KORALT source carries, and the writer's and
+// reader's side of carrying them: the name that leads a statement, breaks at character
+// boundaries, line numbers of statements.
+#include "model/core/QKSourceReader.h"
+#include "model/core/QKSourceRules.h"
+#include "model/core/QKSourceText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SourceRules, ValuesCarried) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},           {"R1", true},         {"'a, b'", true},  {"(A,B)", true},
+        {"/CAMPUS/B7", true}, {"ab|", true},        {"a=b", true},     {"*x", true},
+        {"core,", false},     {"x,MONITOR", false}, {"ab||", false},   {"'a',b", false},
+        {"'open", false},     {"(a", false},        {" a", false},     {"a\t", false},
+        {"a\nb", false},      {"\"\"", false},      {"''open'", true}, {"\"it's,here\"", true},
+    };
+    for (auto [value, carried] : cases)
+        EXPECT_EQ(operandValueCarried(value, "|"), carried) << value;
+    EXPECT_FALSE(operandValueCarried("uplink--", "-"));
+    EXPECT_TRUE(operandValueCarried("uplink--", "|"));
+    EXPECT_TRUE(operandValueCarried("ab||", "-"));
+}
+
+TEST(SourceRules, QuotedFormThatCarries) {
+    EXPECT_EQ(carriedOperandValue("R1", "|"), "R1");
+    EXPECT_EQ(carriedOperandValue("x,MONITOR", "|"), "'x,MONITOR'");
+    EXPECT_EQ(carriedOperandValue("it's,here", "|"), "\"it's,here\"");
+    EXPECT_EQ(carriedOperandValue("ab||", "|"), "'ab||'");
+    EXPECT_EQ(carriedOperandValue("\"\"", "|"), "");
+    EXPECT_EQ(carriedOperandValue("a\nb", "|"), "") << "no quoting carries a line break";
+    EXPECT_EQ(carriedOperandValue("'x\",y", "|"), "");
+}
+
+TEST(SourceRules, ConcatenationCharacters) {
+    for (const char* usable : {"|", "-", "#", "+", "~", "§", "A"})
+        EXPECT_TRUE(concatenationCharacterUsable(usable)) << usable;
+    for (const char* refused :
+         {"", ",", "=", "'", "\"", "(", ")", "/", "\\", "*", " ", "\t", "||", "ab", "\xC2", "\x80"})
+        EXPECT_FALSE(concatenationCharacterUsable(refused)) << refused;
+    EXPECT_TRUE(sourceSpecialCharacter(','));
+    EXPECT_FALSE(sourceSpecialCharacter('|'));
+    EXPECT_TRUE(sourceUpperCasesValue("MAIN_ZYP_TYPE"));
+    EXPECT_TRUE(sourceUpperCasesValue("type"));
+    EXPECT_FALSE(sourceUpperCasesValue("DESC"));
+}
+
+std::string written(std::vector<std::pair<const char*, std::string>> ops,
+                    const char* separator = "|") {
+    std::string out;
+    QKStatementTextBuilder b(out, "IP_ROUTER", "\n", separator);
+    for (auto& [k, v] : ops)
+        b.add(k, v, false);
+    return out;
+}
+
+TEST(SourceRules, EmptyNameStillLeadsTheStatement) {
+    EXPECT_EQ(written({{"MAIN_ZYP_CARD", ""}, {"MAIN_ZYP_TYPE", "CORE"}}),
+              "IP_ROUTER=,\n  TYPE=CORE");
+    EXPECT_EQ(written({{"MAIN_ZYP_CARD", "\"\""}}), "IP_ROUTER=");
+    EXPECT_TRUE(operandLeftOut("DESC", "", false));
+    EXPECT_FALSE(operandLeftOut("MAIN_ZYP_CARD", "", true));
+}
+
+TEST(SourceRules, WriterQuotesWhatWouldNotReadBack) {
+    EXPECT_EQ(written({{"MAIN_ZYP_CARD", "R1"}, {"DESC", "core,"}}),
+              "IP_ROUTER=R1,\n  DESC='core,'");
+    EXPECT_EQ(written({{"MAIN_ZYP_CARD", "R1"}, {"DESC", "x--"}, {"NOTE", "n"}}, "-"),
+              "IP_ROUTER=R1,\n  DESC='x--',\n  NOTE=n");
+}
+
+// Pieces of 67 characters, not bytes: a character of several bytes is never cut, and the
+// pieces join again to the value.
+TEST(SourceRules, BreaksAtCharacterBoundaries) {
+    std::string value;
+    for (int i = 0; i < 100; ++i)
+        value += "é";
+    const std::string text = written({{"MAIN_ZYP_CARD", "R1"}, {"DESC", value}}) + "\n";
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nl = text.find('\n', at);
+        lines.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u) << text;
+    // "  " + 67 characters (5 of "DESC=" and 62 of é) + the marker.
+    EXPECT_EQ(lines[1], "  DESC=" + value.substr(0, 62 * 2) + "||,");
+    EXPECT_EQ(lines[2], value.substr(62 * 2));
+    QKStatementList list;
+    parseStatementText(text, list.head());
+    ASSERT_NE(list.first(), nullptr);
+    EXPECT_EQ(list.first()->first->next->value, value);
+    EXPECT_EQ(sourcePieceEnd("aé", 0), 3u);
+}
+
+TEST(SourceRules, StatementsKnowTheirLine) {
+    QKStatementList list;
+    parseStatementText("* c\r\nA=1\r\n\r\nB=2,\n  C=3\rD=4||,\n  x\n", list.head());
+    std::vector<long> lines;
+    for (sStatement* s = list.first(); s; s = s->next)
+        lines.push_back(s->line);
+    EXPECT_EQ(lines, (std::vector<long>{2, 4, 6}));
+}
+
+} // namespace
