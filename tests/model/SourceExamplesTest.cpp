@@ -169,12 +169,22 @@ const LoadCase kLoadCases[] = {
      {"menus off", "opening on", "modified 0", "menus on", "opening off",
       "status File net.QKS contains no KORALT language statements.", "name *.QKS",
       "box Open File: File net.QKS contains no KORALT language statements."}},
+    // What matched nothing is named, so that a later Save does not drop it unnoticed.
     {"nothingMatches",
      "FOO=1\n",
      1,
      {"menus off", "opening on", "modified 1", "menus on", "opening off",
-      "status File net.QKS contains no KORALT language statements.", "name *.QKS",
-      "box Open File: File net.QKS contains no KORALT language statements."}},
+      "status File net.QKS contains no KORALT language statements. 1 statement(s) matched no "
+      "template and were skipped; the first begins in line 1.",
+      "name *.QKS",
+      "box Open File: File net.QKS contains no KORALT language statements. 1 statement(s) "
+      "matched no template and were skipped; the first begins in line 1."}},
+    {"someSkipped",
+     "* header\nIP_ROUTER=R1,TYPE=CORE\nFOO=1,\n  BAR=2\nNOPE=3\n",
+     0,
+     {"menus off", "opening on", "modified 0", "menus on", "opening off",
+      "status Open file net.QKS finished. 2 statement(s) matched no template and were "
+      "skipped; the first begins in line 3."}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loader, SourceLoader, ::testing::ValuesIn(kLoadCases),
