@@ -1,5 +1,6 @@
 #include "gui/QKCardEditor.h"
 
+#include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKCardEditorRules.h"
 #include "gui/core/QKSettingsGlobals.h"
@@ -8,6 +9,7 @@
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <algorithm>
@@ -18,12 +20,6 @@ namespace {
 // The concatenation character that what the editor accepts will be written with.
 TsString currentSeparator() {
     return mainWindow ? mainWindow->separator() : TsString(kDefaultSeparator);
-}
-
-// Help panels come with the help window; until one exists the operator is told so.
-void showHelp(TsWindow* owner, unsigned long /*panel*/) {
-    if (mainWindow)
-        mainWindow->showHelpUnavailable(owner);
 }
 
 constexpr unsigned long kCancelKey = 2;
@@ -123,6 +119,9 @@ QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, Ts
     sizeAndPlace();
     if (!controls_.empty())
         controls_.front().control->setFocus();
+    // F1 shows the help of the operand being filled in, Help the editor's own panel.
+    if (mainWindow && mainWindow->helpAvailable() && helpWindow)
+        helpWindow->associateWindow(this);
 
     {
         std::lock_guard lock(editorsMutex);
@@ -206,6 +205,8 @@ void QKCardEditorWindow::buildOperandRows() {
         }
         }
         grid_.addToCell(control.get(), 4, 2 * i + 2);
+        if (op.helpId >= 0 && op.helpId < 65535 && mainWindow && mainWindow->helpAvailable())
+            TsHelpWindow::setHelpId(control.get(), op.helpId);
         controls_[i].control = std::move(control);
     }
     grid_.setColumnWidth(1, 5).setColumnWidth(3, 8).setColumnWidth(4, 0, true).setColumnWidth(5, 5);
@@ -361,7 +362,7 @@ bool QKCardEditorWindow::command(TsEvent& event) {
         activateOwner();
         return true;
     case helpId:
-        showHelp(this, 105);
+        showHelpPanel(this, 105);
         return true;
     default:
         return false;

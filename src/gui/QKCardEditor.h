@@ -84,6 +84,7 @@ public:
     std::size_t operandCount() const { return controls_.size(); }
     TsPushButton& okButton() { return ok_; }
     TsPushButton& cancelButton() { return cancel_; }
+    TsPushButton& helpButton() { return help_; }
     TsMultiCellCanvas& grid() { return grid_; }
 
     // The editors open now, oldest first (for tests that drive an editor from the GUI

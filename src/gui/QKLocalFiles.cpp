@@ -94,7 +94,7 @@ void QKMainWindow::openLocalFile(bool merge) {
     } else {
         sourceModified = 1;
     }
-    startSourceLoader();
+    startSourceLoader(name);
 }
 
 void QKMainWindow::startSave(bool saveAs) {
@@ -141,8 +141,11 @@ int QKMainWindow::saveLocalFile() {
 }
 
 bool QKMainWindow::closeApplication() {
+    // Changed trees that hold nothing have nothing to save: the unsaved-changes question
+    // would not be asked, so the exit question is, as after no change at all.
+    const bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
     bool close = exitDecision(
-        sourceModified != 0, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
+        sourceModified != 0 && holds, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
         [&] { return askYesNoCancel(this, 303); });
     if (close) {
         saveSettings(*this, QKSettingsGroups::all());
@@ -161,9 +164,9 @@ void QKMainWindow::setSourceFile(std::FILE* file) {
     sourceFile_ = file;
 }
 
-void QKMainWindow::startSourceLoader() {
+void QKMainWindow::startSourceLoader(const TsString& fileName) {
     std::FILE* file = sourceFile();
     setSourceFile(nullptr); // the loader closes it
     QKMainWindow* window = this;
-    TsThread::start([window, file] { loadSourceFile(window, file); });
+    TsThread::start([window, file, fileName] { loadSourceFile(window, file, fileName); });
 }

@@ -156,6 +156,8 @@ void QKMainWindow::layOut() {
     leftPane_.setBackgroundColor(TsColor::white());
     rightPane_.setBackgroundColor(TsColor::white());
     statusCombo_.setBackgroundColor(TsColor::paleGray()).setForegroundColor(TsColor::black());
+    // The status line reports; it is not a place to type.
+    statusCombo_.setEntryReadOnly();
     for (TsWindow* w : std::initializer_list<TsWindow*>{&leftPane_, &resourceTree_,
                                                         &resourceBuildTree_, &viewBuildTree_})
         w->setMinimumSize({5, 5});

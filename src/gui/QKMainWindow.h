@@ -226,7 +226,7 @@ public:
     void setSourceFile(std::FILE* file);
 
     // Starts the source loader on the file that Open or Merge opened.
-    void startSourceLoader();
+    void startSourceLoader(const TsString& fileName);
     // ---- boxes ----
     void showProductInfo();
 

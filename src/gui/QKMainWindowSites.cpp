@@ -194,8 +194,8 @@ int instantiateStatements(QKMainWindow* window, const sStatement* first,
                                  statementTableLookup(), notes);
 }
 
-void loadSourceFile(QKMainWindow* window, std::FILE* file) {
-    loadSourceFile(mainWindowSite(window), file, window->sourceFileName(), window->mergeMode());
+void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileName) {
+    loadSourceFile(mainWindowSite(window), file, fileName, window->mergeMode());
 }
 
 TsString generateSource(QKMainWindow* window, int lineEndMode, int& result) {

@@ -6,7 +6,7 @@
 // window, and those of the host windows. The program and the tests use the same adapter:
 //
 //   startCardDefinitionsLoader(mainWindowSite(mainWindow));
-//   loadSourceFile(mainWindow, file);                   // File Open / Merge thread
+//   loadSourceFile(mainWindow, file, name);             // File Open / Merge thread
 //   TsString text = generateSource(mainWindow, 2, any); // CR line ends
 //
 // The main window registers its adapter for the host requests and opened cards when it
@@ -140,8 +140,9 @@ int instantiateStatements(QKMainWindow* window, const sStatement* first,
                           QKImportPlan::Notes* notes = nullptr);
 
 // The File Open / Merge thread body: reads the file that the command opened (closed
-// here), under the window's source file name and merge mode.
-void loadSourceFile(QKMainWindow* window, std::FILE* file);
+// here), with the window's merge mode, and reports it by its name (a merged file is
+// not the window's source file).
+void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileName);
 
 // The source of the main window's built trees with its versions and separator.
 TsString generateSource(QKMainWindow* window, int lineEndMode, int& result);

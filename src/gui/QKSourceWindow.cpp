@@ -71,8 +71,9 @@ QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& l
         sizeTo({desktop.width / 2, desktop.height * 3 / 4});
         tsMoveWindow(this, 50, 50);
         text_.setFont(outputFont);
-        text_.setChanged(false);
         text_.setText(source);
+        text_.setChanged(false);
+        shown_ = true;
         tsEditSetCursor(text_, 0);
         text_.setReadOnly(false);
         std::function<void(QKSourceWindow&)> hook;
@@ -82,7 +83,8 @@ QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& l
         }
         if (hook)
             TsThread::current()->post([this, hook] { hook(*this); });
-        showModally();
+        // Modal over the main window only: the Find dialogs it opens must take input.
+        showModallyOverOwner();
         return;
     }
     if (generated) {
@@ -90,6 +92,36 @@ QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& l
     } else {
         showProgramMessage(this, TsStringTable::get(516));
     }
+}
+
+QKSourceWindowCloseHandler::QKSourceWindowCloseHandler(QKSourceWindow* window) : window_(window) {
+    handleEventsFor(window);
+}
+
+QKSourceWindowCloseHandler::~QKSourceWindowCloseHandler() {
+    stopHandlingEventsFor(window_);
+}
+
+bool QKSourceWindowCloseHandler::dispatchHandlerEvent(TsEvent& event) {
+    if (event.kind != TsEvent::Close)
+        return false;
+    return !window_->mayClose(); // handled: the window stays open
+}
+
+bool QKSourceWindow::mayClose() {
+    // Hand edits reach the trees only through a re-import; closing would lose them.
+    if (!shown_ || !text_.isChanged())
+        return true;
+    return showProgramMessage(this, TsStringTable::get(8104), TsMessageBox::yesNoButton,
+                              TsMessageBox::warningIcon, 2) == TsMessageBox::yes;
+}
+
+void QKSourceWindow::closed() {
+    // Its Find dialogs search this text only; they go with it.
+    auto dialogs = std::move(findDialogs_);
+    for (const TsWindowHandle& h : dialogs)
+        if (auto* d = static_cast<TsFrameWindow*>(h.get()); d && !d->isClosed())
+            d->close();
 }
 
 QKSourceWindow::~QKSourceWindow() {
@@ -114,12 +146,13 @@ void QKSourceWindow::reimport() {
     if (notes.any())
         mainWindow->setStatusText(importNotice(notes));
     sourceModified = 1;
+    text_.setChanged(false); // the trees hold what the text says now
 }
 
 bool QKSourceWindow::command(TsEvent& event) {
     switch (event.id) {
     case cmdCloseWindow:
-        closeNow();
+        close(); // through the close handler, which asks about edits not re-imported
         return true;
     case cmdFindText: {
         FindDialogFactory factory;
@@ -130,7 +163,7 @@ bool QKSourceWindow::command(TsEvent& event) {
         if (factory)
             factory(text_, this);
         else
-            QKTextFindDialog::open(&text_, false, this);
+            findDialogs_.emplace_back(QKTextFindDialog::open(&text_, false, this));
         return true;
     }
     case cmdSetFont:

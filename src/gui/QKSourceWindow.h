@@ -20,8 +20,22 @@
 #include "tessel/qt/TsFrameWindow.h"
 
 #include <functional>
+#include <vector>
 
 class TsCnrCtl;
+
+class QKSourceWindow;
+
+// Asks before the window closes over hand edits that were never re-imported.
+class QKSourceWindowCloseHandler : public TsHandler {
+public:
+    explicit QKSourceWindowCloseHandler(QKSourceWindow* window);
+    ~QKSourceWindowCloseHandler() override;
+    bool dispatchHandlerEvent(TsEvent& event) override;
+
+private:
+    QKSourceWindow* window_;
+};
 
 class QKSourceWindow : public TsFrameWindow, public TsCommandHandler {
 public:
@@ -47,10 +61,20 @@ public:
     // it to act inside the modal loop).
     static void setShownHook(std::function<void(QKSourceWindow&)> hook);
 
+    // Whether the window may close now: asks first when the text was edited by hand and
+    // not re-imported since.
+    bool mayClose();
+
+protected:
+    void closed() override;
+
 private:
     void reimport();
     void clipboardFull();
 
     TsMultiLineEdit text_;
+    QKSourceWindowCloseHandler closeHandler_{this};
+    bool shown_ = false;
     QKSaveResult saveResult_;
+    std::vector<TsWindowHandle> findDialogs_;
 };

@@ -1,10 +1,12 @@
 #include "gui/QKTextFindDialog.h"
 
+#include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKTextFindRules.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 TsString textFindText;
@@ -12,11 +14,6 @@ std::size_t textFindPosition = 0;
 
 namespace {
 
-// Help panels come with the help window; until one exists the operator is told so.
-void showHelp(TsWindow* owner, unsigned long /*panel*/) {
-    if (mainWindow)
-        mainWindow->showHelpUnavailable(owner);
-}
 enum : unsigned long {
     idClient = 2301,
     idRow = 2302,
@@ -71,10 +68,21 @@ QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMulti
     reverseBox_.select(reverse);
     findButton_.setDefault();
 
+    tsAddCancelKey(*this);
+    if (main && main->helpAvailable() && helpWindow)
+        helpWindow->associateWindow(this);
     setIcon(100);
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
     show();
+    // Typing goes into the search text from the start, not into the window behind.
+    activate();
+    findCombo_.setFocus();
+}
+
+void QKTextFindDialog::closed() {
+    // However the dialog is left (Cancel, Esc, the title bar), the case option is kept.
+    storeCaseOption();
 }
 
 QKTextFindDialog::~QKTextFindDialog() {
@@ -137,7 +145,7 @@ bool QKTextFindDialog::command(TsEvent& event) {
         close();
         return true;
     case idHelp:
-        showHelp(this, 110);
+        showHelpPanel(this, 110);
         return true;
     default:
         return false;

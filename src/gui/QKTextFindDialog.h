@@ -35,9 +35,11 @@ public:
     TsComboBox& findText() { return findCombo_; }
     TsCheckBox& caseSensitive() { return caseBox_; }
     TsCheckBox& reverseSearch() { return reverseBox_; }
+    TsPushButton& helpButton() { return helpButton_; }
 
 protected:
     bool command(TsEvent& event) override;
+    void closed() override;
 
 private:
     void storeCaseOption();

@@ -128,6 +128,10 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     }));
     EXPECT_EQ(sourceModified.load(), 1);
     EXPECT_EQ(window->sourceFileName(), minimal);
+    EXPECT_TRUE(TsApplication::waitUntil([&] {
+        return window->statusCombo()->text() == opened(campus);
+    })) << "the merged file is named: "
+        << window->statusCombo()->text();
 
     // New with unsaved changes: Cancel keeps everything.
     TsMessageBox::stopScripting();

@@ -8,6 +8,7 @@
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,56 @@ TEST_F(CardEditorTest, NoOperandsAlwaysAcceptedAndLongListFitsTheDesktop) {
     EXPECT_LE(e->size().width, desk.width - 60);
     e->cancelButton().click();
     ASSERT_TRUE(closedAndGone());
+}
+
+// Esc closes an open drop-down list and nothing more; with no list open it cancels.
+TEST_F(CardEditorTest, EscClosesTheOpenListOnly) {
+    QKControlCard* c = newCard("Router");
+    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
+    c->appendControl(operand("Tier", "TIER", kindSpin, "X", "X|Y"));
+    c->setInstance();
+    tree.addObject(c);
+
+    QKCardEditorWindow* e = open(c);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(tsActivate(*e));
+    e->inputControl(1)->setFocus();
+    ASSERT_TRUE(tsPressKey("Alt+Down"));
+    ASSERT_TRUE(tsPopupOpen());
+    ASSERT_TRUE(tsPressKey("Esc"));
+    EXPECT_FALSE(tsPopupOpen());
+    EXPECT_FALSE(done.load()) << "the editor stays open";
+    EXPECT_FALSE(QKCardEditorWindow::openEditors().empty());
+
+    e->inputControl(1)->setFocus();
+    ASSERT_TRUE(tsPressKey("Esc"));
+    ASSERT_TRUE(closedAndGone());
+    EXPECT_TRUE(tree.containsObject(c));
+}
+
+// A value that the source cannot carry back is refused, naming its field; one that it
+// carries in quotes is stored in them.
+TEST_F(CardEditorTest, ValuesTheSourceCannotCarryAreRefusedByName) {
+    QKControlCard* c = newCard("Router");
+    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
+    c->appendControl(operand("Description", "DESC", kindText, ""));
+    tree.addObject(c);
+
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    QKCardEditorWindow* e = open(c);
+    ASSERT_NE(e, nullptr);
+    e->inputControl(1)->setText("'it\",s");
+    e->okButton().click();
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.view().find("\"Description\""), std::string_view::npos)
+        << boxes[0].text.str();
+    EXPECT_FALSE(done.load());
+
+    e->inputControl(1)->setText("x,MONITOR");
+    e->okButton().click();
+    ASSERT_TRUE(closedAndGone());
+    EXPECT_EQ(c->firstControl()->next->value, "'x,MONITOR'");
 }
 
 } // namespace

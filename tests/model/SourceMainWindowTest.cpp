@@ -63,7 +63,7 @@ protected:
         std::atomic<bool> done{false};
         QKMainWindow* w = window.get();
         std::thread worker([&] {
-            loadSourceFile(w, f);
+            loadSourceFile(w, f, "net.QKS");
             done = true;
         });
         EXPECT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));

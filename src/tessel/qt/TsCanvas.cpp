@@ -119,6 +119,8 @@ QSplitter* splitter(const TsWindow* w) {
     return static_cast<QSplitter*>(w->impl()->w());
 }
 constexpr const char* kPercent = "tsSplitPercent";
+// The share the operator last dragged the split to.
+constexpr const char* kLivePercent = "tsSplitLivePercent";
 } // namespace
 
 TsSplitCanvas::TsSplitCanvas(unsigned long id, TsWindow* parent, Orientation o)
@@ -131,6 +133,19 @@ TsSplitCanvas::TsSplitCanvas(unsigned long id, TsWindow* parent, Orientation o)
     tsOnGui([&] {
         QSplitter* s = splitter(this);
         impl()->adopt = [s](QWidget* child) { s->addWidget(child); };
+        // What the operator made of the split is remembered, so that it can be told
+        // while the split is hidden too.
+        QObject::connect(s, &QSplitter::splitterMoved, s, [s] {
+            const QList<int> sizes = s->sizes();
+            long long total = 0;
+            for (int v : sizes)
+                total += v;
+            if (total <= 0)
+                return;
+            for (int i = 0; i < s->count(); ++i)
+                s->widget(i)->setProperty(
+                    kLivePercent, static_cast<qulonglong>((sizes[i] * 100LL + total / 2) / total));
+        });
     });
 }
 
@@ -155,6 +170,8 @@ TsSplitCanvas& TsSplitCanvas::setSplitWindowPercentage(TsWindow* w, unsigned lon
         if (index < 0)
             return;
         cw->setProperty(kPercent, static_cast<qulonglong>(percent));
+        for (int i = 0; i < s->count(); ++i)
+            s->widget(i)->setProperty(kLivePercent, QVariant());
         // Sizes in per-mille units of an imagined 100000-pixel canvas: the splitter scales
         // them to its real size, keeping the proportions.
         QList<int> sizes;
@@ -188,7 +205,9 @@ unsigned long TsSplitCanvas::splitWindowPercentage(TsWindow* w) const {
         for (int v : sizes)
             total += v;
         if (total <= 0 || !s->isVisible()) {
-            QVariant v = cw->property(kPercent);
+            QVariant v = cw->property(kLivePercent);
+            if (!v.isValid())
+                v = cw->property(kPercent);
             return v.isValid() ? static_cast<unsigned long>(v.toULongLong())
                                : 100 / std::max(1, int(s->count()));
         }

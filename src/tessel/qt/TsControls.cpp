@@ -102,6 +102,14 @@ TsComboBox::TsComboBox(unsigned long id, TsWindow* parent, Style style)
           return c;
       }) {}
 
+TsComboBox& TsComboBox::setEntryReadOnly(bool readOnly) {
+    tsOnGui([&] {
+        if (auto* e = as<QComboBox>(this)->lineEdit())
+            e->setReadOnly(readOnly);
+    });
+    return *this;
+}
+
 TsString TsComboBox::text() const {
     return tsOnGui([&] { return fromQ(as<QComboBox>(this)->currentText()); });
 }

@@ -62,6 +62,8 @@ public:
     TsComboBox& deselect();
     // Called after the operator picks an entry or edits the text.
     TsComboBox& onChange(std::function<void()> fn);
+    // An entry field that shows texts but takes no typing; the list still drops down.
+    TsComboBox& setEntryReadOnly(bool readOnly = true);
 };
 
 class TsEntryField : public TsWindow {

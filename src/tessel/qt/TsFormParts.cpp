@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 
+#include <utility>
+
 // The toolkit's own entry for a key's shortcut round, as its test library uses it, so a
 // pressed key reaches shortcuts and accelerators the way a real one does.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
@@ -80,14 +82,57 @@ int tsVisibleRows(const TsComboBox& box) {
     });
 }
 
+namespace {
+// Esc that closes an open pop-up (a drop-down list) has done its work there: the window's
+// own Esc, which the same key may still reach once the pop-up is gone, must not act on it.
+class EscOverPopupWatch : public QObject {
+public:
+    static EscOverPopupWatch& instance() {
+        static auto* watch = [] {
+            auto* w = new EscOverPopupWatch;
+            qApp->installEventFilter(w);
+            return w;
+        }();
+        return *watch;
+    }
+    // Whether the Esc now being handled closed a pop-up; asking clears it.
+    bool takeClosedPopup() { return std::exchange(closedPopup_, false); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        // The list closes on the key's shortcut check already, before the window's
+        // shortcuts are looked up; the key's release ends it.
+        const QEvent::Type t = e->type();
+        if (t == QEvent::ShortcutOverride || t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape)
+                closedPopup_ = t != QEvent::KeyRelease &&
+                               (closedPopup_ || QApplication::activePopupWidget() != nullptr);
+        }
+        return false;
+    }
+
+private:
+    bool closedPopup_ = false;
+};
+} // namespace
+
 void tsAddCancelKey(TsFrameWindow& frame) {
     TsFrameWindow* f = &frame;
     tsOnGui([f] {
         QWidget* w = f->impl()->w();
+        EscOverPopupWatch::instance();
         auto* key = new QShortcut(QKeySequence(Qt::Key_Escape), w);
         key->setContext(Qt::WindowShortcut);
         QObject::connect(key, &QShortcut::activated, w, [f] {
             if (f->isClosed())
+                return;
+            // Esc over an open drop-down list closes the list, not the window.
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+                return;
+            }
+            if (EscOverPopupWatch::instance().takeClosedPopup())
                 return;
             TsEvent e = TsEvent::command(2, 2);
             f->dispatchEvent(e);

@@ -150,8 +150,14 @@ TsFrameWindow::TsFrameWindow(unsigned long resourceId, TsWindow* parent, TsWindo
                 auto* sc = new QShortcut(keyOf(a.key), w);
                 sc->setContext(Qt::WindowShortcut);
                 unsigned long cmd = a.command;
-                QObject::connect(sc, &QShortcut::activated, sc,
-                                 [this, cmd] { sendCommand(this, cmd, 2); });
+                QObject::connect(sc, &QShortcut::activated, sc, [this, cmd] {
+                    // A command whose menu item is disabled is out of reach by every road,
+                    // its key included.
+                    if (TsMenuBar* bar = menuBar();
+                        bar && bar->hasItem(cmd) && !bar->isItemEnabled(cmd))
+                        return;
+                    sendCommand(this, cmd, 2);
+                });
             }
         }
     });
@@ -285,14 +291,22 @@ void TsFrameWindow::whenClosed(std::function<void()> fn) {
     });
 }
 
+unsigned long TsFrameWindow::showModallyOverOwner() {
+    modalOverOwner_ = true;
+    return showModally();
+}
+
 unsigned long TsFrameWindow::showModally() {
     if (TsThread::isGuiThread()) {
         if (closed_.load())
             return result_;
         QEventLoop loop;
         auto* w = frameWidget(this);
-        // A frame that was made modal to its owner alone (tsModalToOwner) stays so.
-        if (w->windowModality() == Qt::NonModal)
+        // A frame made modal to its owner alone (tsModalToOwner, or shown over its owner)
+        // stays so; everything else blocks the whole program.
+        if (modalOverOwner_ && w->parentWidget())
+            w->setWindowModality(Qt::WindowModal);
+        else if (w->windowModality() == Qt::NonModal)
             w->setWindowModality(Qt::ApplicationModal);
         closeWatchers_.push_back([&loop] { loop.quit(); });
         w->show();

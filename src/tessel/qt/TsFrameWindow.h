@@ -93,6 +93,9 @@ public:
     // the program live; from another thread only that thread waits, serving its own
     // messages. Returns the result given to dismiss() (0 when closed otherwise).
     unsigned long showModally();
+    // The same, but only the owner (and its owners) stop taking input: windows that are
+    // no part of that chain, such as a modeless dialog the frame opens, stay usable.
+    unsigned long showModallyOverOwner();
     // Closes with a result for showModally().
     void dismiss(unsigned long result);
     unsigned long result() const { return result_; }
@@ -115,6 +118,7 @@ private:
     std::atomic<bool> closed_{false};
     bool autoDelete_ = false;
     bool finished_ = false;
+    bool modalOverOwner_ = false;
     unsigned long result_ = 0;
     std::vector<std::shared_ptr<TsThread>> modalWaiters_;
     std::vector<std::function<void()>> closeWatchers_;

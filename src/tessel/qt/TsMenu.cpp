@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <map>
@@ -53,7 +54,15 @@ void TsMenu::fill(void* into, const std::vector<TsMenuItemDef>& items,
                         a->setText(toQ(def.text));
                         a->setCheckable(def.kind == TsMenuItemDef::Check);
                         unsigned long id = def.id;
-                        QObject::connect(a, &QAction::triggered, a, [fire, id] { fire(id); });
+                        // The program sets a check mark itself, in its handler; the
+                        // item does not flip its own first.
+                        QObject::connect(a, &QAction::triggered, a, [a, fire, id](bool checked) {
+                            if (a->isCheckable()) {
+                                QSignalBlocker quiet(a);
+                                a->setChecked(!checked);
+                            }
+                            fire(id);
+                        });
                     }
                     w->addAction(a);
                     if (def.id) {

@@ -1,0 +1,119 @@
+#include "tessel/qt/TsOperatorInput.h"
+
+#include "tessel/qt/TsWindowImpl.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// Where a key goes: the open pop-up, else the focus control of the active window.
+QWidget* keyboardTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+bool tsPressKey(const TsString& keys) {
+    const QKeySequence seq = QKeySequence::fromString(toQ(keys), QKeySequence::PortableText);
+    if (seq.isEmpty())
+        return false;
+    const QKeyCombination combo = seq[0];
+    QWidget* target = keyboardTarget();
+    if (!target)
+        return false;
+    QTest::keyClick(target, combo.key(), combo.keyboardModifiers());
+    QApplication::processEvents();
+    return true;
+}
+
+void tsTypeText(const TsString& text) {
+    const QString q = toQ(text);
+    for (const QChar c : q) {
+        QWidget* target = keyboardTarget();
+        if (!target)
+            return;
+        QTest::keyClick(target, c.toLatin1() ? c.toLatin1() : ' ');
+    }
+    QApplication::processEvents();
+}
+
+void tsClick(TsWindow& window, int x, int y, bool right, bool doubleClick) {
+    QWidget* w = window.impl()->w();
+    if (!w)
+        return;
+    // A press lands on the innermost widget at that point, as the mouse's would.
+    QWidget* target = w->childAt(x, y);
+    QPoint at(x, y);
+    if (target)
+        at = target->mapFrom(w, at);
+    else
+        target = w;
+    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+    if (doubleClick)
+        QTest::mouseDClick(target, button, Qt::NoModifier, at);
+    else
+        QTest::mouseClick(target, button, Qt::NoModifier, at);
+    if (right) {
+        // The context menu follows the right button's release on the platform.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &menu);
+    }
+    QApplication::processEvents();
+}
+
+void tsDrag(TsWindow& window, int fromX, int fromY, int toX, int toY) {
+    QWidget* w = window.impl()->w();
+    if (!w)
+        return;
+    QWidget* target = w->childAt(fromX, fromY);
+    if (!target)
+        target = w;
+    // The button stays down while the mouse moves: the events say so, as the platform's
+    // do, each placed where the pressed widget is at that moment (a split bar moves along).
+    const QPoint fromGlobal = w->mapToGlobal(QPoint(fromX, fromY));
+    const QPoint toGlobal = w->mapToGlobal(QPoint(toX, toY));
+    auto send = [target](QEvent::Type type, QPoint global, Qt::MouseButton button,
+                         Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, fromGlobal, Qt::LeftButton, Qt::LeftButton);
+    const int steps = 5;
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, fromGlobal + (toGlobal - fromGlobal) * i / steps, Qt::NoButton,
+             Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, toGlobal, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+TsWindow* tsFocusWindow() {
+    QWidget* w = keyboardTarget();
+    return w ? TsWindowImpl::windowOf(w) : nullptr;
+}
+
+bool tsPopupOpen() {
+    return QApplication::activePopupWidget() != nullptr;
+}
+
+bool tsActivate(TsWindow& frame) {
+    QWidget* w = frame.impl()->w();
+    if (!w)
+        return false;
+    w = w->window();
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != w &&
+        !QApplication::activeModalWidget()->isAncestorOf(w))
+        return false;
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    return QApplication::activeWindow() == w;
+}

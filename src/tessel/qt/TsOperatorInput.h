@@ -1,0 +1,41 @@
+// The operator's keyboard and mouse, for tests that drive the program as a person would.
+//
+// Keys go where the keyboard sends them: to the open pop-up (a menu or a drop-down list)
+// when there is one, else to the control that has the input focus in the active window,
+// through the platform's own path, so shortcuts, accelerators, modality and disabled
+// commands act on them as they do on a real key. A window that a modal window blocks
+// cannot be typed into; its keys go to whatever has the focus instead.
+//
+//   tsPressKey("Ctrl+O");              // names as in the accelerator tables
+//   tsTypeText("campus");
+//   tsClick(*tree, 20, 12, true);      // right button
+//
+// Call on the GUI thread (the tests' own thread), after the windows have been shown.
+#pragma once
+
+#include "tessel/qt/TsWindow.h"
+
+// Presses and releases a key with its modifiers, e.g. "Esc", "F3", "Ctrl+O", "Shift+F10",
+// "Alt+Down", "Menu". Returns false when the name is not a key.
+bool tsPressKey(const TsString& keys);
+
+// Types the text, character by character, where the keyboard goes.
+void tsTypeText(const TsString& text);
+
+// Clicks the window at a point of its own (from its top left corner); the right button
+// when right is set. Double clicks with doubleClick.
+void tsClick(TsWindow& window, int x, int y, bool right = false, bool doubleClick = false);
+
+// Presses the left button at one point of the window, moves to another and lets go there,
+// as when a split bar is dragged.
+void tsDrag(TsWindow& window, int fromX, int fromY, int toX, int toY);
+
+// The window of the program that has the input focus (the control itself), or null.
+TsWindow* tsFocusWindow();
+
+// Whether a pop-up (a menu or the list of a combination box) is open.
+bool tsPopupOpen();
+
+// Makes the frame the active window, as clicking its title bar would; false when a modal
+// window blocks it.
+bool tsActivate(TsWindow& frame);

@@ -1,0 +1,206 @@
+// The main window as the operator reaches it: through its menus and keys, with the
+// window shown and active, not by calling its handler.
+#include "MainWindowFixture.h"
+
+#include "gui/QKCardEditor.h"
+#include "gui/QKHelp.h"
+#include "gui/QKSourceWindow.h"
+#include "gui/QKTextFindDialog.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsEditOps.h"
+#include "tessel/qt/TsHelpWindow.h"
+#include "tessel/qt/TsOperatorInput.h"
+
+namespace {
+
+class OperatorRoads : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        window->show();
+        ASSERT_TRUE(tsActivate(*window));
+    }
+    std::size_t dialogsShown() {
+        std::lock_guard lock(FileDialogScript::state().mutex);
+        return FileDialogScript::state().shown.size();
+    }
+    // Runs act while the generated-source window is shown from the menu; the window is
+    // closed afterwards by its F3 key if act left it open.
+    void withSourceWindow(const std::function<void(QKSourceWindow&)>& act) {
+        QKSourceWindow::setShownHook([&](QKSourceWindow& s) {
+            tsActivate(s);
+            act(s);
+            if (!s.isClosed() && tsActivate(s))
+                tsPressKey("F3");
+        });
+        ASSERT_TRUE(window->menuBar()->selectItem(4103));
+        QKSourceWindow::setShownHook(nullptr);
+    }
+};
+
+// A check item chosen from the menu flips once: its mark and the flag it stands for.
+TEST_F(OperatorRoads, PromptItemsSwitchOffAndOnFromTheMenu) {
+    for (unsigned long item : {4201ul, 4203ul}) {
+        const bool before = window->menuBar()->isItemChecked(item);
+        ASSERT_TRUE(window->menuBar()->selectItem(item));
+        EXPECT_EQ(window->menuBar()->isItemChecked(item), !before) << item;
+        const int flag = item == 4201 ? window->remindAtStartup() : window->promptOnExit();
+        EXPECT_EQ(flag != 0, !before) << item;
+        ASSERT_TRUE(window->menuBar()->selectItem(item));
+        EXPECT_EQ(window->menuBar()->isItemChecked(item), before) << item;
+    }
+}
+
+// While a worker has the file commands disabled, their keys do nothing either.
+TEST_F(OperatorRoads, KeysOfDisabledCommandsDoNothing) {
+    window->enableMenus(false);
+    ASSERT_FALSE(window->menuBar()->isItemEnabled(4104));
+    for (const char* key : {"Ctrl+O", "Ctrl+S"})
+        ASSERT_TRUE(tsPressKey(key));
+    EXPECT_EQ(dialogsShown(), 0u) << "no file dialog, no second worker";
+
+    window->enableMenus(true);
+    ASSERT_TRUE(tsPressKey("Ctrl+O")); // enabled again: the key opens the file dialog
+    EXPECT_EQ(dialogsShown(), 1u);
+}
+
+// The status line shows messages; the operator cannot type into it.
+TEST_F(OperatorRoads, StatusLineTakesNoTyping) {
+    window->setStatusText("Ready");
+    window->statusCombo()->setFocus();
+    tsTypeText("xyz");
+    EXPECT_EQ(window->statusCombo()->text(), "Ready");
+}
+
+// A re-import that emptied the trees leaves them changed: with the prompt on, leaving the
+// program by F3 twice still asks first.
+TEST_F(OperatorRoads, ExitAfterEmptyingReimportStillAsks) {
+    fillBuiltTrees();
+    window->setPromptOnExit(1);
+    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    withSourceWindow([&](QKSourceWindow& s) {
+        s.textControl().setText("* nothing\n");
+        ASSERT_TRUE(s.menuBar()->selectItem(4166));
+        ASSERT_TRUE(tsPressKey("F3"));
+        EXPECT_TRUE(s.isClosed());
+    });
+    EXPECT_EQ(builtCount(), 0u);
+    ASSERT_TRUE(tsActivate(*window));
+    ASSERT_TRUE(tsPressKey("F3"));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Exit Visual KORALT?");
+    EXPECT_FALSE(window->isClosed());
+}
+
+// Text Find opened from the (modal) source window takes the typing, leaves with Esc and
+// keeps its case option.
+TEST_F(OperatorRoads, TextFindFromTheSourceWindowTakesTypingAndEsc) {
+    fillBuiltTrees();
+    window->setTextFindCaseSensitive(0);
+    withSourceWindow([&](QKSourceWindow& s) {
+        const TsString source = s.textControl().text();
+        ASSERT_TRUE(tsPressKey("Ctrl+F"));
+        QKTextFindDialog* dialog = nullptr;
+        for (TsWindow* w = tsFocusWindow(); w && !dialog; w = w->parent())
+            dialog = dynamic_cast<QKTextFindDialog*>(w);
+        ASSERT_NE(dialog, nullptr) << "the new dialog has the keyboard";
+        TsWindowHandle handle(dialog);
+        tsTypeText("R1");
+        EXPECT_EQ(dialog->findText().text(), "R1");
+        EXPECT_EQ(s.textControl().text(), source) << "nothing typed into the source";
+        ASSERT_TRUE(tsPressKey("Tab"));
+        ASSERT_TRUE(tsPressKey("Space"));
+        EXPECT_TRUE(dialog->caseSensitive().isSelected());
+        ASSERT_TRUE(tsPressKey("Esc"));
+        EXPECT_TRUE(!handle.alive() || dialog->isClosed()) << "Esc closes Text Find";
+        EXPECT_FALSE(s.isClosed()) << "and only Text Find";
+    });
+    EXPECT_EQ(window->textFindCaseSensitive(), 1);
+}
+
+// Closing the source window over hand edits that never reached the trees asks first;
+// after a re-import it closes without a question.
+TEST_F(OperatorRoads, SourceWindowAsksBeforeDroppingHandEdits) {
+    fillBuiltTrees();
+    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    withSourceWindow([&](QKSourceWindow& s) {
+        s.textControl().setFocus();
+        tsTypeText("* a note");
+        ASSERT_TRUE(tsPressKey("F3"));
+        ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+        EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(8104));
+        EXPECT_FALSE(s.isClosed()) << "No keeps the window and its text";
+
+        ASSERT_TRUE(s.menuBar()->selectItem(4166));
+        ASSERT_TRUE(tsActivate(s));
+        ASSERT_TRUE(tsPressKey("F3"));
+        EXPECT_TRUE(s.isClosed());
+        EXPECT_EQ(TsMessageBox::shown().size(), 1u) << "no second question";
+    });
+}
+
+// Help in the card editor and in Text Find shows their panels, and F1 in the editor the
+// panel of the operand being filled in.
+TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
+    ASSERT_NE(helpWindow, nullptr);
+    ASSERT_NE(window->helpAvailable(), 0);
+    QKCardEditorWindow::install();
+    QKControlCard* c = card("R1");
+    sControlDef desc;
+    desc.label = desc.operand = "DESC";
+    desc.helpId = 2103;
+    c->appendControl(desc);
+    c->setInstance();
+    window->resourceBuildTree()->addObject(c);
+    bool acted = false;
+    TsThread::current()->post([&] {
+        auto editors = QKCardEditorWindow::openEditors();
+        ASSERT_EQ(editors.size(), 1u);
+        QKCardEditorWindow* e = editors.front();
+        e->helpButton().click();
+        EXPECT_EQ(helpWindow->currentPanel(), 105u);
+        ASSERT_TRUE(tsActivate(*e));
+        e->inputControl(1)->setFocus();
+        ASSERT_TRUE(tsPressKey("F1"));
+        EXPECT_EQ(helpWindow->currentPanel(), 2103u);
+        acted = true;
+        e->cancelButton().click();
+    });
+    c->openEditor();
+    EXPECT_TRUE(acted);
+
+    withSourceWindow([&](QKSourceWindow&) {
+        ASSERT_TRUE(tsPressKey("Ctrl+F"));
+        QKTextFindDialog* dialog = nullptr;
+        for (TsWindow* w = tsFocusWindow(); w && !dialog; w = w->parent())
+            dialog = dynamic_cast<QKTextFindDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->helpButton().click();
+        EXPECT_EQ(helpWindow->currentPanel(), 110u);
+        ASSERT_TRUE(tsPressKey("Esc"));
+    });
+    EXPECT_TRUE(TsMessageBox::shown().empty()) << "no \"Help is unavailable\"";
+    helpWindow->hide();
+}
+
+// The split that the operator dragged is what is kept, also when its pane is hidden at
+// the end (TARQView shown).
+TEST_F(OperatorRoads, DraggedSplitIsKeptWhileItsPaneIsHidden) {
+    window->sizeTo({1000, 700});
+    TsApplication::processEvents();
+    const int before = window->currentMainSplitPercentage();
+    const TsSize left = window->leftPane()->size();
+    const TsSize all = window->koraltPane()->size();
+    ASSERT_GT(all.width, 0);
+    const int target = before < 50 ? 60 : 25;
+    tsDrag(*window->koraltPane(), left.width + 2, all.height / 2, all.width * target / 100,
+           all.height / 2);
+    const int dragged = window->currentMainSplitPercentage();
+    ASSERT_NEAR(dragged, target, 3) << "the drag moved the split";
+
+    ASSERT_TRUE(window->menuBar()->selectItem(4156)); // to TARQView: the split is hidden
+    EXPECT_EQ(window->currentMainSplitPercentage(), dragged);
+}
+
+} // namespace
