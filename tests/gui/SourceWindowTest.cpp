@@ -14,8 +14,9 @@ using SourceWindow = MainWindowFixture;
 void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act) {
     QKSourceWindow::setShownHook([&](QKSourceWindow& s) {
         act(s);
-        TsEvent close = TsEvent::command(4111);
-        s.command(close);
+        // The test's own close, past the question about hand edits (its own test is in
+        // OperatorRoadsTest).
+        s.closeNow();
     });
     int generated = -1;
     QKSourceWindow window(w.programVersion(), w.languageVersion(), w.resourceBuildTree(),
