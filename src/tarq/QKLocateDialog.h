@@ -15,13 +15,9 @@
 // next dialog starts with them; a new Find first releases the list.
 #pragma once
 
-#include "host/QKAsyncReplyHandler.h"
+#include "tarq/QKSearchWindow.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
-#include "tessel/qt/TsFrameWindow.h"
-
-struct sQueryResultNode;
-class TsCnrCtl;
 
 // The name of the last Find first, upper-cased (what is searched), and as it was typed.
 extern TsString locateName;
@@ -30,15 +26,10 @@ extern TsString locateNameTyped;
 extern sQueryResultNode* locatedObjects;
 extern sQueryResultNode* nextLocatedObject;
 
-class QKLocateDialog : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+class QKLocateDialog : public QKSearchWindow {
 public:
     explicit QKLocateDialog(unsigned long id = 2430);
     ~QKLocateDialog() override;
-
-    // Releases every node of the pending list.
-    void freeResults();
-    // Find first is enabled and the default button; Find next is disabled.
-    void resetButtons();
 
     TsComboBox& nameBox() { return name_; }
     TsComboBox& fieldBox() { return field_; }
@@ -46,21 +37,14 @@ public:
     TsPushButton& findNextButton() { return findNext_; }
     TsPushButton& cancelButton() { return cancel_; }
 
-    TsCnrCtl* targetTree() const { return targetTree_; }
-    int locatePersonality() const { return personality_; }
-
 protected:
-    bool command(TsEvent& event) override;
-    bool replyArrived(TsEvent& event) override;
+    QKFindButtons findButtons() override { return {findFirst_, findNext_}; }
+    void findFirst() override;
+    // A changed field alone does not start a new search.
+    bool inputChanged() override;
+    TsString noMoreResultsText() override;
 
 private:
-    void findFirst();
-    void showNextResult();
-    void closeDialog();
-
-    TsCnrCtl* targetTree_ = nullptr;
-    int personality_ = 0;
-
     TsMultiCellCanvas client_;
     TsMultiCellCanvas inputs_;
     TsMultiCellCanvas spacing_;

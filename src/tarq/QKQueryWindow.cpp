@@ -1,20 +1,14 @@
 #include "tarq/QKQueryWindow.h"
 
-#include "host/QKObjectList.h"
 #include "host/QKTarqJobs.h"
-#include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
-#include "tarq/QKSearchSteps.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
-#include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsMessageBox.h"
 
 namespace {
 enum : unsigned long {
-    cancelKey = 2,
     idClient = 2461,
     idStartText = 2462,
     idStartGrid = 2463,
@@ -50,16 +44,14 @@ enum : unsigned long {
     idCancel = 2494,
     idHelp = 2495,
     idClear = 2496,
-    cmdShowNext = 4233,
     cmdFindAgain = 4235,
-    cmdRequestFailed = 4236,
-    cmdSwitchedToKoralt = 4250,
-    cmdSwitchedToTarqView = 4251,
     helpPanel = 114,
     textNoCriteria = 665,
     textNoMore = 378,
     textQuoteRefused = 690,
 };
+constexpr QKSearchIds kQueryIds{idFindFirst,  idFindNext, idCancel, idHelp,
+                                cmdFindAgain, helpPanel,  2460};
 
 const TsColor darkBlue{0, 0, 128};
 
@@ -69,19 +61,19 @@ std::vector<TsString> operatorChoices() {
 } // namespace
 
 QKQueryWindow::QKQueryWindow(unsigned long id)
-    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList),
-      client_(idClient, this, TsSetCanvas::vertical), startText_(idStartText, &client_),
-      startGrid_(idStartGrid, &client_), nameLabel_(idNameLabel, &startGrid_),
-      idLabel_(idIdLabel, &startGrid_), classLabel_(idClassLabel, &startGrid_),
-      classIdLabel_(idClassIdLabel, &startGrid_), name_(idName, &startGrid_),
-      id_(idId, &startGrid_), className_(idClass, &startGrid_), classId_(idClassId, &startGrid_),
-      fieldText_(idFieldText, &client_), fieldGrid_(idFieldGrid, &client_),
-      fieldLabel_(idFieldLabel, &fieldGrid_), valueLabel_(idValueLabel, &fieldGrid_),
-      field_(idField, &fieldGrid_), operator1_(idOperator1, &fieldGrid_),
-      value_(idValue, &fieldGrid_), followText_(idFollowText, &client_),
-      followGrid_(idFollowGrid, &client_), followLabel_(idFollowLabel, &followGrid_),
-      follow_(idFollow, &followGrid_), connectedText_(idConnectedText, &client_),
-      connectedGrid_(idConnectedGrid, &client_), connectedLabel_(idConnectedLabel, &connectedGrid_),
+    : QKSearchWindow(id, kQueryIds), client_(idClient, this, TsSetCanvas::vertical),
+      startText_(idStartText, &client_), startGrid_(idStartGrid, &client_),
+      nameLabel_(idNameLabel, &startGrid_), idLabel_(idIdLabel, &startGrid_),
+      classLabel_(idClassLabel, &startGrid_), classIdLabel_(idClassIdLabel, &startGrid_),
+      name_(idName, &startGrid_), id_(idId, &startGrid_), className_(idClass, &startGrid_),
+      classId_(idClassId, &startGrid_), fieldText_(idFieldText, &client_),
+      fieldGrid_(idFieldGrid, &client_), fieldLabel_(idFieldLabel, &fieldGrid_),
+      valueLabel_(idValueLabel, &fieldGrid_), field_(idField, &fieldGrid_),
+      operator1_(idOperator1, &fieldGrid_), value_(idValue, &fieldGrid_),
+      followText_(idFollowText, &client_), followGrid_(idFollowGrid, &client_),
+      followLabel_(idFollowLabel, &followGrid_), follow_(idFollow, &followGrid_),
+      connectedText_(idConnectedText, &client_), connectedGrid_(idConnectedGrid, &client_),
+      connectedLabel_(idConnectedLabel, &connectedGrid_),
       connectedValueLabel_(idConnectedValueLabel, &connectedGrid_),
       connectedField_(idConnectedField, &connectedGrid_), operator2_(idOperator2, &connectedGrid_),
       connectedValue_(idConnectedValue, &connectedGrid_),
@@ -91,11 +83,7 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
                                           &field_,         &value_, &follow_,    &connectedField_,
                                           &connectedValue_} {
     QKTarqWindowSite& site = tarqWindowSite();
-    setOwner(site.owner());
-    TsCommandHandler::handleEventsFor(this);
-    QKAsyncReplyHandler::handleEventsFor(this);
     setClient(&client_);
-    tsAddCancelKey(*this);
     client_.setFont(site.mainFont());
     client_.setBackgroundColor(TsColor::paleGray());
 
@@ -178,25 +166,12 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
     if (!conj[1].isEmpty())
         operator2_.setText(conj[1]);
 
-    findFirst_.setDefault().setFocusOnClick(false);
-    findNext_.setFocusOnClick(false);
-    findNext_.disable();
     name_.setFocus();
-
-    setIcon(100);
-    TsSize size = tsSmallestSize(*this);
-    sizeTo(size);
-    centerOnDesktop();
-    site.associateHelp(this);
-    show();
+    open();
 }
 
 QKQueryWindow::~QKQueryWindow() {
     retire();
-    TsCommandHandler::stopHandlingEventsFor(this);
-    QKAsyncReplyHandler::stopHandlingEventsFor(this);
-    // A list still pending when the window closed through its title bar.
-    freeReplies();
 }
 
 sQueryCriteria QKQueryWindow::currentCriteria() const {
@@ -206,13 +181,6 @@ sQueryCriteria QKQueryWindow::currentCriteria() const {
     c.operator1 = operator1_.text();
     c.operator2 = operator2_.text();
     return c;
-}
-
-void QKQueryWindow::message(unsigned long textId, const TsString& text, bool warning) {
-    TsMessageBox box(this);
-    box.setTitle(TsStringTable::get(2460));
-    box.show(textId ? TsStringTable::get(textId) : text, TsMessageBox::okButton,
-             warning ? TsMessageBox::warningIcon : TsMessageBox::informationIcon);
 }
 
 int QKQueryWindow::updateHistory(int update) {
@@ -227,20 +195,10 @@ int QKQueryWindow::updateHistory(int update) {
     return changed;
 }
 
-void QKQueryWindow::freeReplies() {
-    freeQueryResultList(results_);
-    results_ = nullptr;
-    nextResult_ = nullptr;
-}
-
-void QKQueryWindow::resetButtons() {
-    QKFindButtons{findFirst_, findNext_}.ready();
-}
-
 void QKQueryWindow::findFirst() {
     sQueryCriteria c = currentCriteria();
     if (!queryHasCriterion(c)) {
-        message(textNoCriteria, TsString(), true);
+        tell(TsStringTable::get(textNoCriteria), true);
         return;
     }
     // A value with a double quote would end its quoted value early at the host and shift
@@ -248,33 +206,22 @@ void QKQueryWindow::findFirst() {
     QKTarqWindowSite& site = tarqWindowSite();
     sQueryText query = buildQueryText(site.querySettings(), c);
     if (query.refused) {
-        message(0, TsStringTable::format(textQuoteRefused, queryValueLabel(query.refusedValue)),
-                true);
+        tell(TsStringTable::format(textQuoteRefused, queryValueLabel(query.refusedValue)), true);
         return;
     }
-    if (results_)
-        freeReplies();
-    personality_ = tarqWindowSite().personality();
-    targetTree_ = personality_ ? tarqWindowSite().tarqCtl() : tarqWindowSite().resourceCtl();
-    QKFindButtons{findFirst_, findNext_}.searching();
+    const int personality = beginSearch();
     updateHistory(1);
     lastOperator1_ = c.operator1;
     lastOperator2_ = c.operator2;
-    TsThread::start(std::make_shared<QKQueryJob>(query.text, personality_, this));
+    TsThread::start(std::make_shared<QKQueryJob>(query.text, personality, this));
 }
 
-void QKQueryWindow::findNext() {
-    TsTargetHandle self(this);
-    self.sendCommand(updateHistory(1) ? cmdFindAgain : cmdShowNext);
+bool QKQueryWindow::inputChanged() {
+    return updateHistory(1) != 0;
 }
 
-void QKQueryWindow::showNextResult() {
-    if (!stepResults(nextResult_, targetTree_)) {
-        message(textNoMore, TsString(), false);
-        resetButtons();
-        return;
-    }
-    QKFindButtons{findFirst_, findNext_}.browsing();
+TsString QKQueryWindow::noMoreResultsText() {
+    return TsStringTable::get(textNoMore);
 }
 
 void QKQueryWindow::clearCriteria() {
@@ -284,53 +231,7 @@ void QKQueryWindow::clearCriteria() {
     operator2_.setText("=");
 }
 
-void QKQueryWindow::closeWindow() {
-    freeReplies();
-    tarqWindowSite().windowClosing(this);
-    close();
-}
-
-bool QKQueryWindow::command(TsEvent& event) {
-    switch (event.id) {
-    case idFindFirst:
-    case cmdFindAgain:
-        findFirst();
-        break;
-    case idFindNext:
-        findNext();
-        break;
-    case cmdShowNext:
-        showNextResult();
-        break;
-    case idClear:
+void QKQueryWindow::ownCommand(unsigned long id) {
+    if (id == idClear)
         clearCriteria();
-        break;
-    case idCancel:
-    case cancelKey:
-        closeWindow();
-        break;
-    case idHelp:
-        tarqWindowSite().showHelp(this, helpPanel);
-        break;
-    case cmdRequestFailed:
-        freeReplies();
-        resetButtons();
-        activate();
-        break;
-    case cmdSwitchedToKoralt:
-    case cmdSwitchedToTarqView:
-        freeReplies();
-        resetButtons();
-        break;
-    default:
-        break;
-    }
-    // Every command goes on to the frame's own processing as well.
-    return false;
-}
-
-bool QKQueryWindow::replyArrived(TsEvent& event) {
-    takeResultList(results_, nextResult_, reinterpret_cast<sQueryResultNode*>(event.param1));
-    TsTargetHandle(this).sendCommand(cmdShowNext);
-    return true;
 }

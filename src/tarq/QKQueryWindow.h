@@ -16,19 +16,14 @@
 // operators) when a search starts; the settings profile keeps them between runs.
 #pragma once
 
-#include "host/QKAsyncReplyHandler.h"
+#include "tarq/QKSearchWindow.h"
 #include "tarq/core/QKQueryRules.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
-#include "tessel/qt/TsFrameWindow.h"
 
 #include <array>
-#include <memory>
 
-struct sQueryResultNode;
-class TsCnrCtl;
-
-class QKQueryWindow : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+class QKQueryWindow : public QKSearchWindow {
 public:
     explicit QKQueryWindow(unsigned long id = 2460);
     ~QKQueryWindow() override;
@@ -36,10 +31,6 @@ public:
     // 1 when the criteria or operators differ from the last query; with update set the
     // changed criteria are recorded in the histories and at the top of their lists.
     int updateHistory(int update);
-    // Releases every node of the pending list.
-    void freeReplies();
-    // Find first is enabled and the default button; Find next is disabled.
-    void resetButtons();
 
     // The controls, by criterion (QKQueryCriterion) and by role.
     TsComboBox& criterion(std::size_t k) { return *criteria_[k]; }
@@ -50,27 +41,17 @@ public:
     TsPushButton& clearButton() { return clear_; }
     TsPushButton& cancelButton() { return cancel_; }
 
-    TsCnrCtl* targetTree() const { return targetTree_; }
-    int queryPersonality() const { return personality_; }
-    bool hasPendingList() const { return results_ != nullptr; }
-
 protected:
-    bool command(TsEvent& event) override;
-    bool replyArrived(TsEvent& event) override;
+    QKFindButtons findButtons() override { return {findFirst_, findNext_}; }
+    void findFirst() override;
+    // Records the changed criteria as it answers.
+    bool inputChanged() override;
+    TsString noMoreResultsText() override;
+    void ownCommand(unsigned long id) override;
 
 private:
-    void findFirst();
-    void findNext();
-    void showNextResult();
     void clearCriteria();
-    void closeWindow();
     sQueryCriteria currentCriteria() const;
-    void message(unsigned long textId, const TsString& text, bool warning);
-
-    TsCnrCtl* targetTree_ = nullptr;
-    int personality_ = 0;
-    sQueryResultNode* results_ = nullptr;
-    sQueryResultNode* nextResult_ = nullptr;
 
     TsSetCanvas client_;
     TsStaticText startText_;

@@ -1,0 +1,95 @@
+// QKSearchWindow: what the TARQ Locate dialog and Query window share as windows. Both
+// hand a search to a job on a thread of its own, take the result list it sends back as
+// user event 0x401 (command 4236 when the request failed), and then show one object
+// found per Find next, passing over objects deleted meanwhile; both forget their list
+// when the personality changes, and both close by Cancel or Esc.
+//
+// A window derives from it, names its own control and command ids, and says what is its
+// own: how a search starts, whether Find next must search again, and the message when
+// no result is left.
+//
+//   class QKLocateDialog : public QKSearchWindow {
+//       QKLocateDialog() : QKSearchWindow(2430, locateIds, locatedObjects, nextLocatedObject) {
+//           ...                        // controls
+//           open();                    // sized, centred, shown
+//       }
+//       void findFirst() override { ...; int p = beginSearch(); TsThread::start(job(p)); }
+//   };
+#pragma once
+
+#include "host/QKAsyncReplyHandler.h"
+#include "tarq/QKSearchSteps.h"
+#include "tessel/qt/TsFrameWindow.h"
+
+struct sQueryResultNode;
+class TsCnrCtl;
+
+// The ids a search window answers to besides the ones they all share.
+struct QKSearchIds {
+    unsigned long findFirst;
+    unsigned long findNext;
+    unsigned long cancel;
+    unsigned long help;
+    // Find next with changed input: the search starts again.
+    unsigned long findAgain;
+    unsigned long helpPanel;
+    // The string of the title its messages carry.
+    unsigned long title;
+};
+
+class QKSearchWindow : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+public:
+    ~QKSearchWindow() override;
+
+    // Releases every node of the pending list.
+    void freeResults();
+    // Find first is enabled and the default button; Find next is disabled.
+    void resetButtons();
+
+    TsCnrCtl* targetTree() const { return targetTree_; }
+    int searchPersonality() const { return personality_; }
+    bool hasPendingList() const { return pending_ != nullptr; }
+
+protected:
+    // The list is the window's own and goes with it.
+    QKSearchWindow(unsigned long id, const QKSearchIds& ids);
+    // The list outlives the window in the two places given, so the next window finds it.
+    QKSearchWindow(unsigned long id, const QKSearchIds& ids, sQueryResultNode*& pending,
+                   sQueryResultNode*& next);
+
+    // Ends the constructor of the window: the find buttons in their first state, the
+    // window sized to its controls, centred, tied to help and shown.
+    void open();
+
+    // Frees a list still pending, takes the personality and its tree for the results,
+    // and disables the find buttons; the personality to hand the job.
+    int beginSearch();
+
+    // A message titled as the window.
+    void tell(const TsString& text, bool warning);
+
+    virtual QKFindButtons findButtons() = 0;
+    virtual void findFirst() = 0;
+    // Find next: true when the input differs from the last search, which then starts
+    // again.
+    virtual bool inputChanged() = 0;
+    virtual TsString noMoreResultsText() = 0;
+    // A command of the window's own.
+    virtual void ownCommand(unsigned long) {}
+
+    bool command(TsEvent& event) final;
+    bool replyArrived(TsEvent& event) final;
+
+private:
+    void showNextResult();
+    void closeWindow();
+
+    QKSearchIds ids_;
+    bool ownsList_;
+    sQueryResultNode* ownPending_ = nullptr;
+    sQueryResultNode* ownNext_ = nullptr;
+    sQueryResultNode*& pending_;
+    sQueryResultNode*& next_;
+    TsCnrCtl* targetTree_ = nullptr;
+    int personality_ = 0;
+};
