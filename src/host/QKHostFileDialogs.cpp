@@ -16,19 +16,15 @@ constexpr unsigned long kDatasetLimit = 60;
 } // namespace
 
 QKHostFileDialog::QKHostFileDialog(QKHostWindowSite& site, unsigned long frameId, bool save)
-    : TsFrameWindow(frameId, nullptr, site.mainFrame(), dialogStyle & ~maximizeButton), site_(site),
-      save_(save), client_(id(clientId), this), fields_(id(fieldsId), &client_),
-      ddForm_(id(ddFormId), &fields_), ddLabel_(id(ddLabelId), &fields_), dd_(id(ddId), &fields_),
+    : QKHostDialog(site, frameId, dialogStyle & ~maximizeButton), save_(save),
+      client_(id(clientId), this), fields_(id(fieldsId), &client_), ddForm_(id(ddFormId), &fields_),
+      ddLabel_(id(ddLabelId), &fields_), dd_(id(ddId), &fields_),
       memberLabel_(id(memberLabelId), &fields_), member_(id(memberId), &fields_),
       datasetForm_(id(datasetFormId), &fields_), datasetLabel_(id(datasetLabelId), &fields_),
       dataset_(id(datasetId), &fields_),
       buttonRow_(id(buttonRowId), &client_, TsSetCanvas::horizontal), ok_(id(okId), &buttonRow_),
       cancel_(id(cancelId), &buttonRow_), help_(id(helpId), &buttonRow_) {
-    handleEventsFor(this);
-    closeHandler_.handleEventsFor(this);
-    setIcon(100);
     setClient(&client_);
-    site_.associateHelp(this);
 
     client_.addToCell(&fields_, 1, 1).addToCell(&buttonRow_, 1, 2);
     client_.setColumnWidth(1, 0, true);
@@ -56,45 +52,16 @@ QKHostFileDialog::QKHostFileDialog(QKHostWindowSite& site, unsigned long frameId
     ddForm_.onClick([this] { modeSelected(true); });
     datasetForm_.onClick([this] { modeSelected(false); });
 
-    ok_.setText(TsStringTable::get(356));
-    cancel_.setText(TsStringTable::get(354));
-    help_.setText(TsStringTable::get(357));
-    ok_.setDefault();
-
-    client_.setFont(site_.mainFont());
-    tsAddCancelKey(*this);
-    sizeTo(tsSmallestSize(client_));
-    centerOnDesktop();
+    finish(client_, ok_, cancel_, help_);
     member_.setFocus();
 }
 
 QKHostFileDialog::~QKHostFileDialog() {
     retire();
-    closeHandler_.stopHandlingEventsFor(this);
-    stopHandlingEventsFor(this);
 }
 
 TsWindow& QKHostFileDialog::control(unsigned long openId) {
-    switch (openId) {
-    case okId:
-        return ok_;
-    case cancelId:
-        return cancel_;
-    case helpId:
-        return help_;
-    case ddId:
-        return dd_;
-    case memberId:
-        return member_;
-    case datasetId:
-        return dataset_;
-    case ddFormId:
-        return ddForm_;
-    case datasetFormId:
-        return datasetForm_;
-    default:
-        return *this;
-    }
+    return controlWithId<TsWindow>(id(openId), *this);
 }
 
 TsString QKHostFileDialog::run() {
@@ -165,8 +132,7 @@ bool QKHostFileDialog::command(TsEvent& event) {
     }
 }
 
-bool QKHostFileDialog::CloseHandler::dispatchHandlerEvent(TsEvent& e) {
-    if (e.kind == TsEvent::Close)
-        dialog.clearFields();
+bool QKHostFileDialog::titleBarClose() {
+    clearFields();
     return false;
 }

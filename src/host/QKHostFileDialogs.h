@@ -15,13 +15,10 @@
 // and write (the load side or the save side).
 #pragma once
 
+#include "host/QKHostDialog.h"
 #include "tessel/qt/TsCanvas.h"
-#include "tessel/qt/TsControls.h"
-#include "tessel/qt/TsFrameWindow.h"
 
-class QKHostWindowSite;
-
-class QKHostFileDialog : public TsFrameWindow, public TsCommandHandler {
+class QKHostFileDialog : public QKHostDialog {
 public:
     // Ids of the open dialog; the save dialog adds saveOffset.
     enum Id : unsigned long {
@@ -61,12 +58,13 @@ public:
 protected:
     QKHostFileDialog(QKHostWindowSite& site, unsigned long frameId, bool save);
     bool command(TsEvent& event) override;
+    // The title bar's close acts as Cancel.
+    bool titleBarClose() override;
 
 private:
     unsigned long id(unsigned long openId) const { return openId + (save_ ? saveOffset : 0); }
     void ok();
 
-    QKHostWindowSite& site_;
     bool save_;
     TsMultiCellCanvas client_;
     TsMultiCellCanvas fields_;
@@ -80,13 +78,6 @@ private:
     TsEntryField dataset_;
     TsSetCanvas buttonRow_;
     TsPushButton ok_, cancel_, help_;
-    // The title bar's close acts as Cancel.
-    class CloseHandler : public TsHandler {
-    public:
-        explicit CloseHandler(QKHostFileDialog& d) : dialog(d) {}
-        bool dispatchHandlerEvent(TsEvent& e) override;
-        QKHostFileDialog& dialog;
-    } closeHandler_{*this};
 };
 
 // Open from host and Merge from host (title 2130).

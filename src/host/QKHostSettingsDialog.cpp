@@ -18,8 +18,8 @@ constexpr unsigned long kEntryDefaultLimit = 32;
 } // namespace
 
 QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long id)
-    : TsFrameWindow(id, nullptr, site.mainFrame(), dialogStyle), site_(site),
-      client_(clientId, this), fields_(fieldsId, &client_), loggingRow_(loggingRowId, &client_),
+    : QKHostDialog(site, id, dialogStyle), client_(clientId, this), fields_(fieldsId, &client_),
+      loggingRow_(loggingRowId, &client_),
       buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal), hostLabel_(hostLabelId, &fields_),
       portLabel_(portLabelId, &fields_), userLabel_(userLabelId, &fields_),
       passwordLabel_(passwordLabelId, &fields_), linesLabel_(linesLabelId, &fields_),
@@ -29,11 +29,7 @@ QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long
       separator_(separatorId, &fields_), logging_(loggingId, &loggingRow_),
       showWindow_(showWindowId, &loggingRow_), ok_(okId, &buttonRow_), test_(testId, &buttonRow_),
       cancel_(cancelId, &buttonRow_), help_(helpId, &buttonRow_) {
-    handleEventsFor(this);
-    closeHandler_.handleEventsFor(this);
-    setIcon(100);
     setClient(&client_);
-    site_.associateHelp(this);
 
     client_.addToCell(&fields_, 1, 1).addToCell(&loggingRow_, 1, 2).addToCell(&buttonRow_, 1, 3);
     client_.setColumnWidth(1, 0, true);
@@ -84,16 +80,8 @@ QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long
     loggingRow_.setColumnWidth(3, 0, true);
     loggingRow_.setColumnWidth(1, 6).setColumnWidth(5, 6);
 
-    ok_.setText(TsStringTable::get(356));
     test_.setText(TsStringTable::get(358));
-    cancel_.setText(TsStringTable::get(354));
-    help_.setText(TsStringTable::get(357));
-    ok_.setDefault();
-
-    client_.setFont(site_.mainFont());
-    tsAddCancelKey(*this);
-    sizeTo(tsSmallestSize(client_));
-    centerOnDesktop();
+    finish(client_, ok_, cancel_, help_);
     host_.setFocus();
 
     site_.setHostSettingsDialog(this);
@@ -104,42 +92,14 @@ QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long
 
 QKHostSettingsDialog::~QKHostSettingsDialog() {
     retire();
-    closeHandler_.stopHandlingEventsFor(this);
-    stopHandlingEventsFor(this);
 }
 
 TsEntryField& QKHostSettingsDialog::field(unsigned long id) {
-    switch (id) {
-    case portId:
-        return port_;
-    case userId:
-        return user_;
-    case passwordId:
-        return password_;
-    case linesId:
-        return lines_;
-    case wildcardId:
-        return wildcard_;
-    case separatorId:
-        return separator_;
-    default:
-        return host_;
-    }
+    return controlWithId(id, host_);
 }
 
 TsPushButton& QKHostSettingsDialog::button(unsigned long id) {
-    switch (id) {
-    case testId:
-        return test_;
-    case cancelId:
-        return cancel_;
-    case helpId:
-        return help_;
-    case showWindowId:
-        return showWindow_;
-    default:
-        return ok_;
-    }
+    return controlWithId(id, ok_);
 }
 
 bool QKHostSettingsDialog::validate() {
@@ -179,7 +139,7 @@ void QKHostSettingsDialog::loggingToggled() {
                                : QKTransactionWindow::loggingOffCommand);
 }
 
-bool QKHostSettingsDialog::refuseTitleBarClose() {
+bool QKHostSettingsDialog::titleBarClose() {
     validate();
     if (!accepted())
         return true;

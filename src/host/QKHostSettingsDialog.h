@@ -17,13 +17,10 @@
 // communications" command gives it the focus instead of building another.
 #pragma once
 
+#include "host/QKHostDialog.h"
 #include "tessel/qt/TsCanvas.h"
-#include "tessel/qt/TsControls.h"
-#include "tessel/qt/TsFrameWindow.h"
 
-class QKHostWindowSite;
-
-class QKHostSettingsDialog : public TsFrameWindow, public TsCommandHandler {
+class QKHostSettingsDialog : public QKHostDialog {
 public:
     enum Id : unsigned long {
         frameId = 2085,
@@ -69,15 +66,14 @@ public:
 
 protected:
     bool command(TsEvent& event) override;
+    // The title bar's close: stores the fields; true keeps the dialog open (a refused value).
+    bool titleBarClose() override;
 
 private:
-    // The title bar's close: stores the fields; true keeps the dialog open (a refused value).
-    bool refuseTitleBarClose();
     void normaliseIdentification();
     // Shows why a typed value is refused and puts the focus on it; false when refused.
     bool accepted();
 
-    QKHostWindowSite& site_;
     TsMultiCellCanvas client_;
     TsMultiCellCanvas fields_;
     TsMultiCellCanvas loggingRow_;
@@ -88,13 +84,4 @@ private:
     TsCheckBox logging_;
     TsPushButton showWindow_;
     TsPushButton ok_, test_, cancel_, help_;
-    // The title bar's close, which stores what the fields hold.
-    class CloseHandler : public TsHandler {
-    public:
-        explicit CloseHandler(QKHostSettingsDialog& d) : dialog(d) {}
-        bool dispatchHandlerEvent(TsEvent& e) override {
-            return e.kind == TsEvent::Close && dialog.refuseTitleBarClose();
-        }
-        QKHostSettingsDialog& dialog;
-    } closeHandler_{*this};
 };

@@ -1,0 +1,31 @@
+#include "host/QKHostDialog.h"
+
+#include "host/QKHostWindowSite.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsFormParts.h"
+
+QKHostDialog::QKHostDialog(QKHostWindowSite& site, unsigned long frameId, unsigned long style)
+    : TsFrameWindow(frameId, nullptr, site.mainFrame(), style), site_(site) {
+    handleEventsFor(this);
+    closeHandler_.handleEventsFor(this);
+    setIcon(100);
+    site_.associateHelp(this);
+}
+
+QKHostDialog::~QKHostDialog() {
+    retire();
+    closeHandler_.stopHandlingEventsFor(this);
+    stopHandlingEventsFor(this);
+}
+
+void QKHostDialog::finish(TsWindow& client, TsPushButton& ok, TsPushButton& cancel,
+                          TsPushButton& help) {
+    ok.setText(TsStringTable::get(356));
+    cancel.setText(TsStringTable::get(354));
+    help.setText(TsStringTable::get(357));
+    ok.setDefault();
+    client.setFont(site_.mainFont());
+    tsAddCancelKey(*this);
+    sizeTo(tsSmallestSize(client));
+    centerOnDesktop();
+}
