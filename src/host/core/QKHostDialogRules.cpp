@@ -1,6 +1,6 @@
 #include "host/core/QKHostDialogRules.h"
 
-#include "model/core/QKSeparatorRule.h"
+#include "model/core/QKSourceRules.h"
 
 namespace {
 // A decimal number in [low, high], written with digits only.

@@ -26,7 +26,7 @@ struct sSettingsRefusal {
     unsigned long textId = 0;
 };
 // Port: a number from 1 to 65535; maximum lines: a number from 1 up; concatenation
-// character: one that reads back (model/core/QKSeparatorRule.h). Digits only, so what is
+// character: one that reads back (model/core/QKSourceRules.h). Digits only, so what is
 // stored reads back as the same number.
 sSettingsRefusal refuseSettings(const TsString& port, const TsString& maxLines,
                                 const TsString& separator);

@@ -58,6 +58,15 @@ bool concatenationCharacterUsable(std::string_view separator) {
     return true;
 }
 
+bool separatorBreaksRoundTrip(std::string_view separator) {
+    if (separator.empty())
+        return false;
+    if (!concatenationCharacterUsable(separator))
+        return true;
+    const auto c = static_cast<unsigned char>(separator[0]);
+    return c >= 0x7f || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 bool operandValueCarried(std::string_view value, std::string_view separator) {
     if (value.empty())
         return true;

@@ -11,7 +11,7 @@
 //
 //   if (!operandValueCarried(value, "|"))
 //       value = carriedOperandValue(value, "|");   // quoted, or empty when nothing helps
-//   if (!concatenationCharacterUsable(typed)) refuse(typed);
+//   if (separatorBreaksRoundTrip(typed)) refuse(typed);   // the settings dialog
 //
 // Plain functions without state; any thread.
 #pragma once
@@ -27,6 +27,12 @@ bool sourceSpecialCharacter(char c);
 // Whether a text can serve as the line concatenation character: exactly one character
 // (one UTF-8 sequence) that the reader does not treat specially.
 bool concatenationCharacterUsable(std::string_view separator);
+
+// Whether the operator may not choose the text as the concatenation character: the empty
+// text stands for the default and is safe; else it must be usable and printable ASCII
+// other than a letter or digit, since ordinary operand values end with those and a value
+// ending in the marker could then read back differently.
+bool separatorBreaksRoundTrip(std::string_view separator);
 
 // Whether the value, written as an operand anywhere in a statement, reads back exactly.
 // The empty value (which the writer leaves out) counts as carried.

@@ -1,8 +1,8 @@
 // The rules of the host dialogs: what the settings dialog shows, stores and refuses, and
 // how the host file dialogs turn their fields into a host file name.
 #include "host/core/QKHostDialogRules.h"
-#include "model/core/QKSeparatorRule.h"
 #include "model/core/QKSourceReader.h"
+#include "model/core/QKSourceRules.h"
 #include "model/core/QKSourceText.h"
 
 #include <gtest/gtest.h>

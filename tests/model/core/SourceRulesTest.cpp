@@ -43,6 +43,12 @@ TEST(SourceRules, ConcatenationCharacters) {
     for (const char* refused :
          {"", ",", "=", "'", "\"", "(", ")", "/", "\\", "*", " ", "\t", "||", "ab", "\xC2", "\x80"})
         EXPECT_FALSE(concatenationCharacterUsable(refused)) << refused;
+    // The operator chooses among fewer: the default (empty), or printable ASCII that no
+    // ordinary value ends with.
+    for (const char* chosen : {"", "|", "-", "#", "+", "~"})
+        EXPECT_FALSE(separatorBreaksRoundTrip(chosen)) << chosen;
+    for (const char* refused : {"A", "z", "7", "§", "\x7f", ",", "||", "\xC2"})
+        EXPECT_TRUE(separatorBreaksRoundTrip(refused)) << refused;
     EXPECT_TRUE(sourceSpecialCharacter(','));
     EXPECT_FALSE(sourceSpecialCharacter('|'));
     EXPECT_TRUE(sourceUpperCasesValue("MAIN_ZYP_TYPE"));
