@@ -5,7 +5,6 @@
 #include "gui/QKFindDialog.h"
 #include "gui/QKHelp.h"
 #include "gui/QKLocalFiles.h"
-#include "gui/QKMainTarqWindowSite.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKMessage.h"
@@ -187,7 +186,7 @@ void activateOrCreate(QKMainWindow& w, unsigned long id) {
         open->activate();
         return;
     }
-    setTarqWindowSite(&mainTarqWindowSite());
+    setTarqWindowSite(&mainWindowSite(&w));
     TsFrameWindow* made = nullptr;
     if (id == cmdFind) {
         made = new QKFindDialog(&w, 2210, &w);

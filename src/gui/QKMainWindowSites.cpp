@@ -271,3 +271,28 @@ TsFont QKMainWindowSite::outputFont() {
 void QKMainWindowSite::openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
     QKTextFindDialog::open(text, reverse, owner);
 }
+
+static_assert(kQueryHistorySize == kQueryHistoryDepth && kQueryCriteria == kQueryCriteriaCount,
+              "the Query window's histories are the settings' query histories");
+
+TsString* QKMainWindowSite::locateHistory() {
+    return ::locateHistory;
+}
+QKQueryHistoryRows QKMainWindowSite::queryHistory() {
+    return ::queryHistory;
+}
+TsString* QKMainWindowSite::queryConjHistory() {
+    return ::queryConjHistory;
+}
+sQuerySettings QKMainWindowSite::querySettings() {
+    return {window_->userName(), window_->password(), window_->maxLines(), window_->wildcard()};
+}
+TsWindow* QKMainWindowSite::owner() {
+    return window_;
+}
+void QKMainWindowSite::windowClosing(TsWindow* window) {
+    if (window_->locateDialog() == window)
+        window_->setLocateDialog(nullptr);
+    if (window_->queryWindow() == window)
+        window_->setQueryWindow(nullptr);
+}

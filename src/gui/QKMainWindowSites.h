@@ -3,7 +3,8 @@
 // model, host and tarq never include the main window; each declares the small site
 // interface it needs (the card-definitions loader, the source importer and writer, an
 // opened card, the host requests) and this adapter implements them all over one main
-// window, and those of the host windows. The program and the tests use the same adapter:
+// window, and those of the host windows and the TARQ Locate and Query windows. The program
+// and the tests use the same adapter:
 //
 //   startCardDefinitionsLoader(mainWindowSite(mainWindow));
 //   loadSourceFile(mainWindow, file, name);             // File Open / Merge thread
@@ -21,6 +22,7 @@
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "tarq/QKFieldsMainSite.h"
+#include "tarq/QKTarqWindowSite.h"
 
 #include <cstdio>
 
@@ -32,7 +34,8 @@ class QKMainWindowSite : public QKCardLoaderSite,
                          public QKHostSite,
                          public QKFieldsMainSite,
                          public QKTarqSite,
-                         public QKHostWindowSite {
+                         public QKHostWindowSite,
+                         public QKTarqWindowSite {
 public:
     explicit QKMainWindowSite(QKMainWindow* window) : window_(window) {}
     QKMainWindow* window() const { return window_; }
@@ -125,6 +128,15 @@ public:
     void showHelp(TsWindow* owner, unsigned long panel) override;
     TsFont outputFont() override;
     void openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) override;
+
+    // The TARQ Locate dialog and Query window (installed before either opens); the
+    // personality, the trees, the font and help above serve them too.
+    TsString* locateHistory() override;
+    QKQueryHistoryRows queryHistory() override;
+    TsString* queryConjHistory() override;
+    sQuerySettings querySettings() override;
+    TsWindow* owner() override;
+    void windowClosing(TsWindow* window) override;
 
 private:
     QKMainWindow* window_;
