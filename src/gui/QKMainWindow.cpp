@@ -1,11 +1,11 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKFieldsRequests.h"
-#include "gui/core/QKMainRules.h"
+#include "gui/core/QKSocketsProbe.h"
 #include "tarq/QKFieldsWindowController.h"
 
-#include "gui/QKHandlers.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
+#include "gui/QKSystemCommandHandler.h"
 #include "host/QKTarqSite.h"
 
 #include "tessel/core/TsStringTable.h"

@@ -206,7 +206,7 @@ public:
     // QKMainWindowCommands.cpp.
     bool command(TsEvent& event) override;
 
-    // ---- local source files (QKLocalFiles.cpp) ----
+    // ---- local source files (QKMainWindowLocalFiles.cpp) ----
     // The unsaved-changes question: 6 (saved or nothing to save), 7 (discard), 2 (stop).
     int checkUnsavedChanges();
     void newFile();

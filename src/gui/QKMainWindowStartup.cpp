@@ -3,10 +3,10 @@
 // ping. The loader starts before the sockets probe and before the window is shown, so
 // the window may appear while the left pane still says "Opening...".
 #include "gui/QKEditingSetup.h"
-#include "gui/QKHandlers.h"
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
+#include "gui/QKSystemCommandHandler.h"
 #include "host/QKHostJobs.h"
 #include "host/QKTransactionWindow.h"
 #include "model/QKCardLoader.h"

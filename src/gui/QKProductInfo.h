@@ -9,7 +9,7 @@
 //   box.showModally();
 #pragma once
 
-#include "gui/core/QKMainRules.h"
+#include "gui/core/QKLogoToggle.h"
 #include "tessel/qt/TsBitmapControl.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"

@@ -2,8 +2,8 @@
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKPasswordStore.h"
+#include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsStringTable.h"
-#include "tessel/core/TsThread.h"
 #include "tessel/qt/TsFontDialog.h"
 
 #include <iostream>

@@ -17,7 +17,7 @@
 //   };
 #pragma once
 
-#include "tessel/core/TsThread.h"
+#include "tessel/core/TsHandler.h"
 
 constexpr unsigned long kResultListEvent = 0x401;
 constexpr unsigned long kFoundRowEvent = 0x40f;

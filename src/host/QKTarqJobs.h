@@ -13,6 +13,7 @@
 #pragma once
 
 #include "host/QKTarqRequests.h"
+#include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsString.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsWindow.h"

@@ -16,8 +16,8 @@
 #pragma once
 
 #include "tessel/core/TsCnrObj.h"
+#include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsString.h"
-#include "tessel/core/TsThread.h"
 #include "tessel/qt/TsWindow.h"
 
 class QKControlCard;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "host/QKHostTransaction.h"
+#include "tessel/core/TsHandler.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"

@@ -1,4 +1,6 @@
 #include "host/QKAsyncReplyHandler.h"
+#include "tessel/core/TsEventTarget.h"
+#include "tessel/core/TsThread.h"
 
 #include <gtest/gtest.h>
 

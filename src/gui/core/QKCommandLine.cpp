@@ -58,3 +58,25 @@ int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port
     }
     return allKnown;
 }
+
+TsString joinCommandLine(int argc, const char* const* argv) {
+    TsString line;
+    for (int i = 1; i < argc; ++i) {
+        line += argv[i];
+        line += ' ';
+    }
+    return line;
+}
+
+int personalityFromOption(const TsString& option, int loaded) {
+    if (option.isEmpty())
+        return loaded;
+    switch (option.upper().charAt(1)) {
+    case 'K':
+        return 0;
+    case 'T':
+        return 1;
+    default:
+        return loaded;
+    }
+}

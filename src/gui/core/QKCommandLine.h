@@ -11,7 +11,6 @@
 //   QKMainWindow window(10, host, port, personality);
 #pragma once
 
-#include "gui/core/QKMainRules.h" // joinCommandLine, personalityFromOption
 #include "tessel/core/TsString.h"
 
 // Splits the line into options. Option letters are compared after upper-casing; a
@@ -19,3 +18,10 @@
 // 1 when every option was H, P or M, else 0 (the others are ignored).
 int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port,
                      TsString& personality);
+
+// The arguments after the program name, each followed by one blank: "/H myhost ".
+TsString joinCommandLine(int argc, const char* const* argv);
+
+// The personality a /M option chooses: its first letter upper-cased, K for KORALT (0),
+// T for TARQView (1); an empty option or any other letter keeps the loaded one.
+int personalityFromOption(const TsString& option, int loaded);

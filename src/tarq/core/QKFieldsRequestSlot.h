@@ -9,7 +9,7 @@
 //   slot->cancel();                                          // the operator cancelled
 #pragma once
 
-#include "tessel/core/TsThread.h"
+#include "tessel/core/TsEventTarget.h"
 
 #include <atomic>
 #include <mutex>

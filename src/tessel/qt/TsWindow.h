@@ -19,9 +19,9 @@
 // window has closed or gone away.
 #pragma once
 
+#include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsFont.h"
 #include "tessel/core/TsString.h"
-#include "tessel/core/TsThread.h"
 
 #include <exception>
 #include <functional>

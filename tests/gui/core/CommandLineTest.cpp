@@ -36,3 +36,24 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
         EXPECT_EQ(result, c.result) << c.line;
     }
 }
+
+TEST(CommandLineTest, CommandLineJoinsArgumentsEachWithABlank) {
+    const char* none[] = {"koralt"};
+    EXPECT_EQ(joinCommandLine(1, none), "");
+    const char* args[] = {"koralt", "/H", "myhost", "/P", "1234"};
+    EXPECT_EQ(joinCommandLine(5, args), "/H myhost /P 1234 ");
+}
+
+TEST(CommandLineTest, PersonalityOptionTakesItsFirstLetter) {
+    struct Case {
+        const char* option;
+        int loaded;
+        int expected;
+    };
+    const Case cases[] = {
+        {"", 1, 1},     {"", 0, 0},  {"K", 1, 0},       {"kor", 1, 0}, {"T", 0, 1},
+        {"tarq", 0, 1}, {"x", 0, 0}, {"x", 0x20, 0x20}, {"1", 1, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(personalityFromOption(c.option, c.loaded), c.expected) << c.option;
+}

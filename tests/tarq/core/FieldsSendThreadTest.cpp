@@ -1,4 +1,5 @@
 #include "tarq/core/QKFieldsSend.h"
+#include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsThread.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsThread.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-#include "gui/QKHandlers.h"
+#include "gui/QKMinimumSizeHandler.h"
 
-#include "gui/QKMainWindow.h"
-#include "gui/core/QKMainRules.h"
+#include "gui/core/QKScrolledContent.h"
 #include "tessel/qt/TsScrollViewPort.h"
 
 #include <algorithm>
@@ -48,23 +47,5 @@ bool QKMinimumSizeHandler::windowResize(TsScrollViewPort* viewPort, int width, i
     TsSize s = content->size();
     if (s.width != size.width || s.height != size.height)
         content->sizeTo({size.width, size.height});
-    return false;
-}
-
-QKSystemCommandHandler::QKSystemCommandHandler(TsFrameWindow* frame) : frame_(frame) {
-    handleEventsFor(frame);
-}
-
-QKSystemCommandHandler::~QKSystemCommandHandler() {
-    stopHandlingEventsFor(frame_);
-}
-
-bool QKSystemCommandHandler::dispatchHandlerEvent(TsEvent& event) {
-    return event.kind == TsEvent::Close ? systemCommand(event) : false;
-}
-
-bool QKSystemCommandHandler::systemCommand(TsEvent& event) {
-    if (event.kind == TsEvent::Close && mainWindow)
-        return mainWindow->closeApplication();
     return false;
 }

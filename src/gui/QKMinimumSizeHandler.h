@@ -1,21 +1,16 @@
-// Handlers that several windows share.
-//
 // QKMinimumSizeHandler keeps the content of a view port at least as large as the
 // content's minimum size and otherwise exactly as large as the view port, so scroll bars
-// appear only when needed (the card editor and the fields window use it).
-// QKSystemCommandHandler turns the main window's title-bar close into the program's exit
-// request, which may ask about unsaved changes first. QKAsyncReplyHandler (its own
-// header) carries a job's reply to the receiving window's thread.
+// appear only when needed.
 //
 //   QKMinimumSizeHandler sizer;
 //   sizer.attach(&viewPort);            // and sizer.detach(&viewPort) before it goes
-//   QKSystemCommandHandler closer(mainWindow);
 #pragma once
 
-#include "host/QKAsyncReplyHandler.h"
-#include "tessel/core/TsThread.h"
+#include "tessel/core/TsHandler.h"
 
-class TsFrameWindow;
+#include <mutex>
+#include <vector>
+
 class TsScrollViewPort;
 
 class QKMinimumSizeHandler : public TsHandler {
@@ -35,18 +30,4 @@ public:
 private:
     std::vector<TsScrollViewPort*> ports_;
     std::mutex mutex_;
-};
-
-class QKSystemCommandHandler : public TsHandler {
-public:
-    explicit QKSystemCommandHandler(TsFrameWindow* frame);
-    ~QKSystemCommandHandler() override;
-
-    bool dispatchHandlerEvent(TsEvent& event) override;
-    // The frame's close goes to the exit request, which closes the frame itself when the
-    // operator agrees; everything else is left to the platform.
-    bool systemCommand(TsEvent& event);
-
-private:
-    TsFrameWindow* frame_;
 };

@@ -1,12 +1,21 @@
-#include "gui/QKLocalFiles.h"
+// The main window's local source files: New, Open, Merge, Save, Save as and the exit
+// request.
+//
+// The two built trees are the current KORALT file. These members keep track of the file
+// they belong to, ask before unsaved changes are discarded, read a file into the trees
+// through the source loader and write them through the generated-source window in file
+// mode. A save replaces the old file only once the new text is on the disk; when it
+// cannot, the operator is told, the old file stays as it was and the trees stay marked as
+// changed.
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKMessage.h"
+#include "gui/QKSaveLocalThread.h"
 #include "gui/QKSettings.h"
 #include "gui/QKSourceWindow.h"
-#include "gui/core/QKMainRules.h"
 #include "gui/core/QKSourceState.h"
+#include "gui/core/QKUnsavedChanges.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsMessageBox.h"

@@ -1,4 +1,4 @@
-#include "gui/QKHandlers.h"
+#include "gui/QKMinimumSizeHandler.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsFrameWindow.h"

@@ -1,0 +1,29 @@
+// What the unsaved-changes question, the exit request and a save decide, kept apart from
+// the main window that asks them.
+//
+// The window calls them with the state it holds and with callbacks for the questions it
+// puts to the operator, so every rule is tested without a window.
+//
+//   int rc = unsavedChangesDecision(sourceModified, treesHoldObjects,
+//                                   [&] { return askYesNoCancel(333); },
+//                                   [&] { return saveLocalFile(); });
+#pragma once
+
+#include "tessel/core/TsIds.h"
+#include "tessel/core/TsString.h"
+
+#include <functional>
+
+// The unsaved-changes question. Asks only when the built trees changed and hold
+// something; Yes saves and answers what the save answers (6 saved, 2 save cancelled).
+int unsavedChangesDecision(bool modified, bool treesHoldObjects, const std::function<int()>& ask,
+                           const std::function<int()>& save);
+
+// The exit request: true when the program should save its settings and close.
+// askUnsaved is the unsaved-changes question above; askExit the "Exit?" box.
+bool exitDecision(bool modified, bool promptOnExit, const std::function<int()>& askUnsaved,
+                  const std::function<int()>& askExit);
+
+// A save asks for a file name when there is none yet (the name is still the dialog
+// pattern) or when the operator chose Save as.
+bool saveNeedsFileName(const TsString& sourceFileName, const TsString& noFilePattern, bool saveAs);
