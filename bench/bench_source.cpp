@@ -89,10 +89,10 @@ void sample(benchmark::State& state, const std::string& name, double work, doubl
 
 sControlDef operand(const char* label, const char* keyword, unsigned char kind) {
     sControlDef c;
-    c.label = label;
-    c.operand = keyword;
-    c.kind = kind;
-    c.choices = kind == kindCheckbox ? "" : "x";
+    c.setLabel(label);
+    c.setOperand(keyword);
+    c.setKind(kind);
+    c.setChoices(kind == kindCheckbox ? "" : "x");
     return c;
 }
 

@@ -166,9 +166,9 @@ void QKCardEditorWindow::buildOperandRows() {
     // Labels first, then the input controls, so the ids run in that order.
     for (std::size_t i = 0; i < n; ++i) {
         Row row;
-        row.kind = operands[i].kind;
+        row.kind = operands[i].kind();
         row.label = std::make_unique<TsStaticText>(firstLabelId + i, &grid_);
-        row.label->setText(operands[i].label);
+        row.label->setText(operands[i].label());
         grid_.addToCell(row.label.get(), 2, 2 * i + 2);
         controls_.push_back(std::move(row));
     }
@@ -176,7 +176,7 @@ void QKCardEditorWindow::buildOperandRows() {
         const sControlDef& op = operands[i];
         const unsigned long cid = firstLabelId + n + i;
         std::unique_ptr<TsWindow> control;
-        switch (op.kind) {
+        switch (op.kind()) {
         case kKindCheckbox: {
             auto box = std::make_unique<TsCheckBox>(cid, &grid_);
             box->select(op.value == "Y");
@@ -185,7 +185,7 @@ void QKCardEditorWindow::buildOperandRows() {
         }
         case kKindSpin: {
             auto box = std::make_unique<TsComboBox>(cid, &grid_, TsComboBox::dropDown);
-            const std::vector<TsString> choices = splitChoices(op.choices);
+            const std::vector<TsString> choices = splitChoices(op.choices());
             for (const TsString& c : choices)
                 box->addAsLast(c);
             tsSetVisibleRows(*box, choiceListRows(int(choices.size())));
@@ -198,15 +198,15 @@ void QKCardEditorWindow::buildOperandRows() {
             auto field = std::make_unique<TsEntryField>(cid, &grid_);
             tolerant([&] { field->setLimit(kTextLimit); });
             tolerant([&] { field->setText(op.value); });
-            if (op.kind == kKindTextRO)
+            if (op.kind() == kKindTextRO)
                 field->setReadOnly();
             control = std::move(field);
             break;
         }
         }
         grid_.addToCell(control.get(), 4, 2 * i + 2);
-        if (op.helpId >= 0 && op.helpId < 65535 && mainWindow && mainWindow->helpAvailable())
-            TsHelpWindow::setHelpId(control.get(), op.helpId);
+        if (op.helpId() >= 0 && op.helpId() < 65535 && mainWindow && mainWindow->helpAvailable())
+            TsHelpWindow::setHelpId(control.get(), op.helpId());
         controls_[i].control = std::move(control);
     }
     grid_.setColumnWidth(1, 5).setColumnWidth(3, 8).setColumnWidth(4, 0, true).setColumnWidth(5, 5);
@@ -256,7 +256,7 @@ bool QKCardEditorWindow::validate(QKCardEditorWindow& editor) {
         const TsString separator = currentSeparator();
         for (std::size_t i = 0; i < editor.controls_.size() && i < operands.size(); ++i) {
             if (!editor.acceptance(i, operands[i], separator).accepted) {
-                refusal = TsStringTable::format(8103, operands[i].label);
+                refusal = TsStringTable::format(8103, operands[i].label());
                 refused = i;
                 break;
             }
@@ -287,7 +287,7 @@ sOperandAcceptance QKCardEditorWindow::acceptance(std::size_t i, const sControlD
     const Row& row = controls_[i];
     const bool checked =
         row.kind == kKindCheckbox && static_cast<TsCheckBox*>(row.control.get())->isSelected();
-    return acceptOperandValue(row.kind, operand.operand, operand.value, controlText(i), checked,
+    return acceptOperandValue(row.kind, operand.operand(), operand.value, controlText(i), checked,
                               separator.view());
 }
 
@@ -307,7 +307,7 @@ void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
         TsString name;
         std::size_t i = 0;
         for (sControlDef* d = card->firstControl(); d && i < shown.size(); d = d->next, ++i) {
-            if (d->operand == "MAIN_ZYP_CARD")
+            if (d->operand() == "MAIN_ZYP_CARD")
                 name = shown[i].first;
             d->value = shown[i].second;
         }

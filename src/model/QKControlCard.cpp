@@ -4,6 +4,7 @@
 #include "tessel/core/TsException.h"
 #include "tessel/qt/TsCnrCtl.h"
 
+#include <functional>
 #include <memory>
 
 QKControlCard* viewObjectsRoot = nullptr;
@@ -21,60 +22,55 @@ QKControlCard::QKControlCard(const TsString& description, const TsString& statem
                              const TsString& aggChildType, const TsString& tarqClass,
                              const TsString& objectName, const TsString& fieldId, int instance,
                              sObjType objType)
-    : TsCnrObj(description), description_(description), statement_(statement),
-      statementType_(statementType), aggChildType_(aggChildType), tarqViewQuery_(tarqViewQuery),
-      tarqClass_(tarqClass), objectName_(objectName), fieldId_(fieldId), isInstance_(instance),
-      objType_(objType) {
+    : TsCnrObj(description), isInstance_(instance), objType_(objType) {
     TS_REQUIRE(description != TsString());
+    texts_.own() = {description, statement,  statementType, aggChildType, tarqViewQuery,
+                    tarqClass,   objectName, fieldId,       TsString()};
 }
 
 QKControlCard::QKControlCard() = default;
 
 QKControlCard::QKControlCard(const QKControlCard& other)
-    : TsCnrObj(other), description_(other.description_), statement_(other.statement_),
-      statementType_(other.statementType_), aggChildType_(other.aggChildType_),
-      tarqViewQuery_(other.tarqViewQuery_), tarqClass_(other.tarqClass_),
-      objectName_(other.objectName_), fieldId_(other.fieldId_), objectId_(other.objectId_),
-      objType_(other.objType_) {}
+    : TsCnrObj(other), texts_(other.texts_), objType_(other.objType_) {}
 
 QKControlCard::~QKControlCard() {
     clearControls();
 }
 
 QKControlCard& QKControlCard::setDescription(const TsString& t) {
-    description_ = t;
+    texts_.own().description = t;
     return *this;
 }
 QKControlCard& QKControlCard::setStatement(const TsString& t) {
-    statement_ = t;
+    texts_.own().statement = t;
     return *this;
 }
 QKControlCard& QKControlCard::setStatementType(const TsString& t) {
-    statementType_ = t;
+    texts_.own().statementType = t;
     return *this;
 }
 QKControlCard& QKControlCard::setAggChildType(const TsString& t) {
-    aggChildType_ = t;
+    texts_.own().aggChildType = t;
     return *this;
 }
 QKControlCard& QKControlCard::setTarqViewQuery(const TsString& t) {
-    tarqViewQuery_ = t;
+    texts_.own().tarqViewQuery = t;
     return *this;
 }
 QKControlCard& QKControlCard::setTarqClass(const TsString& t) {
-    tarqClass_ = t;
+    texts_.own().tarqClass = t;
     return *this;
 }
 QKControlCard& QKControlCard::setObjectName(const TsString& t) {
-    objectName_ = t;
+    texts_.own().objectName = t;
     return *this;
 }
 QKControlCard& QKControlCard::setFieldId(const TsString& t) {
-    fieldId_ = t;
+    texts_.own().fieldId = t;
     return *this;
 }
 QKControlCard& QKControlCard::setObjectId(const TsString& t) {
-    objectId_ = t;
+    texts_.own().objectId = t;
     return *this;
 }
 QKControlCard& QKControlCard::setOpenEditorOnCopy(int on) {
@@ -116,9 +112,32 @@ sControlDef* QKControlCard::appendControl(const sControlDef& data) {
     return record;
 }
 
+void QKControlCard::appendControls(const sControlDef* first) {
+    if (firstControl_ || block_) {
+        for (const sControlDef* c = first; c; c = c->next)
+            appendControl(*c);
+        return;
+    }
+    int n = 0;
+    for (const sControlDef* c = first; c; c = c->next)
+        ++n;
+    if (n == 0)
+        return;
+    block_ = new sControlDef[std::size_t(n)];
+    blockSize_ = n;
+    sControlDef* at = block_;
+    for (const sControlDef* c = first; c; c = c->next, ++at) {
+        *at = *c;
+        at->editorControl = nullptr;
+        at->next = at + 1 < block_ + n ? at + 1 : nullptr;
+    }
+    firstControl_ = block_;
+    controlCount_ = n;
+}
+
 sControlDef* QKControlCard::findControl(const TsString& operand) const {
     for (sControlDef* c = firstControl_; c; c = c->next)
-        if (c->operand == operand)
+        if (c->operand() == operand)
             return c;
     return nullptr;
 }
@@ -126,9 +145,14 @@ sControlDef* QKControlCard::findControl(const TsString& operand) const {
 void QKControlCard::clearControls() {
     while (firstControl_) {
         sControlDef* next = firstControl_->next;
-        delete firstControl_;
+        const std::less<const sControlDef*> before;
+        if (before(firstControl_, block_) || !before(firstControl_, block_ + blockSize_))
+            delete firstControl_;
         firstControl_ = next;
     }
+    delete[] block_;
+    block_ = nullptr;
+    blockSize_ = 0;
     controlCount_ = 0;
 }
 
@@ -142,39 +166,39 @@ void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfIns
     // A built statement copied again must not ask the host to create the object a second
     // time, and the types that the host chose for aggregates and (NON)QLX resources are
     // the host's to fill in again.
-    bool clearType = source.objType_.type == objAggregate || source.statement_ == "QLX" ||
-                     source.statement_ == "NONQLX";
-    for (const sControlDef* c = source.firstControl_; c; c = c->next) {
-        sControlDef* copy = appendControl(*c);
-        if (!copyOfInstance)
-            continue;
-        if (copy->operand == "CREATE")
+    bool clearType = source.objType_.type == objAggregate || source.statement() == "QLX" ||
+                     source.statement() == "NONQLX";
+    appendControls(source.firstControl_);
+    if (!copyOfInstance)
+        return;
+    for (sControlDef* copy = firstControl_; copy; copy = copy->next) {
+        if (copy->operand() == "CREATE")
             copy->value = "No";
-        else if (clearType && copy->operand == "TYPE")
+        else if (clearType && copy->operand() == "TYPE")
             copy->value = TsString();
     }
 }
 
 void QKControlCard::makeAggregateChild(const TsString& name) {
-    TsString cls = tarqClass_;
+    TsString cls = tarqClass();
     if (const sControlDef* c = findControl("CLASS"))
         cls = c->value;
     clearControls();
 
-    description_ = "Aggregate Child";
+    Texts& t = texts_.own();
+    t.description = "Aggregate Child";
     objType_ = {objAggregateChild, 0};
-    statement_ = "AGGC";
-    statementType_ = aggChildType_;
+    t.statement = "AGGC";
+    t.statementType = t.aggChildType;
 
     // Without an aggregate-child template the child has no operands; the card is still
     // a valid aggregate child that the operator can delete.
     if (aggChildTemplate && aggChildTemplate != this)
-        for (const sControlDef* c = aggChildTemplate->firstControl_; c; c = c->next)
-            appendControl(*c);
-    if (aggChildType_ == "OTHER")
+        appendControls(aggChildTemplate->firstControl_);
+    if (aggChildType() == "OTHER")
         setControlValue("CLASS", cls);
     setControlValue(mainCardOperand, name);
-    setControlValue("TYPE", statementType_);
+    setControlValue("TYPE", statementType());
 
     setIconId(iconAggregateChild);
     TsString text = "Aggregate Child";
@@ -184,10 +208,9 @@ void QKControlCard::makeAggregateChild(const TsString& name) {
 }
 
 TsCnrObj* QKControlCard::objectCopy() {
+    // The copy constructor took the statement keyword, type and TARQ-view query with the
+    // other texts.
     auto* copy = new QKControlCard(*this);
-    copy->statement_ = statement_;
-    copy->statementType_ = statementType_;
-    copy->tarqViewQuery_ = tarqViewQuery_;
     copy->helpPanelId_ = helpPanelId();
 
     bool copyOfInstance = false;
@@ -229,7 +252,7 @@ QKControlCard::OpenAction QKControlCard::openAction(bool inBuiltTree) const {
         return OpenAction::showFields;
     if (isExpanded())
         return OpenAction::none;
-    if (!tarqViewQuery_.isEmpty() || !tarqClass_.isEmpty())
+    if (!tarqViewQuery().isEmpty() || !tarqClass().isEmpty())
         return OpenAction::getChildren;
     return OpenAction::none;
 }

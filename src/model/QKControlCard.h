@@ -53,23 +53,23 @@ public:
     QKControlCard& operator=(const QKControlCard&) = delete;
     ~QKControlCard() override;
 
-    const TsString& description() const { return description_; }
+    const TsString& description() const { return texts().description; }
     QKControlCard& setDescription(const TsString& t);
-    const TsString& statement() const { return statement_; }
+    const TsString& statement() const { return texts().statement; }
     QKControlCard& setStatement(const TsString& t);
-    const TsString& statementType() const { return statementType_; }
+    const TsString& statementType() const { return texts().statementType; }
     QKControlCard& setStatementType(const TsString& t);
-    const TsString& aggChildType() const { return aggChildType_; }
+    const TsString& aggChildType() const { return texts().aggChildType; }
     QKControlCard& setAggChildType(const TsString& t);
-    const TsString& tarqViewQuery() const { return tarqViewQuery_; }
+    const TsString& tarqViewQuery() const { return texts().tarqViewQuery; }
     QKControlCard& setTarqViewQuery(const TsString& t);
-    const TsString& tarqClass() const { return tarqClass_; }
+    const TsString& tarqClass() const { return texts().tarqClass; }
     QKControlCard& setTarqClass(const TsString& t);
-    const TsString& objectName() const { return objectName_; }
+    const TsString& objectName() const { return texts().objectName; }
     QKControlCard& setObjectName(const TsString& t);
-    const TsString& fieldId() const { return fieldId_; }
+    const TsString& fieldId() const { return texts().fieldId; }
     QKControlCard& setFieldId(const TsString& t);
-    const TsString& objectId() const { return objectId_; }
+    const TsString& objectId() const { return texts().objectId; }
     QKControlCard& setObjectId(const TsString& t);
 
     sObjType objType() const { return objType_; }
@@ -124,18 +124,26 @@ public:
 
 private:
     void copyControlsFrom(const QKControlCard& source, bool copyOfInstance);
+    // Appends copies of the list from `first` on; onto an empty list they go in one block.
+    void appendControls(const sControlDef* first);
 
     int controlCount_ = 0;
     sControlDef* firstControl_ = nullptr;
-    TsString description_;
-    TsString statement_;
-    TsString statementType_;
-    TsString aggChildType_;
-    TsString tarqViewQuery_;
-    TsString tarqClass_;
-    TsString objectName_;
-    TsString fieldId_;
-    TsString objectId_;
+    // Operands copied as a whole list live in one allocation; appended ones each in their
+    // own.
+    sControlDef* block_ = nullptr;
+    int blockSize_ = 0;
+    // The nine texts, shared with the card this one was copied from until one changes.
+    struct Texts {
+        TsString description, statement, statementType, aggChildType, tarqViewQuery, tarqClass,
+            objectName, fieldId, objectId;
+    };
+    const Texts& texts() const {
+        static const Texts none;
+        const Texts* t = texts_.get();
+        return t ? *t : none;
+    }
+    QKShared<Texts> texts_;
     int isInstance_ = 0;
     int openEditorOnCopy_ = 0;
     int makeAggregateChildOnCopy_ = 0;

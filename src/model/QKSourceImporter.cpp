@@ -62,25 +62,6 @@ void QKImportPlan::applyTo(TsCnrTree& target, QKBuildTree which) {
     target.holdUpdates(false);
 }
 
-namespace {
-
-// Statement keys come upper-cased from the reader; a card file written in lower case
-// still matches, without making an upper-cased copy of every keyword of every card.
-bool equalsUpper(std::string_view upperKey, std::string_view keyword) {
-    if (upperKey.size() != keyword.size())
-        return false;
-    for (std::size_t i = 0; i < keyword.size(); ++i) {
-        char c = keyword[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != upperKey[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 std::size_t QKImportPlan::applySlice(TsCnrTree& resourceTree, TsCnrTree& viewTree, std::size_t from,
                                      std::chrono::steady_clock::duration budget) {
     const auto start = std::chrono::steady_clock::now();
@@ -127,14 +108,17 @@ void applyImportPlan(QKSourceSite& site, QKImportPlan& plan,
 
 void fillInstance(QKControlCard& instance, const sStatement& statement) {
     for (sControlDef* c = instance.firstControl(); c; c = c->next) {
-        const bool isType = equalsUpper(mainTypeOperand, c->operand.view());
+        // Statement keys come upper-cased from the reader; a card file written in lower
+        // case still matches through the keyword its description upper-cased once.
+        const std::string_view upper = c->upperOperand().view();
+        const bool isType = upper == mainTypeOperand;
         const sKeyValue* taken = nullptr;
         bool checked = false;
         for (const sKeyValue* kv = statement.first; kv; kv = kv->next) {
             if (isType && kv->key == "TYPE")
                 taken = kv, checked = false;
-            if (equalsUpper(kv->key, c->operand.view()))
-                taken = kv, checked = c->kind == kindCheckbox;
+            if (kv->key == upper)
+                taken = kv, checked = c->kind() == kindCheckbox;
         }
         if (checked)
             c->value = TsString("Y");
@@ -161,7 +145,7 @@ long keepValuesWritable(QKControlCard& instance, std::string_view separator,
                         TsString* firstKeyword) {
     long changed = 0;
     for (sControlDef* c = instance.firstControl(); c; c = c->next) {
-        if (c->kind == kindCheckbox || operandValueCarried(c->value.view(), separator))
+        if (c->kind() == kindCheckbox || operandValueCarried(c->value.view(), separator))
             continue;
         if (c->value == "\"\"") {
             c->value = TsString(); // what the writer means by it
@@ -169,7 +153,7 @@ long keepValuesWritable(QKControlCard& instance, std::string_view separator,
         }
         c->value = TsString(carriedOperandValue(c->value.view(), separator));
         if (changed++ == 0 && firstKeyword)
-            *firstKeyword = c->operand;
+            *firstKeyword = c->operand();
     }
     return changed;
 }
@@ -197,8 +181,7 @@ namespace {
 
 bool takesTypeOperand(const QKControlCard& card) {
     for (const sControlDef* c = card.firstControl(); c; c = c->next)
-        if (equalsUpper("TYPE", c->operand.view()) ||
-            equalsUpper(mainTypeOperand, c->operand.view()))
+        if (c->upperOperand() == "TYPE" || c->upperOperand() == mainTypeOperand)
             return true;
     return false;
 }

@@ -11,7 +11,7 @@ namespace {
 
 void appendOperands(QKStatementTextBuilder& builder, const QKControlCard& card) {
     for (const sControlDef* c = card.firstControl(); c; c = c->next)
-        builder.add(c->operand.view(), c->value.view(), c->kind == kindCheckbox);
+        builder.add(c->operand().view(), c->value.view(), c->kind() == kindCheckbox);
 }
 
 } // namespace
@@ -40,7 +40,7 @@ std::size_t sizeBound(const TsCnrTree& tree, QKStatementTextBuilder& builder,
             builder.restart(card->statement().view());
             n += lineEnd.size();
             for (const sControlDef* d = card->firstControl(); d; d = d->next)
-                n += builder.sizeBound(d->operand.view(), d->value.view());
+                n += builder.sizeBound(d->operand().view(), d->value.view());
         }
     }
     return n;

@@ -77,10 +77,10 @@ void fillEditor(std::initializer_list<std::pair<const char*, const char*>> value
     for (auto [keyword, value] : values) {
         std::size_t i = 0;
         sControlDef* d = e->card()->firstControl();
-        while (d && d->operand != keyword)
+        while (d && d->operand() != keyword)
             d = d->next, ++i;
         ASSERT_NE(d, nullptr) << keyword;
-        if (d->kind == kindCheckbox)
+        if (d->kind() == kindCheckbox)
             static_cast<TsCheckBox*>(e->inputControl(i))->select(TsString(value) == "Y");
         else
             e->inputControl(i)->setText(value);

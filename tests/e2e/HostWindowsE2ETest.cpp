@@ -33,9 +33,9 @@ namespace {
 
 sControlDef operand(const char* keyword) {
     sControlDef c;
-    c.label = keyword;
-    c.operand = keyword;
-    c.kind = kindText;
+    c.setLabel(keyword);
+    c.setOperand(keyword);
+    c.setKind(kindText);
     return c;
 }
 

@@ -19,11 +19,11 @@ namespace {
 sControlDef operand(const char* label, const char* keyword, unsigned char kind, const char* value,
                     const char* choices = "") {
     sControlDef d;
-    d.label = label;
-    d.operand = keyword;
-    d.kind = kind;
+    d.setLabel(label);
+    d.setOperand(keyword);
+    d.setKind(kind);
     d.value = value;
-    d.choices = choices;
+    d.setChoices(choices);
     return d;
 }
 

@@ -34,8 +34,8 @@ QKControlCard* card(const char* description, unsigned char type, const char* agg
 
 QKControlCard* withName(QKControlCard* c, const char* name) {
     sControlDef d;
-    d.label = "Name";
-    d.operand = mainCardOperand;
+    d.setLabel("Name");
+    d.setOperand(mainCardOperand);
     d.value = name;
     c->appendControl(d);
     return c;

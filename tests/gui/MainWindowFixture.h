@@ -34,7 +34,7 @@ protected:
             new QKControlCard(name, "IP_ROUTER", "", "", "", "", "", "", 1, sObjType{type, 0});
         c->setIconText(name);
         sControlDef key;
-        key.label = key.operand = mainCardOperand;
+        key.setLabel(mainCardOperand).setOperand(mainCardOperand);
         key.value = name;
         c->appendControl(key);
         return c;

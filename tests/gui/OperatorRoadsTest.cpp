@@ -148,8 +148,8 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
     QKCardEditorWindow::install();
     QKControlCard* c = card("R1");
     sControlDef desc;
-    desc.label = desc.operand = "DESC";
-    desc.helpId = 2103;
+    desc.setLabel("DESC").setOperand("DESC");
+    desc.setHelpId(2103);
     c->appendControl(desc);
     c->setInstance();
     window->resourceBuildTree()->addObject(c);

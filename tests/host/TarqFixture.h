@@ -46,8 +46,8 @@ public:
 
 inline sControlDef tarqOperand(const char* keyword) {
     sControlDef c;
-    c.label = keyword;
-    c.operand = keyword;
+    c.setLabel(keyword);
+    c.setOperand(keyword);
     return c;
 }
 

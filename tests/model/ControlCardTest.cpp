@@ -12,10 +12,10 @@ namespace {
 
 sControlDef operand(const char* keyword, const char* value, const char* label = "Label") {
     sControlDef d;
-    d.label = label;
-    d.operand = keyword;
+    d.setLabel(label);
+    d.setOperand(keyword);
     d.value = value;
-    d.choices = value;
+    d.setChoices(value);
     return d;
 }
 
@@ -179,6 +179,30 @@ TEST(ControlCard, SetControlValueChangesTheFirstMatchOnly) {
     EXPECT_EQ(c->controlCount(), 2);
 }
 
+// Copies share what their template says of an operand; a change to either side must not
+// reach the other, and a copied list that grows afterwards must still free cleanly.
+TEST(ControlCard, CopiedOperandsChangeApartFromTheirTemplate) {
+    auto t = card("NODE", objResource);
+    t->appendControl(operand("name", "N", "Name"));
+    t->appendControl(operand("CREATE", "Yes", "Create"));
+    auto a = copyOf(*t);
+    auto b = copyOf(*t);
+    a->firstControl()->setLabel("Changed").setOperand("other");
+    t->firstControl()->next->setChoices("Yes|No").setKind(kindSpin);
+    a->appendControl(operand("EXTRA", "e"));
+
+    EXPECT_EQ(t->firstControl()->label(), "Name");
+    EXPECT_EQ(t->firstControl()->upperOperand(), "NAME");
+    EXPECT_EQ(a->firstControl()->upperOperand(), "OTHER");
+    EXPECT_EQ(b->firstControl()->label(), "Name");
+    EXPECT_EQ(b->firstControl()->next->choices(), "Yes");
+    EXPECT_EQ(b->firstControl()->next->kind(), kindText);
+    EXPECT_EQ(a->controlCount(), 3);
+    EXPECT_EQ(a->findControl("EXTRA")->value, "e");
+    a->clearControls();
+    EXPECT_EQ(a->controlCount(), 0);
+    EXPECT_EQ(b->findControl("name")->value, "N");
+}
 TEST(ControlCard, OpenActionByFirstRuleThatApplies) {
     using A = QKControlCard::OpenAction;
     struct Case {

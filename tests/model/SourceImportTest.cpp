@@ -13,10 +13,10 @@ namespace {
 
 sControlDef operand(const char* keyword, unsigned char kind = kindText, const char* value = "") {
     sControlDef c;
-    c.label = keyword;
-    c.operand = keyword;
-    c.kind = kind;
-    c.choices = "x";
+    c.setLabel(keyword);
+    c.setOperand(keyword);
+    c.setKind(kind);
+    c.setChoices("x");
     c.value = value;
     return c;
 }

@@ -20,10 +20,10 @@ namespace {
 
 sControlDef operand(const char* keyword, unsigned char kind, const char* choices = "") {
     sControlDef c;
-    c.label = keyword;
-    c.operand = keyword;
-    c.kind = kind;
-    c.choices = choices;
+    c.setLabel(keyword);
+    c.setOperand(keyword);
+    c.setKind(kind);
+    c.setChoices(choices);
     return c;
 }
 
@@ -72,7 +72,7 @@ std::vector<Operands> contents(const TsCnrTree& tree) {
         Operands ops;
         for (const sControlDef* d = static_cast<QKControlCard*>(c.current())->firstControl(); d;
              d = d->next)
-            ops.emplace_back(d->operand.str(), d->value.str());
+            ops.emplace_back(d->operand().str(), d->value.str());
         out.push_back(std::move(ops));
     }
     return out;
@@ -110,7 +110,7 @@ bool editCard(QKControlCard& card, const std::vector<std::string>& typed,
     for (sControlDef* d = card.firstControl(); d; d = d->next, ++i) {
         const TsString text = i < typed.size() ? TsString(typed[i]) : TsString();
         const sOperandAcceptance a =
-            acceptOperandValue(d->kind, d->operand, d->value, text, !text.isEmpty(), separator);
+            acceptOperandValue(d->kind(), d->operand(), d->value, text, !text.isEmpty(), separator);
         if (!a.accepted)
             return false;
         d->value = a.value;

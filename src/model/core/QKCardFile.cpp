@@ -167,21 +167,21 @@ private:
             break;
         case Header::control:
             operand_.emplace();
-            operand_->label = value;
+            operand_->setLabel(value);
             break;
         case Header::type:
-            operand_->kind = kindOf(value);
+            operand_->setKind(kindOf(value));
             break;
         case Header::card:
-            operand_->operand = value;
+            operand_->setOperand(value);
             break;
         case Header::help:
-            operand_->helpId = helpIdOf(value);
+            operand_->setHelpId(helpIdOf(value));
             break;
         case Header::choice:
-            operand_->choices = value;
-            operand_->value = defaultValueOf(operand_->kind, value);
-            if (!operand_->label.isEmpty() && !operand_->choices.isEmpty())
+            operand_->setChoices(value);
+            operand_->value = defaultValueOf(operand_->kind(), value);
+            if (!operand_->label().isEmpty() && !operand_->choices().isEmpty())
                 card_->operands.push_back(*operand_);
             operand_.reset();
             break;

@@ -5,12 +5,13 @@
 // (QKControlCard) keeps its operands as a linked list of sControlDef in card-file order:
 //
 //   for (sControlDef* c = card->firstControl(); c; c = c->next)
-//       if (c->operand == "CREATE") ...
+//       if (c->operand() == "CREATE") ...
 //
 // Object types are two bytes. A setter given the byte value 1 leaves that byte as it is,
 // which is why 1 is never a type of its own.
 #pragma once
 
+#include "model/core/QKShared.h"
 #include "tessel/core/TsString.h"
 
 #include <cstdint>
@@ -68,26 +69,76 @@ enum QKCardIcon : unsigned long {
 constexpr std::uint32_t helpPanelTemplate = 100;
 constexpr std::uint32_t helpPanelTarqClass = 113;
 
-// One operand of a card.
-struct sControlDef {
-    TsString label;   // shown before the input control in the card editor
-    TsString operand; // keyword written into the statement
-    unsigned char kind = kindText;
-    TsString choices; // '|'-separated for Spin; the default value for Text and TextRO
-    TsString value;   // current value; "Y" or empty for a Checkbox
+// What an operand is, as its template defines it. Every copy of the operand shares it, so
+// that a built card carries little more than its values; the keyword is upper-cased once
+// here instead of at each match against source keys.
+struct sOperandDesc {
+    TsString label;
+    TsString operand;
+    TsString upperOperand; // operand with a-z upper-cased
+    TsString choices;
     std::int32_t helpId = 0;
+    unsigned char kind = kindText;
+};
+
+// One operand of a card: its value and its place in the card's list, over the shared
+// description. A setter of a described field gives this record a description of its own
+// when others share it, so a change never reaches another card.
+struct sControlDef {
+    const TsString& label() const { return desc().label; }
+    // Keyword written into the statement.
+    const TsString& operand() const { return desc().operand; }
+    const TsString& upperOperand() const { return desc().upperOperand; }
+    unsigned char kind() const { return desc().kind; }
+    // '|'-separated for Spin; the default value for Text and TextRO.
+    const TsString& choices() const { return desc().choices; }
+    std::int32_t helpId() const { return desc().helpId; }
+
+    sControlDef& setLabel(const TsString& t) {
+        desc_.own().label = t;
+        return *this;
+    }
+    sControlDef& setOperand(const TsString& t) {
+        sOperandDesc& d = desc_.own();
+        d.operand = t;
+        d.upperOperand = t;
+        for (char& c : d.upperOperand.str())
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return *this;
+    }
+    sControlDef& setKind(unsigned char k) {
+        desc_.own().kind = k;
+        return *this;
+    }
+    sControlDef& setChoices(const TsString& t) {
+        desc_.own().choices = t;
+        return *this;
+    }
+    sControlDef& setHelpId(std::int32_t id) {
+        desc_.own().helpId = id;
+        return *this;
+    }
+
+    TsString value;                // current value; "Y" or empty for a Checkbox
     void* editorControl = nullptr; // the card editor's input control while an editor is open
     sControlDef* next = nullptr;
 
-    // A detached copy of the operand's data: no editor control, no next.
+    // A detached copy of the operand: the same description and value, no editor control,
+    // no next.
     sControlDef copyData() const {
-        sControlDef c;
-        c.label = label;
-        c.operand = operand;
-        c.kind = kind;
-        c.choices = choices;
-        c.value = value;
-        c.helpId = helpId;
+        sControlDef c(*this);
+        c.editorControl = nullptr;
+        c.next = nullptr;
         return c;
     }
+
+private:
+    const sOperandDesc& desc() const {
+        static const sOperandDesc none;
+        const sOperandDesc* d = desc_.get();
+        return d ? *d : none;
+    }
+
+    QKShared<sOperandDesc> desc_;
 };

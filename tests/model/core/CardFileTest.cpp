@@ -16,8 +16,8 @@ std::string summary(const sCardFile& f) {
         out << c.description << "|" << c.statements << "|" << c.statementTypes << "|"
             << int(c.objectType) << "|" << c.iconId << "|" << c.helpPanelId;
         for (const sControlDef& d : c.operands)
-            out << " " << d.label << ":" << d.operand << ":" << int(d.kind) << ":" << d.choices
-                << "=" << d.value << ":" << d.helpId;
+            out << " " << d.label() << ":" << d.operand() << ":" << int(d.kind()) << ":"
+                << d.choices() << "=" << d.value << ":" << d.helpId();
         out << "\n";
     }
     for (const sCardFileIssue& i : f.issues)
@@ -111,9 +111,9 @@ TEST(CardFile, ExampleFileDeclaresEveryKindOfTemplate) {
         classWithChildType |= c.objectType == objTarqClass && !c.aggChildType.isEmpty();
         classWithout |= c.objectType == objTarqClass && c.aggChildType.isEmpty();
         for (const sControlDef& d : c.operands) {
-            kinds.insert(d.kind);
-            emptySpinDefault |= d.kind == kindSpin && d.value.isEmpty();
-            EXPECT_NE(d.helpId, 0) << c.description << " " << d.label;
+            kinds.insert(d.kind());
+            emptySpinDefault |= d.kind() == kindSpin && d.value.isEmpty();
+            EXPECT_NE(d.helpId(), 0) << c.description << " " << d.label();
         }
     }
     EXPECT_EQ(types, (std::set<int>{3, 4, 5, 6, 7, 9}));
