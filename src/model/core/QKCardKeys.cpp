@@ -1,6 +1,8 @@
 #include "model/core/QKCardKeys.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 void copyKeyField(char* field, std::size_t size, std::string_view text) {
@@ -35,19 +37,73 @@ sObjectKey makeObjectKey(std::string_view tarqClass, std::string_view keyword,
 
 namespace {
 
+// Key fields are read eight bytes at a time: a card lookup runs for every statement of a
+// source, and most keywords and types end within their first word or two.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t lowBits = 0x0101010101010101ull;
+constexpr std::uint64_t highBits = 0x8080808080808080ull;
+
+std::uint64_t wordAt(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// The high bit of the word's first zero byte is set (bits above it may be too).
+std::uint64_t zeroBytes(std::uint64_t x) {
+    return (x - lowBits) & ~x & highBits;
+}
+
+// The word's bytes in front of its first zero byte, the rest cleared.
+std::uint64_t beforeTerminator(std::uint64_t x) {
+    const std::uint64_t zero = zeroBytes(x);
+    if (!zero)
+        return x;
+    const int bits = std::countr_zero(zero) - 7;
+    return bits == 0 ? 0 : x & ((std::uint64_t(1) << bits) - 1);
+}
+
+constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
+
 // Sums the bytes up to the terminator or the end of the field, whichever comes first,
 // so that a key that was not made by makeXKey cannot make the hash read past its field.
-std::uint32_t byteSum(const char* field, std::size_t size) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < size && field[i]; ++i)
+template <std::size_t N> std::uint32_t byteSum(const char (&field)[N]) {
+    static_assert(N / 8 * 2 * 255 < 0x10000, "a 16-bit lane must not overflow");
+    std::uint64_t lanes = 0; // four 16-bit sums
+    std::size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        std::uint64_t x = wordAt(field + i);
+        const bool ended = zeroBytes(x) != 0;
+        if (ended)
+            x = beforeTerminator(x);
+        lanes += (x & evenBytes) + ((x >> 8) & evenBytes);
+        if (ended)
+            return std::uint32_t((lanes * 0x0001000100010001ull) >> 48);
+    }
+    std::uint32_t sum = std::uint32_t((lanes * 0x0001000100010001ull) >> 48);
+    for (; i < N && field[i]; ++i)
         sum += static_cast<unsigned char>(field[i]);
     return sum;
 }
 
-// Key fields are zero-filled behind their text (makeStatementKey, makeObjectKey), so two
-// fields hold the same text exactly when all their bytes are equal.
+// Whether two fields hold the same text (up to their terminators, or their whole size).
 template <std::size_t N> bool same(const char (&a)[N], const char (&b)[N]) {
-    return std::memcmp(a, b, N) == 0;
+    std::size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        const std::uint64_t x = wordAt(a + i);
+        const std::uint64_t y = wordAt(b + i);
+        if (x != y) // equal only when both texts end here alike, whatever lies behind
+            return zeroBytes(x) && beforeTerminator(x) == beforeTerminator(y);
+        if (zeroBytes(x))
+            return true;
+    }
+    for (; i < N; ++i) {
+        if (a[i] != b[i])
+            return false;
+        if (!a[i])
+            return true;
+    }
+    return true;
 }
 
 constexpr char dontCareField[sizeof "<DONT_CARE>"] = "<DONT_CARE>";
@@ -61,30 +117,28 @@ template <std::size_t N> bool isDontCare(const char (&f)[N]) {
 
 std::uint32_t hashStatementKey(std::uint32_t, const void* key) {
     auto* k = static_cast<const sStatementKey*>(key);
-    return (byteSum(k->keyword, sizeof k->keyword) + byteSum(k->type, sizeof k->type)) % 100;
+    return (byteSum(k->keyword) + byteSum(k->type)) % 100;
 }
 
 std::uint32_t hashObjectKey(std::uint32_t, const void* key) {
     auto* k = static_cast<const sObjectKey*>(key);
-    return (byteSum(k->tarqClass, sizeof k->tarqClass) + byteSum(k->keyword, sizeof k->keyword)) %
-           100;
+    return (byteSum(k->tarqClass) + byteSum(k->keyword)) % 100;
 }
 
 std::uint32_t hashTarqClassKey(std::uint32_t, const void* key) {
     auto* k = static_cast<const sObjectKey*>(key);
-    return byteSum(k->tarqClass, sizeof k->tarqClass) % 100;
+    return byteSum(k->tarqClass) % 100;
 }
 
 std::int32_t compareStatementKeys(const void* stored, const void* key) {
     auto* a = static_cast<const sStatementKey*>(stored);
     auto* b = static_cast<const sStatementKey*>(key);
-    // keyword and type lie side by side: one comparison covers both.
+    // keyword and type lie side by side: one comparison covers both. Key fields are
+    // zero-filled behind their text (makeStatementKey), so equal texts mean equal bytes.
     static_assert(offsetof(sStatementKey, type) == sizeof a->keyword);
-    // Most keys of a chain differ in their first bytes: look at eight of them first.
-    std::uint64_t x, y;
-    std::memcpy(&x, a->keyword, sizeof x);
-    std::memcpy(&y, b->keyword, sizeof y);
-    if (x != y)
+    // Most keys of a chain differ in the first bytes of their keyword or, for the types of
+    // one statement, of their type: look at eight of each first.
+    if (wordAt(a->keyword) != wordAt(b->keyword) || wordAt(a->type) != wordAt(b->type))
         return 1;
     return std::memcmp(a->keyword, b->keyword, sizeof a->keyword + sizeof a->type) == 0 ? 0 : 1;
 }

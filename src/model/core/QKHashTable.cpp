@@ -29,7 +29,9 @@ bool duplicatesAllowed(const sHashTable* t) {
 }
 
 std::uint32_t bucketOf(const sHashTable* t, const void* element) {
-    return t->hash(t->bucketCount, element) % t->bucketCount;
+    // Hash functions mostly reduce by the bucket count already: spare the division then.
+    const std::uint32_t h = t->hash(t->bucketCount, element);
+    return h < t->bucketCount ? h : h % t->bucketCount;
 }
 
 const void* elementOf(const sHashNode* node) {
