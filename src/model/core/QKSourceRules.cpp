@@ -73,25 +73,29 @@ bool operandValueCarried(std::string_view value, std::string_view separator) {
     // The writer leaves this one out, as it does an empty value.
     if (value == "\"\"")
         return false;
-    if (value.find_first_of("\r\n") != std::string_view::npos)
-        return false;
     if (TsString::isSpace(value.front()) || TsString::isSpace(value.back()))
         return false;
     // Followed by the comma that joins the next operand, the value would end in the
     // concatenation marker and swallow what follows.
-    std::string doubled(separator.empty() ? kDefaultSeparator : separator);
-    doubled += doubled;
-    if (endsWith(value, doubled))
+    if (separator.empty())
+        separator = kDefaultSeparator;
+    if (endsWith(value, separator) &&
+        endsWith(value.substr(0, value.size() - separator.size()), separator))
         return false;
-    // Past its closing delimiter (or anywhere, without one) a comma ends the value.
-    std::size_t from = 0;
-    if (const char close = closingDelimiter(value.front())) {
-        const std::size_t end = value.find(close, 1);
-        if (end == std::string_view::npos)
-            return false; // would close on a later operand's delimiter
-        from = end + 1;
+    // No line end anywhere; past its closing delimiter (or anywhere, without one) a comma
+    // ends the value. One pass: every value of a source being written comes through here.
+    const char close = closingDelimiter(value.front());
+    bool closed = close == 0;
+    for (std::size_t i = closed ? 0 : 1; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' || c == '\n')
+            return false;
+        if (!closed)
+            closed = c == close;
+        else if (c == ',')
+            return false;
     }
-    return value.find(',', from) == std::string_view::npos;
+    return closed; // unclosed, it would close on a later operand's delimiter
 }
 
 std::string carriedOperandValue(std::string_view value, std::string_view separator) {
