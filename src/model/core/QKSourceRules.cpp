@@ -2,6 +2,8 @@
 
 #include "model/core/QKSourceReader.h"
 
+#include <cstring>
+
 namespace {
 
 bool endsWith(std::string_view s, std::string_view tail) {
@@ -83,19 +85,21 @@ bool operandValueCarried(std::string_view value, std::string_view separator) {
         endsWith(value.substr(0, value.size() - separator.size()), separator))
         return false;
     // No line end anywhere; past its closing delimiter (or anywhere, without one) a comma
-    // ends the value. One pass: every value of a source being written comes through here.
-    const char close = closingDelimiter(value.front());
-    bool closed = close == 0;
-    for (std::size_t i = closed ? 0 : 1; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '\r' || c == '\n')
-            return false;
-        if (!closed)
-            closed = c == close;
-        else if (c == ',')
-            return false;
+    // ends the value. Every value of a source being written comes through here: the
+    // searches are memchr's.
+    auto has = [&](char c, std::size_t from) {
+        return from < value.size() && std::memchr(value.data() + from, c, value.size() - from);
+    };
+    if (has('\n', 0) || has('\r', 0))
+        return false;
+    std::size_t from = 0;
+    if (const char close = closingDelimiter(value.front())) {
+        const void* end = std::memchr(value.data() + 1, close, value.size() - 1);
+        if (!end)
+            return false; // would close on a later operand's delimiter
+        from = std::size_t(static_cast<const char*>(end) - value.data()) + 1;
     }
-    return closed; // unclosed, it would close on a later operand's delimiter
+    return !has(',', from);
 }
 
 std::string carriedOperandValue(std::string_view value, std::string_view separator) {

@@ -7,7 +7,9 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 std::string_view lineEndForMode(int mode) {
@@ -38,6 +40,19 @@ bool operandLeftOut(std::string_view operandKeyword, std::string_view value, boo
 }
 
 std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
+    // Plain ASCII, the usual case, is one byte a character: the piece ends a fixed length
+    // on, found without a look at each character.
+    const std::size_t window =
+        std::min(rendered.size() - std::min(from, rendered.size()), kSourcePieceLength);
+    bool ascii = true;
+    for (std::size_t i = 0; i < window && ascii; i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, rendered.data() + from + i, std::min<std::size_t>(8, window - i));
+        ascii = (x & 0x8080808080808080ull) == 0;
+    }
+    if (ascii && (from + window == rendered.size() ||
+                  (static_cast<unsigned char>(rendered[from + window]) & 0xC0) != 0x80))
+        return from + window;
     std::size_t at = from;
     for (std::size_t characters = 0; at < rendered.size() && characters < kSourcePieceLength;
          ++characters) {
