@@ -378,8 +378,11 @@ void BM_TreeControlFill(benchmark::State& state) {
         state.SetIterationTime(seconds(t0, t1));
         sample(state, "tree_control_fill_vs_QTreeWidget_warm", seconds(t0, t1), seconds(t1, t2));
 
+        // Emptied at once and freed in slices afterwards: all of it counts.
         auto t3 = Clock::now();
         w.cnr.deleteAllObjects();
+        while (w.cnr.isFreeing())
+            TsApplication::processEvents();
         auto t4 = Clock::now();
         bare.clear();
         auto t5 = Clock::now();
@@ -470,18 +473,30 @@ void coldOpen() {
     });
     TsApplication::waitUntil([&] { return done.load(); }, 600000);
     const double openSeconds = double(wall.nsecsElapsed()) / 1e9;
-    tick.stop();
     const long after = maxRssKb();
     std::printf("cold open_peak_memory_vs_file_size %.3f\n", double(after - before) * 1024 / size);
     std::printf("cold open_longest_gui_block_ms %.3f\n", longest);
     std::printf("cold open_longest_gui_block_cpu_ms %.3f\n", longestCpu);
     std::printf("cold open_seconds_wall %.3f\n", openSeconds);
-    // Emptying the trees, as a new open does, on the GUI thread.
+    // Emptying the trees, as a new open does, on the GUI thread: the step that empties
+    // them and the freeing that follows, while the timer goes on noting the longest gap.
+    TsApplication::processEvents();
+    longest = longestCpu = 0;
     QElapsedTimer e;
     e.start();
+    const Clock::time_point emptyCpu = Clock::now();
     site.resources.cnr.deleteAllObjects();
     site.views.cnr.deleteAllObjects();
-    std::printf("cold empty_trees_gui_block_ms %.3f\n", double(e.nsecsElapsed()) / 1e6);
+    const double step = double(e.nsecsElapsed()) / 1e6;
+    const double stepCpu = seconds(emptyCpu, Clock::now()) * 1e3;
+    TsApplication::waitUntil(
+        [&] { return !site.resources.cnr.isFreeing() && !site.views.cnr.isFreeing(); }, 600000);
+    tick.stop();
+    std::printf("cold empty_trees_step_ms %.3f\n", step);
+    std::printf("cold empty_trees_step_cpu_ms %.3f\n", stepCpu);
+    std::printf("cold empty_trees_longest_gui_block_ms %.3f\n", std::max(step, longest));
+    std::printf("cold empty_trees_longest_gui_block_cpu_ms %.3f\n", std::max(stepCpu, longestCpu));
+    std::printf("cold empty_trees_seconds_wall %.3f\n", double(e.nsecsElapsed()) / 1e9);
     std::remove(path.c_str());
 }
 

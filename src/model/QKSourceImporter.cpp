@@ -5,7 +5,7 @@
 #include "model/core/QKSourceRules.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsStringTable.h"
-#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsApplication.h"
 
 #include <utility>
 
@@ -95,14 +95,16 @@ void applyImportPlan(QKSourceSite& site, QKImportPlan& plan,
         return;
     site.lockBuiltTrees(true);
     std::size_t done = 0;
-    while (done < total) {
-        tsOnGui([&] {
+    TsApplication::runInSlices(
+        [&] {
             done = plan.applySlice(site.resourceBuildTree(), site.viewBuildTree(), done,
-                                   std::chrono::milliseconds(30));
+                                   std::chrono::milliseconds(25));
+            return done < total;
+        },
+        [&] {
+            if (progress)
+                progress(done, total);
         });
-        if (progress)
-            progress(done, total);
-    }
     site.lockBuiltTrees(false);
 }
 

@@ -143,8 +143,9 @@ public:
     virtual void lockBuiltTrees(bool locked) { (void)locked; }
 };
 
-// Hands a plan's cards to the site's built trees in slices of at most about 30 ms of the
-// GUI thread each, with the trees locked from the operator meanwhile; progress (when
+// Hands a plan's cards to the site's built trees in slices of at most about 25 ms of the
+// GUI thread each, the GUI thread going round its loop between two, with the trees
+// locked from the operator meanwhile; progress (when
 // given) runs on the calling thread after each slice with the cards placed so far and
 // their number. From the GUI thread itself the slices run back to back.
 void applyImportPlan(

@@ -184,6 +184,36 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
     helpWindow->hide();
 }
 
+// File New on large trees empties them at once and frees what they held afterwards, while
+// the operator goes on: keys in the emptied tree reach nothing of it, and new cards go in.
+TEST_F(OperatorRoads, NewEmptiesLargeTreesAtOnceAndFreesThemAfter) {
+    TsCnrCtl* tree = window->resourceBuildTree();
+    auto* r = tree->addObject(card("R1"));
+    std::vector<TsCnrPlacement> batch;
+    for (int i = 0; i < 5000; ++i)
+        batch.push_back({card("C"), r});
+    tree->addObjects(std::move(batch));
+    tree->expand(r);
+    window->viewBuildTree()->addObject(card("V1", objView));
+    sourceModified = 1;
+    TsMessageBox::scriptAnswers({TsMessageBox::no}); // drop the changes
+    ASSERT_TRUE(window->menuBar()->selectItem(4112));
+    EXPECT_EQ(builtCount(), 0u);
+    EXPECT_TRUE(tree->isFreeing());
+
+    for (const char* key : {"Down", "Return", "End", "Del", "Return"}) {
+        ASSERT_TRUE(tsActivate(*window));
+        tree->setFocus();
+        ASSERT_TRUE(tsPressKey(key)) << key;
+    }
+    EXPECT_TRUE(QKCardEditorWindow::openEditors().empty());
+    EXPECT_EQ(builtCount(), 0u);
+    fillBuiltTrees();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return !tree->isFreeing(); }));
+    EXPECT_EQ(builtCount(), 4u);
+    EXPECT_EQ(tree->visibleTexts(), (std::vector<TsString>{"R1"}));
+}
+
 // The split that the operator dragged is what is kept, also when its pane is hidden at
 // the end (TARQView shown).
 TEST_F(OperatorRoads, DraggedSplitIsKeptWhileItsPaneIsHidden) {

@@ -146,48 +146,65 @@ void TsCnrTree::remove(TsCnrObj* obj) {
     setTree(obj, nullptr);
 }
 
-namespace {
-// Deletes obj and everything below it, without recursion, each object already out of
-// every tree.
-void deleteSubtree(TsCnrObj* obj) {
-    std::vector<TsCnrObj*> pending{obj};
-    while (!pending.empty()) {
-        TsCnrObj* o = pending.back();
-        pending.pop_back();
-        for (TsCnrObj* c : o->children())
-            pending.push_back(c);
-        delete o;
-    }
-}
-} // namespace
-
 void TsCnrTree::deleteObject(TsCnrObj* obj) {
     if (!contains(obj))
         return;
     remove(obj);
-    deleteSubtree(obj);
+    TsCnrDisposal disposal;
+    disposal.add({obj});
 }
 
 void TsCnrTree::deleteAll() {
-    // The view lets go of its items first, so that no item points at a freed object.
+    TsCnrDisposal disposal;
+    disposal.add(takeAll());
+}
+
+std::vector<TsCnrObj*> TsCnrTree::takeAll() {
     std::vector<TsCnrObj*> roots = std::move(roots_);
     roots_.clear();
     count_ = 0;
     cursored_ = nullptr;
-    if (observer_ && !hold_)
-        observer_->treeReset();
-    for (TsCnrObj* r : roots) {
-        std::vector<TsCnrObj*> pending{r};
-        while (!pending.empty()) {
-            TsCnrObj* o = pending.back();
-            pending.pop_back();
-            o->tree_ = nullptr;
-            o->parent_ = nullptr;
-            for (TsCnrObj* c : o->children_)
-                pending.push_back(c);
+    std::vector<TsCnrObj*> pending(roots);
+    while (!pending.empty()) {
+        TsCnrObj* o = pending.back();
+        pending.pop_back();
+        o->tree_ = nullptr;
+        o->parent_ = nullptr;
+        o->viewItem_ = nullptr;
+        if (o->watched_) {
+            // As good as gone: whoever kept a reference must not act on it any more.
+            TsCnrObjRef::forget(o);
+            o->watched_ = false;
         }
-        deleteSubtree(r);
+        pending.insert(pending.end(), o->children_.begin(), o->children_.end());
     }
+    // The view lets go of its items before anything is freed, so that none points at a
+    // freed object.
+    if (observer_ && !hold_)
+        observer_->treeEmptied();
+    return roots;
+}
+
+TsCnrDisposal::~TsCnrDisposal() {
+    while (deleteSome(pending_.size() + 1024)) {
+    }
+}
+
+void TsCnrDisposal::add(std::vector<TsCnrObj*> roots) {
+    if (pending_.empty())
+        pending_ = std::move(roots);
+    else
+        pending_.insert(pending_.end(), roots.begin(), roots.end());
+}
+
+bool TsCnrDisposal::deleteSome(std::size_t count) {
+    for (; count > 0 && !pending_.empty(); --count) {
+        TsCnrObj* o = pending_.back();
+        pending_.pop_back();
+        pending_.insert(pending_.end(), o->children().begin(), o->children().end());
+        delete o;
+    }
+    return !pending_.empty();
 }
 
 void TsCnrTree::move(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {

@@ -94,6 +94,7 @@ public:
 
 private:
     friend class TsCnrObj;
+    friend class TsCnrTree;
     static void forget(TsCnrObj* obj);
     TsCnrObj* obj_ = nullptr;
     unsigned long long serial_ = 0;
@@ -120,6 +121,9 @@ public:
     virtual void objectRemoving(TsCnrObj* obj) = 0; // before it leaves the tree
     virtual void objectChanged(TsCnrObj* obj) = 0;  // text, icon, emphasis, expansion
     virtual void treeReset() = 0;                   // many changes at once
+    // Every object was taken out at once (TsCnrTree::takeAll); the view lets go of what
+    // it shows. The default resets.
+    virtual void treeEmptied() { treeReset(); }
 };
 
 class TsCnrTree {
@@ -143,6 +147,11 @@ public:
     void deleteObject(TsCnrObj* obj);
     // Deletes every object.
     void deleteAll();
+    // Takes every object out at once and hands them, with their children, to the caller
+    // to delete (see TsCnrDisposal), so that the tree is empty at once however long
+    // freeing a large one takes. The objects belong to no tree any more, and references
+    // to them (TsCnrObjRef) answer null from now on.
+    std::vector<TsCnrObj*> takeAll();
     // Moves obj (with its children) under a new parent.
     void move(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);
 
@@ -190,6 +199,24 @@ private:
     TsCnrObj* cursored_ = nullptr;
     TsCnrObserver* observer_ = nullptr;
     int hold_ = 0;
+};
+
+// Deletes objects taken out of a tree, with their children, a few at a time: freeing a
+// large tree need not hold its thread for long. What is left goes with the disposal.
+class TsCnrDisposal {
+public:
+    TsCnrDisposal() = default;
+    ~TsCnrDisposal();
+    TsCnrDisposal(const TsCnrDisposal&) = delete;
+    TsCnrDisposal& operator=(const TsCnrDisposal&) = delete;
+
+    void add(std::vector<TsCnrObj*> roots);
+    // Deletes up to count objects; answers whether any are left.
+    bool deleteSome(std::size_t count);
+    bool isEmpty() const { return pending_.empty(); }
+
+private:
+    std::vector<TsCnrObj*> pending_;
 };
 
 // Walks every object of a tree in pre-order (parents before their children). The tree

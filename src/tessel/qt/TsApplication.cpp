@@ -7,11 +7,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -114,4 +118,52 @@ bool TsApplication::waitUntil(const std::function<bool()>& cond, int timeoutMs) 
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
+}
+
+void TsApplication::runInSlices(const std::function<bool()>& slice,
+                                const std::function<void()>& between) {
+    auto gui = TsThread::gui();
+    if (!gui || gui->isCurrent()) {
+        for (bool more = true; more;) {
+            more = slice();
+            if (between)
+                between();
+        }
+        return;
+    }
+    struct Turn {
+        std::mutex lock;
+        std::condition_variable cv;
+        bool passed = false;
+    };
+    for (;;) {
+        auto turn = std::make_shared<Turn>();
+        const bool more = tsOnGui([&] {
+            if (!slice())
+                return false;
+            // A task sent right after this one would run before anything else that waits
+            // in the loop; a timer fires only once the loop has been round.
+            auto* timer = new QTimer;
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, [timer, turn] {
+                {
+                    std::lock_guard l(turn->lock);
+                    turn->passed = true;
+                }
+                turn->cv.notify_all();
+                timer->deleteLater();
+            });
+            timer->start(0);
+            return true;
+        });
+        if (between)
+            between();
+        if (!more)
+            return;
+        std::unique_lock l(turn->lock);
+        // A program that ends meanwhile never gets round its loop again.
+        while (!turn->cv.wait_for(l, std::chrono::milliseconds(50), [&] { return turn->passed; }))
+            if (gui->ended())
+                return;
+    }
 }

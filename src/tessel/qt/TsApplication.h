@@ -29,4 +29,12 @@ public:
     static void processEvents();
     // Pumps events until cond() answers true or timeoutMs passes; answers cond().
     static bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 30000);
+    // Runs slice on the GUI thread again and again until it answers false, and returns
+    // then; from any thread. Called from another thread, the GUI thread goes once round
+    // its loop between two slices, so the operator's input, painting and timers get their
+    // turn and a long job split into short slices keeps the window responsive; between
+    // (when given) runs on the calling thread after each slice. On the GUI thread the
+    // slices run back to back.
+    static void runInSlices(const std::function<bool()>& slice,
+                            const std::function<void()>& between = {});
 };

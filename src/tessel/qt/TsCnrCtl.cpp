@@ -1,6 +1,7 @@
 #include "tessel/qt/TsCnrCtl.h"
 
 #include "tessel/core/TsResourceLibrary.h"
+#include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -113,6 +115,10 @@ struct TsCnrCtl::View : TsCnrObserver {
     bool titleShown = false;
     bool operatorLocked = false;
     TsCnrLockFilter* lockFilter = nullptr;
+    // What an emptied tree held, objects and items, freed a slice at a time afterwards.
+    TsCnrDisposal doomedObjects;
+    std::vector<QTreeWidgetItem*> doomedItems;
+    QTimer* disposer = nullptr;
 
     static TsCnrObj* objOf(QTreeWidgetItem* it) {
         return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>())
@@ -268,6 +274,61 @@ struct TsCnrCtl::View : TsCnrObserver {
         --syncing;
     }
 
+    void treeEmptied() override {
+        if (!refreshOn)
+            return;
+        ++syncing;
+        // Taken out in one step (deleting them would cost as much as deleting the objects);
+        // freed later with them.
+        const QList<QTreeWidgetItem*> taken = view->invisibleRootItem()->takeChildren();
+        doomedItems.insert(doomedItems.end(), taken.begin(), taken.end());
+        --syncing;
+        scheduleDisposal();
+    }
+
+    bool disposalDone() const { return doomedItems.empty() && doomedObjects.isEmpty(); }
+
+    // Frees what emptied trees held for about budget; answers whether some is left.
+    bool disposeSome(std::chrono::steady_clock::duration budget) {
+        constexpr std::size_t step = 256; // between two looks at the clock
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            for (std::size_t n = 0; n < step && !doomedItems.empty(); ++n) {
+                QTreeWidgetItem* it = doomedItems.back();
+                doomedItems.pop_back();
+                // An item deletes its children with it, however many: they go one by one.
+                if (it->childCount() > 0) {
+                    const QList<QTreeWidgetItem*> kids = it->takeChildren();
+                    doomedItems.insert(doomedItems.end(), kids.begin(), kids.end());
+                }
+                delete it;
+            }
+            doomedObjects.deleteSome(step);
+        } while (!disposalDone() && std::chrono::steady_clock::now() - start < budget);
+        return !disposalDone();
+    }
+
+    void scheduleDisposal() {
+        if (disposalDone())
+            return;
+        if (!disposer) {
+            disposer = new QTimer(view);
+            disposer->setInterval(0);
+            QObject::connect(disposer, &QTimer::timeout, view, [this] {
+                // Well under the 50 ms that the GUI thread may be held.
+                if (!disposeSome(std::chrono::milliseconds(20)))
+                    disposer->stop();
+            });
+        }
+        if (!disposer->isActive())
+            disposer->start();
+    }
+
+    void disposeAll() {
+        while (disposeSome(std::chrono::hours(1))) {
+        }
+    }
+
     void treeReset() override {
         if (!refreshOn)
             return;
@@ -359,6 +420,7 @@ TsCnrCtl::~TsCnrCtl() {
     tsOnGui([&] {
         tree_.setObserver(nullptr);
         tree_.deleteAll();
+        view_->disposeAll();
     });
 }
 
@@ -419,22 +481,26 @@ TsCnrCtl::addObjects(std::vector<TsCnrPlacement> batch,
     using Clock = std::chrono::steady_clock;
     // Well under the 50 ms that the GUI thread may be held, leaving room for the view's
     // own work after each slice.
-    constexpr auto sliceBudget = std::chrono::milliseconds(30);
+    constexpr auto sliceBudget = std::chrono::milliseconds(25);
     constexpr std::size_t step = 512;
     const std::size_t total = batch.size();
     std::size_t done = 0, added = 0;
-    while (done < total) {
-        tsOnGui([&] {
+    if (total == 0)
+        return 0;
+    TsApplication::runInSlices(
+        [&] {
             const auto start = Clock::now();
             do {
                 const std::size_t n = std::min(step, total - done);
                 added += tree_.addBatch(batch.data() + done, n);
                 done += n;
             } while (done < total && Clock::now() - start < sliceBudget);
+            return done < total;
+        },
+        [&] {
+            if (progress)
+                progress(done, total);
         });
-        if (progress)
-            progress(done, total);
-    }
     return added;
 }
 
@@ -478,7 +544,16 @@ void TsCnrCtl::deleteSelectedObjects() {
 }
 
 void TsCnrCtl::deleteAllObjects() {
-    tsOnGui([&] { tree_.deleteAll(); });
+    tsOnGui([&] {
+        // Empty at once; freeing what it held follows in slices that leave the window
+        // responsive.
+        view_->doomedObjects.add(tree_.takeAll());
+        view_->scheduleDisposal();
+    });
+}
+
+bool TsCnrCtl::isFreeing() const {
+    return tsOnGui([&] { return !view_->disposalDone(); });
 }
 
 void TsCnrCtl::expand(TsCnrObj* obj) {

@@ -2,8 +2,8 @@
 //
 // The control owns a TsCnrTree (plain data, see tessel/core/TsCnrObj.h) and shows it in
 // a view that follows every change of the tree. The objects belong to the container:
-// deleteObject, deleteSelectedObjects, deleteAllObjects and the control's destruction
-// delete them; removeObject only takes them out.
+// deleteObject, deleteSelectedObjects, deleteAllObjects (soon after) and the control's
+// destruction delete them; removeObject only takes them out.
 //
 // Threads: every change of the tree happens on the GUI thread. The mutating calls below
 // may be made from any thread; they are carried to the GUI thread as a send, so one
@@ -65,7 +65,12 @@ public:
     void removeObject(TsCnrObj* obj);
     void deleteObject(TsCnrObj* obj);
     void deleteSelectedObjects();
+    // Empties the tree at once; the objects are deleted afterwards on the GUI thread, a
+    // slice at a time (at the latest when the control goes), so emptying a large tree
+    // does not hold the window.
     void deleteAllObjects();
+    // Whether objects of an emptied tree are still being deleted.
+    bool isFreeing() const;
 
     void expand(TsCnrObj* obj);
     void collapse(TsCnrObj* obj);

@@ -189,6 +189,64 @@ TEST_F(CnrCtlTest, BatchesFromAWorkerShowInOrderWithProgress) {
     EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"again"}));
 }
 
+// Emptying is at once; the objects are freed afterwards, a slice at a time, while the
+// operator and the program go on with the empty tree, and at the latest when the control
+// goes.
+TEST_F(CnrCtlTest, EmptiedAtOnceAndFreedAfterwards) {
+    static std::atomic<int> alive{0};
+    struct Counted : Node {
+        explicit Counted(const TsString& t) : Node(t) { ++alive; }
+        ~Counted() override { --alive; }
+    };
+    auto fill = [](TsCnrCtl& c) {
+        auto* big = c.addObject(new Counted("big"));
+        std::vector<TsCnrPlacement> batch;
+        for (int i = 0; i < 20000; ++i)
+            batch.push_back({new Counted(TsString(i)), i % 4 ? big : nullptr});
+        c.addObjects(std::move(batch));
+        c.expand(big);
+        return c.childrenOf(big)[5];
+    };
+    auto* kept = static_cast<Node*>(fill(cnr));
+    TsCnrObjRef ref(kept);
+    cnr.selectOnly(kept);
+    cnr.deleteAllObjects();
+    EXPECT_EQ(cnr.objectCount(), 0u);
+    EXPECT_TRUE(cnr.visibleTexts().empty());
+    EXPECT_EQ(view->topLevelItemCount(), 0);
+    EXPECT_EQ(ref.get(), nullptr) << "as good as gone";
+    EXPECT_TRUE(cnr.selectedObjects().empty());
+    EXPECT_EQ(cnr.cursoredObject(), nullptr);
+    EXPECT_TRUE(cnr.isFreeing());
+    EXPECT_GT(alive.load(), 0);
+
+    // The operator's keys reach nothing of what the tree held; new objects go in as usual.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_End, Qt::Key_Return}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &press);
+    }
+    auto* fresh = static_cast<Node*>(cnr.addObject(new Node("fresh")));
+    view->setCurrentItem(itemOf("fresh"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_EQ(fresh->opened, 1);
+
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return !cnr.isFreeing(); }));
+    EXPECT_EQ(alive.load(), 0);
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"fresh"}));
+    EXPECT_EQ(cnr.objectCount(), 1u);
+
+    {
+        TsFrameWindow f{610, nullptr, nullptr, TsFrameWindow::dialogStyle};
+        TsCnrCtl other{611, &f};
+        f.setClient(&other);
+        fill(other);
+        other.deleteAllObjects();
+        EXPECT_TRUE(other.isFreeing());
+    }
+    EXPECT_EQ(alive.load(), 0) << "freed when the control went";
+}
+
 TEST_F(CnrCtlTest, OperatorLockedOutOfTheTreeWhileTheProgramGoesOn) {
     auto* r = static_cast<Node*>(cnr.addObject(new Node("r")));
     view->setCurrentItem(itemOf("r"));

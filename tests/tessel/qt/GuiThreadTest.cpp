@@ -1,11 +1,13 @@
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,39 @@ TEST_F(GuiThread, WorkerAndGuiSendingToEachOtherDoNotDeadlock) {
     ASSERT_TRUE(TsApplication::waitUntil([&] { return workerDone.load(); }));
     EXPECT_EQ(ranOnGui.load(), rounds);
     EXPECT_EQ(ranOnWorker.load(), rounds);
+}
+
+// A long job from a worker, sent in slices, leaves the GUI thread's loop its turn between
+// two: a timer of the GUI thread fires between every two slices.
+TEST_F(GuiThread, SlicesFromAWorkerLetTheGuiLoopRunBetweenThem) {
+    std::atomic<int> ticks{0};
+    TsTimer timer;
+    timer.start(0, [&] { ++ticks; });
+    std::vector<int> ticksAtSlice;
+    std::atomic<int> betweens{0};
+    std::atomic<bool> slicesOnGui{true}, betweensOnWorker{true}, done{false};
+    TsThread::start([&] {
+        int left = 6;
+        TsApplication::runInSlices(
+            [&] {
+                slicesOnGui = slicesOnGui && TsThread::isGuiThread();
+                ticksAtSlice.push_back(ticks.load());
+                return --left > 0;
+            },
+            [&] {
+                ++betweens;
+                betweensOnWorker = betweensOnWorker && !TsThread::isGuiThread();
+            });
+        done = true;
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+    timer.stop();
+    ASSERT_EQ(ticksAtSlice.size(), 6u);
+    for (std::size_t i = 1; i < ticksAtSlice.size(); ++i)
+        EXPECT_GT(ticksAtSlice[i], ticksAtSlice[i - 1]) << "slice " << i;
+    EXPECT_EQ(betweens.load(), 6);
+    EXPECT_TRUE(slicesOnGui.load());
+    EXPECT_TRUE(betweensOnWorker.load());
 }
 
 TEST_F(GuiThread, SendToClosedWindowIsNotHandled) {
