@@ -33,8 +33,6 @@ public:
 
     TsComboBox& nameBox() { return name_; }
     TsComboBox& fieldBox() { return field_; }
-    TsPushButton& findFirstButton() { return findFirst_; }
-    TsPushButton& findNextButton() { return findNext_; }
     TsPushButton& cancelButton() { return cancel_; }
 
 protected:

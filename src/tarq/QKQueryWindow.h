@@ -36,8 +36,6 @@ public:
     TsComboBox& criterion(std::size_t k) { return *criteria_[k]; }
     TsTextSpinButton& firstOperator() { return operator1_; }
     TsTextSpinButton& secondOperator() { return operator2_; }
-    TsPushButton& findFirstButton() { return findFirst_; }
-    TsPushButton& findNextButton() { return findNext_; }
     TsPushButton& clearButton() { return clear_; }
     TsPushButton& cancelButton() { return cancel_; }
 

@@ -46,6 +46,9 @@ public:
     // Find first is enabled and the default button; Find next is disabled.
     void resetButtons();
 
+    TsPushButton& findFirstButton() { return findButtons().findFirst; }
+    TsPushButton& findNextButton() { return findButtons().findNext; }
+
     TsCnrCtl* targetTree() const { return targetTree_; }
     int searchPersonality() const { return personality_; }
     bool hasPendingList() const { return pending_ != nullptr; }
