@@ -42,31 +42,13 @@ QKHostSite& site() {
     return hostSiteOrQuiet();
 }
 
-// The main window's connection settings, read once per request.
-struct Connection {
-    TsString host;
-    int port;
-    TsString user;
-    TsString password;
-};
-Connection connection() {
-    QKHostSite& s = site();
-    return {s.hostName(), portNumber(s.port()), s.userName(), s.password()};
-}
-
 sHostBox box(unsigned long title, const TsString& text, sHostBox::Icon icon,
              sHostBox::Buttons buttons = sHostBox::Ok, int defaultButton = 1) {
-    sHostBox b;
-    b.title = TsStringTable::get(title);
-    b.text = text;
-    b.icon = icon;
-    b.buttons = buttons;
-    b.defaultButton = defaultButton;
-    return b;
+    return hostBox(TsStringTable::get(title), text, icon, buttons, defaultButton);
 }
 
 // Sends one put request and reads its return code.
-long sendPut(const Connection& c, int mode, bool dd, bool checkFirst, const TsString& file,
+long sendPut(const QKHostConnection& c, int mode, bool dd, bool checkFirst, const TsString& file,
              const TsString& source, TsString& rest) {
     TsString reply;
     hostTransaction(c.host, c.port,
@@ -81,6 +63,11 @@ QKHostSite& hostSiteOrQuiet() {
     static QuietSite quiet;
     QKHostSite* s = hostSite();
     return s ? *s : quiet;
+}
+
+QKHostConnection hostConnection() {
+    QKHostSite& s = site();
+    return {s.hostName(), portNumber(s.port()), s.userName(), s.password()};
 }
 
 int portNumber(const TsString& text) {
@@ -120,7 +107,7 @@ int pingHost(const TsString& host, int port, const TsString& user, const TsStrin
 
 void stopHostServer() {
     QKHostSite& s = site();
-    Connection c = connection();
+    QKHostConnection c = hostConnection();
     s.setStatusText(TsStringTable::get(597));
     TsString reply;
     hostTransaction(c.host, c.port, stopRequest(), reply);
@@ -131,7 +118,7 @@ void getHostFile(int clearTrees, TsString file, int ddFlag) {
     QKHostSite& s = site();
     s.enableMenus(false);
     s.showRightOpening(true);
-    Connection c = connection();
+    QKHostConnection c = hostConnection();
     s.setStatusText(TsStringTable::format(503, file));
     TsString reply;
     hostTransaction(c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag != 0), reply);
@@ -161,7 +148,7 @@ void putHostFile(TsString file, int ddFlag, int mode) {
     if (count == 0) {
         s.messageBox(box(301, TsStringTable::get(516), sHostBox::Error));
     } else {
-        Connection c = connection();
+        QKHostConnection c = hostConnection();
         const bool dd = ddFlag != 0;
         s.setStatusText(TsStringTable::format(505, file));
         TsString rest;

@@ -27,6 +27,15 @@ void getHostFile(int clearTrees, TsString file, int ddFlag);
 // mode 0 save, 1 save and run, 2 save and create collections (others count as 0).
 void putHostFile(TsString file, int ddFlag, int mode);
 
+// The main window's connection settings, read once per request.
+struct QKHostConnection {
+    TsString host;
+    int port;
+    TsString user;
+    TsString password;
+};
+QKHostConnection hostConnection();
+
 // A port text as the requests read it: a decimal number; anything else gives a value
 // that the client refuses with its own message.
 int portNumber(const TsString& text);

@@ -34,6 +34,10 @@ struct sHostBox {
     TsWindowHandle owner;
 };
 
+// A box owned by the main window.
+sHostBox hostBox(const TsString& title, const TsString& text, sHostBox::Icon icon,
+                 sHostBox::Buttons buttons = sHostBox::Ok, int defaultButton = 1);
+
 // What became of source text read from the host (parsed and instantiated into the trees).
 enum class QKImportResult {
     ParseFailed,  // the text is no KORALT source

@@ -61,11 +61,9 @@ int transact(const TsString& host, int port, const TsString& request, const TsSt
     if (rc != 0) {
         if (QKHostSite* site = hostSite()) {
             std::size_t blank = reply.indexOf(' ');
-            sHostBox box;
-            box.title = TsStringTable::get(301);
-            box.text = blank ? reply.subString(blank + 1) : TsString();
-            box.icon = sHostBox::Information;
-            site->messageBox(box);
+            site->messageBox(hostBox(TsStringTable::get(301),
+                                     blank ? reply.subString(blank + 1) : TsString(),
+                                     sHostBox::Information));
         }
     }
     return rc;

@@ -51,20 +51,9 @@ QKControlCard* sUnlinkRequest::liveOtherObject() const {
 
 namespace {
 
-struct Connection {
-    TsString host;
-    int port;
-    TsString user;
-    TsString password;
-};
-Connection connection() {
-    QKHostSite& s = hostSiteOrQuiet();
-    return {s.hostName(), portNumber(s.port()), s.userName(), s.password()};
-}
-
 // Sends one request and splits its reply into the return code word and the rest.
 int exchange(const QKHostRequest& request, sReplyWords& words) {
-    Connection c = connection();
+    QKHostConnection c = hostConnection();
     TsString reply;
     int rc = hostTransaction(c.host, c.port, request, reply);
     words = splitReturnCode(reply);
@@ -78,12 +67,7 @@ void status(const TsString& text) {
 sHostBox box(const TsString& title, const TsString& text, sHostBox::Icon icon,
              const TsWindowHandle* owner = nullptr, sHostBox::Buttons buttons = sHostBox::Ok,
              int defaultButton = 1) {
-    sHostBox b;
-    b.title = title;
-    b.text = text;
-    b.icon = icon;
-    b.buttons = buttons;
-    b.defaultButton = defaultButton;
+    sHostBox b = hostBox(title, text, icon, buttons, defaultButton);
     // An empty handle stands for the main window.
     if (owner && !(owner->target() == TsTargetHandle())) {
         b.ownedByWindow = true;
@@ -205,7 +189,7 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
         text = TsStringTable::get(512);
         text += info.tarqClass;
     } else {
-        Connection c = connection();
+        QKHostConnection c = hostConnection();
         const TsString maxLines = tarqSite().maxLines();
         const TsString wildcard = tarqSite().wildcard();
         for (const TsString* v :
@@ -399,7 +383,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
 // ---- fields ----
 
 int getObjectFields(QKControlCard* object, TsString& reply) {
-    Connection c = connection();
+    QKHostConnection c = hostConnection();
     const TsString maxLines = tarqSite().maxLines();
     QKHostRequest request;
     if (!object->objectId().isEmpty() || !object->tarqClass().isEmpty())
@@ -441,7 +425,7 @@ int setObjectField(TsString& objectId, const TsString& objectName, TsString& tar
         objectId = "0";
     if (tarqClass.isEmpty() || objectId.length() == 16)
         tarqClass = nullWord;
-    Connection c = connection();
+    QKHostConnection c = hostConnection();
     TsString reply;
     int rc = hostTransaction(
         c.host, c.port,
@@ -517,7 +501,7 @@ int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
                     sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
         return 0;
     status(TsStringTable::format(622, request.ownObjectName, request.otherObjectText));
-    Connection c = connection();
+    QKHostConnection c = hostConnection();
     TsString reply;
     int rc =
         hostTransaction(c.host, c.port,
