@@ -1,5 +1,6 @@
 #include "gui/QKPasswordStore.h"
 
+#include "tessel/core/TsAtomicFile.h"
 #include "tessel/core/TsException.h"
 
 #include <openssl/crypto.h>
@@ -114,9 +115,8 @@ std::optional<Wiped> readKey(const std::string& path) {
     return key;
 }
 
-// Creates the key when there is none. The key is written under a temporary name and
-// linked into place, so a second program starting at the same moment never reads half
-// a key: whoever links first wins and the other reads that key.
+// Creates the key when there is none. A second program starting at the same moment never
+// reads half a key: whoever creates the file first wins and the other reads that key.
 Wiped readOrCreateKey(const std::string& path) {
     if (auto key = readKey(path))
         return std::move(*key);
@@ -129,20 +129,13 @@ Wiped readOrCreateKey(const std::string& path) {
     Wiped key(kKeyBytes);
     if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
         fail("No random bytes for a new key");
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        fail("Cannot create the key file " + path + ": " + std::strerror(errno));
-    bool ok = ::fchmod(fd, 0600) == 0 &&
-              ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
-              ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    int linked = ok ? ::link(tmp.c_str(), path.c_str()) : -1;
-    int err = errno;
-    ::unlink(tmp.c_str());
-    if (linked == 0)
+    QKSaveResult r = createFileAtomically(
+        TsString(path), std::string_view(reinterpret_cast<const char*>(key.data()), key.size()),
+        0600);
+    if (r.ok)
         return key;
-    if (ok && err == EEXIST)
+    int err = r.error;
+    if (r.failedStep == QKSaveResult::Link && err == EEXIST)
         if (auto other = readKey(path))
             return std::move(*other);
     fail("Cannot create the key file " + path + ": " + std::strerror(err));

@@ -47,6 +47,20 @@ bool QKFileOps::close(int fd) {
 bool QKFileOps::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
+bool QKFileOps::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) == 0;
+}
+int QKFileOps::openExisting(const std::string& path) {
+    // Read too: the old bytes are kept to put back should the rewrite fail.
+    return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+}
+bool QKFileOps::truncate(int fd, std::size_t size) {
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+bool QKFileOps::folderWritable(const std::string& dir) {
+    // The effective ids and capabilities: those the failed create ran with.
+    return ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
+}
 void QKFileOps::remove(const std::string& path) {
     ::unlink(path.c_str());
 }
@@ -73,10 +87,76 @@ QKSaveResult failed(QKSaveResult::Step step, int error) {
     r.error = error ? error : EIO;
     return r;
 }
-} // namespace
 
-QKSaveResult writeFileAtomically(const TsString& path, std::string_view data, QKFileOps& ops,
-                                 int mode) {
+bool readWhole(int fd, std::string& out) {
+    char buf[65536];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+// Puts the old bytes back after a failed rewrite in place. They fit where they were, so
+// this needs no new room on a disk that has just filled up.
+void restore(int fd, const std::string& old) {
+    for (std::size_t done = 0; done < old.size();) {
+        ssize_t n = ::pwrite(fd, old.data() + done, old.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
+        ::fsync(fd);
+}
+
+QKSaveResult rewriteInPlace(const std::string& target, std::string_view data, QKFileOps& ops,
+                            int mode, int folderError) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return failed(QKSaveResult::Create, folderError);
+    int fd = ops.openExisting(target);
+    if (fd < 0)
+        return failed(QKSaveResult::Create, folderError);
+    std::string old;
+    // A mode the caller chose (a private file) must hold before the text goes in.
+    bool ready = readWhole(fd, old) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                 (mode < 0 || static_cast<int>(st.st_mode & 07777) == mode ||
+                  ::fchmod(fd, static_cast<mode_t>(mode)) == 0);
+    if (!ready) {
+        int err = errno;
+        ops.close(fd);
+        return failed(QKSaveResult::Create, err);
+    }
+    auto abandon = [&](QKSaveResult::Step step) {
+        int err = errno;
+        restore(fd, old);
+        ops.close(fd);
+        return failed(step, err);
+    };
+    if (!ops.write(fd, data.data(), data.size()))
+        return abandon(QKSaveResult::Write);
+    if (!ops.truncate(fd, data.size()))
+        return abandon(QKSaveResult::Write);
+    if (!ops.sync(fd))
+        return abandon(QKSaveResult::Sync);
+    if (!ops.close(fd))
+        return failed(QKSaveResult::Close, errno);
+    QKSaveResult r;
+    r.inPlace = true;
+    return r;
+}
+
+QKSaveResult writeFile(const TsString& path, std::string_view data, QKFileOps& ops, int mode,
+                       bool replace) {
     std::string target = path.str();
     // Saving through a symbolic link writes the file it names, as writing in place would.
     struct stat st {};
@@ -95,14 +175,14 @@ QKSaveResult writeFileAtomically(const TsString& path, std::string_view data, QK
 
     std::string temp;
     int fd = ops.createTemp(dir, "." + base + ".", temp);
-    if (fd < 0)
-        return failed(QKSaveResult::Create, errno);
-    // A file that is replaced keeps its permissions, unless the caller chose them.
-    if (mode >= 0)
-        ::fchmod(fd, static_cast<mode_t>(mode));
-    else if (::stat(target.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-
+    if (fd < 0) {
+        int err = errno;
+        // Only a folder that refuses new files for want of permission; the file itself
+        // may still take new text.
+        if (replace && (err == EACCES || err == EPERM) && !ops.folderWritable(dir))
+            return rewriteInPlace(target, data, ops, mode, err);
+        return failed(QKSaveResult::Create, err);
+    }
     auto abandon = [&](QKSaveResult::Step step, bool closeIt) {
         int err = errno;
         if (closeIt)
@@ -110,20 +190,41 @@ QKSaveResult writeFileAtomically(const TsString& path, std::string_view data, QK
         ops.remove(temp);
         return failed(step, err);
     };
+    // A file that is replaced keeps its permissions, unless the caller chose them; a chosen
+    // mode (a private file) must hold before the text goes in.
+    if (mode >= 0) {
+        if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+            return abandon(QKSaveResult::Create, true);
+    } else if (::stat(target.c_str(), &st) == 0) {
+        ::fchmod(fd, st.st_mode & 07777);
+    }
     if (!ops.write(fd, data.data(), data.size()))
         return abandon(QKSaveResult::Write, true);
     if (!ops.sync(fd))
         return abandon(QKSaveResult::Sync, true);
     if (!ops.close(fd))
         return abandon(QKSaveResult::Close, false);
-    if (!ops.rename(temp, target))
-        return abandon(QKSaveResult::Rename, false);
+    if (replace ? !ops.rename(temp, target) : !ops.link(temp, target))
+        return abandon(replace ? QKSaveResult::Rename : QKSaveResult::Link, false);
+    if (!replace)
+        ops.remove(temp);
 
-    // Make the rename itself durable; a failure here leaves the new file in place anyway.
+    // Make the new name durable; a failure here leaves the new file in place anyway.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return QKSaveResult();
+}
+} // namespace
+
+QKSaveResult writeFileAtomically(const TsString& path, std::string_view data, QKFileOps& ops,
+                                 int mode) {
+    return writeFile(path, data, ops, mode, true);
+}
+
+QKSaveResult createFileAtomically(const TsString& path, std::string_view data, int mode,
+                                  QKFileOps& ops) {
+    return writeFile(path, data, ops, mode, false);
 }

@@ -9,6 +9,12 @@
 //   QKSaveResult r = writeFileAtomically("/home/op/net.QKS", text);
 //   if (!r.ok) showError(r.message());
 //
+// A folder that takes no new file (no write permission on it) while the file itself may
+// be written is met as editors meet it: the file is rewritten in place. That keeps the
+// file's owner and mode, but a failure part way could leave it half written, so the old
+// bytes are read first and put back when the rewrite fails. Only when this fails too does
+// the save fail, with the folder's error.
+//
 // The file operations go through QKFileOps so that tests can make a chosen step fail the
 // way a full disk does, without needing one.
 #pragma once
@@ -29,6 +35,13 @@ public:
     virtual bool sync(int fd);
     virtual bool close(int fd);
     virtual bool rename(const std::string& from, const std::string& to);
+    // Gives the file at from a second name; fails with EEXIST when to is taken.
+    virtual bool link(const std::string& from, const std::string& to);
+    // Opens an existing file for rewriting in place; returns its descriptor or -1.
+    virtual int openExisting(const std::string& path);
+    virtual bool truncate(int fd, std::size_t size);
+    // Whether this program may add files to the folder, as the system sees it.
+    virtual bool folderWritable(const std::string& dir);
     virtual void remove(const std::string& path);
 
     // The real file system.
@@ -36,10 +49,11 @@ public:
 };
 
 struct QKSaveResult {
-    enum Step { None, Create, Write, Sync, Close, Rename };
+    enum Step { None, Create, Write, Sync, Close, Rename, Link };
     bool ok = true;
     Step failedStep = None;
-    int error = 0; // errno of the failed step
+    int error = 0;        // errno of the failed step
+    bool inPlace = false; // the folder took no new file: the file was rewritten in place
 
     // A one-line reason for the operator: the system's text for the error.
     TsString reason() const;
@@ -49,3 +63,9 @@ struct QKSaveResult {
 // new file gets the operator's umask).
 QKSaveResult writeFileAtomically(const TsString& path, std::string_view data,
                                  QKFileOps& ops = QKFileOps::system(), int mode = -1);
+
+// The same for a file that must not replace one already there: when two programs create
+// it at the same moment, the first one's file stays and the other fails at Link with
+// EEXIST, so it can read what the first one wrote.
+QKSaveResult createFileAtomically(const TsString& path, std::string_view data, int mode,
+                                  QKFileOps& ops = QKFileOps::system());

@@ -1,5 +1,6 @@
 #include "TsProfile.h"
 
+#include "TsAtomicFile.h"
 #include "TsException.h"
 #include "TsHex.h"
 
@@ -403,37 +404,9 @@ void TsProfile::flush() {
         std::free(real);
     }
     makeParents(target);
-    std::string tmp = target + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        fail("Cannot write the profile", TsString(target), errno);
-    std::string text = serialize(sections_);
-    auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        fail("Cannot write the profile", TsString(target), err);
-    };
-    if (::fchmod(fd, 0600) != 0)
-        abandon(errno);
-    for (std::size_t done = 0; done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            abandon(n < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        abandon(errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail("Cannot write the profile", TsString(target), err);
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail("Cannot write the profile", TsString(target), err);
-    }
+    QKSaveResult r =
+        writeFileAtomically(TsString(target), serialize(sections_), QKFileOps::system(), 0600);
+    if (!r.ok)
+        fail("Cannot write the profile", TsString(target), r.error);
     dirty_ = false;
 }

@@ -13,8 +13,8 @@
 //   profile.flush();                         // writes the file, or throws
 //
 // Changes stay in memory until flush() (or the destructor, which swallows failures).
-// flush() writes a new file beside the old one and renames it into place, so a failed
-// write never leaves half a profile; the file is private to its owner (mode 0600).
+// flush() writes the file as writeFileAtomically does (a failed write never leaves half a
+// profile); the file is private to its owner (mode 0600).
 // Comment lines and unknown lines survive a rewrite.
 #pragma once
 

@@ -4,11 +4,17 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <linux/capability.h>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -85,6 +91,49 @@ private:
     QKSaveResult::Step step_;
     int error_;
 };
+
+// A folder that takes no new file, with a chosen later step failing.
+class FolderRefusesOps : public FailingOps {
+public:
+    using FailingOps::FailingOps;
+    int createTemp(const std::string&, const std::string&, std::string&) override {
+        return errno = EACCES, -1;
+    }
+    bool folderWritable(const std::string&) override { return false; }
+};
+
+// Runs fn on a thread that obeys permission bits even when the tests run as root: the
+// capabilities that override them are dropped from that thread alone, as capabilities
+// belong to a thread here. Answers false when the bits still do not hold.
+bool withPermissionsHeld(const fs::path& readOnlyDir, const std::function<void()>& fn) {
+    bool held = false;
+    std::thread t([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                data[cap / 32].effective &= ~(1u << (cap % 32));
+            ::syscall(SYS_capset, &header, data);
+        }
+        held = ::faccessat(AT_FDCWD, readOnlyDir.c_str(), W_OK, AT_EACCESS) != 0;
+        if (held)
+            fn();
+    });
+    t.join();
+    return held;
+}
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_ino;
+}
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
 } // namespace
 
 TEST_F(AtomicFileTest, WritesNewFileAndReplacesOldOneKeepingItsMode) {
@@ -158,4 +207,104 @@ TEST_F(AtomicFileTest, ReadOnlyFileSystemKeepsTheOldFile) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, EROFS);
     EXPECT_EQ(readAll(target), "old contents\n");
+}
+
+TEST_F(AtomicFileTest, AFolderThatTakesNoNewFileHasTheFileRewrittenInPlace) {
+    struct Case {
+        const char* what;
+        bool folderWritable;
+        bool fileThere;
+        mode_t fileMode;
+        int mode; // the caller's
+        bool ok;
+        bool inPlace;
+        mode_t modeAfter;
+    };
+    const Case cases[] = {
+        {"normal", true, true, 0640, -1, true, false, 0640},
+        {"folder read-only, file writable", false, true, 0640, -1, true, true, 0640},
+        {"in place, the caller's mode", false, true, 0644, 0600, true, true, 0600},
+        {"neither writable", false, true, 0440, -1, false, false, 0440},
+        {"folder read-only, no file", false, false, 0, -1, false, false, 0},
+    };
+    const std::string old = "old contents, longer than the new\n";
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path folder = dir / std::to_string(n++);
+        fs::create_directory(folder);
+        const fs::path target = folder / "net.QKS";
+        if (c.fileThere) {
+            writeAll(target, old);
+            ::chmod(target.c_str(), c.fileMode);
+        }
+        const ino_t inode = inodeOf(target);
+        QKSaveResult r;
+        auto save = [&] {
+            r = writeFileAtomically(target.string(), "new\n", QKFileOps::system(), c.mode);
+        };
+        if (c.folderWritable) {
+            save();
+        } else {
+            ::chmod(folder.c_str(), 0555);
+            bool held = withPermissionsHeld(folder, save);
+            ::chmod(folder.c_str(), 0755);
+            if (!held)
+                GTEST_SKIP() << "permission bits are not enforced here, not even with the "
+                                "overriding capabilities dropped";
+        }
+        EXPECT_EQ(r.ok, c.ok) << c.what;
+        EXPECT_EQ(r.inPlace, c.inPlace) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(r.failedStep, QKSaveResult::Create) << c.what;
+            EXPECT_EQ(r.error, EACCES) << c.what;
+            EXPECT_FALSE(r.reason().isEmpty()) << c.what;
+        }
+        if (c.fileThere) {
+            EXPECT_EQ(readAll(target), c.ok ? "new\n" : old) << c.what;
+            EXPECT_EQ(modeOf(target), c.modeAfter) << c.what;
+            if (c.inPlace) {
+                EXPECT_EQ(inodeOf(target), inode) << c.what;
+            }
+        }
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
+            ++entries;
+        EXPECT_EQ(entries, c.fileThere ? 1u : 0u) << c.what << ": no leftover";
+    }
+}
+
+TEST_F(AtomicFileTest, AFailedRewriteInPlacePutsTheOldBytesBack) {
+    struct Case {
+        QKSaveResult::Step step;
+        int error;
+    };
+    const Case cases[] = {{QKSaveResult::Write, ENOSPC}, {QKSaveResult::Sync, EIO}};
+    const fs::path target = dir / "net.QKS";
+    for (const auto& c : cases) {
+        writeAll(target, "old contents\n");
+        FolderRefusesOps ops(c.step, c.error);
+        auto r = writeFileAtomically(target.string(), std::string(100000, 'x'), ops);
+        EXPECT_FALSE(r.ok) << c.step;
+        EXPECT_FALSE(r.inPlace) << c.step;
+        EXPECT_EQ(r.failedStep, c.step);
+        EXPECT_EQ(r.error, c.error) << c.step;
+        EXPECT_EQ(readAll(target), "old contents\n") << c.step;
+        EXPECT_EQ(names(), std::vector<std::string>{"net.QKS"}) << c.step;
+    }
+}
+
+TEST_F(AtomicFileTest, ACreatedFileNeverReplacesOneThatIsThere) {
+    const fs::path target = dir / "Koralt.key";
+    const mode_t mask = ::umask(0);
+    auto r = createFileAtomically(target.string(), "first", 0600);
+    ::umask(mask);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(modeOf(target), 0600u);
+
+    r = createFileAtomically(target.string(), "second", 0600);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failedStep, QKSaveResult::Link);
+    EXPECT_EQ(r.error, EEXIST);
+    EXPECT_EQ(readAll(target), "first");
+    EXPECT_EQ(names(), std::vector<std::string>{"Koralt.key"});
 }
