@@ -297,9 +297,8 @@ bool QKMainWindow::command(TsEvent& event) {
         removeChildren(*this);
         return false;
     case cmdShowSource: {
-        int generated = 0;
         QKSourceWindow source(programVersion(), languageVersion(), resourceBuildTree(),
-                              viewBuildTree(), 11, 1, "", 0, generated, this);
+                              viewBuildTree(), 11, this);
         return true;
     }
     case cmdOpenFile:

@@ -3,17 +3,15 @@
 //
 // The two built trees are the current KORALT file. These members keep track of the file
 // they belong to, ask before unsaved changes are discarded, read a file into the trees
-// through the source loader and write them through the generated-source window in file
-// mode. A save replaces the old file only once the new text is on the disk; when it
-// cannot, the operator is told, the old file stays as it was and the trees stay marked as
-// changed.
+// through the source loader and write them with saveSourceFile, with no window. A save
+// replaces the old file only once the new text is on the disk; when it cannot, the
+// operator is told, the old file stays as it was and the trees stay marked as changed.
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKMessage.h"
 #include "gui/QKSaveLocalThread.h"
 #include "gui/QKSettings.h"
-#include "gui/QKSourceWindow.h"
 #include "gui/core/QKSourceState.h"
 #include "gui/core/QKUnsavedChanges.h"
 #include "tessel/core/TsStringTable.h"
@@ -127,12 +125,8 @@ int QKMainWindow::saveLocalFile() {
     enableMenus(false);
     showRightSaving(true);
     int generated = 0;
-    QKSaveResult written;
-    {
-        QKSourceWindow writer(programVersion(), languageVersion(), resourceBuildTree(),
-                              viewBuildTree(), 11, 0, name, 1, generated, this);
-        written = writer.saveResult();
-    }
+    QKSaveResult written =
+        saveSourceFile(this, programVersion(), languageVersion(), name, generated);
     showRightSaving(false);
     enableMenus(true);
     if (!written.ok) {

@@ -203,6 +203,18 @@ TsString generateSource(QKMainWindow* window, int lineEndMode, int& result) {
                           window->languageVersion(), lineEndMode, result);
 }
 
+QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion,
+                            const TsString& languageVersion, const TsString& fileName,
+                            int& generated) {
+    TsString source =
+        generateSource(mainWindowSite(window), programVersion, languageVersion, 1, generated);
+    if (!generated) {
+        showProgramMessage(window, TsStringTable::get(516));
+        return QKSaveResult();
+    }
+    return writeFileAtomically(fileName, source.view());
+}
+
 // ---- host windows ----------------------------------------------------------------------
 
 void QKMainWindowSite::setHostSettings(const TsString& hostName, const TsString& port,

@@ -23,6 +23,7 @@
 #include "model/QKSourceImporter.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKTarqWindowSite.h"
+#include "tessel/core/TsAtomicFile.h"
 
 #include <cstdio>
 
@@ -158,3 +159,11 @@ void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileN
 
 // The source of the main window's built trees with its versions and separator.
 TsString generateSource(QKMainWindow* window, int lineEndMode, int& result);
+
+// The local save's writer: the source of the built trees with these versions, in line-feed
+// lines, written to fileName so that the old file is replaced only once the new one is on
+// the disk. When both trees are empty (generated is then 0) nothing is written and the
+// operator is told so; the result is then ok.
+QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion,
+                            const TsString& languageVersion, const TsString& fileName,
+                            int& generated);

@@ -49,49 +49,39 @@ void QKSourceWindow::setShownHook(std::function<void(QKSourceWindow&)> hook) {
 
 QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& languageVersion,
                                TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId,
-                               int show, const TsString& fileName, int lineEndMode, int& generated,
                                TsWindow* owner)
     : TsFrameWindow(windowId, nullptr, owner,
                     TsFrameWindow::defaultStyle & ~TsFrameWindow::minimizeButton),
       text_(textId, this) {
     handleEventsFor(this);
     setClient(&text_);
-    generated = 0;
-    // The trees are read on the GUI thread, which owns them; the file is written here.
+    // The trees are read on the GUI thread, which owns them.
     TsString separator = mainWindow ? mainWindow->separator() : TsString(kDefaultSeparator);
+    int generated = 0;
     TsString source = tsOnGui([&] {
         return generateSource(resourceTree->tree(), viewTree->tree(), programVersion,
-                              languageVersion, lineEndMode, generated, separator.view());
+                              languageVersion, 0, generated, separator.view());
     });
 
-    if (show) {
-        if (mainWindow && mainWindow->helpAvailable() && helpWindow)
-            helpWindow->associateWindow(this);
-        TsSize desktop = tsDesktopSize();
-        sizeTo({desktop.width / 2, desktop.height * 3 / 4});
-        tsMoveWindow(this, 50, 50);
-        text_.setFont(outputFont);
-        text_.setText(source);
-        text_.setChanged(false);
-        shown_ = true;
-        tsEditSetCursor(text_, 0);
-        text_.setReadOnly(false);
-        std::function<void(QKSourceWindow&)> hook;
-        {
-            std::lock_guard lock(hooksMutex);
-            hook = shownHook;
-        }
-        if (hook)
-            TsThread::current()->post([this, hook] { hook(*this); });
-        // Modal over the main window only: the Find dialogs it opens must take input.
-        showModallyOverOwner();
-        return;
+    if (mainWindow && mainWindow->helpAvailable() && helpWindow)
+        helpWindow->associateWindow(this);
+    TsSize desktop = tsDesktopSize();
+    sizeTo({desktop.width / 2, desktop.height * 3 / 4});
+    tsMoveWindow(this, 50, 50);
+    text_.setFont(outputFont);
+    text_.setText(source);
+    text_.setChanged(false);
+    tsEditSetCursor(text_, 0);
+    text_.setReadOnly(false);
+    std::function<void(QKSourceWindow&)> hook;
+    {
+        std::lock_guard lock(hooksMutex);
+        hook = shownHook;
     }
-    if (generated) {
-        saveResult_ = writeFileAtomically(fileName, source.view());
-    } else {
-        showProgramMessage(this, TsStringTable::get(516));
-    }
+    if (hook)
+        TsThread::current()->post([this, hook] { hook(*this); });
+    // Modal over the main window only: the Find dialogs it opens must take input.
+    showModallyOverOwner();
 }
 
 QKSourceWindowCloseHandler::QKSourceWindowCloseHandler(QKSourceWindow* window) : window_(window) {
@@ -110,7 +100,7 @@ bool QKSourceWindowCloseHandler::dispatchHandlerEvent(TsEvent& event) {
 
 bool QKSourceWindow::mayClose() {
     // Hand edits reach the trees only through a re-import; closing would lose them.
-    if (!shown_ || !text_.isChanged())
+    if (!text_.isChanged())
         return true;
     return showProgramMessage(this, TsStringTable::get(8104), TsMessageBox::yesNoButton,
                               TsMessageBox::warningIcon, 2) == TsMessageBox::yes;

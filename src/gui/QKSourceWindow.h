@@ -1,21 +1,17 @@
-// QKSourceWindow: the KORALT source that the two built trees make, shown or written.
+// QKSourceWindow: the KORALT source that the two built trees make, shown to the operator.
 //
-// In display mode ("Show KORALT source") the window shows the generated text in an
-// editable text control and runs modally: the operator reads it, edits it, searches it,
-// and may re-import the edited text into the built trees. In file mode (the local save)
-// the window is never shown: it generates the text and writes it to the file, replacing
-// the old file only once the new one is safely on the disk.
+// The window ("Show KORALT source") shows the generated text in an editable text control
+// and runs modally: the operator reads it, edits it, searches it, and may re-import the
+// edited text into the built trees. (The local save writes the same source without a
+// window: saveSourceFile in gui/QKMainWindowSites.h.)
 //
-//   int generated = 0;
-//   QKSourceWindow save(progVersion, langVersion, resourceBuildTree, viewBuildTree, 11,
-//                       0, fileName, 1, generated, mainWindow);
-//   if (generated && !save.saveResult().ok) tellTheOperator(save.saveResult());
+//   QKSourceWindow source(progVersion, langVersion, resourceBuildTree, viewBuildTree, 11,
+//                         mainWindow); // returns when the operator closes it
 //
 // Re-import asks the main window's unsaved-changes question, empties the built trees and
 // reads the text back into them; the window stays open with its text.
 #pragma once
 
-#include "tessel/core/TsAtomicFile.h"
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
 
@@ -42,16 +38,13 @@ public:
     enum Id : unsigned long { textId = 2080 };
 
     QKSourceWindow(const TsString& programVersion, const TsString& languageVersion,
-                   TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId, int show,
-                   const TsString& fileName, int lineEndMode, int& generated, TsWindow* owner);
+                   TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId,
+                   TsWindow* owner);
     ~QKSourceWindow() override;
 
     bool command(TsEvent& event) override;
 
     TsMultiLineEdit& textControl() { return text_; }
-    // File mode: how writing the file went (ok when nothing was generated).
-    const QKSaveResult& saveResult() const { return saveResult_; }
-
     // The Find command opens a new text Find dialog on the text control each time; tests
     // put their own opener in its place.
     using FindDialogFactory = std::function<void(TsMultiLineEdit& text, TsWindow* owner)>;
@@ -74,7 +67,5 @@ private:
 
     TsMultiLineEdit text_;
     QKSourceWindowCloseHandler closeHandler_{this};
-    bool shown_ = false;
-    QKSaveResult saveResult_;
     std::vector<TsWindowHandle> findDialogs_;
 };

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "gui/QKMainWindowSites.h"
 #include "gui/QKSourceWindow.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsEditOps.h"
@@ -18,9 +19,8 @@ void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act
         // OperatorRoadsTest).
         s.closeNow();
     });
-    int generated = -1;
     QKSourceWindow window(w.programVersion(), w.languageVersion(), w.resourceBuildTree(),
-                          w.viewBuildTree(), 11, 1, "", 0, generated, &w);
+                          w.viewBuildTree(), 11, &w);
     QKSourceWindow::setShownHook(nullptr);
 }
 
@@ -30,29 +30,27 @@ bool run(QKSourceWindow& s, unsigned long id) {
 }
 } // namespace
 
-TEST_F(SourceWindow, FileModeWritesTheSourceOrSaysThereIsNothing) {
+TEST_F(SourceWindow, TheSaveWritesTheSourceOrSaysThereIsNothing) {
     TempDir dir;
     std::string name = dir.file("out.QKS");
     int generated = -1;
-    {
-        QKSourceWindow empty("5.1.0.1", "", window->resourceBuildTree(), window->viewBuildTree(),
-                             11, 0, name, 1, generated, window.get());
-    }
+    QKSaveResult written = saveSourceFile(window.get(), "5.1.0.1", "", name, generated);
+    EXPECT_TRUE(written.ok);
     EXPECT_EQ(generated, 0);
     EXPECT_FALSE(std::filesystem::exists(name));
     ASSERT_EQ(TsMessageBox::shown().size(), 1u);
     EXPECT_EQ(TsMessageBox::shown()[0].text, "There is nothing to save!");
 
     fillBuiltTrees();
-    QKSourceWindow written("5.1.0.1", "2.0", window->resourceBuildTree(), window->viewBuildTree(),
-                           11, 0, name, 1, generated, window.get());
+    written = saveSourceFile(window.get(), "5.1.0.1", "2.0", name, generated);
     EXPECT_EQ(generated, 1);
-    EXPECT_TRUE(written.saveResult().ok);
+    EXPECT_TRUE(written.ok);
     std::string text = TempDir::read(name);
     EXPECT_NE(text.find("Program version 5.1.0.1"), std::string::npos);
     EXPECT_NE(text.find("IP_ROUTER=V1"), std::string::npos);
     EXPECT_EQ(text.find('\r'), std::string::npos);
-    EXPECT_FALSE(written.isVisible());
+    // Writing shows nothing more to the operator.
+    EXPECT_EQ(TsMessageBox::shown().size(), 1u);
 }
 
 TEST_F(SourceWindow, DisplayModeShowsEditableTextWithClipboardAndUndo) {
