@@ -6,6 +6,7 @@
 #include "host/QKObjectList.h"
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKSearchSteps.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
@@ -37,10 +38,6 @@ enum : unsigned long {
     idRight = 2223,
     idTarq = 2224,
     idBoth = 2225,
-    cmdSearchStep = 4233,
-    cmdRequestFailed = 4236,
-    cmdSwitchedToKoralt = 4250,
-    cmdSwitchedToTarqView = 4251,
     helpPanel = 106,
     textFound = 561,
     textNoMore = 377,
@@ -141,7 +138,7 @@ void QKFindDialog::find(bool first) {
         freeResults();
     TsTargetHandle self(this);
     if (!first) {
-        self.sendCommand(cmdSearchStep);
+        self.sendCommand(cmdShowNext);
         return;
     }
     reset();
@@ -154,7 +151,7 @@ void QKFindDialog::find(bool first) {
                                                       hostSearchPersonality_, this));
         return;
     }
-    self.sendCommand(cmdSearchStep);
+    self.sendCommand(cmdShowNext);
 }
 
 bool QKFindDialog::searchContainer(bool caseSensitive, bool useHostResults, TsString& text,
@@ -242,7 +239,7 @@ bool QKFindDialog::command(TsEvent& event) {
     case idFindNext:
         find(false);
         return true;
-    case cmdSearchStep:
+    case cmdShowNext:
         searchStep();
         return true;
     case idCancel:
@@ -275,6 +272,6 @@ bool QKFindDialog::replyArrived(TsEvent& event) {
         tarqSearchResults = list;
     else
         freeQueryResultList(list);
-    TsTargetHandle(this).sendCommand(cmdSearchStep);
+    TsTargetHandle(this).sendCommand(cmdShowNext);
     return true;
 }

@@ -4,11 +4,11 @@
 // In the KORALT personality it searches the resource tree (the left side) and the two
 // built trees (the right side); in TARQView the TARQ tree. In KORALT it can also ask the
 // host to locate TARQ objects by display resource name: a locate job adds what it finds
-// to the resource tree and sends the list back as user event 0x401 (or command 4236 when
+// to the resource tree and sends the list back as user event 0x401 (or cmdRequestFailed when
 // it failed); the first search then also stops at the objects the host returned. Both
 // find buttons stay disabled while that search runs.
 //
-// The main window opens at most one (command 4123) and re-activates it; the dialog is
+// The main window opens at most one (cmdFind) and re-activates it; the dialog is
 // modeless and deletes itself when it closes.
 //
 //   auto* d = new QKFindDialog(mainWindow, 2210, mainWindow);

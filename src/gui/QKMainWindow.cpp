@@ -1,6 +1,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKSocketsProbe.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKFieldsWindowController.h"
 
 #include "gui/QKMainWindowSites.h"
@@ -18,11 +19,12 @@ QKMainWindow* mainWindow = nullptr;
 namespace {
 
 // Menu 10's items that must not run while a worker runs, besides the host groups.
-constexpr unsigned long kWorkerItems[] = {4106, 4107, 4112, 4104, 4109,
-                                          4103, 4123, 4125, 4126, 4173};
-constexpr unsigned long kHostFileItems[] = {4105, 4110, 4108};
-constexpr unsigned long kHostSettingsItems[] = {4146, 4211};
-constexpr unsigned long kRunItem = 4161;
+constexpr unsigned long kWorkerItems[] = {cmdSaveFile,  cmdSaveFileAs,  cmdNewFile, cmdOpenFile,
+                                          cmdMergeFile, cmdShowSource,  cmdFind,    cmdLocate,
+                                          cmdQuery,     menuPersonality};
+constexpr unsigned long kHostFileItems[] = {cmdOpenFromHost, cmdMergeFromHost, cmdSaveToHost};
+constexpr unsigned long kHostSettingsItems[] = {cmdHostCommunications, cmdShowTransactions};
+constexpr unsigned long kRunItem = cmdSaveAndRun;
 
 const TsFont kPlaceholderFont{"Helv", 24};
 
@@ -75,8 +77,8 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
         hostName_ = host;
 
     if (auto* m = menuBar()) {
-        m->checkItem(4201, remindAtStartup_ != 0);
-        m->checkItem(4203, promptOnExit_ != 0);
+        m->checkItem(cmdRemindAtStartup, remindAtStartup_ != 0);
+        m->checkItem(cmdPromptOnExit, promptOnExit_ != 0);
     }
 
     struct {
@@ -173,8 +175,8 @@ void QKMainWindow::placePersonalityPane() {
         paneCanvas_.addToCell(&shown, 1, 2);
         shown.show();
         if (auto* m = menuBar()) {
-            m->enableItem(4155, tarq);
-            m->enableItem(4156, !tarq);
+            m->enableItem(cmdToKoralt, tarq);
+            m->enableItem(cmdToTarqView, !tarq);
         }
     });
 }

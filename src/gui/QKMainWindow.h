@@ -16,7 +16,7 @@
 // Commands reach the window as command events, from its menus and accelerators and from
 // other windows and threads:
 //
-//   TsTargetHandle(mainWindow).sendCommand(4006);   // waits until handled
+//   TsTargetHandle(mainWindow).sendCommand(cmdGetChildren);   // waits until handled
 //
 // command() runs on the GUI thread.
 #pragma once

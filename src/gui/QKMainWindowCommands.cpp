@@ -20,6 +20,7 @@
 #include "host/QKTarqJobs.h"
 #include "host/core/QKHostDialogRules.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/core/TsStringTable.h"
@@ -27,58 +28,6 @@
 #include "tessel/qt/TsMessageBox.h"
 
 namespace {
-enum Command : unsigned long {
-    cmdExpandItem = 4001,
-    cmdCollapseItem = 4002,
-    cmdOpenSettings = 4003,
-    cmdDeleteSelected = 4004,
-    cmdDeleteKey = 4005,
-    cmdGetChildren = 4006,
-    cmdShowFields = 4007,
-    cmdGetChildrenToo = 4013,
-    cmdDeleteFromTarq = 4019,
-    cmdRemoveChildIcons = 4024,
-    cmdShowSource = 4103,
-    cmdOpenFile = 4104,
-    cmdOpenFromHost = 4105,
-    cmdSaveFile = 4106,
-    cmdSaveFileAs = 4107,
-    cmdSaveToHost = 4108,
-    cmdMergeFile = 4109,
-    cmdMergeFromHost = 4110,
-    cmdCloseProgram = 4111,
-    cmdNewFile = 4112,
-    cmdStopServer = 4113,
-    cmdAltBackspace = 4121,
-    cmdShiftInsert = 4122,
-    cmdFind = 4123,
-    cmdLocate = 4125,
-    cmdQuery = 4126,
-    cmdProductInfo = 4134,
-    cmdHelpContents = 4135,
-    cmdFontDialogs = 4142,
-    cmdFontContainers = 4143,
-    cmdFontOutput = 4144,
-    cmdFontReset = 4145,
-    cmdHostCommunications = 4146,
-    cmdExpandAll = 4151,
-    cmdCollapseAll = 4152,
-    cmdToKoralt = 4155,
-    cmdToTarqView = 4156,
-    cmdSaveAndRun = 4161,
-    cmdSaveAndCollect = 4162,
-    cmdHelpPanel102 = 4163,
-    cmdRemindAtStartup = 4201,
-    cmdHostUnavailable = 4202,
-    cmdPromptOnExit = 4203,
-    cmdShowTransactions = 4211,
-    cmdFontChanged = 4223,
-    cmdSwitchedToKoralt = 4250,
-    cmdSwitchedToTarqView = 4251,
-    cmdHelpIndex = 32787,
-    cmdGeneralHelp = 32788,
-};
-
 int askQuestion(QKMainWindow& w, const TsString& text, TsMessageBox::Buttons buttons,
                 int defaultButton) {
     return showProgramMessage(&w, text, buttons, TsMessageBox::queryIcon, defaultButton);
@@ -309,7 +258,7 @@ bool QKMainWindow::command(TsEvent& event) {
     case cmdSaveFileAs:
         startSave(event.id == cmdSaveFileAs);
         return true;
-    case cmdCloseProgram:
+    case cmdClose:
         closeApplication();
         return true;
     case cmdNewFile:
@@ -326,7 +275,7 @@ bool QKMainWindow::command(TsEvent& event) {
     case cmdHelpContents:
         help(*this, [](TsHelpWindow& h) { h.showContents(); });
         return true;
-    case cmdHelpPanel102:
+    case cmdHelpUsing:
         help(*this, [](TsHelpWindow& h) { h.showPanel(102); });
         return true;
     case cmdHelpIndex:

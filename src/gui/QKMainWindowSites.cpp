@@ -7,6 +7,7 @@
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKSourceWriter.h"
+#include "model/core/QKIds.h"
 #include "model/core/QKSourceReader.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsHelpWindow.h"
@@ -257,7 +258,7 @@ void QKMainWindowSite::setRemindAtStartup(bool on) {
 }
 void QKMainWindowSite::checkRemindItem(bool on) {
     if (auto* m = window_->menuBar())
-        m->checkItem(4201, on);
+        m->checkItem(cmdRemindAtStartup, on);
 }
 TsWindow* QKMainWindowSite::hostSettingsDialog() {
     return window_->hostSettingsDialog();

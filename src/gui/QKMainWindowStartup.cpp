@@ -10,6 +10,7 @@
 #include "host/QKHostJobs.h"
 #include "host/QKTransactionWindow.h"
 #include "model/QKCardLoader.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsHelpWindow.h"
@@ -18,7 +19,6 @@
 
 namespace {
 constexpr unsigned long kHelpTable = 5001;
-constexpr unsigned long kHelpMenu = 4130;
 constexpr unsigned long kGeneralHelpPanel = 102;
 constexpr unsigned long kResourceTreeHelpPanel = 903;
 constexpr int kSilentPingWithNotice = 2;
@@ -38,8 +38,7 @@ void QKMainWindow::startHelpAndLoader() {
     // Help: without its file the program runs on and every Help shows why there is none.
     try {
         auto* help = new TsHelpWindow(
-            {TsStringTable::get(319), kHelpTable, "Koralt.HLP", kHelpMenu, kGeneralHelpPanel},
-            this);
+            {TsStringTable::get(319), kHelpTable, "Koralt.HLP", menuHelp, kGeneralHelpPanel}, this);
         helpWindow = help;
         help->associateWindow(this);
         TsHelpWindow::setHelpId(resourceTree(), kResourceTreeHelpPanel);

@@ -2,6 +2,7 @@
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKPasswordStore.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFontDialog.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr unsigned long kSetFontTitle = 353;
-constexpr unsigned long kCommandOutputFontChanged = 4223;
 
 // The main window's own font-bearing parts: the status line and client take the main
 // font, the KORALT pane (with the built trees inside it) and the TARQ pane the
@@ -118,7 +118,7 @@ void applyDefaultFonts(QKMainWindow& w) {
     w.koraltPane()->setFont(containerFont);
     w.tarqPane()->setFont(containerFont);
     if (TsWindow* log = w.transactionLogWindow())
-        TsTargetHandle(log).sendCommand(kCommandOutputFontChanged);
+        TsTargetHandle(log).sendCommand(cmdFontChanged);
 }
 
 bool chooseFont([[maybe_unused]] QKMainWindow& owner, TsFont& font, TsWindow* window) {

@@ -7,9 +7,9 @@
 //
 //   QKMainWindow::QKMainWindow(...)   applyDefaultFonts(*this); ... loadSettings(*this);
 //   closeApplication                  saveSettings(*this, QKSettingsGroups::all());
-//   command 4145                      applyDefaultFonts(*this);
+//   cmdFontReset                      applyDefaultFonts(*this);
 //                                     saveSettings(*this, QKSettingsGroups::fontsOnly());
-//   command 4142                      chooseFont(*this, mainFont, statusCombo);
+//   cmdFontDialogs                    chooseFont(*this, mainFont, statusCombo);
 #pragma once
 
 #include "gui/core/QKSettingsProfile.h"
@@ -29,7 +29,7 @@ void loadSettings(QKMainWindow& window);
 void saveSettings(QKMainWindow& window, QKSettingsGroups groups);
 
 // Sets the three global fonts to their defaults and shows them in the main window; an
-// open transaction window is told to take the output font again (command 4223).
+// open transaction window is told to take the output font again (cmdFontChanged).
 void applyDefaultFonts(QKMainWindow& window);
 
 // The font dialog on a copy of font, titled "Set Font". On OK the copy is applied to

@@ -9,6 +9,7 @@
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKSourceWriter.h"
+#include "model/core/QKIds.h"
 #include "model/core/QKSourceReader.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsDesktop.h"
@@ -19,19 +20,6 @@
 #include <mutex>
 
 namespace {
-enum Command : unsigned long {
-    cmdCloseWindow = 4111,
-    cmdFindText = 4123,
-    cmdSetFont = 4144,
-    cmdReimportText = 4166,
-    cmdCut = 4168,
-    cmdCopy = 4169,
-    cmdPaste = 4170,
-    cmdUndo = 4171,
-    cmdRefreshFont = 4172,
-    cmdFontChanged = 4223,
-};
-
 std::mutex hooksMutex;
 QKSourceWindow::FindDialogFactory findFactory;
 std::function<void(QKSourceWindow&)> shownHook;
@@ -141,10 +129,10 @@ void QKSourceWindow::reimport() {
 
 bool QKSourceWindow::command(TsEvent& event) {
     switch (event.id) {
-    case cmdCloseWindow:
+    case cmdClose:
         close(); // through the close handler, which asks about edits not re-imported
         return true;
-    case cmdFindText: {
+    case cmdFind: {
         FindDialogFactory factory;
         {
             std::lock_guard lock(hooksMutex);
@@ -156,7 +144,7 @@ bool QKSourceWindow::command(TsEvent& event) {
             findDialogs_.emplace_back(QKTextFindDialog::open(&text_, false, this));
         return true;
     }
-    case cmdSetFont:
+    case cmdFontOutput:
         if (mainWindow) {
             ::chooseFont(*mainWindow, outputFont, &text_);
             if (TsWindow* log = mainWindow->transactionLogWindow())

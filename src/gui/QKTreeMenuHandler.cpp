@@ -3,6 +3,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKMenuRules.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
 
@@ -56,18 +57,19 @@ bool QKTreeMenuHandler::makeMenu(TsCnrMenuEvent& event) {
 
     auto* menu = new TsPopupMenu(choice.menuId, tree);
     if (choice.removeGetChildren)
-        menu->removeItem(4006);
+        menu->removeItem(cmdGetChildren);
     if (choice.disableGetChildren)
-        menu->disableItem(4006);
+        menu->disableItem(cmdGetChildren);
     switch (choice.objectIdItem) {
     case QKObjectIdItem::labelled:
-        menu->setItemText(4022, TsStringTable::format(642, card ? card->objectId() : TsString()));
+        menu->setItemText(cmdObjectIdItem,
+                          TsStringTable::format(642, card ? card->objectId() : TsString()));
         break;
     case QKObjectIdItem::bare:
-        menu->setItemText(4022, card ? card->objectId() : TsString());
+        menu->setItemText(cmdObjectIdItem, card ? card->objectId() : TsString());
         break;
     case QKObjectIdItem::removed:
-        menu->removeItem(4022).removeItem(4023);
+        menu->removeItem(cmdObjectIdItem).removeItem(cmdObjectIdSeparator);
         break;
     case QKObjectIdItem::keep:
         break;

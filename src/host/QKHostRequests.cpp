@@ -4,6 +4,7 @@
 #include "host/QKHostTransaction.h"
 #include "host/core/QKHostClient.h"
 #include "host/core/QKHostProtocol.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsStringTable.h"
 
 using namespace QKHost;
@@ -100,7 +101,7 @@ int pingHost(const TsString& host, int port, const TsString& user, const TsStrin
     } else if (w.code == "8") {
         rc = 1;
         if (flags & QKPingNotifyUnavailable)
-            s.sendCommand(4202);
+            s.sendCommand(cmdHostUnavailable);
     }
     return rc;
 }

@@ -5,6 +5,7 @@
 #include "host/QKHostWindowSite.h"
 #include "host/QKTransactionWindow.h"
 #include "host/core/QKHostDialogRules.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -12,7 +13,6 @@
 
 namespace {
 constexpr unsigned long kCancelKey = 2;
-constexpr unsigned long kShowTransactionWindow = 4211;
 constexpr unsigned long kHelpPanel = 101;
 constexpr unsigned long kEntryDefaultLimit = 32;
 } // namespace
@@ -135,8 +135,7 @@ void QKHostSettingsDialog::apply() {
 void QKHostSettingsDialog::loggingToggled() {
     const bool on = logging_.isSelected();
     site_.setLogTransactions(on);
-    sendToTransactionWindow(on ? QKTransactionWindow::loggingOnCommand
-                               : QKTransactionWindow::loggingOffCommand);
+    sendToTransactionWindow(on ? cmdLoggingOn : cmdLoggingOff);
 }
 
 bool QKHostSettingsDialog::titleBarClose() {
@@ -171,7 +170,7 @@ bool QKHostSettingsDialog::command(TsEvent& event) {
         site_.showHelp(this, kHelpPanel);
         return true;
     case showWindowId:
-        site_.sendCommand(kShowTransactionWindow);
+        site_.sendCommand(cmdShowTransactions);
         return true;
     default:
         return false;

@@ -1,13 +1,13 @@
 #include "host/QKHostUnavailableNotice.h"
 
 #include "host/QKHostWindowSite.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsWindowOps.h"
 
 namespace {
 constexpr unsigned long kCancelKey = 2;
-constexpr unsigned long kHostCommunications = 4146;
 constexpr unsigned long kHelpPanel = 103;
 constexpr unsigned long kBitmap = 102;
 constexpr int kNoteWidth = 260;
@@ -89,7 +89,7 @@ bool QKHostUnavailableNotice::command(TsEvent& event) {
     case settingsId:
         storeReminder();
         // The settings dialog is modal: the send returns once it has closed.
-        site_.sendCommand(kHostCommunications);
+        site_.sendCommand(cmdHostCommunications);
         closeNow();
         return true;
     case helpId:

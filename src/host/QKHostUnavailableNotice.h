@@ -1,7 +1,7 @@
 // QKHostUnavailableNotice: the note that the host cannot be reached with the current
 // host communications settings.
 //
-// The silent start-up ping sends the main window command 4202 when the host does not
+// The silent start-up ping sends the main window cmdHostUnavailable when the host does not
 // answer, and the main window opens this notice. It lets the operator switch the
 // start-up reminder off (so that later starts do not ping) and leads into the host
 // communications settings. It is modeless and deletes itself when it closes; the main

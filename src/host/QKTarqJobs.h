@@ -9,7 +9,7 @@
 // and the job dies when run() returns. Records of an object and its container are made
 // by the starter on the GUI thread (sObjectRecord knows when either has gone). The
 // requester of a locate or query job gets user event 0x401 with the result list or
-// command 4236 (QKTarqRequests.h); a requester that has closed gets nothing.
+// cmdRequestFailed (model/core/QKIds.h); a requester that has closed gets nothing.
 #pragma once
 
 #include "host/QKTarqRequests.h"

@@ -10,6 +10,7 @@
 #include "host/core/QKTarqProtocol.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardKeys.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
 
@@ -257,7 +258,7 @@ void locateObjects(TsString value, TsString field, int personality, TsTargetHand
     if (rc != 0) {
         if (requester.alive()) {
             status(w.rest);
-            requester.sendCommand(QKObjectsFailedCommand);
+            requester.sendCommand(cmdRequestFailed);
         }
         return;
     }
@@ -265,7 +266,7 @@ void locateObjects(TsString value, TsString field, int personality, TsTargetHand
         if (requester.alive()) {
             status(w.rest);
             showBox(box(TsStringTable::get(592), w.rest, sHostBox::Information));
-            requester.sendCommand(QKObjectsFailedCommand);
+            requester.sendCommand(cmdRequestFailed);
         }
         return;
     }
@@ -281,7 +282,7 @@ int sendQuery(const TsString& queryText, TsString& reply, int personality,
         status(refused);
         if (requester.alive()) {
             showBox(box(TsStringTable::get(652), refused, sHostBox::Information));
-            requester.sendCommand(QKObjectsFailedCommand);
+            requester.sendCommand(cmdRequestFailed);
         }
         return 8;
     }
@@ -290,7 +291,7 @@ int sendQuery(const TsString& queryText, TsString& reply, int personality,
     int rc = exchange(queryRequest(queryText), w);
     if (rc != 0) {
         status(w.rest);
-        requester.sendCommand(QKObjectsFailedCommand);
+        requester.sendCommand(cmdRequestFailed);
         return rc;
     }
     long code = returnCodeValue(w.code);
@@ -299,7 +300,7 @@ int sendQuery(const TsString& queryText, TsString& reply, int personality,
         if (requester.alive()) {
             status(w.rest);
             showBox(box(TsStringTable::get(652), w.rest, sHostBox::Information));
-            requester.sendCommand(QKObjectsFailedCommand);
+            requester.sendCommand(cmdRequestFailed);
         }
         return static_cast<int>(code);
     }

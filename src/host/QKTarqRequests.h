@@ -7,7 +7,7 @@
 // the window that asked:
 //
 //   locate, query   user event 0x401 (param1: the sQueryResultNode list) on success,
-//                   command 4236 on failure; both sent, so the job waits until the
+//                   cmdRequestFailed on failure; both sent, so the job waits until the
 //                   window has handled them. A window that handles 0x401 owns the list;
 //                   when nobody takes it (the window closed) it is freed at once.
 //
@@ -24,7 +24,7 @@ class QKControlCard;
 class TsCnrCtl;
 
 // The events a requesting window receives.
-enum : unsigned long { QKObjectsFoundEvent = 0x401, QKObjectsFailedCommand = 4236 };
+enum : unsigned long { QKObjectsFoundEvent = 0x401 };
 
 // One object and the container it is in, as a command handler hands it to a job. For
 // show fields the object is a copy that the job owns. Made on the GUI thread while both

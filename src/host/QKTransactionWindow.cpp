@@ -1,6 +1,7 @@
 #include "host/QKTransactionWindow.h"
 
 #include "host/QKHostWindowSite.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsAtomicFile.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsApplication.h"
@@ -16,7 +17,6 @@
 #include <thread>
 
 namespace {
-constexpr unsigned long kHostCommunications = 4146;
 // The newest window, and each window by the thread that built it: a program has one, but
 // tests build main windows one after the other, each ending its own.
 std::atomic<QKTransactionWindow*> theWindow{nullptr};
@@ -180,32 +180,32 @@ void QKTransactionWindow::saveAs() {
 
 bool QKTransactionWindow::command(TsEvent& event) {
     switch (event.id) {
-    case showCommand:
+    case cmdShowTransactions:
         tsRestore(*this);
         return true;
-    case saveAsCommand:
+    case cmdSaveTransactionsAs:
         saveAs();
         return true;
-    case closeCommand:
+    case cmdCloseTransactions:
         hide();
         return true;
-    case clearCommand:
+    case cmdClearTransactions:
         removeAll();
         return true;
-    case findCommand:
+    case cmdFindTransaction:
         site_.openTextFind(&logText_, true, this);
         return true;
-    case loggingOnCommand:
-    case loggingOffCommand:
-        showLoggingStatus(event.id == loggingOnCommand);
+    case cmdLoggingOn:
+    case cmdLoggingOff:
+        showLoggingStatus(event.id == cmdLoggingOn);
         return true;
-    case settingsCommand:
-        site_.postCommand(kHostCommunications);
+    case cmdTransactionSettings:
+        site_.postCommand(cmdHostCommunications);
         return true;
-    case fontCommand:
-        site_.sendCommand(fontCommand);
+    case cmdFontOutput:
+        site_.sendCommand(cmdFontOutput);
         return true;
-    case fontsChangedCommand:
+    case cmdFontChanged:
         logText_.setFont(site_.outputFont());
         status_.setFont(site_.mainFont());
         return true;

@@ -8,7 +8,7 @@
 //
 //   auto thread = TsThread::start(std::make_shared<QKLogWindowThread>(site));
 //   ...
-//   sendToTransactionWindow(QKTransactionWindow::showCommand);     // from the GUI thread
+//   sendToTransactionWindow(cmdShowTransactions);                  // from the GUI thread
 //   ...
 //   endTransactionWindow(thread);                                    // at exit
 //
@@ -21,6 +21,7 @@
 #pragma once
 
 #include "host/QKHostTransaction.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsHandler.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsCanvas.h"
@@ -42,19 +43,6 @@ public:
         clientId = 13001,
         separatorId = 13002,
     };
-    enum Command : unsigned long {
-        showCommand = 4211,
-        saveAsCommand = 4214,
-        closeCommand = 4215,
-        clearCommand = 4217,
-        findCommand = 4218,
-        loggingOnCommand = 4219,
-        loggingOffCommand = 4220,
-        settingsCommand = 4222,
-        fontCommand = 4144,
-        fontsChangedCommand = 4223,
-    };
-
     // Builds the window hidden, enters it where hostTransaction and the main window find
     // it, and then runs the calling thread's message loop until the window is ended.
     QKTransactionWindow(QKHostWindowSite& site, unsigned long id = frameId);

@@ -259,8 +259,6 @@ QKControlCard::OpenAction QKControlCard::openAction(bool inBuiltTree) const {
 
 namespace {
 
-enum : unsigned long { commandGetChildren = 4006, commandShowFields = 4007 };
-
 bool isBuiltTree(const TsCnrCtl* container) {
     return container &&
            (container->id() == resourceBuildTreeId || container->id() == viewBuildTreeId);
@@ -278,5 +276,5 @@ void QKControlCard::openObject(TsCnrCtl* container) {
     if (action == OpenAction::none || !site)
         return;
     site->runCommandOn(container, this,
-                       action == OpenAction::showFields ? commandShowFields : commandGetChildren);
+                       action == OpenAction::showFields ? cmdShowFields : cmdGetChildren);
 }

@@ -2,6 +2,7 @@
 
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -155,7 +156,7 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     if (s && s->isFieldsRequestCancelled(requestId)) {
         // The operator gave up while the window was being built: never show it.
         abandoned_ = true;
-        controller_.sendCommand(QKFieldsWindowController::commandClose);
+        controller_.sendCommand(cmdCloseFields);
         closeNow();
         return;
     }
@@ -270,25 +271,25 @@ bool QKFieldsWindow::command(TsEvent& event) {
         if (s)
             s->showHelpPanel(this, helpPanelFields);
         return true;
-    case commandFind: {
+    case cmdFindField: {
         auto dialog = std::make_unique<QKFieldFindDialog>(rows_, this);
         lastFindDialog_ = dialog.get();
         findDialogs_.push_back(std::move(dialog));
         return true;
     }
-    case commandShowFields:
+    case cmdShowFields:
         if (s)
-            s->sendCommand(commandShowFields);
+            s->sendCommand(cmdShowFields);
         return true;
-    case commandUnlink:
+    case cmdUnlink:
         unlink();
         return true;
-    case commandDelete:
+    case cmdDeleteFromTarq:
         if (s)
             TsThread::start(std::make_shared<QKDeleteObjectJob>(
                 sObjectRecord(s->currentObject(), s->currentContainer()), this));
         return true;
-    case commandIgnored:
+    case cmdFontDialogs:
         return true;
     default:
         return false;
@@ -350,7 +351,7 @@ void QKFieldsWindow::sendChanges() {
         message(this, textSendRunning);
         return;
     }
-    controller_.postCommand(QKFieldsWindowController::commandSend);
+    controller_.postCommand(cmdSendFields);
 }
 
 void QKFieldsWindow::unlink() {
@@ -374,11 +375,11 @@ void QKFieldsWindow::unlink() {
     u.otherObjectId = card->objectId().stripped();
     u.otherLinkField = card->fieldId().stripped();
     u.setOther(cnr, card);
-    controller_.sendCommand(QKFieldsWindowController::commandUnlink);
+    controller_.sendCommand(cmdUnlink);
 }
 
 void QKFieldsWindow::tellController() {
-    controller_.postCommand(QKFieldsWindowController::commandClose);
+    controller_.postCommand(cmdCloseFields);
 }
 
 void QKFieldsWindow::closeWindow() {

@@ -42,11 +42,6 @@ public:
         viewPortId = 2396,
         gridId = 2397,
         firstControlId = 3000,
-        commandFind = 4232,
-        commandShowFields = 4007,
-        commandUnlink = 4018,
-        commandDelete = 4019,
-        commandIgnored = 4142,
         foundRowEvent = 0x40f,
     };
 

@@ -1,6 +1,7 @@
 #include "tarq/QKFieldsWindowController.h"
 
 #include "host/QKTarqJobs.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tessel/core/TsStringTable.h"
@@ -80,18 +81,18 @@ QKFieldsWindowController::~QKFieldsWindowController() {
 
 bool QKFieldsWindowController::command(TsEvent& event) {
     switch (event.id) {
-    case commandSend:
+    case cmdSendFields:
         sendUpdates();
         return true;
-    case commandClose:
+    case cmdCloseFields:
         if (shared_->send.closeOrDefer())
             close();
         return true;
-    case commandUnlink:
+    case cmdUnlink:
         TsThread::start(
             std::make_shared<QKUnlinkJob>(shared_->unlinkRequest, shared_->fieldsWindow().get()));
         return true;
-    case commandIgnored:
+    case cmdCloseTransactions:
         return true;
     default:
         return false;
@@ -113,12 +114,10 @@ void QKFieldsWindowController::sendUpdates() {
             return setObjectField(id, u.objectName, cls, u.fieldName, u.typeKeyword, u.value);
         },
         [&state] { return state.cancelRequested(); },
-        [this] {
-            shared_->progressWindow().target().sendCommand(QKSendProgressWindow::commandSent);
-        });
+        [this] { shared_->progressWindow().target().sendCommand(cmdFieldSent); });
     TsWindowHandle progress = shared_->endSend(send);
     if (!state.cancelRequested())
-        progress.target().sendCommand(QKSendProgressWindow::commandAllSent);
+        progress.target().sendCommand(cmdAllFieldsSent);
     if (highest > 0) {
         TsMessageBox box;
         box.setTitle(TsStringTable::get(textProgramTitle));
@@ -180,11 +179,11 @@ bool QKSendProgressWindow::command(TsEvent& event) {
         shared_->clearProgressWindow(this);
         closeNow();
         return true;
-    case commandSent:
+    case cmdFieldSent:
         if (arm_ < ticks_ - 1)
             indicator_.moveArmToTick(++arm_);
         return true;
-    case commandAllSent:
+    case cmdAllFieldsSent:
         closeNow();
         return true;
     default:

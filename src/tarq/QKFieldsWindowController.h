@@ -7,11 +7,11 @@
 //
 //   setFieldsWindowSite(&fieldsControllerFactory());   // once, at start-up
 //
-//   4230 (posted)  send the changes that the window handed over, one set-field request
-//                  each, under a send-progress window with Cancel; text 575 when one
-//                  got a positive return code;
-//   4243 (posted)  close, or, while a send runs, close right after it;
-//   4018 (sent)    start an unlink job with a copy of the window's unlink request.
+//   cmdSendFields (posted)   send the changes that the window handed over, one set-field
+//                            request each, under a send-progress window with Cancel;
+//                            text 575 when one got a positive return code;
+//   cmdCloseFields (posted)  close, or, while a send runs, close right after it;
+//   cmdUnlink (sent)         start an unlink job with a copy of the window's unlink request.
 //
 // The window and the controller share the hand-over state and the unlink request
 // (QKFieldsShared) by reference, so neither ever reaches into the other once it has gone.
@@ -34,7 +34,7 @@ class QKSendProgressWindow;
 // What a fields window and its controller share.
 struct QKFieldsShared {
     QKFieldsSendState send;
-    // Filled by the window right before it sends 4018; copied by the controller.
+    // Filled by the window right before it sends cmdUnlink; copied by the controller.
     sUnlinkRequest unlinkRequest;
     // The fields window (set while it is built): the owner of the unlink jobs' boxes.
     void setFieldsWindow(TsFrameWindow* w);
@@ -62,12 +62,7 @@ private:
 
 class QKFieldsWindowController : public TsEventTarget, public TsCommandHandler {
 public:
-    enum : unsigned long {
-        commandUnlink = 4018,
-        commandSend = 4230,
-        commandClose = 4243,
-        commandIgnored = 4215,
-    };
+    enum : unsigned long {};
 
     // On the show-fields job's thread: opens the fields window; run() then serves it
     // until the window and this controller have closed.
@@ -95,8 +90,6 @@ public:
         indicatorId = 2422,
         textId = 2423,
         cancelId = 2424,
-        commandSent = 4240,
-        commandAllSent = 4242,
     };
     QKSendProgressWindow(std::shared_ptr<QKFieldsShared> shared, const TsString& objectName,
                          int updateCount, int send);

@@ -1,6 +1,7 @@
 #include "tarq/QKLocateDialog.h"
 
 #include "host/QKTarqJobs.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
@@ -24,12 +25,11 @@ enum : unsigned long {
     idFindNext = 2440,
     idCancel = 2441,
     idHelp = 2442,
-    cmdFindAgain = 4234,
     helpPanel = 104,
     textNoMore = 377,
 };
-constexpr QKSearchIds kLocateIds{idFindFirst,  idFindNext, idCancel, idHelp,
-                                 cmdFindAgain, helpPanel,  2430};
+constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext, idCancel, idHelp,
+                                 cmdLocateAgain, helpPanel,  2430};
 constexpr std::size_t kLocateHistorySize = 15;
 } // namespace
 

@@ -1,11 +1,11 @@
 // The TARQ Locate dialog: finds the TARQ objects whose given field holds a name, and
 // steps through them one per Find next.
 //
-// The main window opens at most one (command 4125) and re-activates it; the dialog is
+// The main window opens at most one (cmdLocate) and re-activates it; the dialog is
 // modeless and deletes itself when it closes. Find first hands the name, upper-cased, and
 // the field to a locate job on a thread of its own; the job places the objects found in
 // the personality's tree and sends the result list back as user event 0x401, or command
-// 4236 when the request failed. Each step then expands the next object's collapsed
+// cmdRequestFailed when the request failed. Each step then expands the next object's collapsed
 // ancestors, scrolls it into view and selects it, passing over objects deleted meanwhile.
 //
 //   auto* d = new QKLocateDialog();

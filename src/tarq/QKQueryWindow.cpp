@@ -2,6 +2,7 @@
 
 #include "host/QKTarqJobs.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
@@ -44,14 +45,13 @@ enum : unsigned long {
     idCancel = 2494,
     idHelp = 2495,
     idClear = 2496,
-    cmdFindAgain = 4235,
     helpPanel = 114,
     textNoCriteria = 665,
     textNoMore = 378,
     textQuoteRefused = 690,
 };
-constexpr QKSearchIds kQueryIds{idFindFirst,  idFindNext, idCancel, idHelp,
-                                cmdFindAgain, helpPanel,  2460};
+constexpr QKSearchIds kQueryIds{idFindFirst,   idFindNext, idCancel, idHelp,
+                                cmdQueryAgain, helpPanel,  2460};
 
 const TsColor darkBlue{0, 0, 128};
 

@@ -1,6 +1,7 @@
 #include "tarq/QKSearchWindow.h"
 
 #include "host/QKObjectList.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsControls.h"
@@ -10,10 +11,6 @@
 namespace {
 enum : unsigned long {
     cancelKey = 2,
-    cmdShowNext = 4233,
-    cmdRequestFailed = 4236,
-    cmdSwitchedToKoralt = 4250,
-    cmdSwitchedToTarqView = 4251,
 };
 } // namespace
 

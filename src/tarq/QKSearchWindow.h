@@ -1,6 +1,6 @@
 // QKSearchWindow: what the TARQ Locate dialog and Query window share as windows. Both
 // hand a search to a job on a thread of its own, take the result list it sends back as
-// user event 0x401 (command 4236 when the request failed), and then show one object
+// user event 0x401 (cmdRequestFailed when the request failed), and then show one object
 // found per Find next, passing over objects deleted meanwhile; both forget their list
 // when the personality changes, and both close by Cancel or Esc.
 //

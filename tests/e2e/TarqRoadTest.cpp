@@ -13,6 +13,7 @@
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsCnrMenu.h"
@@ -46,7 +47,7 @@ public:
             freeQueryResultList(head);
             return true;
         }
-        if (e.kind == TsEvent::Command && e.id == QKObjectsFailedCommand) {
+        if (e.kind == TsEvent::Command && e.id == cmdRequestFailed) {
             ++failures;
             return true;
         }

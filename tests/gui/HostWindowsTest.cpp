@@ -7,6 +7,7 @@
 #include "host/QKHostSettingsDialog.h"
 #include "host/QKHostUnavailableNotice.h"
 #include "host/QKTransactionWindow.h"
+#include "model/core/QKIds.h"
 #include "support/Operator.h"
 
 #include <filesystem>
@@ -159,7 +160,7 @@ TEST_F(HostWindows, LoggingSwitchesAtOnceAndTheButtonShowsTheTransactionWindow) 
         EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
         EXPECT_NE(tsOpenFrame(S::frameId), nullptr);
         // From the transaction window's menu: the open dialog is focused, not doubled.
-        log().menuBar()->selectItem(QKTransactionWindow::settingsCommand);
+        log().menuBar()->selectItem(cmdTransactionSettings);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(tsOpenFrames(S::frameId).size(), 1u);
         d.button(S::cancelId).click();
@@ -307,13 +308,13 @@ TEST_F(HostWindows, TransactionWindowHidesShowsFindsClearsAndReportsAFailedSave)
     // Save as onto a place that cannot take the file says so and keeps the text.
     const std::string blocked = "/proc/koralt-no-such-place/x.LOG";
     FileDialogScript::scriptAnswers({blocked});
-    ASSERT_TRUE(log().menuBar()->selectItem(QKTransactionWindow::saveAsCommand));
+    ASSERT_TRUE(log().menuBar()->selectItem(cmdSaveTransactionsAs));
     auto boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.indexOf("Unable to save the transaction log to " + blocked), 1u);
     EXPECT_FALSE(std::filesystem::exists(blocked));
 
-    ASSERT_TRUE(log().menuBar()->selectItem(QKTransactionWindow::clearCommand));
+    ASSERT_TRUE(log().menuBar()->selectItem(cmdClearTransactions));
     EXPECT_EQ(log().textLength(), 0u);
     EXPECT_EQ(log().logText().text(), "");
 }

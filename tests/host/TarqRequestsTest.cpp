@@ -2,6 +2,7 @@
 // personalities, get children, show fields, set field, delete and unlink, their
 // failures, and the password kept out of everything shown or logged.
 #include "TarqFixture.h"
+#include "model/core/QKIds.h"
 
 #include "host/QKFieldsSite.h"
 #include "host/QKObjectList.h"
@@ -32,7 +33,7 @@ public:
             freeQueryResultList(head);
             return true;
         }
-        if (e.kind == TsEvent::Command && e.id == QKObjectsFailedCommand) {
+        if (e.kind == TsEvent::Command && e.id == cmdRequestFailed) {
             ++failures;
             return true;
         }

@@ -2,6 +2,7 @@
 // with a scripted controller and main window.
 #include "FakeFieldsSite.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -281,7 +282,7 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
     lines.push_back("");
     QKFieldsWindow* w = open(lines, 530);
     ASSERT_NE(w, nullptr);
-    w->postCommand(QKFieldsWindow::commandFind);
+    w->postCommand(cmdFindField);
     ASSERT_TRUE(TsApplication::waitUntil([&] { return w->lastFindDialog() != nullptr; }));
     QKFieldFindDialog* find = w->lastFindDialog();
     EXPECT_TRUE(find->findFirstButton().isDefault());

@@ -3,7 +3,7 @@
 // they find each other's state through the request id that keys this table. The main
 // window creates the table once at start-up; it lives for the whole run.
 //
-//   auto slot = registerFieldsRequest(id);          // GUI thread, command 4007
+//   auto slot = registerFieldsRequest(id);          // GUI thread, cmdShowFields
 //   slot->attachBusyWindow(TsTargetHandle(&busy));  // the busy window, once it exists
 //   notifyFieldsRequest(id, fieldsRequestReplied);  // job: the reply arrived
 //   if (isFieldsRequestCancelled(id)) ...           // job and fields window

@@ -7,17 +7,17 @@
 //   sMenuRequest r;
 //   r.treeId = resourceTreeId; r.hasObject = true; r.type = 2;
 //   r.childHasTarqData = false;
-//   sMenuChoice m = chooseTreeMenu(r);          // menu 4000, item 4006 greyed
+//   sMenuChoice m = chooseTreeMenu(r);          // menuTreeRoot, cmdGetChildren greyed
 #pragma once
 
 #include "tessel/core/TsString.h"
 
-// How item 4022 (the object id placeholder) is shown.
+// How item cmdObjectIdItem (the object id placeholder) is shown.
 enum class QKObjectIdItem {
     keep,     // the menu has no such item
     labelled, // text 642 "Object ID: %1" with the object id
     bare,     // the object id itself
-    removed,  // removed together with the separator 4023
+    removed,  // removed together with the separator cmdObjectIdSeparator
 };
 
 struct sMenuRequest {
