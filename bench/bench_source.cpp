@@ -518,6 +518,9 @@ void coldReadWrite() {
     std::printf("cold read_vs_line_scan_and_copy %.3f\n", seconds(t1, t2) / seconds(t0, t1));
     TsCnrTree resources, views;
     planImport(list.first(), templates().lookup()).applyTo(resources, views);
+    auto t2b = Clock::now();
+    std::printf("cold read_import_vs_line_scan_and_copy %.3f\n",
+                seconds(t1, t2b) / seconds(t0, t1));
     list = QKStatementList();
     auto t3 = Clock::now();
     int any = 0;

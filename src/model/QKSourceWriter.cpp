@@ -7,6 +7,8 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
 
+#include <typeinfo>
+
 namespace {
 
 void appendOperands(QKStatementTextBuilder& builder, const QKControlCard& card) {
@@ -31,12 +33,19 @@ TsString statementText(const QKControlCard& card, std::string_view lineEnd,
 
 namespace {
 
+// The built trees hold cards and nothing else, two looks at each for a source: the exact
+// type is told by one comparison, the full cast kept for anything derived.
+const QKControlCard* asCard(const TsCnrObj* o) {
+    return typeid(*o) == typeid(QKControlCard) ? static_cast<const QKControlCard*>(o)
+                                               : dynamic_cast<const QKControlCard*>(o);
+}
+
 // An upper bound of what the trees' statements take, so that the text is allocated once.
 std::size_t sizeBound(const TsCnrTree& tree, QKStatementTextBuilder& builder,
                       std::string_view lineEnd) {
     std::size_t n = 0;
     for (TsCnrCursor c(tree); c.current(); c.next()) {
-        if (auto* card = dynamic_cast<const QKControlCard*>(c.current())) {
+        if (auto* card = asCard(c.current())) {
             builder.restart(card->statement().view());
             n += lineEnd.size();
             for (const sControlDef* d = card->firstControl(); d; d = d->next)
@@ -49,7 +58,7 @@ std::size_t sizeBound(const TsCnrTree& tree, QKStatementTextBuilder& builder,
 void appendTree(const TsCnrTree& tree, QKStatementTextBuilder& builder, std::string& out,
                 std::string_view lineEnd) {
     for (TsCnrCursor c(tree); c.current(); c.next()) {
-        if (auto* card = dynamic_cast<const QKControlCard*>(c.current())) {
+        if (auto* card = asCard(c.current())) {
             builder.restart(card->statement().view());
             appendOperands(builder, *card);
             out.append(lineEnd);
