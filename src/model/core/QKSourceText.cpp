@@ -44,12 +44,17 @@ std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
     // on, found without a look at each character.
     const std::size_t window =
         std::min(rendered.size() - std::min(from, rendered.size()), kSourcePieceLength);
-    bool ascii = true;
-    for (std::size_t i = 0; i < window && ascii; i += 8) {
-        std::uint64_t x = 0;
-        std::memcpy(&x, rendered.data() + from + i, std::min<std::size_t>(8, window - i));
-        ascii = (x & 0x8080808080808080ull) == 0;
+    const char* p = rendered.data() + from;
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= window; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, sizeof x);
+        high |= x;
     }
+    for (; i < window; ++i)
+        high |= static_cast<unsigned char>(p[i]);
+    const bool ascii = (high & 0x8080808080808080ull) == 0;
     if (ascii && (from + window == rendered.size() ||
                   (static_cast<unsigned char>(rendered[from + window]) & 0xC0) != 0x80))
         return from + window;
