@@ -42,8 +42,9 @@ bool operandLeftOut(std::string_view operandKeyword, std::string_view value, boo
 std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
     // Plain ASCII, the usual case, is one byte a character: the piece ends a fixed length
     // on, found without a look at each character.
-    const std::size_t window =
-        std::min(rendered.size() - std::min(from, rendered.size()), kSourcePieceLength);
+    if (from >= rendered.size())
+        return from;
+    const std::size_t window = std::min(rendered.size() - from, kSourcePieceLength);
     const char* p = rendered.data() + from;
     std::uint64_t high = 0;
     std::size_t i = 0;
