@@ -212,6 +212,8 @@ void QKCardEditorWindow::buildOperandRows() {
     grid_.setColumnWidth(1, 5).setColumnWidth(3, 8).setColumnWidth(4, 0, true).setColumnWidth(5, 5);
     for (std::size_t i = 0; i <= n; ++i)
         grid_.setRowHeight(2 * i + 1, 4);
+    // Room the operator adds by enlarging the editor goes below the last row.
+    grid_.setRowHeight(2 * n + 2, 0, true);
     tsOnGui([&] {
         std::size_t i = 0;
         for (sControlDef* d = card_->firstControl(); d && i < controls_.size(); d = d->next, ++i)
@@ -220,11 +222,15 @@ void QKCardEditorWindow::buildOperandRows() {
 }
 
 void QKCardEditorWindow::sizeAndPlace() {
-    const TsSize grid = tsSmallestSize(grid_);
+    // Measured in the editor's own font: the fields as wide as they like to be, so that
+    // they show their values rather than the least the layout allows.
+    const TsSize grid = tsPreferredSize(grid_);
     const TsSize buttons = tsSmallestSize(buttonRow_);
+    const TsSize rule = tsPreferredSize(separator_);
     const TsSize desktop = tsDesktopSize();
-    const sEditorSize s = editorClientSize({grid.width, grid.height}, buttons.height,
-                                           {desktop.width, desktop.height});
+    const sEditorSize s =
+        editorClientSize({grid.width, grid.height}, buttons.height, {desktop.width, desktop.height},
+                         rule.height, tsScrollBarWidth());
     sizeTo({s.width, s.height});
     centerOnDesktop();
 }

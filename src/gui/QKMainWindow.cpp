@@ -1,5 +1,6 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKFieldsRequests.h"
+#include "gui/core/QKMainWindowSize.h"
 #include "gui/core/QKSocketsProbe.h"
 #include "model/core/QKIds.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -10,6 +11,7 @@
 #include "host/QKTarqSite.h"
 
 #include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <cstdlib>
@@ -109,6 +111,13 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
         t.tree->showTreeIconView().showSmallIcons();
         t.tree->setBackgroundColor(TsColor::paleGray());
     }
+
+    // Left to itself the frame would open at the smallest size its panes allow, with the
+    // trees too narrow to read.
+    const TsSize desktop = tsDesktopSize(), smallest = tsSmallestSize(*this);
+    const QKExtent start =
+        mainWindowStartSize({desktop.width, desktop.height}, {smallest.width, smallest.height});
+    sizeTo({start.width, start.height});
 
     setMainSplitPercentage(mainSplitPercentage_);
     setAggSplitPercentage(aggSplitPercentage_);

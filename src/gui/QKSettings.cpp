@@ -13,14 +13,21 @@ namespace {
 
 constexpr unsigned long kSetFontTitle = 353;
 
+// The panes that show the container font. The built-trees pane is named besides the
+// KORALT pane around it: the font command gives it a font of its own, which a font set
+// on the KORALT pane alone would no longer reach.
+void showContainerFont(QKMainWindow& w) {
+    w.koraltPane()->setFont(containerFont);
+    w.rightPane()->setFont(containerFont);
+    w.tarqPane()->setFont(containerFont);
+}
+
 // The main window's own font-bearing parts: the status line and client take the main
-// font, the KORALT pane (with the built trees inside it) and the TARQ pane the
-// container font.
+// font, the panes the container font.
 void showFonts(QKMainWindow& w) {
     w.clientCanvas()->setFont(mainFont);
     w.statusCombo()->setFont(mainFont);
-    w.koraltPane()->setFont(containerFont);
-    w.tarqPane()->setFont(containerFont);
+    showContainerFont(w);
 }
 
 } // namespace
@@ -115,8 +122,7 @@ void applyDefaultFonts(QKMainWindow& w) {
     containerFont = defaultContainerFont();
     outputFont = defaultOutputFont();
     w.statusCombo()->setFont(mainFont);
-    w.koraltPane()->setFont(containerFont);
-    w.tarqPane()->setFont(containerFont);
+    showContainerFont(w);
     if (TsWindow* log = w.transactionLogWindow())
         TsTargetHandle(log).sendCommand(cmdFontChanged);
 }

@@ -2,6 +2,8 @@
 
 #include "model/core/QKSourceRules.h"
 
+#include <algorithm>
+
 namespace {
 bool enclosedIn(const TsString& v, char q) {
     return v.length() >= 2 && v.charAt(1) == q && v.charAt(v.length()) == q;
@@ -85,11 +87,12 @@ TsString cardTreeText(const TsString& description, const TsString& name) {
     return name.isEmpty() ? description : description + " - " + name;
 }
 
-sEditorSize editorClientSize(sEditorSize grid, int buttonRowHeight, sEditorSize desktop) {
-    sEditorSize s{5 + grid.width, buttonRowHeight + 1 + grid.height};
+sEditorSize editorClientSize(sEditorSize grid, int buttonRowHeight, sEditorSize desktop,
+                             int ruleHeight, int scrollBarWidth) {
+    sEditorSize s{5 + grid.width, buttonRowHeight + std::max(1, ruleHeight) + grid.height};
     if (s.height > desktop.height - 60) {
         s.height = desktop.height - 60;
-        s.width += 25;
+        s.width += std::max(25, scrollBarWidth);
     }
     if (s.width > desktop.width - 60)
         s.width = desktop.width - 60;

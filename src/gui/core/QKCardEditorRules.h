@@ -65,7 +65,9 @@ struct sEditorSize {
     bool operator==(const sEditorSize&) const = default;
 };
 
-// The client size of the editor: room for the grid and the button row, but never more
-// than the desktop less 60 in either direction; when the height is cut, the width grows
-// by a scroll bar's room.
-sEditorSize editorClientSize(sEditorSize gridMinimum, int buttonRowHeight, sEditorSize desktop);
+// The client size of the editor: room for the grid, the rule under it and the button
+// row, but never more than the desktop less 60 in either direction; when the height is
+// cut, the width grows by a scroll bar's room. A rule drawn thicker than one line, or a
+// scroll bar wider than 25, is given its own room, or the last row would be cut off.
+sEditorSize editorClientSize(sEditorSize gridMinimum, int buttonRowHeight, sEditorSize desktop,
+                             int ruleHeight = 1, int scrollBarWidth = 25);

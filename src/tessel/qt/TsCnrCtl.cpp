@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -54,8 +55,14 @@ class TsCnrTreeWidget : public QTreeWidget {
 public:
     TsCnrTreeWidget(TsCnrCtl* c, QWidget* parent) : QTreeWidget(parent), cnr(c) {}
     TsCnrCtl* cnr;
+    std::function<void()> fontChanged;
 
 protected:
+    void changeEvent(QEvent* e) override {
+        QTreeWidget::changeEvent(e);
+        if (e->type() == QEvent::FontChange && fontChanged)
+            fontChanged();
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
             auto* obj =
@@ -135,13 +142,34 @@ struct TsCnrCtl::View : TsCnrObserver {
         if (o->iconId() || !fresh)
             it->setIcon(0, iconFor(cnr->iconLibrary(), o->iconId()));
         if (!fresh || o->isInUse()) {
-            QFont f = view->font();
-            f.setItalic(o->isInUse());
-            it->setFont(0, f);
+            setRowFont(it, o);
             it->setForeground(0, o->isInUse() ? QBrush(inUseColor) : QBrush());
         }
         if (!fresh || o->hasDropEmphasis())
             it->setBackground(0, o->hasDropEmphasis() ? view->palette().highlight() : QBrush());
+    }
+
+    // Only a row in use has a font of its own (the view's, in italics); every other row
+    // draws in the view's font, so a new font for the container reaches all of them.
+    void setRowFont(QTreeWidgetItem* it, TsCnrObj* o) {
+        if (o->isInUse()) {
+            QFont f = view->font();
+            f.setItalic(true);
+            it->setFont(0, f);
+        } else if (it->data(0, Qt::FontRole).isValid()) {
+            it->setData(0, Qt::FontRole, QVariant());
+        }
+    }
+
+    void fontChanged() {
+        ++syncing;
+        cnr->tree_.forEach([&](TsCnrObj* o) {
+            if (QTreeWidgetItem* it = itemOf(o); it && o->isInUse())
+                setRowFont(it, o);
+        });
+        --syncing;
+        // The rows share one height, measured again for the new font.
+        view->doItemsLayout();
     }
 
     QTreeWidgetItem* make(TsCnrObj* o) {
@@ -399,6 +427,7 @@ TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
         view_->separator->setFrameShape(QFrame::HLine);
         view_->separator->hide();
         view_->view = new TsCnrTreeWidget(this, box);
+        view_->view->fontChanged = [v = view_.get()] { v->fontChanged(); };
         view_->view->setHeaderHidden(true);
         view_->view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view_->view->setIconSize(QSize(16, 16));
@@ -710,6 +739,29 @@ std::vector<TsString> TsCnrCtl::visibleTexts() const {
                 out.push_back(fromQ((*it)->text(0)));
         }
         return out;
+    });
+}
+
+TsFont TsCnrCtl::rowFont(const TsCnrObj* obj) const {
+    return tsOnGui([&] {
+        TsFont out;
+        QTreeWidgetItem* it = tree_.contains(obj) ? View::itemOf(obj) : nullptr;
+        if (!it)
+            return out;
+        const QVariant role = it->data(0, Qt::FontRole);
+        const QFont f = role.isValid() ? role.value<QFont>() : view_->view->font();
+        out.name = fromQ(f.family());
+        out.pointSize = f.pointSize();
+        out.bold = f.bold();
+        out.italic = f.italic();
+        return out;
+    });
+}
+
+int TsCnrCtl::rowHeight(const TsCnrObj* obj) const {
+    return tsOnGui([&] {
+        QTreeWidgetItem* it = tree_.contains(obj) ? View::itemOf(obj) : nullptr;
+        return it ? view_->view->visualItemRect(it).height() : 0;
     });
 }
 

@@ -113,6 +113,10 @@ public:
     void openObject(TsCnrObj* obj);
     // The object at the view's row, for tests: rows of the visible items from the top.
     std::vector<TsString> visibleTexts() const;
+    // For tests: the font the object's row is drawn in (the face as the system resolved
+    // it), and the row's height on the screen (0 when the row is not shown).
+    TsFont rowFont(const TsCnrObj* obj) const;
+    int rowHeight(const TsCnrObj* obj) const;
     // For tests: the operator's mouse on the object's row (null: the empty area below the
     // rows), pressed and released through the top-level window as the pointer would, so
     // that whatever lies over the row takes it. False when the row is not on the screen.

@@ -12,8 +12,11 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 // The toolkit's own entry for a key's shortcut round, as its test library uses it, so a
@@ -55,6 +58,56 @@ TsSize tsSmallestSize(const TsWindow& window) {
         if (!s.isValid())
             s = w->sizeHint();
         return TsSize{s.width(), s.height()};
+    });
+}
+
+TsSize tsPreferredSize(const TsWindow& window) {
+    return tsOnGui([&] {
+        QWidget* w = window.impl() ? window.impl()->w() : nullptr;
+        if (!w)
+            return TsSize{};
+        // A rule, for one, likes a height but leaves its width to the layout.
+        const QSize s = w->layout() ? w->layout()->sizeHint() : w->sizeHint();
+        const QSize least = w->minimumSizeHint();
+        return TsSize{std::max(0, s.width() >= 0 ? s.width() : least.width()),
+                      std::max(0, s.height() >= 0 ? s.height() : least.height())};
+    });
+}
+
+int tsScrollBarWidth() {
+    return tsOnGui([] { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); });
+}
+
+bool tsWhollyShown(const TsWindow& window) {
+    return tsOnGui([&] {
+        QWidget* w = window.impl() ? window.impl()->w() : nullptr;
+        if (!w || !w->isVisible())
+            return false;
+        for (QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+            if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size())))
+                return false;
+        return true;
+    });
+}
+
+TsPoint tsPositionIn(const TsWindow& window, const TsWindow& ancestor) {
+    return tsOnGui([&] {
+        QWidget* w = window.impl() ? window.impl()->w() : nullptr;
+        QWidget* a = ancestor.impl() ? ancestor.impl()->w() : nullptr;
+        if (!w || !a || !a->isAncestorOf(w))
+            return TsPoint{};
+        const QPoint p = w->mapTo(a, QPoint(0, 0));
+        return TsPoint{p.x(), p.y()};
+    });
+}
+
+bool tsScrollBarShown(const TsWindow& viewPort, bool vertical) {
+    return tsOnGui([&] {
+        auto* area = qobject_cast<QAbstractScrollArea*>(viewPort.impl()->w());
+        if (!area)
+            return false;
+        QScrollBar* bar = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+        return bar->isVisible();
     });
 }
 

@@ -28,6 +28,12 @@ public:
 // The smallest size that shows the window's contents (its layout's minimum, or its size
 // hint when it has no layout).
 TsSize tsSmallestSize(const TsWindow& window);
+// The size that shows the window's contents comfortably (its layout's preferred size, or
+// its own when it has no layout): entry fields as wide as a few words, lists as wide
+// as their longest entry.
+TsSize tsPreferredSize(const TsWindow& window);
+// The width of a vertical scroll bar in the program's style.
+int tsScrollBarWidth();
 // The size of the desktop that windows may use.
 TsSize tsDesktopSize();
 // How many entries the drop-down list of a combination box shows at once.
@@ -49,3 +55,14 @@ void tsAddCancelKey(TsFrameWindow& frame);
 // when it has the focus; shortcuts and accelerators of its frame see it first). The key
 // is named as in the accelerator resources: "Enter", "Esc", "Ctrl+F", "Down", "A".
 void tsPressKey(TsWindow& window, const TsString& key);
+// For tests: whether every part of the window shows inside the windows around it
+// (nothing of it cut off at an edge or scrolled out of sight); false when it is hidden.
+bool tsWhollyShown(const TsWindow& window);
+// For tests: where the window's top left corner lies in one of the windows around it.
+struct TsPoint {
+    int x = 0, y = 0;
+    bool operator==(const TsPoint&) const = default;
+};
+TsPoint tsPositionIn(const TsWindow& window, const TsWindow& ancestor);
+// For tests: whether a view port shows its vertical or its horizontal scroll bar.
+bool tsScrollBarShown(const TsWindow& viewPort, bool vertical);

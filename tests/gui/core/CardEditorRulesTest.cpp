@@ -66,6 +66,9 @@ TEST(CardEditorRules, SizeNeverExceedsDesktopLess60) {
         << "scroll bar room";
     EXPECT_EQ(editorClientSize({2000, 2000}, 40, desk), (sEditorSize{964, 708}));
     EXPECT_EQ(editorClientSize({2000, 100}, 40, desk), (sEditorSize{964, 141}));
+    // A thicker rule and a wider scroll bar get their own room.
+    EXPECT_EQ(editorClientSize({300, 200}, 40, desk, 3), (sEditorSize{305, 243}));
+    EXPECT_EQ(editorClientSize({300, 2000}, 40, desk, 3, 30), (sEditorSize{335, 708}));
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// What the fonts of the Settings menu change, and the sizes the main window and the card
+// editor open at: through the menus and the mouse of the shown main window.
+#include "MainWindowFixture.h"
+
+#include "gui/QKCardEditor.h"
+#include "gui/core/QKCardEditorRules.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "support/Operator.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFontDialog.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsOperatorInput.h"
+
+namespace {
+
+class FontsAndSizes : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        window->show();
+        ASSERT_TRUE(tsActivate(*window));
+    }
+    void TearDown() override {
+        TsFontDialog::setScript({});
+        mainFont = defaultMainFont();
+        containerFont = defaultContainerFont();
+        outputFont = defaultOutputFont();
+        MainWindowFixture::TearDown();
+    }
+    // Chooses the font menu item; the font dialog answers OK with the size.
+    void chooseFontSize(unsigned long item, int pointSize) {
+        TsFontDialog::setScript([pointSize](TsFont& f, const TsString&) {
+            f.pointSize = pointSize;
+            return true;
+        });
+        ASSERT_TRUE(window->menuBar()->selectItem(item));
+    }
+    std::vector<std::pair<TsCnrCtl*, TsCnrObj*>> builtRows() {
+        std::vector<std::pair<TsCnrCtl*, TsCnrObj*>> rows;
+        for (TsCnrCtl* tree : {window->resourceBuildTree(), window->viewBuildTree()})
+            tree->withTree([&](TsCnrTree& t) {
+                t.forEach([&](TsCnrObj* o) { rows.push_back({tree, o}); });
+            });
+        return rows;
+    }
+    static sControlDef operand(const char* label, const char* keyword, int kind, const char* value,
+                               const char* choices = "") {
+        sControlDef d;
+        d.setLabel(label);
+        d.setOperand(keyword);
+        d.setKind(static_cast<unsigned char>(kind));
+        d.value = value;
+        d.setChoices(choices);
+        return d;
+    }
+};
+
+// A new container font reaches every row of the built trees, rows drawn, selected or in
+// use before the change as well as the others, and the reset takes them all back.
+TEST_F(FontsAndSizes, ContainerFontReachesEveryRowAndResetTakesThemBack) {
+    fillBuiltTrees();
+    TsCnrCtl* tree = window->resourceBuildTree();
+    TsCnrObj* r1 = tree->childrenOf(nullptr).front();
+    tree->expand(r1);
+    ASSERT_TRUE(tree->click(tree->childrenOf(r1).front(), TsCnrCtl::Click::left));
+    tree->setInUse(tree->childrenOf(r1).back());
+    const int smallHeight = tree->rowHeight(r1);
+    ASSERT_GT(smallHeight, 0);
+
+    chooseFontSize(4143, 24);
+    for (auto [t, row] : builtRows()) {
+        EXPECT_EQ(t->rowFont(row).pointSize, 24) << row->iconText().str();
+        EXPECT_GT(t->rowHeight(row), smallHeight) << row->iconText().str();
+    }
+    EXPECT_TRUE(tree->rowFont(tree->childrenOf(r1).back()).italic) << "the row in use stays so";
+
+    ASSERT_TRUE(window->menuBar()->selectItem(4145));
+    for (auto [t, row] : builtRows()) {
+        EXPECT_EQ(t->rowFont(row).pointSize, defaultContainerFont().pointSize)
+            << row->iconText().str();
+        EXPECT_EQ(t->rowHeight(row), smallHeight) << row->iconText().str();
+    }
+}
+
+// The editor opens large enough for every row in the font of the dialogs, whatever its
+// size; grown by the operator, it keeps its rows at the top.
+TEST_F(FontsAndSizes, EditorShowsEveryRowInTheDialogFontAndKeepsThemAtTheTop) {
+    for (int pointSize : {0, 20}) {
+        SCOPED_TRACE(pointSize);
+        if (pointSize) {
+            chooseFontSize(4142, pointSize);
+            EXPECT_EQ(window->statusCombo()->font().pointSize, pointSize);
+        }
+        auto* c = new QKControlCard("Router", "IP_ROUTER", "", "", "", "", "", "", 1,
+                                    sObjType{objResource, 0});
+        c->appendControl(operand("Name", "MAIN_ZYP_CARD", kKindText, "R1"));
+        c->appendControl(operand("Description", "DESC", kKindText, "core router"));
+        c->appendControl(operand("Tier", "TIER", kKindSpin, "X", "X|Y|Z"));
+        c->appendControl(operand("Site", "SITE", kKindTextRO, "CHI"));
+        c->appendControl(operand("Monitor", "MONITOR", kKindCheckbox, "Y"));
+        c->setInstance();
+        c->setIconText("Router - R1");
+        window->resourceBuildTree()->addObject(c);
+
+        ASSERT_TRUE(Operator::act([&] {
+            TsThread::gui()->post(
+                [&] { window->resourceBuildTree()->click(c, TsCnrCtl::Click::doubleLeft); });
+            auto* e = Operator::waitForFrame<QKCardEditorWindow>(QKCardEditorWindow::frameId);
+            ASSERT_NE(e, nullptr);
+            TsWindow& port = *e->grid().parent();
+            EXPECT_FALSE(tsScrollBarShown(port, true));
+            EXPECT_FALSE(tsScrollBarShown(port, false));
+            const int expected = pointSize ? pointSize : mainFont.pointSize;
+            for (std::size_t i = 0; i < e->operandCount(); ++i) {
+                EXPECT_TRUE(tsWhollyShown(*e->label(i))) << i;
+                EXPECT_TRUE(tsWhollyShown(*e->inputControl(i))) << i;
+                EXPECT_EQ(e->inputControl(i)->font().pointSize, expected) << i;
+            }
+            for (TsWindow* b : {&e->okButton(), &e->cancelButton(), &e->helpButton()})
+                EXPECT_TRUE(tsWhollyShown(*b));
+
+            const TsPoint first = tsPositionIn(*e->label(0), e->grid());
+            const TsPoint last = tsPositionIn(*e->label(e->operandCount() - 1), e->grid());
+            const TsSize size = e->size();
+            e->sizeTo({size.width + 100, size.height + 200});
+            Operator::waitFor([&] { return e->size().height == size.height + 200; });
+            EXPECT_EQ(tsPositionIn(*e->label(0), e->grid()), first);
+            EXPECT_EQ(tsPositionIn(*e->label(e->operandCount() - 1), e->grid()), last);
+            Operator::click(&e->cancelButton());
+            EXPECT_TRUE(Operator::waitUntilClosed(QKCardEditorWindow::frameId));
+        }));
+    }
+}
+
+// The main window opens at a size that shows its panes, not at the smallest they allow.
+TEST_F(FontsAndSizes, MainWindowOpensAtThreeQuartersOfTheDesktop) {
+    const TsSize desktop = tsDesktopSize();
+    const TsSize size = window->size();
+    EXPECT_GE(size.width, desktop.width * 3 / 4);
+    EXPECT_GE(size.height, desktop.height * 3 / 4);
+    EXPECT_LE(size.width, desktop.width);
+    EXPECT_LE(size.height, desktop.height);
+    for (TsCnrCtl* tree :
+         {window->resourceTree(), window->resourceBuildTree(), window->viewBuildTree()})
+        EXPECT_GE(tree->size().width, desktop.width / 4);
+}
+
+} // namespace
