@@ -44,6 +44,19 @@ TsCnrObj* TsCnrObjRef::get() const {
     return it != r.serials.end() && it->second == serial_ ? obj_ : nullptr;
 }
 
+void TsCnrObjRef::forgetOutside(const TsCnrTree* tree) {
+    RefRegistry& r = registry();
+    std::lock_guard l(r.lock);
+    for (auto it = r.serials.begin(); it != r.serials.end();) {
+        // Every object in the registry is alive: its destructor takes it out.
+        const TsCnrObj* o = it->first;
+        if (o->tree_ == tree && !tree->contains(o))
+            it = r.serials.erase(it);
+        else
+            ++it;
+    }
+}
+
 void TsCnrObjRef::forget(TsCnrObj* obj) {
     RefRegistry& r = registry();
     std::lock_guard l(r.lock);
@@ -52,21 +65,21 @@ void TsCnrObjRef::forget(TsCnrObj* obj) {
 
 TsCnrObj& TsCnrObj::setIconText(const TsString& text) {
     text_ = text;
-    if (tree_)
-        tree_->notifyChanged(this);
+    if (TsCnrTree* t = tree())
+        t->notifyChanged(this);
     return *this;
 }
 
 TsCnrObj& TsCnrObj::setIconId(unsigned long id) {
     iconId_ = id;
-    if (tree_)
-        tree_->notifyChanged(this);
+    if (TsCnrTree* t = tree())
+        t->notifyChanged(this);
     return *this;
 }
 
 void TsCnrObj::openObject(TsCnrCtl*) {
-    if (tree_)
-        tree_->setInUse(this, true);
+    if (TsCnrTree* t = tree())
+        t->setInUse(this, true);
     else
         inUse_ = true;
 }
@@ -79,6 +92,7 @@ TsCnrTree::~TsCnrTree() {
 void TsCnrTree::setTree(TsCnrObj* obj, TsCnrTree* t) {
     obj->tree_ = t;
     if (t) {
+        obj->generation_ = t->generation_;
         ++count_;
     } else {
         --count_;
@@ -89,7 +103,7 @@ void TsCnrTree::setTree(TsCnrObj* obj, TsCnrTree* t) {
 }
 
 TsCnrObj* TsCnrTree::add(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
-    if (!obj || obj->tree_ || (parent && parent->tree_ != this))
+    if (!obj || obj->tree() || (parent && !contains(parent)))
         return obj;
     auto& list = parent ? parent->children_ : roots_;
     if (first) {
@@ -113,7 +127,7 @@ std::size_t TsCnrTree::addBatch(const TsCnrPlacement* first, std::size_t count) 
     for (std::size_t i = 0; i < count; ++i) {
         TsCnrObj* obj = first[i].obj;
         TsCnrObj* parent = first[i].parent;
-        if (!obj || obj->tree_ || (parent && parent->tree_ != this))
+        if (!obj || obj->tree() || (parent && !contains(parent)))
             continue;
         (parent ? parent->children_ : roots_).push_back(obj);
         obj->parent_ = parent;
@@ -164,20 +178,9 @@ std::vector<TsCnrObj*> TsCnrTree::takeAll() {
     roots_.clear();
     count_ = 0;
     cursored_ = nullptr;
-    std::vector<TsCnrObj*> pending(roots);
-    while (!pending.empty()) {
-        TsCnrObj* o = pending.back();
-        pending.pop_back();
-        o->tree_ = nullptr;
-        o->parent_ = nullptr;
-        o->viewItem_ = nullptr;
-        if (o->watched_) {
-            // As good as gone: whoever kept a reference must not act on it any more.
-            TsCnrObjRef::forget(o);
-            o->watched_ = false;
-        }
-        pending.insert(pending.end(), o->children_.begin(), o->children_.end());
-    }
+    ++generation_;
+    // As good as gone: whoever kept a reference must not act on it any more.
+    TsCnrObjRef::forgetOutside(this);
     // The view lets go of its items before anything is freed, so that none points at a
     // freed object.
     if (observer_ && !hold_)

@@ -39,7 +39,7 @@ public:
 
     TsCnrObj* parent() const { return parent_; }
     const std::vector<TsCnrObj*>& children() const { return children_; }
-    TsCnrTree* tree() const { return tree_; }
+    TsCnrTree* tree() const; // null when in none
     bool isExpanded() const { return expanded_; }
     bool isSelected() const { return selected_; }
     bool isInUse() const { return inUse_; }
@@ -65,6 +65,7 @@ private:
     unsigned long iconId_ = 0;
     TsCnrObj* parent_ = nullptr;
     TsCnrTree* tree_ = nullptr;
+    unsigned generation_ = 0; // the tree's when the object came in (see TsCnrTree::takeAll)
     std::vector<TsCnrObj*> children_;
     void* viewItem_ = nullptr;
     bool expanded_ = false;
@@ -96,6 +97,8 @@ private:
     friend class TsCnrObj;
     friend class TsCnrTree;
     static void forget(TsCnrObj* obj);
+    // Forgets the objects that tree took out all at once (TsCnrTree::takeAll).
+    static void forgetOutside(const TsCnrTree* tree);
     TsCnrObj* obj_ = nullptr;
     unsigned long long serial_ = 0;
 };
@@ -148,16 +151,18 @@ public:
     // Deletes every object.
     void deleteAll();
     // Takes every object out at once and hands them, with their children, to the caller
-    // to delete (see TsCnrDisposal), so that the tree is empty at once however long
-    // freeing a large one takes. The objects belong to no tree any more, and references
-    // to them (TsCnrObjRef) answer null from now on.
+    // to delete (see TsCnrDisposal) before the tree goes: the tree is empty at once,
+    // however many objects it held. The objects belong to no tree any more, and
+    // references to them (TsCnrObjRef) answer null from now on.
     std::vector<TsCnrObj*> takeAll();
     // Moves obj (with its children) under a new parent.
     void move(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);
 
     const std::vector<TsCnrObj*>& roots() const { return roots_; }
     std::size_t count() const { return count_; }
-    bool contains(const TsCnrObj* obj) const { return obj && obj->tree_ == this; }
+    bool contains(const TsCnrObj* obj) const {
+        return obj && obj->tree_ == this && obj->generation_ == generation_;
+    }
     bool isEmpty() const { return roots_.empty(); }
     // Children of parent (null: the top level).
     const std::vector<TsCnrObj*>& childrenOf(const TsCnrObj* parent) const {
@@ -196,10 +201,16 @@ private:
     void notifyChanged(TsCnrObj* obj);
     std::vector<TsCnrObj*> roots_;
     std::size_t count_ = 0;
+    // Objects of an earlier generation were taken out all at once, without a visit each.
+    unsigned generation_ = 0;
     TsCnrObj* cursored_ = nullptr;
     TsCnrObserver* observer_ = nullptr;
     int hold_ = 0;
 };
+
+inline TsCnrTree* TsCnrObj::tree() const {
+    return tree_ && tree_->contains(this) ? tree_ : nullptr;
+}
 
 // Deletes objects taken out of a tree, with their children, a few at a time: freeing a
 // large tree need not hold its thread for long. What is left goes with the disposal.

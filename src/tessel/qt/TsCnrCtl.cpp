@@ -125,7 +125,6 @@ struct TsCnrCtl::View : TsCnrObserver {
     // What an emptied tree held, objects and items, freed a slice at a time afterwards.
     TsCnrDisposal doomedObjects;
     std::vector<QTreeWidgetItem*> doomedItems;
-    QTimer* disposer = nullptr;
 
     static TsCnrObj* objOf(QTreeWidgetItem* it) {
         return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>())
@@ -336,26 +335,9 @@ struct TsCnrCtl::View : TsCnrObserver {
         return !disposalDone();
     }
 
-    void scheduleDisposal() {
-        if (disposalDone())
-            return;
-        if (!disposer) {
-            disposer = new QTimer(view);
-            disposer->setInterval(0);
-            QObject::connect(disposer, &QTimer::timeout, view, [this] {
-                // Well under the 50 ms that the GUI thread may be held.
-                if (!disposeSome(std::chrono::milliseconds(20)))
-                    disposer->stop();
-            });
-        }
-        if (!disposer->isActive())
-            disposer->start();
-    }
+    void scheduleDisposal();
 
-    void disposeAll() {
-        while (disposeSome(std::chrono::hours(1))) {
-        }
-    }
+    void disposeAll();
 
     void treeReset() override {
         if (!refreshOn)
@@ -409,6 +391,62 @@ struct TsCnrCtl::View : TsCnrObserver {
         --syncing;
     }
 };
+
+namespace {
+// One timer frees what every emptied control held, a slice at a time: two trees emptied
+// together share each slice instead of taking one each.
+struct Disposer {
+    std::vector<TsCnrCtl::View*> views;
+    QTimer* timer = nullptr;
+
+    void tick() {
+        // Well under the 50 ms that the GUI thread may be held.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (!views.empty()) {
+            TsCnrCtl::View* v = views.front();
+            const auto left = until - std::chrono::steady_clock::now();
+            if (left > left.zero())
+                v->disposeSome(left);
+            if (v->disposalDone())
+                views.erase(views.begin());
+            if (std::chrono::steady_clock::now() >= until)
+                break;
+        }
+        if (views.empty())
+            timer->stop();
+    }
+};
+
+Disposer& disposer() {
+    static Disposer d;
+    return d;
+}
+} // namespace
+
+void TsCnrCtl::View::scheduleDisposal() {
+    if (disposalDone())
+        return;
+    Disposer& d = disposer();
+    if (std::find(d.views.begin(), d.views.end(), this) == d.views.end())
+        d.views.push_back(this);
+    if (!d.timer) {
+        d.timer = new QTimer(QCoreApplication::instance());
+        // A break after every slice, so that the slice never follows the step that
+        // emptied the tree, nor another slice, without the loop's other work between.
+        d.timer->setInterval(5);
+        d.timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(d.timer, &QTimer::timeout, d.timer, [] { disposer().tick(); });
+    }
+    if (!d.timer->isActive())
+        d.timer->start();
+}
+
+void TsCnrCtl::View::disposeAll() {
+    while (disposeSome(std::chrono::hours(1))) {
+    }
+    Disposer& d = disposer();
+    d.views.erase(std::remove(d.views.begin(), d.views.end(), this), d.views.end());
+}
 
 TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
     : TsWindow(id, parent,

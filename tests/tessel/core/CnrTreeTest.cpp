@@ -95,3 +95,63 @@ TEST(TsCnrTreeTest, CursorWalksWideAndDeepTreesAndDeleteAllEmptiesThem) {
     EXPECT_EQ(t.cursored(), nullptr);
     EXPECT_TRUE(texts(t).empty());
 }
+
+// Taken out all at once, objects belong to no tree: the tree does not act on them, nor
+// tells its view of them, and references to them answer null; the disposal frees them,
+// children too, a piece at a time.
+TEST(TsCnrTreeTest, TakenObjectsBelongToNoTreeUntilDisposedOf) {
+    struct Changes : TsCnrObserver {
+        int changed = 0, emptied = 0;
+        void objectAdded(TsCnrObj*) override {}
+        void objectRemoving(TsCnrObj*) override {}
+        void objectChanged(TsCnrObj*) override { ++changed; }
+        void treeReset() override {}
+        void treeEmptied() override { ++emptied; }
+    } changes;
+    static int alive = 0;
+    struct Counted : TsCnrObj {
+        explicit Counted(const char* t) : TsCnrObj(t) { ++alive; }
+        ~Counted() override { --alive; }
+    };
+    TsCnrTree t;
+    t.setObserver(&changes);
+    auto* a = t.add(new Counted("a"));
+    auto* a1 = t.add(new Counted("a1"), a);
+    t.add(new Counted("b"));
+    TsCnrObjRef refA1(a1);
+    t.setCursored(a1);
+    const int changedBefore = changes.changed;
+
+    TsCnrDisposal disposal;
+    disposal.add(t.takeAll());
+    EXPECT_EQ(changes.emptied, 1);
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(t.count(), 0u);
+    EXPECT_EQ(t.cursored(), nullptr);
+    EXPECT_EQ(refA1.get(), nullptr);
+    for (TsCnrObj* o : {a, a1}) {
+        EXPECT_FALSE(t.contains(o));
+        EXPECT_EQ(o->tree(), nullptr);
+    }
+    a1->setIconText("changed");
+    t.setSelected(a1, true);
+    auto* refused = new Counted("under a");
+    t.add(refused, a); // a is no parent in this tree any more
+    EXPECT_EQ(changes.changed, changedBefore);
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(alive, 4) << "the refused object stays the caller's";
+
+    // The tree goes on with new objects; references to them work.
+    auto* c = t.add(new Counted("c"));
+    TsCnrObjRef refC(c);
+    EXPECT_TRUE(t.contains(c));
+    EXPECT_TRUE(disposal.deleteSome(1));
+    EXPECT_EQ(alive, 4);
+    while (disposal.deleteSome(1)) {
+    }
+    EXPECT_EQ(alive, 2); // c, and the refused one
+    EXPECT_EQ(refC.get(), c);
+    t.deleteAll();
+    EXPECT_EQ(alive, 1);
+    delete refused;
+}
