@@ -141,6 +141,10 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
 
 QKMainWindow::~QKMainWindow() {
     retire();
+    // Jobs and the windows they run report to this window through its site: none may
+    // outlive it. A job that still runs after the limit is left to the operating system.
+    TsThread::endWorkers(std::chrono::seconds(20));
+    endFieldsRequests();
     endHostWork();
 }
 

@@ -79,3 +79,18 @@ int isFieldsRequestCancelled(std::int32_t requestId) {
     sFieldsRequest* entry = find(requestId);
     return !entry || !entry->slot || (*entry->slot)->isCancelled() ? 1 : 0;
 }
+
+void endFieldsRequests() {
+    std::lock_guard lock(tableMutex);
+    if (!showFieldsInProgress)
+        return;
+    // Visits every entry (the predicate never matches) to release the table's references.
+    hashFindFirst(
+        showFieldsInProgress,
+        [](const void* entry, void*) {
+            delete static_cast<const sFieldsRequest*>(entry)->slot;
+            return 0;
+        },
+        nullptr);
+    hashClear(showFieldsInProgress);
+}

@@ -46,3 +46,7 @@ std::shared_ptr<QKFieldsRequestSlot> registerFieldsRequest(std::int32_t requestI
 void notifyFieldsRequest(std::int32_t requestId, int code);
 // 1 when the id is not in the table or its request was cancelled, else 0.
 int isFieldsRequestCancelled(std::int32_t requestId);
+// Drops every request in progress: the main window that numbered them has gone. A job
+// still asking reads its request as cancelled, and the ids of the next main window, which
+// start again at 0, meet no entry of an earlier one.
+void endFieldsRequests();

@@ -2,10 +2,12 @@
 
 #include "host/core/QKHostProtocol.h"
 #include "tessel/core/TsStringTable.h"
+#include "tessel/core/TsThread.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -139,9 +141,33 @@ void setReceiveTimeout(int socket, int timeoutMs) {
 // message. The bytes pass through a small buffer that is never cleared: the count says
 // what arrived, and clearing 16 KB for every short receive would cost more than the
 // receive itself.
+// Waits until the socket can be read or the time-out has passed, in short steps so that
+// a program that is ending its jobs does not wait out a slow host. False when nothing
+// can be read.
+bool waitReadable(int socket, int timeoutMs) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+    for (;;) {
+        if (TsThread::endingWorkers())
+            return false;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd p{socket, POLLIN, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
+        if (n > 0 || (n < 0 && errno != EINTR))
+            return true; // data, end of stream or a failure: the receive tells which
+    }
+}
+
 int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& into,
                   TsString& failureText) {
     receivedLength = 0;
+    if (!waitReadable(socket, timeoutMs)) {
+        receivedLength = -1;
+        failureText = failure(5802, TsString((timeoutMs + 999) / 1000));
+        return 8;
+    }
     char buffer[receiveSize];
     ssize_t got;
     do {

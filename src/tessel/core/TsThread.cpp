@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 struct TsSendState {
     bool done = false;
@@ -35,6 +36,29 @@ struct TsThreadRegistry {
 
 namespace {
 std::atomic<std::uint64_t> nextId{1};
+
+// The threads start() runs, so that the program can end them before it goes.
+struct Workers {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<TsThread>> running;
+    std::atomic<bool> ending{false};
+};
+Workers& workers() {
+    // Never destroyed: a worker may still leave after the program's statics have gone.
+    static Workers* w = new Workers;
+    return *w;
+}
+thread_local bool isWorker = false;
+
+void wakeWorkers() {
+    std::vector<std::shared_ptr<TsThread>> all;
+    {
+        std::lock_guard<std::mutex> lock(workers().mutex);
+        all = workers().running;
+    }
+    for (auto& t : all)
+        t->wake();
+}
 
 // Marks the thread ended when the OS thread goes away, so sends to it stop waiting.
 struct CurrentHolder {
@@ -75,8 +99,13 @@ void TsThread::markEnded() {
 
 std::shared_ptr<TsThread> TsThread::start(std::shared_ptr<TsThreadFn> fn) {
     auto t = TsThreadRegistry::make();
+    {
+        std::lock_guard<std::mutex> lock(workers().mutex);
+        workers().running.push_back(t);
+    }
     std::thread([t, fn]() mutable {
         currentHolder.thread = t;
+        isWorker = true;
         try {
             fn->run();
         } catch (...) {
@@ -85,6 +114,11 @@ std::shared_ptr<TsThread> TsThread::start(std::shared_ptr<TsThreadFn> fn) {
         }
         fn.reset();
         TsThreadRegistry::end(*t);
+        {
+            std::lock_guard<std::mutex> lock(workers().mutex);
+            auto& r = workers().running;
+            r.erase(std::remove(r.begin(), r.end(), t), r.end());
+        }
         currentHolder.thread.reset();
     }).detach();
     return t;
@@ -216,6 +250,8 @@ void TsThread::runMessageLoop(const std::function<bool()>& stop) {
     for (;;) {
         if (quitDepth_ >= depth)
             break;
+        if (isWorker && workers().ending.load())
+            break;
         if (stop) {
             lock.unlock();
             bool s = stop();
@@ -257,4 +293,39 @@ void TsThread::removeOwnedWindow() {
 
 void TsThread::runMessageLoopWhileOwning() {
     runMessageLoop([this] { return owned_.load() <= 0; });
+}
+
+// ---- ending the workers ----------------------------------------------------------------
+
+bool TsThread::endingWorkers() {
+    return workers().ending.load();
+}
+
+int TsThread::runningWorkers() {
+    std::lock_guard<std::mutex> lock(workers().mutex);
+    return static_cast<int>(workers().running.size());
+}
+
+bool TsThread::endWorkers(std::chrono::milliseconds limit) {
+    // A worker that ends the others does not wait for itself.
+    const int self = isWorker ? 1 : 0;
+    auto me = currentRef();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    workers().ending.store(true);
+    bool allEnded = false;
+    for (;;) {
+        wakeWorkers();
+        me->processMessages();
+        if (runningWorkers() <= self) {
+            allEnded = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::unique_lock<std::mutex> lock(me->mutex_);
+        if (me->queue_.empty())
+            me->cv_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    workers().ending.store(false);
+    return allEnded;
 }

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -88,6 +89,17 @@ public:
     void removeOwnedWindow();
     int ownedWindows() const { return owned_.load(); }
     void runMessageLoopWhileOwning();
+
+    // Ending the workers. Jobs report to windows and sites that the program takes down
+    // when it ends; before they go, it asks every thread started by start() to end and
+    // waits until they have, serving meanwhile the sends they address to the caller.
+    // While it waits, a worker's message loop returns at once (so the windows and
+    // controllers a worker runs go away on their own thread), and long waits that ask
+    // endingWorkers() give up. Answers false when some worker was still running after
+    // limit; the workers then go on as before.
+    static bool endWorkers(std::chrono::milliseconds limit);
+    static bool endingWorkers();
+    static int runningWorkers();
 
     bool ended() const { return ended_.load(); }
     bool isCurrent() const;

@@ -78,8 +78,25 @@ TsMessageBox& TsMessageBox::setTitle(const TsString& title) {
     return *this;
 }
 
+namespace {
+// What closing the box without a choice answers: nothing goes ahead.
+int escapeAnswer(TsMessageBox::Buttons b) {
+    switch (b) {
+    case TsMessageBox::okButton:
+        return TsMessageBox::ok;
+    case TsMessageBox::yesNoButton:
+        return TsMessageBox::no;
+    default:
+        return TsMessageBox::cancel;
+    }
+}
+} // namespace
+
 int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int defaultButton) {
     TsApplication::ensure();
+    // A job that the ending program waits for asks nobody.
+    if (!TsThread::isGuiThread() && TsThread::endingWorkers())
+        return escapeAnswer(buttons);
     auto specs = buttonsOf(buttons);
     if (defaultButton < 1 || defaultButton > int(specs.size()))
         defaultButton = 1;
@@ -160,6 +177,15 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
         delete boxPtr.data();
     } else {
         st->waiter->runMessageLoop([st] { return st->done.load(); });
+        if (!st->done.load()) {
+            // The program is ending its jobs: the box goes unanswered.
+            tsOnGui([&] {
+                if (boxPtr)
+                    boxPtr->done(0);
+            });
+            if (!st->done.load())
+                st->answer = escapeAnswer(buttons);
+        }
     }
     rec.answer = st->answer;
     if (scripted) {

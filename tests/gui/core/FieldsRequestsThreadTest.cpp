@@ -122,4 +122,20 @@ TEST(FieldsRequestsThreadTest, AnsweringAndNotifyingForUnknownIds) {
     EXPECT_EQ(other->attachBusyWindow(TsTargetHandle(&late)), fieldsRequestFailed);
 }
 
+// The main window that numbered the requests goes and the next one counts from 0 again: a
+// request the operator cancelled (its entry stays) must not cancel the new window's first.
+TEST(FieldsRequestsThreadTest, EndingTheRequestsLetsTheNextWindowReuseTheirIds) {
+    auto cancelled = registerFieldsRequest(0);
+    cancelled->cancel();
+    auto running = registerFieldsRequest(1);
+    endFieldsRequests();
+    // A job still asking about its request reads it as cancelled.
+    EXPECT_EQ(isFieldsRequestCancelled(1), 1);
+    EXPECT_FALSE(running->isCancelled()); // the slot itself outlives its entry
+    auto fresh = registerFieldsRequest(0);
+    EXPECT_NE(fresh, cancelled);
+    EXPECT_EQ(isFieldsRequestCancelled(0), 0);
+    endFieldsRequests();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -156,6 +157,60 @@ TEST(TsThreadTest, OnGuiHandsBackResultOrFailureAndRunsNothingOnceTheGuiThreadEn
               }),
               0);
     EXPECT_FALSE(ran);
+}
+
+// What the program does before the windows that its jobs report to go away: every worker
+// ends, whatever it was waiting for, and none is left running behind the caller's back.
+TEST(TsThreadTest, EndingWorkersEndsTheirLoopsServesTheirSendsAndWaitsForLateOnes) {
+    auto caller = TsThread::currentRef();
+    std::promise<void> looping, waiting;
+    std::atomic<bool> served{false}, lateRan{false}, loopReturned{false};
+    // A job that runs windows: its loop has no end of its own.
+    TsThread::start([&, caller] {
+        looping.set_value();
+        TsThread::current()->runMessageLoop();
+        loopReturned = true;
+        // On its way out it still reports to the caller (as to the GUI thread), and
+        // starts one more thread.
+        caller->send([&] { served = true; });
+        TsThread::start([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            lateRan = true;
+        });
+    });
+    // A job in a long wait that gives up once the workers are being ended.
+    TsThread::start([&] {
+        waiting.set_value();
+        while (!TsThread::endingWorkers())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    looping.get_future().wait();
+    waiting.get_future().wait();
+    EXPECT_FALSE(TsThread::endingWorkers());
+
+    EXPECT_TRUE(TsThread::endWorkers(std::chrono::seconds(20)));
+    EXPECT_EQ(TsThread::runningWorkers(), 0);
+    EXPECT_TRUE(loopReturned);
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(lateRan);
+    // Later workers run as before.
+    EXPECT_FALSE(TsThread::endingWorkers());
+    std::promise<int> answer;
+    TsThread::start([&] { answer.set_value(5); });
+    EXPECT_EQ(answer.get_future().get(), 5);
+}
+
+// A worker that ignores the request is not waited for past the limit.
+TEST(TsThreadTest, EndingWorkersGivesUpAfterTheLimit) {
+    std::atomic<bool> release{false};
+    TsThread::start([&] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_FALSE(TsThread::endWorkers(std::chrono::milliseconds(50)));
+    EXPECT_EQ(TsThread::runningWorkers(), 1);
+    release = true;
+    EXPECT_TRUE(TsThread::endWorkers(std::chrono::seconds(20)));
 }
 
 } // namespace

@@ -1,0 +1,375 @@
+// The road of showing an object's fields, through the real main window, the busy window,
+// the show-fields job, the fields window with its controller and koralt-hostd on a free
+// loopback port: edit and send, send failures, unlink, delete and Find.
+#include "gui/QKMainWindow.h"
+#include "gui/core/QKFieldsRequests.h"
+#include "host/QKFieldsSite.h"
+#include "model/QKControlCard.h"
+#include "tarq/QKBusyWindow.h"
+#include "tarq/QKFieldFindDialog.h"
+#include "tarq/QKFieldsWindow.h"
+#include "tarq/QKFieldsWindowController.h"
+#include "tessel/core/TsStringTable.h"
+#include "tessel/core/TsThread.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrMenu.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include "hostd/HostdServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const char* const routerId = "00000000000A0001";
+
+class ShowFieldsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TsApplication::ensure();
+        window = std::make_unique<QKMainWindow>(10);
+        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
+        server.users().add("TESTER", "secret");
+        server.start();
+        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
+        window->setTarqViewSettings("TESTER", "secret", "15000", "");
+        router = objectCard("RTR-BOS-01", routerId, "LtRouter");
+        window->tarqTree()->addObject(router);
+        TsMessageBox::scriptAnswers({});
+        fieldsControllerFactory().setWatcher([this](QKFieldsWindowController& c) {
+            std::lock_guard lock(mutex);
+            controllers.push_back(c.shared());
+        });
+    }
+    void TearDown() override {
+        for (auto& c : sharedStates())
+            if (auto* w = c->fieldsWindow().get())
+                static_cast<QKFieldsWindow*>(w)->closeButton().click();
+        TsApplication::waitUntil([this] {
+            for (auto& c : sharedStates())
+                if (c->fieldsWindow().get())
+                    return false;
+            return true;
+        });
+        fieldsControllerFactory().setWatcher(nullptr);
+        TsMessageBox::stopScripting();
+        server.stop();
+        window.reset();
+    }
+    std::vector<std::shared_ptr<QKFieldsShared>> sharedStates() {
+        std::lock_guard lock(mutex);
+        return controllers;
+    }
+    // The busy window of the request started last, once it exists.
+    QKBusyWindow* busyWindow() {
+        auto slot = registerFieldsRequest(window->fieldsRequestCounter() - 1);
+        return dynamic_cast<QKBusyWindow*>(slot->busyWindow().get());
+    }
+    std::shared_ptr<QKFieldsShared> sharedOf(QKFieldsWindow* w) {
+        for (auto& c : sharedStates())
+            if (c->fieldsWindow().get() == w)
+                return c;
+        return nullptr;
+    }
+    // The send that the window handed over last has ended (its boxes are shown by then).
+    bool waitForSendEnd(QKFieldsWindow* w) {
+        auto shared = sharedOf(w);
+        return shared && TsApplication::waitUntil([&] { return !shared->send.sendRunning(); });
+    }
+    QKSendProgressWindow* progressWindow(QKFieldsWindow* w) {
+        for (auto& c : sharedStates())
+            if (c->fieldsWindow().get() == w)
+                return dynamic_cast<QKSendProgressWindow*>(c->progressWindow().get());
+        return nullptr;
+    }
+
+    static QKControlCard* objectCard(const char* name, const char* id, const char* cls) {
+        auto* c = new QKControlCard();
+        c->setIconText(name);
+        c->setDescription(name);
+        c->setObjectName(name);
+        c->setObjectId(id);
+        c->setTarqClass(cls);
+        c->setObjType(objTarqObject, objSubtypeTarqObject);
+        c->setInstance();
+        return c;
+    }
+
+    // The operator's right click on the object and "Show fields in TARQ".
+    void showFields(TsCnrCtl* container, TsCnrObj* object) {
+        ASSERT_TRUE(TsCnrMenuHandler::requestMenu(container, object));
+        ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(4007));
+    }
+    // The fields window of the count-th show fields of this test, once it is shown.
+    QKFieldsWindow* waitForFieldsWindow(std::size_t count = 1) {
+        QKFieldsWindow* w = nullptr;
+        const int id = window->fieldsRequestCounter() - 1;
+        TsApplication::waitUntil([&] {
+            auto states = sharedStates();
+            if (states.size() < count || isFieldsRequestCancelled(id) != 1)
+                return false;
+            w = dynamic_cast<QKFieldsWindow*>(states[count - 1]->fieldsWindow().get());
+            return w != nullptr && w->isVisible();
+        });
+        return w;
+    }
+    static sFieldRow* row(QKFieldsWindow* w, const char* name) {
+        for (sFieldRow* r = w->rows(); r; r = r->next)
+            if (r->name == name)
+                return r;
+        return nullptr;
+    }
+    void type(QKFieldsWindow* w, const char* field, const char* text) {
+        sFieldRow* r = row(w, field);
+        ASSERT_NE(r, nullptr) << field;
+        // What the operator's typing leaves: the new text, marked changed.
+        r->valueControl->setText(text);
+        if (auto* e = dynamic_cast<TsEntryField*>(r->valueControl))
+            e->setChanged(true);
+    }
+    std::string stored(const char* field) {
+        auto f = server.store().field(routerId, field);
+        return f ? f->value : std::string("<none>");
+    }
+
+    hostd::Server server;
+    std::unique_ptr<QKMainWindow> window;
+    QKControlCard* router = nullptr;
+    std::mutex mutex;
+    std::vector<std::shared_ptr<QKFieldsShared>> controllers;
+};
+
+TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
+    server.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:300*1"));
+    showFields(window->tarqTree(), router);
+    // The busy window runs while the reply is on its way.
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return busyWindow() != nullptr; }));
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return busyWindow() == nullptr; }));
+    EXPECT_EQ(w->text(), "RTR-BOS-01 - TARQ Fields");
+    ASSERT_NE(row(w, "SnmpPort"), nullptr);
+    EXPECT_EQ(row(w, "SnmpPort")->valueControl->text(), "161");
+
+    // Nothing changed yet.
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    w->sendButton().click();
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(572));
+    TsMessageBox::stopScripting();
+    TsMessageBox::scriptAnswers({});
+
+    type(w, "SnmpPort", "1161");
+    type(w, "PollInterval", "600");
+    w->sendButton().click();
+    // The updates go out in the report's order, whichever that is.
+    ASSERT_TRUE(TsApplication::waitUntil(
+        [&] { return stored("PollInterval") == "600" && stored("SnmpPort") == "1161"; }));
+    ASSERT_TRUE(waitForSendEnd(w));
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+
+    // Show fields again: a second window with the new values.
+    w->closeButton().click();
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* again = waitForFieldsWindow(2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(row(again, "SnmpPort")->valueControl->text(), "1161");
+    EXPECT_EQ(row(again, "PollInterval")->valueControl->text(), "600");
+}
+
+TEST_F(ShowFieldsE2E, CancelBeforeTheReplyShowsNoFieldsWindow) {
+    server.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:800*1"));
+    showFields(window->tarqTree(), router);
+    QKBusyWindow* busy = nullptr;
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return (busy = busyWindow()) != nullptr; }));
+    busy->cancelButton().click();
+    EXPECT_EQ(window->statusCombo()->text(), "Retrieving fields from RTR-BOS-01 canceled.");
+    // Long enough for the reply to arrive and be dropped.
+    TsApplication::waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(sharedStates().empty());
+}
+
+TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:400"));
+    struct Change {
+        const char* field;
+        const char* before;
+        const char* after;
+    };
+    const Change changes[] = {{"Availability", "99.95", "98.5"},
+                              {"PollInterval", "300", "900"},
+                              {"SnmpPort", "161", "1300"}};
+    for (const auto& c : changes)
+        type(w, c.field, c.after);
+    // The updates go out in the report's order: the first of them is the one in flight.
+    const char* firstSent = nullptr;
+    for (sFieldRow* r = w->rows(); r && !firstSent; r = r->next)
+        for (const auto& c : changes)
+            if (r->name == c.field)
+                firstSent = c.field;
+    ASSERT_NE(firstSent, nullptr);
+    w->sendButton().click();
+    QKSendProgressWindow* progress = nullptr;
+    ASSERT_TRUE(
+        TsApplication::waitUntil([&] { return (progress = progressWindow(w)) != nullptr; }));
+    EXPECT_EQ(progress->text(), "RTR-BOS-01");
+    EXPECT_EQ(progress->ticks(), 4);
+    // Pressed again while the send runs: text 573.
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    w->sendButton().click();
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(573));
+    // Cancel during the first update: it goes out, the other two are dropped.
+    progress->cancelButton().click();
+    ASSERT_TRUE(waitForSendEnd(w));
+    for (const auto& c : changes)
+        EXPECT_EQ(stored(c.field), std::string(c.field) == firstSent ? c.after : c.before)
+            << c.field;
+    EXPECT_EQ(progressWindow(w), nullptr);
+
+    // The next send gets a window of its own, which the send closes at its end.
+    server.faults().clear("ZYPSetTARQField");
+    w->sendButton().click();
+    ASSERT_TRUE(waitForSendEnd(w));
+    for (const auto& c : changes)
+        EXPECT_EQ(stored(c.field), c.after) << c.field;
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return progressWindow(w) == nullptr; }));
+}
+
+TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    // The fault refuses the first update, which is the field that the report lists first.
+    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("rc:8:TARQ is not running*1"));
+    TsMessageBox::scriptAnswers({TsMessageBox::ok, TsMessageBox::ok});
+    type(w, "SnmpPort", "1200");
+    type(w, "PollInterval", "700");
+    sFieldRow* first = w->rows();
+    while (first && first->name != "SnmpPort" && first->name != "PollInterval")
+        first = first->next;
+    ASSERT_NE(first, nullptr);
+    const bool snmpFirst = first->name == "SnmpPort";
+    w->sendButton().click();
+    ASSERT_TRUE(waitForSendEnd(w));
+    auto boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, TsStringTable::get(575));
+    EXPECT_EQ(stored("SnmpPort"), snmpFirst ? "161" : "1200");
+    EXPECT_EQ(stored("PollInterval"), snmpFirst ? "700" : "300");
+
+    // A value that hostd's own check refuses is no silent failure either.
+    type(w, "SnmpPort", "1.5");
+    w->sendButton().click();
+    ASSERT_TRUE(waitForSendEnd(w));
+    boxes = TsMessageBox::shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, TsStringTable::get(575));
+    EXPECT_NE(stored("SnmpPort"), "1.5");
+}
+
+TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    sFieldRow* peers = row(w, "Peers");
+    ASSERT_NE(peers, nullptr);
+    auto* cnr = dynamic_cast<TsCnrCtl*>(peers->valueControl);
+    ASSERT_NE(cnr, nullptr);
+    auto items = cnr->childrenOf(nullptr);
+    ASSERT_FALSE(items.empty());
+    const std::size_t before = items.size();
+    TsCnrObj* peer = items.front();
+    auto* peerCard = static_cast<QKControlCard*>(peer);
+    const std::string peerId = peerCard->objectId().str();
+
+    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    ASSERT_TRUE(TsCnrMenuHandler::requestMenu(cnr, peer));
+    EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4017u);
+    ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(4018));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return cnr->childrenOf(nullptr).size() < before; }));
+    // The unlink ends with its report box, which comes after the item has gone.
+    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBox::shown().size() == 2; }));
+    bool stillLinked = false;
+    for (const auto& l : server.store().links(routerId))
+        stillLinked = stillLinked || (l.field == "Peers" && l.otherId == peerId);
+    EXPECT_FALSE(stillLinked);
+
+    // Delete the object the Region field points to.
+    sFieldRow* region = row(w, "Region");
+    ASSERT_NE(region, nullptr);
+    auto* regionCnr = dynamic_cast<TsCnrCtl*>(region->valueControl);
+    ASSERT_NE(regionCnr, nullptr);
+    TsCnrObj* regionObj = regionCnr->childrenOf(nullptr).front();
+    const std::string regionId = static_cast<QKControlCard*>(regionObj)->objectId().str();
+    TsMessageBox::stopScripting();
+    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    ASSERT_TRUE(TsCnrMenuHandler::requestMenu(regionCnr, regionObj));
+    ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(4019));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return !server.store().findObject(regionId); }));
+}
+
+TEST_F(ShowFieldsE2E, FindWalksTheGridAndTwoWindowsSendAtOnce) {
+    auto* nyc = objectCard("RTR-NYC-01", "00000000000A0002", "LtRouter");
+    window->tarqTree()->addObject(nyc);
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* first = waitForFieldsWindow(1);
+    ASSERT_NE(first, nullptr);
+    showFields(window->tarqTree(), nyc);
+    QKFieldsWindow* second = waitForFieldsWindow(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+
+    // The menu's Find opens the Find dialog; a name found is highlighted.
+    first->postCommand(QKFieldsWindow::commandFind);
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return first->lastFindDialog() != nullptr; }));
+    QKFieldFindDialog* find = first->lastFindDialog();
+    find->searchText().setText("snmpport");
+    find->findFirstButton().click();
+    sFieldRow* snmp = row(first, "SnmpPort");
+    EXPECT_EQ(snmp->labelControl->backgroundColor(), (TsColor{0, 255, 255}));
+    EXPECT_TRUE(find->findNextButton().isEnabled());
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    find->findNextButton().click();
+    EXPECT_EQ(snmp->labelControl->backgroundColor(), TsColor::paleGray());
+
+    // Both windows send at the same time, each to its own object.
+    type(first, "SnmpPort", "2001");
+    type(second, "SnmpPort", "2002");
+    first->sendButton().click();
+    second->sendButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] {
+        auto a = server.store().field(routerId, "SnmpPort");
+        auto b = server.store().field("00000000000A0002", "SnmpPort");
+        return a && b && a->value == "2001" && b->value == "2002";
+    }));
+}
+
+// The operator ends the program while a send waits for a slow host and a second show
+// fields waits for its report: the jobs end with the main window, none reaches it after.
+TEST_F(ShowFieldsE2E, ClosingTheProgramEndsTheJobsInFlight) {
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:5000"));
+    server.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:5000"));
+    type(w, "SnmpPort", "1400");
+    w->sendButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return progressWindow(w) != nullptr; }));
+    showFields(window->tarqTree(), router);
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return busyWindow() != nullptr; }));
+    ASSERT_GT(TsThread::runningWorkers(), 0);
+
+    window.reset();
+    EXPECT_EQ(TsThread::runningWorkers(), 0);
+    // Nothing that answered a box on the jobs' way out.
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+}
+
+} // namespace
