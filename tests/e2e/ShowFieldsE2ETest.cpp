@@ -5,6 +5,7 @@
 #include "gui/core/QKFieldsRequests.h"
 #include "host/QKFieldsSite.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsWindow.h"
@@ -327,7 +328,7 @@ TEST_F(ShowFieldsE2E, FindWalksTheGridAndTwoWindowsSendAtOnce) {
     ASSERT_NE(first, second);
 
     // The menu's Find opens the Find dialog; a name found is highlighted.
-    first->postCommand(QKFieldsWindow::commandFind);
+    first->postCommand(cmdFindField);
     ASSERT_TRUE(TsApplication::waitUntil([&] { return first->lastFindDialog() != nullptr; }));
     QKFieldFindDialog* find = first->lastFindDialog();
     find->searchText().setText("snmpport");
