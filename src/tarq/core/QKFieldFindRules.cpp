@@ -15,17 +15,13 @@ std::size_t find(const TsString& text, const TsString& pattern, std::size_t star
 } // namespace
 
 void QKFieldFindState::restart() {
-    row_ = 0;
-    namePos_ = 1;
-    valuePos_ = 1;
-    nextItem_ = 0;
+    *this = QKFieldFindState();
 }
 
 void QKFieldFindState::nextRow() {
-    ++row_;
-    namePos_ = 1;
-    valuePos_ = 1;
-    nextItem_ = 0;
+    const std::size_t next = row_ + 1;
+    restart();
+    row_ = next;
 }
 
 sFieldFindHit QKFieldFindState::findNext(const std::vector<sFieldFindRow>& rows,
@@ -33,25 +29,26 @@ sFieldFindHit QKFieldFindState::findNext(const std::vector<sFieldFindRow>& rows,
     sFieldFindHit hit;
     if (pattern.isEmpty())
         return hit;
+    // A hit in the name or the value text; the next search of that text starts behind it.
+    auto textHit = [&](const TsString& text, std::size_t& from, sFieldFindHit::Target target) {
+        const std::size_t p = find(text, pattern, from, caseSensitive);
+        if (!p)
+            return false;
+        from = p + pattern.length();
+        hit.found = true;
+        hit.target = target;
+        hit.position = p;
+        return true;
+    };
     for (; row_ < rows.size(); nextRow()) {
         const sFieldFindRow& r = rows[row_];
         hit.row = row_;
-        if (std::size_t p = find(r.name, pattern, namePos_, caseSensitive)) {
-            namePos_ = p + pattern.length();
-            hit.found = true;
-            hit.target = sFieldFindHit::name;
-            hit.position = p;
+        if (textHit(r.name, namePos_, sFieldFindHit::name))
             return hit;
-        }
         namePos_ = 0;
         if (r.controlKind == 1 || r.controlKind == 3) {
-            if (std::size_t p = find(r.value, pattern, valuePos_, caseSensitive)) {
-                valuePos_ = p + pattern.length();
-                hit.found = true;
-                hit.target = sFieldFindHit::value;
-                hit.position = p;
+            if (textHit(r.value, valuePos_, sFieldFindHit::value))
                 return hit;
-            }
         } else if (r.controlKind == 2) {
             while (nextItem_ < r.items.size()) {
                 std::size_t i = nextItem_++;
