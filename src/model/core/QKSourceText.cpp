@@ -125,7 +125,9 @@ void QKStatementTextBuilder::appendBroken(std::string_view rendered) {
 
 void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::string& separator) {
     order = QKDateOrder::MonthDayYear;
-    separator = "/";
+    // Not `= "/"`: GCC 12, once this is inlined, takes the literal's copy for an
+    // overlapping one and warns (-Wrestrict) in optimised builds.
+    separator.assign(1, '/');
     // The fields in the order they appear, and the text between the first two.
     std::vector<char> fields;
     std::string between;
