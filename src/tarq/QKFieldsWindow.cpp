@@ -11,6 +11,7 @@
 #include "tarq/core/QKFieldsSend.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsDesktop.h"
+#include "tessel/qt/TsFitToText.h"
 #include "tessel/qt/TsGridScroll.h"
 #include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -201,6 +202,8 @@ void QKFieldsWindow::buildRow(sFieldRow* row, unsigned long& controlId, int grid
     auto label = std::make_unique<TsEntryField>(controlId++, &grid_);
     label->setLimit(maxFieldNameLength).setReadOnly(true);
     label->setText(row->name);
+    // A name cut at either side reads as another field's.
+    tsFitWidthToText(*label);
     label->setBackgroundColor(TsColor::paleGray());
     grid_.addToCell(label.get(), 2, static_cast<unsigned long>(gridRow));
     row->labelControl = label.get();

@@ -8,6 +8,7 @@
 #include "tarq/QKFieldsWindowController.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsFitToText.h"
 #include "tessel/qt/TsGridScroll.h"
 #include "tessel/qt/TsMessageBox.h"
 
@@ -207,6 +208,23 @@ TEST_F(FieldsWindowTest, EachFieldGetsTheControlOfItsType) {
                                                                   {"Notes", 13},
                                                                   {"Peers", 16},
                                                                   {"SnmpPort", 19}}));
+}
+
+// Every field's name shows whole in its label, the long ones too, so the operator reads
+// "DisplayResourceName" and not its tail.
+TEST_F(FieldsWindowTest, LabelsShowTheWholeFieldName) {
+    QKFieldsWindow* w =
+        open({"DisplayResourceName (CHARVAR)", "   RTR-CHI-01", "", "ExceptionViewList (CHARVAR)",
+              "   EASTVIEW", "", "Ip (CHARVAR)", "   10.3.0.1", ""},
+             520);
+    ASSERT_NE(w, nullptr);
+    int rows = 0;
+    for (sFieldRow* r = w->rows(); r; r = r->next, ++rows) {
+        auto* label = dynamic_cast<TsEntryField*>(r->labelControl);
+        ASSERT_NE(label, nullptr) << r->name.str();
+        EXPECT_TRUE(tsTextWhollyShown(*label)) << r->name.str();
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 TEST_F(FieldsWindowTest, ACancelledRequestNeverShowsTheWindow) {
