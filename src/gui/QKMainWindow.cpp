@@ -64,23 +64,23 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     // Personality: the option's first letter chooses, any other keeps the current one.
     TsString option = personalityOption.stripped().upper();
     if (option.charAt(1) == 'K')
-        personality_ = 0;
+        setPersonality(0);
     else if (option.charAt(1) == 'T')
-        personality_ = 1;
+        setPersonality(1);
     placePersonalityPane();
-    if (personality_ != 0)
+    if (personality() != 0)
         setStatusTextFromResource(322);
     else
         setStatusTextFromResource(321);
 
     if (!port.isEmpty())
-        port_ = port;
+        setPort(port);
     if (!host.isEmpty())
-        hostName_ = host;
+        setHostName(host);
 
     if (auto* m = menuBar()) {
-        m->checkItem(cmdRemindAtStartup, remindAtStartup_ != 0);
-        m->checkItem(cmdPromptOnExit, promptOnExit_ != 0);
+        m->checkItem(cmdRemindAtStartup, remindAtStartup() != 0);
+        m->checkItem(cmdPromptOnExit, promptOnExit() != 0);
     }
 
     struct {
@@ -119,8 +119,8 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
         mainWindowStartSize({desktop.width, desktop.height}, {smallest.width, smallest.height});
     sizeTo({start.width, start.height});
 
-    setMainSplitPercentage(mainSplitPercentage_);
-    setAggSplitPercentage(aggSplitPercentage_);
+    setMainSplitPercentage(mainSplitPercentage());
+    setAggSplitPercentage(aggSplitPercentage());
 
     startHelpAndLoader();
 
@@ -342,103 +342,65 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
 QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
 QK_GETSET(QKControlCard*, currentObject, setCurrentObject, currentObject_)
 QK_GETSET(TsCnrCtl*, currentContainer, setCurrentContainer, currentContainer_)
-QK_GETSET(int, personality, setPersonality, personality_)
 QK_GETSET(int, socketsAvailable, setSocketsAvailable, socketsAvailable_)
 QK_GETSET(float, serverLevel, setServerLevel, serverLevel_)
-QK_GETSET(int, remindAtStartup, setRemindAtStartup, remindAtStartup_)
-QK_GETSET(int, promptOnExit, setPromptOnExit, promptOnExit_)
-QK_GETSET(int, findCaseSensitive, setFindCaseSensitive, findCaseSensitive_)
-QK_GETSET(int, findSearchTarq, setFindSearchTarq, findSearchTarq_)
-QK_GETSET(int, textFindCaseSensitive, setTextFindCaseSensitive, textFindCaseSensitive_)
-QK_GETSET(int, fieldFindCaseSensitive, setFieldFindCaseSensitive, fieldFindCaseSensitive_)
-QK_GETSET(int, logTransactions, setLogTransactions, logTransactions_)
-QK_GETSET(int, useLoadDD, setUseLoadDD, useLoadDD_)
-QK_GETSET(int, useSaveDD, setUseSaveDD, useSaveDD_)
 QK_GETSET(int, mergeMode, setMergeMode, mergeMode_)
 QK_GETSET(int, needsFileName, setNeedsFileName, needsFileName_)
 QK_GETSET(int, fieldsRequestCounter, setFieldsRequestCounter, fieldsRequestCounter_)
 QK_GETSET(std::shared_ptr<TsThread>, logWindowThread, setLogWindowThread, logWindowThread_)
 #undef QK_GETSET
 
-#define QK_GETSTR(get, field)                                                                      \
-    TsString QKMainWindow::get() const {                                                           \
-        std::lock_guard<std::mutex> lock(mutex_);                                                  \
-        return field;                                                                              \
-    }
-QK_GETSTR(hostName, hostName_)
-QK_GETSTR(port, port_)
-QK_GETSTR(userName, userName_)
-QK_GETSTR(password, password_)
-QK_GETSTR(maxLines, maxLines_)
-QK_GETSTR(wildcard, wildcard_)
-QK_GETSTR(separator, separator_)
-QK_GETSTR(loadDataset, loadDataset_)
-QK_GETSTR(loadDD, loadDD_)
-QK_GETSTR(loadMember, loadMember_)
-QK_GETSTR(saveDataset, saveDataset_)
-QK_GETSTR(saveDD, saveDD_)
-QK_GETSTR(saveMember, saveMember_)
-QK_GETSTR(sourceFileName, sourceFileName_)
-QK_GETSTR(lastFileLoaded, lastFileLoaded_)
-#undef QK_GETSTR
+TsString QKMainWindow::sourceFileName() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sourceFileName_;
+}
 
 void QKMainWindow::setHostSettings(const TsString& hostName, const TsString& port,
                                    const TsString& separator) {
     std::lock_guard<std::mutex> lock(mutex_);
-    hostName_ = hostName;
-    port_ = port;
-    separator_ = separator;
+    settings_.hostName = hostName;
+    settings_.port = port;
+    settings_.separator = separator;
 }
 
 void QKMainWindow::setTarqViewSettings(const TsString& userName, const TsString& password,
                                        const TsString& maxLines, const TsString& wildcard) {
     std::lock_guard<std::mutex> lock(mutex_);
-    userName_ = userName;
-    password_ = password;
-    maxLines_ = maxLines;
-    wildcard_ = wildcard;
-}
-
-void QKMainWindow::setLoadDataset(const TsString& dataset) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loadDataset_ = dataset;
+    settings_.userName = userName;
+    settings_.password = password;
+    settings_.maxLines = maxLines;
+    settings_.wildcard = wildcard;
 }
 
 void QKMainWindow::setLoadDDMember(const TsString& dd, const TsString& member) {
     std::lock_guard<std::mutex> lock(mutex_);
-    loadDD_ = dd;
-    loadMember_ = member;
-}
-
-void QKMainWindow::setSaveDataset(const TsString& dataset) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    saveDataset_ = dataset;
+    settings_.loadDD = dd;
+    settings_.loadMember = member;
 }
 
 void QKMainWindow::setSaveDDMember(const TsString& dd, const TsString& member) {
     std::lock_guard<std::mutex> lock(mutex_);
-    saveDD_ = dd;
-    saveMember_ = member;
+    settings_.saveDD = dd;
+    settings_.saveMember = member;
 }
 
-void QKMainWindow::setHostName(const TsString& hostName) {
+QKWindowSettings QKMainWindow::settings() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    hostName_ = hostName;
+    return settings_;
 }
 
-void QKMainWindow::setPort(const TsString& port) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    port_ = port;
+void QKMainWindow::setSettings(const QKWindowSettings& settings) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        settings_ = settings;
+    }
+    setMainSplitPercentage(settings.mainSplitPercentage);
+    setAggSplitPercentage(settings.aggSplitPercentage);
 }
 
 void QKMainWindow::setSourceFileName(const TsString& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     sourceFileName_ = name;
-}
-
-void QKMainWindow::setLastFileLoaded(const TsString& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lastFileLoaded_ = name;
 }
 
 // The version getters hand out a reference to the stored text, so they are set once
@@ -461,30 +423,14 @@ void QKMainWindow::setLanguageVersion(const TsString& version) {
     languageVersion_ = version;
 }
 
-int QKMainWindow::mainSplitPercentage() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return mainSplitPercentage_;
-}
-
 void QKMainWindow::setMainSplitPercentage(int percent) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        mainSplitPercentage_ = percent;
-    }
+    setSetting(&QKWindowSettings::mainSplitPercentage, percent);
     koraltPane_.setSplitWindowPercentage(&leftPane_, static_cast<unsigned long>(percent));
     koraltPane_.setSplitWindowPercentage(&rightPane_, static_cast<unsigned long>(100 - percent));
 }
 
-int QKMainWindow::aggSplitPercentage() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return aggSplitPercentage_;
-}
-
 void QKMainWindow::setAggSplitPercentage(int percent) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        aggSplitPercentage_ = percent;
-    }
+    setSetting(&QKWindowSettings::aggSplitPercentage, percent);
     buildSplit_.setSplitWindowPercentage(&resourceBuildTree_, static_cast<unsigned long>(percent));
     buildSplit_.setSplitWindowPercentage(&viewBuildTree_,
                                          static_cast<unsigned long>(100 - percent));

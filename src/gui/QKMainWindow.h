@@ -10,8 +10,8 @@
 // Threads: the accessors, the status line, the menu enabling and the placeholders may be
 // called from any thread. Window operations are carried to the GUI thread as a send, so
 // the calls of one thread keep their order (a worker's placeholder-off never overtakes
-// its placeholder-on). The settings fields are guarded by a lock: the GUI thread writes
-// them (dialogs, settings load) while host jobs read them.
+// its placeholder-on). The settings live in one record, the window's own store, guarded
+// by a lock: the GUI thread writes them (dialogs, settings load) while host jobs read them.
 //
 // Commands reach the window as command events, from its menus and accelerators and from
 // other windows and threads:
@@ -21,6 +21,7 @@
 // command() runs on the GUI thread.
 #pragma once
 
+#include "gui/core/QKSettingsProfile.h"
 #include "model/core/QKIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsCanvas.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 class QKControlCard;
 class QKSystemCommandHandler;
@@ -85,9 +87,33 @@ public:
     TsCnrCtl* currentContainer() const;
     void setCurrentContainer(TsCnrCtl* cnr);
 
+    // ---- settings: what the profile keeps, stored once here ----
+    // A new setting is a field of QKWindowSettings (gui/core/QKSettingsProfile.h), read
+    // and changed under the window's lock:
+    //
+    //   window.setting(&QKWindowSettings::hostName);
+    //   window.setSetting(&QKWindowSettings::promptOnExit, 0);
+    //
+    // The named accessors below are views onto the same store.
+    template <class T> T setting(T QKWindowSettings::*field) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return settings_.*field;
+    }
+    template <class T>
+    void setSetting(T QKWindowSettings::*field, const std::type_identity_t<T>& value) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        settings_.*field = value;
+    }
+    // All of them in one step; setting them also applies the split shares to the split
+    // windows.
+    QKWindowSettings settings() const;
+    void setSettings(const QKWindowSettings& settings);
+
     // ---- personality: 0 KORALT, any other value TARQView ----
-    int personality() const;
-    void setPersonality(int personality);
+    int personality() const { return setting(&QKWindowSettings::personality); }
+    void setPersonality(int personality) {
+        setSetting(&QKWindowSettings::personality, personality);
+    }
     // Puts the personality's pane into the pane canvas and hides the other one.
     void placePersonalityPane();
 
@@ -96,28 +122,34 @@ public:
     void setSocketsAvailable(int available);
 
     // ---- host and TARQView settings ----
-    TsString hostName() const;
-    TsString port() const;
-    TsString userName() const;
-    TsString password() const;
-    TsString maxLines() const;
-    TsString wildcard() const;
-    TsString separator() const;
-    TsString loadDataset() const;
-    TsString loadDD() const;
-    TsString loadMember() const;
-    TsString saveDataset() const;
-    TsString saveDD() const;
-    TsString saveMember() const;
+    TsString hostName() const { return setting(&QKWindowSettings::hostName); }
+    TsString port() const { return setting(&QKWindowSettings::port); }
+    TsString userName() const { return setting(&QKWindowSettings::userName); }
+    TsString password() const { return setting(&QKWindowSettings::password); }
+    TsString maxLines() const { return setting(&QKWindowSettings::maxLines); }
+    TsString wildcard() const { return setting(&QKWindowSettings::wildcard); }
+    TsString separator() const { return setting(&QKWindowSettings::separator); }
+    TsString loadDataset() const { return setting(&QKWindowSettings::loadDataset); }
+    TsString loadDD() const { return setting(&QKWindowSettings::loadDD); }
+    TsString loadMember() const { return setting(&QKWindowSettings::loadMember); }
+    TsString saveDataset() const { return setting(&QKWindowSettings::saveDataset); }
+    TsString saveDD() const { return setting(&QKWindowSettings::saveDD); }
+    TsString saveMember() const { return setting(&QKWindowSettings::saveMember); }
     void setHostSettings(const TsString& hostName, const TsString& port, const TsString& separator);
     void setTarqViewSettings(const TsString& userName, const TsString& password,
                              const TsString& maxLines, const TsString& wildcard);
-    void setLoadDataset(const TsString& dataset);
+    void setLoadDataset(const TsString& dataset) {
+        setSetting(&QKWindowSettings::loadDataset, dataset);
+    }
     void setLoadDDMember(const TsString& dd, const TsString& member);
-    void setSaveDataset(const TsString& dataset);
+    void setSaveDataset(const TsString& dataset) {
+        setSetting(&QKWindowSettings::saveDataset, dataset);
+    }
     void setSaveDDMember(const TsString& dd, const TsString& member);
-    void setHostName(const TsString& hostName);
-    void setPort(const TsString& port);
+    void setHostName(const TsString& hostName) {
+        setSetting(&QKWindowSettings::hostName, hostName);
+    }
+    void setPort(const TsString& port) { setSetting(&QKWindowSettings::port, port); }
 
     // ---- versions ----
     const TsString& programVersion() const;
@@ -128,24 +160,30 @@ public:
     void setServerLevel(float level);
 
     // ---- flags ----
-    int remindAtStartup() const;
-    void setRemindAtStartup(int flag);
-    int promptOnExit() const;
-    void setPromptOnExit(int flag);
-    int findCaseSensitive() const;
-    void setFindCaseSensitive(int flag);
-    int findSearchTarq() const;
-    void setFindSearchTarq(int flag);
-    int textFindCaseSensitive() const;
-    void setTextFindCaseSensitive(int flag);
-    int fieldFindCaseSensitive() const;
-    void setFieldFindCaseSensitive(int flag);
-    int logTransactions() const;
-    void setLogTransactions(int flag);
-    int useLoadDD() const;
-    void setUseLoadDD(int flag);
-    int useSaveDD() const;
-    void setUseSaveDD(int flag);
+    int remindAtStartup() const { return setting(&QKWindowSettings::remindAtStartup); }
+    void setRemindAtStartup(int flag) { setSetting(&QKWindowSettings::remindAtStartup, flag); }
+    int promptOnExit() const { return setting(&QKWindowSettings::promptOnExit); }
+    void setPromptOnExit(int flag) { setSetting(&QKWindowSettings::promptOnExit, flag); }
+    int findCaseSensitive() const { return setting(&QKWindowSettings::findCaseSensitive); }
+    void setFindCaseSensitive(int flag) { setSetting(&QKWindowSettings::findCaseSensitive, flag); }
+    int findSearchTarq() const { return setting(&QKWindowSettings::findSearchTarq); }
+    void setFindSearchTarq(int flag) { setSetting(&QKWindowSettings::findSearchTarq, flag); }
+    int textFindCaseSensitive() const { return setting(&QKWindowSettings::textFindCaseSensitive); }
+    void setTextFindCaseSensitive(int flag) {
+        setSetting(&QKWindowSettings::textFindCaseSensitive, flag);
+    }
+    int fieldFindCaseSensitive() const {
+        return setting(&QKWindowSettings::fieldFindCaseSensitive);
+    }
+    void setFieldFindCaseSensitive(int flag) {
+        setSetting(&QKWindowSettings::fieldFindCaseSensitive, flag);
+    }
+    int logTransactions() const { return setting(&QKWindowSettings::logTransactions); }
+    void setLogTransactions(int flag) { setSetting(&QKWindowSettings::logTransactions, flag); }
+    int useLoadDD() const { return setting(&QKWindowSettings::useLoadDD); }
+    void setUseLoadDD(int flag) { setSetting(&QKWindowSettings::useLoadDD, flag); }
+    int useSaveDD() const { return setting(&QKWindowSettings::useSaveDD); }
+    void setUseSaveDD(int flag) { setSetting(&QKWindowSettings::useSaveDD, flag); }
 
     // ---- local file state ----
     TsString sourceFileName() const;
@@ -154,14 +192,16 @@ public:
     void setMergeMode(int mode);
     int needsFileName() const;
     void setNeedsFileName(int flag);
-    TsString lastFileLoaded() const;
-    void setLastFileLoaded(const TsString& name);
+    TsString lastFileLoaded() const { return setting(&QKWindowSettings::lastFileLoaded); }
+    void setLastFileLoaded(const TsString& name) {
+        setSetting(&QKWindowSettings::lastFileLoaded, name);
+    }
 
     // ---- layout percentages ----
     // The stored values; setting one applies it to its split canvas.
-    int mainSplitPercentage() const;
+    int mainSplitPercentage() const { return setting(&QKWindowSettings::mainSplitPercentage); }
     void setMainSplitPercentage(int percent);
-    int aggSplitPercentage() const;
+    int aggSplitPercentage() const { return setting(&QKWindowSettings::aggSplitPercentage); }
     void setAggSplitPercentage(int percent);
     // What the two split canvases show now (the operator may have moved the splitters).
     int currentMainSplitPercentage() const;
@@ -265,7 +305,8 @@ private:
     TsGroupBox tarqOutline_;
     TsStaticText rightDeleting_;
 
-    // State; guarded by mutex_ where other threads read it.
+    // State; guarded by mutex_ where other threads read it. The settings of the profile
+    // are settings_.
     mutable std::mutex mutex_;
     TsString sourceFileName_ = "*.QKS";
     int mergeMode_ = 0;
@@ -277,10 +318,7 @@ private:
     TsWindowHandle transactionLogWindow_;
     QKControlCard* currentObject_ = nullptr;
     TsCnrCtl* currentContainer_ = nullptr;
-    int useLoadDD_ = 0;
-    int useSaveDD_ = 0;
     TsWindowHandle hostSettingsDialog_;
-    int personality_ = 0;
     TsWindowHandle findDialog_;
     TsWindowHandle locateDialog_;
     TsWindowHandle queryWindow_;
@@ -289,29 +327,7 @@ private:
     TsString programVersion_;
     TsString languageVersion_;
     float serverLevel_ = -1.0f;
-    TsString hostName_;
-    TsString port_;
-    TsString userName_;
-    TsString password_;
-    TsString maxLines_ = "15000";
-    TsString wildcard_;
-    TsString separator_ = "|";
-    TsString loadDataset_;
-    TsString loadDD_ = "WKTPARM";
-    TsString loadMember_;
-    TsString saveDataset_;
-    TsString saveDD_ = "WKTPARM";
-    TsString saveMember_;
-    TsString lastFileLoaded_;
-    int mainSplitPercentage_ = 50;
-    int aggSplitPercentage_ = 50;
-    int remindAtStartup_ = 0;
-    int promptOnExit_ = 1;
-    int findCaseSensitive_ = 0;
-    int findSearchTarq_ = 0;
-    int fieldFindCaseSensitive_ = 0;
-    int textFindCaseSensitive_ = 0;
-    int logTransactions_ = 0;
+    QKWindowSettings settings_;
     int fieldsRequestCounter_ = 0;
 };
 

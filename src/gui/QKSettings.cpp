@@ -34,32 +34,9 @@ void showFonts(QKMainWindow& w) {
 
 QKSettings collectSettings(QKMainWindow& w) {
     QKSettings s;
-    s.hostName = w.hostName();
-    s.port = w.port();
-    s.separator = w.separator();
-    s.userName = w.userName();
-    s.password = w.password();
-    s.maxLines = w.maxLines();
-    s.wildcard = w.wildcard();
-    s.loadDataset = w.loadDataset();
-    s.loadDD = w.loadDD();
-    s.loadMember = w.loadMember();
-    s.useLoadDD = w.useLoadDD();
-    s.saveDataset = w.saveDataset();
-    s.saveDD = w.saveDD();
-    s.saveMember = w.saveMember();
-    s.useSaveDD = w.useSaveDD();
+    static_cast<QKWindowSettings&>(s) = w.settings();
     s.mainSplitPercentage = w.currentMainSplitPercentage();
     s.aggSplitPercentage = w.currentAggSplitPercentage();
-    s.lastFileLoaded = w.lastFileLoaded();
-    s.remindAtStartup = w.remindAtStartup();
-    s.promptOnExit = w.promptOnExit();
-    s.findCaseSensitive = w.findCaseSensitive();
-    s.textFindCaseSensitive = w.textFindCaseSensitive();
-    s.logTransactions = w.logTransactions();
-    s.personality = w.personality();
-    s.fieldFindCaseSensitive = w.fieldFindCaseSensitive();
-    s.findSearchTarq = w.findSearchTarq();
     s.mainFont = mainFont;
     s.containerFont = containerFont;
     s.outputFont = outputFont;
@@ -68,25 +45,7 @@ QKSettings collectSettings(QKMainWindow& w) {
 }
 
 void distributeSettings(const QKSettings& s, QKMainWindow& w) {
-    w.setHostSettings(s.hostName, s.port, s.separator);
-    w.setTarqViewSettings(s.userName, s.password, s.maxLines, s.wildcard);
-    w.setLoadDataset(s.loadDataset);
-    w.setLoadDDMember(s.loadDD, s.loadMember);
-    w.setUseLoadDD(s.useLoadDD);
-    w.setSaveDataset(s.saveDataset);
-    w.setSaveDDMember(s.saveDD, s.saveMember);
-    w.setUseSaveDD(s.useSaveDD);
-    w.setMainSplitPercentage(s.mainSplitPercentage);
-    w.setAggSplitPercentage(s.aggSplitPercentage);
-    w.setLastFileLoaded(s.lastFileLoaded);
-    w.setRemindAtStartup(s.remindAtStartup);
-    w.setPromptOnExit(s.promptOnExit);
-    w.setFindCaseSensitive(s.findCaseSensitive);
-    w.setTextFindCaseSensitive(s.textFindCaseSensitive);
-    w.setLogTransactions(s.logTransactions);
-    w.setPersonality(s.personality);
-    w.setFieldFindCaseSensitive(s.fieldFindCaseSensitive);
-    w.setFindSearchTarq(s.findSearchTarq);
+    w.setSettings(s);
     mainFont = s.mainFont;
     containerFont = s.containerFont;
     outputFont = s.outputFont;

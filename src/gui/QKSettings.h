@@ -1,9 +1,9 @@
 // The main window's side of the settings profile: what it loads at start-up, what it
 // writes at exit, its default fonts and the font dialog.
 //
-// The rules of the profile live in gui/core/QKSettingsProfile.h; this file only moves
-// values between a QKSettings record and the main window's fields, the global fonts
-// and histories, and the windows that show the fonts.
+// The rules of the profile live in gui/core/QKSettingsProfile.h, and the main window keeps
+// its part of the record (QKWindowSettings) as its own store; this file only adds the live
+// split shares, the global fonts and histories, and the windows that show the fonts.
 //
 //   QKMainWindow::QKMainWindow(...)   applyDefaultFonts(*this); ... loadSettings(*this);
 //   closeApplication                  saveSettings(*this, QKSettingsGroups::all());
@@ -20,7 +20,7 @@ class TsWindow;
 // The settings as the window holds them now; the split shares are read from the live
 // split windows, the fonts and histories from the globals.
 QKSettings collectSettings(QKMainWindow& window);
-// Puts settings into the window's fields, the global fonts and the histories.
+// Makes settings the window's store and puts the fonts and histories into the globals.
 void distributeSettings(const QKSettings& settings, QKMainWindow& window);
 
 // Reads Koralt.INI into the window; never fails (missing keys take their defaults).

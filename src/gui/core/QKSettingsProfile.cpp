@@ -139,7 +139,7 @@ void QKSearchHistories::toGlobals() const {
     std::copy(std::begin(queryConj), std::end(queryConj), queryConjHistory);
 }
 
-int QKSettings::flagsBitfield() const {
+int QKWindowSettings::flagsBitfield() const {
     int bits = 0;
     bits |= remindAtStartup ? kFlagRemindAtStartup : 0;
     bits |= promptOnExit ? kFlagPromptOnExit : 0;
@@ -152,7 +152,7 @@ int QKSettings::flagsBitfield() const {
     return bits;
 }
 
-void QKSettings::setFlagsFromBitfield(int bits) {
+void QKWindowSettings::setFlagsFromBitfield(int bits) {
     remindAtStartup = bits & kFlagRemindAtStartup;
     promptOnExit = bits & kFlagPromptOnExit;
     findCaseSensitive = bits & kFlagFindCaseSensitive;

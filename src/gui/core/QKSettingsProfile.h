@@ -1,9 +1,10 @@
 // Reading and writing the program's settings in the profile Koralt.INI.
 //
-// QKSettings is every value the profile keeps, as plain data: the main window copies
-// its fields into one before saving and out of one after loading, so the rules of the
-// profile (which keys form a group, which defaults apply when a key is missing, how the
-// option flags and the password are stored) live here and are tested without windows.
+// QKSettings is every value the profile keeps, as plain data, so the rules of the profile
+// (which keys form a group, which defaults apply when a key is missing, how the option
+// flags and the password are stored) live here and are tested without windows. Its
+// QKWindowSettings part is the main window's own store of them (QKMainWindow::settings):
+// a new setting is a field there and its key here, nothing more.
 //
 //   QKSettings s;                                  // the start values of a run
 //   loadSettings(koraltProfilePath(), s, guard);   // never fails; defaults fill gaps
@@ -53,7 +54,7 @@ struct QKSearchHistories {
     friend bool operator==(const QKSearchHistories&, const QKSearchHistories&) = default;
 };
 
-struct QKSettings {
+struct QKWindowSettings {
     // Host connection and TARQView identification.
     TsString hostName;
     TsString port;
@@ -84,14 +85,19 @@ struct QKSettings {
     int personality = 0;
     int fieldFindCaseSensitive = 0;
     int findSearchTarq = 0;
+
+    int flagsBitfield() const;
+    void setFlagsFromBitfield(int bits);
+
+    friend bool operator==(const QKWindowSettings&, const QKWindowSettings&) = default;
+};
+
+struct QKSettings : QKWindowSettings {
     // Fonts and histories; the program keeps them in globals (QKSettingsGlobals.h).
     TsFont mainFont = defaultMainFont();
     TsFont containerFont = defaultContainerFont();
     TsFont outputFont = defaultOutputFont();
     QKSearchHistories histories;
-
-    int flagsBitfield() const;
-    void setFlagsFromBitfield(int bits);
 
     friend bool operator==(const QKSettings&, const QKSettings&) = default;
 };
