@@ -439,8 +439,9 @@ int setObjectField(TsString& objectId, const TsString& objectName, TsString& tar
     if (w.code != "0") {
         // The server refused the request itself: no TARQ codes to read, and no success.
         status(w.rest);
+        // A negative word is a refusal too: the caller counts only positive codes.
         long code = returnCodeValue(w.code);
-        return code != 0 ? static_cast<int>(code) : 8;
+        return code > 0 ? static_cast<int>(code) : 8;
     }
     sTarqCodes codes = readTarqCodes(reply);
     status(TsStringTable::format(533, field, objectName, codes.returnCode, codes.reason));

@@ -326,12 +326,20 @@ TEST_F(TarqRequests, SetFieldRules) {
     EXPECT_EQ(empty, "0");
     EXPECT_EQ(cls2, "LtRouter");
 
-    // The server's own refusal, without TARQ codes, is no success.
-    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("rc:12:Not now"));
-    TsString id3 = "00000000000A0001";
-    TsString cls3;
-    EXPECT_EQ(setObjectField(id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"), 12);
-    EXPECT_EQ(lastStatus(), "Not now");
+    // The server's own refusal, without TARQ codes, is no success, even with a negative
+    // return code word (the send counts positive codes only).
+    const struct {
+        const char* fault;
+        int code;
+    } refusals[] = {{"rc:12:Not now", 12}, {"rc:-4:Not now", 8}};
+    for (const auto& r : refusals) {
+        server.faults().set("ZYPSetTARQField", *hostd::Fault::parse(r.fault));
+        TsString id3 = "00000000000A0001";
+        TsString cls3;
+        EXPECT_EQ(setObjectField(id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"), r.code)
+            << r.fault;
+        EXPECT_EQ(lastStatus(), "Not now") << r.fault;
+    }
     expectPasswordNowhere();
 }
 
