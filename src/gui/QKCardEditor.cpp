@@ -6,6 +6,7 @@
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
+#include "model/QKMessage.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -270,9 +271,7 @@ bool QKCardEditorWindow::validate(QKCardEditorWindow& editor) {
         if (refusal.isEmpty())
             return true;
     }
-    TsMessageBox box(&editor);
-    box.setTitle(TsStringTable::get(301));
-    box.show(refusal, TsMessageBox::okButton, TsMessageBox::errorIcon);
+    showProgramMessage(&editor, refusal);
     if (TsWindow* control = editor.inputControl(refused))
         control->setFocus();
     return false;

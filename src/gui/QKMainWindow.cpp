@@ -1,7 +1,9 @@
 #include "gui/QKMainWindow.h"
+#include "gui/core/QKCommandLine.h"
 #include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKMainWindowSize.h"
 #include "gui/core/QKSocketsProbe.h"
+#include "model/QKMessage.h"
 #include "model/core/QKIds.h"
 #include "tarq/QKFieldsWindowController.h"
 
@@ -61,12 +63,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     layOut();
     loadSettings(*this);
 
-    // Personality: the option's first letter chooses, any other keeps the current one.
-    TsString option = personalityOption.stripped().upper();
-    if (option.charAt(1) == 'K')
-        setPersonality(0);
-    else if (option.charAt(1) == 'T')
-        setPersonality(1);
+    setPersonality(personalityFromOption(personalityOption.stripped(), personality()));
     placePersonalityPane();
     if (personality() != 0)
         setStatusTextFromResource(322);
@@ -322,9 +319,7 @@ TsStaticText* QKMainWindow::placeholder(unsigned long id) {
 // ---- help -------------------------------------------------------------------------------
 
 void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
-    TsMessageBox box(owner);
-    box.setTitle(TsStringTable::get(301));
-    box.show(TsStringTable::get(300), TsMessageBox::okButton, TsMessageBox::errorIcon);
+    showProgramMessage(owner, TsStringTable::get(300));
 }
 
 // ---- accessors --------------------------------------------------------------------------

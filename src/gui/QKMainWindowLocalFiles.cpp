@@ -9,11 +9,11 @@
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
-#include "gui/QKMessage.h"
 #include "gui/QKSaveLocalThread.h"
 #include "gui/QKSettings.h"
 #include "gui/core/QKSourceState.h"
 #include "gui/core/QKUnsavedChanges.h"
+#include "model/QKMessage.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsMessageBox.h"

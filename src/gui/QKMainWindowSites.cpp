@@ -2,10 +2,10 @@
 
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
-#include "gui/QKMessage.h"
 #include "gui/QKTextFindDialog.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
+#include "model/QKMessage.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKSourceReader.h"

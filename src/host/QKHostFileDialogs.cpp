@@ -2,6 +2,7 @@
 
 #include "host/QKHostWindowSite.h"
 #include "host/core/QKHostDialogRules.h"
+#include "model/QKMessage.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -100,10 +101,8 @@ void QKHostFileDialog::ok() {
         f->setText(hostFileName(f->text()));
     const bool dd = site_.useDD(save_);
     if (unsigned long refusal = hostFileRefusal(dd, dd_.text(), member_.text(), dataset_.text())) {
-        TsMessageBox box(this);
-        box.setTitle(TsStringTable::get(301));
-        box.show(TsStringTable::get(refusal), TsMessageBox::okButton,
-                 TsMessageBox::informationIcon);
+        showProgramMessage(this, TsStringTable::get(refusal), TsMessageBox::okButton,
+                           TsMessageBox::informationIcon);
         return;
     }
     if (dd)

@@ -2,6 +2,7 @@
 
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
+#include "model/QKMessage.h"
 #include "model/core/QKIds.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsMainSite.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr unsigned long textProgramTitle = 301;
 constexpr unsigned long textSendButton = 314;
 constexpr unsigned long textCloseButton = 308;
 constexpr unsigned long textHelpButton = 357;
@@ -36,9 +36,8 @@ QKFieldsMainSite* site() {
 }
 
 void message(TsWindow* owner, unsigned long text) {
-    TsMessageBox box(owner);
-    box.setTitle(TsStringTable::get(textProgramTitle));
-    box.show(TsStringTable::get(text), TsMessageBox::okButton, TsMessageBox::informationIcon);
+    showProgramMessage(owner, TsStringTable::get(text), TsMessageBox::okButton,
+                       TsMessageBox::informationIcon);
 }
 
 // The card a container shows for an item of a reference field.
@@ -178,10 +177,8 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
         s->notifyFieldsRequest(requestId, fieldsRequestDone);
 
     if (returnedLines.asInt() > 0) {
-        TsMessageBox box(this);
-        box.setTitle(TsStringTable::get(textProgramTitle));
-        box.show(TsStringTable::format(textTruncated, returnedLines, totalLines),
-                 TsMessageBox::okButton, TsMessageBox::informationIcon);
+        showProgramMessage(this, TsStringTable::format(textTruncated, returnedLines, totalLines),
+                           TsMessageBox::okButton, TsMessageBox::informationIcon);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tarq/QKFieldsWindowController.h"
 
 #include "host/QKTarqJobs.h"
+#include "model/QKMessage.h"
 #include "model/core/QKIds.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKFieldsWindow.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr unsigned long textProgramTitle = 301;
 constexpr unsigned long textSending = 574;
 constexpr unsigned long textNonZeroCode = 575;
 constexpr unsigned long textCancel = 354;
@@ -119,10 +119,8 @@ void QKFieldsWindowController::sendUpdates() {
     if (!state.cancelRequested())
         progress.target().sendCommand(cmdAllFieldsSent);
     if (highest > 0) {
-        TsMessageBox box;
-        box.setTitle(TsStringTable::get(textProgramTitle));
-        box.show(TsStringTable::get(textNonZeroCode), TsMessageBox::okButton,
-                 TsMessageBox::informationIcon);
+        showProgramMessage(nullptr, TsStringTable::get(textNonZeroCode), TsMessageBox::okButton,
+                           TsMessageBox::informationIcon);
     }
     if (state.endSend())
         close();

@@ -1,4 +1,4 @@
-#include "gui/QKMessage.h"
+#include "model/QKMessage.h"
 
 #include "tessel/core/TsStringTable.h"
 
