@@ -9,6 +9,7 @@
 //
 // NAME says what was measured, warm or cold, and min or median. Nothing here asserts a
 // time; the machine may be shared, so compare figures of one run only.
+#include "../tests/support/Operand.h"
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
@@ -87,15 +88,6 @@ void sample(benchmark::State& state, const std::string& name, double work, doubl
     samples()[name].push_back(ratio);
 }
 
-sControlDef operand(const char* label, const char* keyword, unsigned char kind) {
-    sControlDef c;
-    c.setLabel(label);
-    c.setOperand(keyword);
-    c.setKind(kind);
-    c.setChoices(kind == kindCheckbox ? "" : "x");
-    return c;
-}
-
 // Templates of a resource, an aggregate, an aggregate child and a view, each with the
 // operands a real card file gives them, and a lookup over them.
 struct Templates {
@@ -105,14 +97,16 @@ struct Templates {
         auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
                                                     0, sObjType{objType, 0});
         card->setIconId(iconResource);
-        card->appendControl(operand("Name", mainCardOperand, kindText));
+        card->appendControl(operand(mainCardOperand, {.label = "Name", .choices = "x"}));
         if (*type)
-            card->appendControl(operand("Type", mainTypeOperand, kindTextRO));
-        card->appendControl(operand("Description", "DESC", kindText));
-        card->appendControl(operand("Annotation", "ANNOTATION", kindText));
-        card->appendControl(operand("Location", "LOCATION", kindText));
-        card->appendControl(operand("Create", "CREATE", kindSpin));
-        card->appendControl(operand("Display", "DISPLAY", kindCheckbox));
+            card->appendControl(
+                operand(mainTypeOperand, {.label = "Type", .kind = kindTextRO, .choices = "x"}));
+        card->appendControl(operand("DESC", {.label = "Description", .choices = "x"}));
+        card->appendControl(operand("ANNOTATION", {.label = "Annotation", .choices = "x"}));
+        card->appendControl(operand("LOCATION", {.label = "Location", .choices = "x"}));
+        card->appendControl(
+            operand("CREATE", {.label = "Create", .kind = kindSpin, .choices = "x"}));
+        card->appendControl(operand("DISPLAY", {.label = "Display", .kind = kindCheckbox}));
         cards.push_back(std::move(card));
         return cards.back().get();
     }

@@ -7,6 +7,7 @@
 #include "host/QKHostSite.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "support/CardTemplates.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -20,33 +21,10 @@
 
 namespace {
 
-sControlDef operand(const char* keyword) {
-    sControlDef c;
-    c.setLabel(keyword);
-    c.setOperand(keyword);
-    c.setKind(kindText);
-    return c;
-}
-
-class HostFileRoad : public ::testing::Test {
+class HostFileRoad : public MainWindowWithTemplates {
 protected:
     void SetUp() override {
-        TsApplication::ensure();
-        setHostSite(nullptr);
-        window = std::make_unique<QKMainWindow>(10);
-        createCardTables();
-        for (auto [description, keyword, type] :
-             {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
-              std::tuple{"Child", "AGGCHILD", objAggregateChild},
-              std::tuple{"View", "VIEW", objView}}) {
-            auto card =
-                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
-                                                sObjType{static_cast<unsigned char>(type), 0});
-            card->appendControl(operand(mainCardOperand));
-            card->appendControl(operand("DESC"));
-            enterStatementKey(keyword, "", card.get());
-            templates.push_back(std::move(card));
-        }
+        MainWindowWithTemplates::SetUp();
         server.users().add("TESTER", "secret");
         server.store().putDataset("OPER.NET",
                                   "AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rVIEW=V1\r");
@@ -58,8 +36,7 @@ protected:
     void TearDown() override {
         TsMessageBox::stopScripting();
         server.stop();
-        createCardTables();
-        window.reset();
+        MainWindowWithTemplates::TearDown();
     }
 
     // Runs a job on its own thread while the GUI thread serves the window.
@@ -70,8 +47,6 @@ protected:
     TsString status() { return window->statusCombo()->text(); }
 
     hostd::Server server;
-    std::unique_ptr<QKMainWindow> window;
-    std::vector<std::unique_ptr<QKControlCard>> templates;
 };
 
 TEST_F(HostFileRoad, OpenMergeAndSaveBack) {

@@ -11,6 +11,7 @@
 #include "host/QKTransactionWindow.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "support/CardTemplates.h"
 #include "support/FileDialogScript.h"
 #include "support/Operator.h"
 #include "support/TempDir.h"
@@ -31,39 +32,16 @@ using Operator::waitFor;
 
 namespace {
 
-sControlDef operand(const char* keyword) {
-    sControlDef c;
-    c.setLabel(keyword);
-    c.setOperand(keyword);
-    c.setKind(kindText);
-    return c;
-}
-
-class HostWindowsE2E : public ::testing::Test {
+class HostWindowsE2E : public MainWindowWithTemplates {
 protected:
     void SetUp() override {
         previous = fs::current_path();
         fs::current_path(dir.path());
-        TsApplication::ensure();
-        setHostSite(nullptr);
         TsMessageBox::scriptAnswers({});
         FileDialogScript::scriptAnswers({});
         sourceModified = 0;
-        window = std::make_unique<QKMainWindow>(10);
+        MainWindowWithTemplates::SetUp();
         window->show();
-        createCardTables();
-        for (auto [description, keyword, type] :
-             {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
-              std::tuple{"Child", "AGGCHILD", objAggregateChild},
-              std::tuple{"View", "VIEW", objView}}) {
-            auto card =
-                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
-                                                sObjType{static_cast<unsigned char>(type), 0});
-            card->appendControl(operand(mainCardOperand));
-            card->appendControl(operand("DESC"));
-            enterStatementKey(keyword, "", card.get());
-            templates.push_back(std::move(card));
-        }
         server.users().add("TESTER", "SECRET");
         const char* net = "AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rVIEW=V1\r";
         server.store().putDataset("OPER.NET", net);
@@ -78,8 +56,7 @@ protected:
         TsMessageBox::stopScripting();
         FileDialogScript::stopScripting();
         server.stop();
-        window.reset();
-        createCardTables();
+        MainWindowWithTemplates::TearDown();
         sourceModified = 0;
         fs::current_path(previous);
     }
@@ -112,8 +89,6 @@ protected:
     TempDir dir;
     fs::path previous;
     hostd::Server server;
-    std::unique_ptr<QKMainWindow> window;
-    std::vector<std::unique_ptr<QKControlCard>> templates;
 };
 
 // One host file command as the operator gives it: a menu item or a key, the form and

@@ -14,6 +14,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/UnlinkRequest.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsCnrMenu.h"
@@ -239,16 +240,7 @@ TEST_F(TarqRoad, SetFieldAndUnlinkAgainstTheStore) {
     // A fields window's link list stands in for the window the unlink comes from.
     TsFrameWindow fields{14, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsCnrCtl links{3000, &fields};
-    auto* peer = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
-    links.addObject(peer);
-    sUnlinkRequest r;
-    r.ownObjectName = "RTR-BOS-01";
-    r.ownObjectId = "00000000000A0001";
-    r.ownLinkField = "Peers";
-    r.otherObjectText = "RTR-NYC-01";
-    r.otherObjectId = "00000000000A0002";
-    r.otherLinkField = "Peers";
-    r.setOther(&links, peer);
+    sUnlinkRequest r = unlinkPeers(links);
     TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
     auto u = TsThread::start(std::make_shared<QKUnlinkJob>(r, &fields));
     ASSERT_TRUE(waitFor([&] { return u->ended(); }));

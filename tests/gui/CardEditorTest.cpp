@@ -3,6 +3,7 @@
 #include "gui/QKCardEditor.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
+#include "support/Operand.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCanvas.h"
@@ -15,17 +16,6 @@
 #include <atomic>
 
 namespace {
-
-sControlDef operand(const char* label, const char* keyword, unsigned char kind, const char* value,
-                    const char* choices = "") {
-    sControlDef d;
-    d.setLabel(label);
-    d.setOperand(keyword);
-    d.setKind(kind);
-    d.value = value;
-    d.setChoices(choices);
-    return d;
-}
 
 class CardEditorTest : public ::testing::Test {
 protected:
@@ -70,11 +60,13 @@ protected:
 
 TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
     QKControlCard* c = newCard("IP Router");
-    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
-    c->appendControl(operand("Kind", "KIND", kindTextRO, "fixed value"));
-    c->appendControl(operand("Tier", "TIER", kindSpin, "Y", "X|\"\"|Y"));
-    c->appendControl(operand("Monitor", "MONITOR", kindCheckbox, "y"));
-    c->appendControl(operand("Desc", "DESC", kindText, ""));
+    c->appendControl(operand("MAIN_ZYP_CARD", {.label = "Name", .value = "R1"}));
+    c->appendControl(
+        operand("KIND", {.label = "Kind", .kind = kindTextRO, .value = "fixed value"}));
+    c->appendControl(
+        operand("TIER", {.label = "Tier", .kind = kindSpin, .value = "Y", .choices = "X|\"\"|Y"}));
+    c->appendControl(operand("MONITOR", {.label = "Monitor", .kind = kindCheckbox, .value = "y"}));
+    c->appendControl(operand("DESC", {.label = "Desc"}));
     tree.addObject(c);
 
     QKCardEditorWindow* e = open(c);
@@ -115,7 +107,7 @@ TEST_F(CardEditorTest, CheckboxNameIsRefusedThenCancelRemovesFreshCopy) {
     TsCnrObj* parent = tree.addObject(newCard("Aggregate"));
     TsCnrObj* sibling = tree.addObject(newCard("Sibling"), parent);
     QKControlCard* c = newCard("Fresh");
-    c->appendControl(operand("Flag", "FLAG", kindCheckbox, "Y"));
+    c->appendControl(operand("FLAG", {.label = "Flag", .kind = kindCheckbox, .value = "Y"}));
     c->setDropContainer(&tree);
     tree.addObject(c, parent);
     tree.collapse(parent);
@@ -143,7 +135,7 @@ TEST_F(CardEditorTest, CheckboxNameIsRefusedThenCancelRemovesFreshCopy) {
 
 TEST_F(CardEditorTest, CancelKeepsConfirmedCardAndCloseApplies) {
     QKControlCard* c = newCard("Router");
-    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
+    c->appendControl(operand("MAIN_ZYP_CARD", {.label = "Name", .value = "R1"}));
     c->setInstance();
     c->setDropContainer(&tree);
     tree.addObject(c);
@@ -177,7 +169,8 @@ TEST_F(CardEditorTest, NoOperandsAlwaysAcceptedAndLongListFitsTheDesktop) {
 
     QKControlCard* big = newCard("Big");
     for (int i = 0; i < 80; ++i)
-        big->appendControl(operand("A rather long operand label", "OP", kindText, "value"));
+        big->appendControl(
+            operand("OP", {.label = "A rather long operand label", .value = "value"}));
     tree.addObject(big);
     e = open(big);
     ASSERT_NE(e, nullptr);
@@ -191,8 +184,9 @@ TEST_F(CardEditorTest, NoOperandsAlwaysAcceptedAndLongListFitsTheDesktop) {
 // Esc closes an open drop-down list and nothing more; with no list open it cancels.
 TEST_F(CardEditorTest, EscClosesTheOpenListOnly) {
     QKControlCard* c = newCard("Router");
-    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
-    c->appendControl(operand("Tier", "TIER", kindSpin, "X", "X|Y"));
+    c->appendControl(operand("MAIN_ZYP_CARD", {.label = "Name", .value = "R1"}));
+    c->appendControl(
+        operand("TIER", {.label = "Tier", .kind = kindSpin, .value = "X", .choices = "X|Y"}));
     c->setInstance();
     tree.addObject(c);
 
@@ -217,8 +211,8 @@ TEST_F(CardEditorTest, EscClosesTheOpenListOnly) {
 // carries in quotes is stored in them.
 TEST_F(CardEditorTest, ValuesTheSourceCannotCarryAreRefusedByName) {
     QKControlCard* c = newCard("Router");
-    c->appendControl(operand("Name", "MAIN_ZYP_CARD", kindText, "R1"));
-    c->appendControl(operand("Description", "DESC", kindText, ""));
+    c->appendControl(operand("MAIN_ZYP_CARD", {.label = "Name", .value = "R1"}));
+    c->appendControl(operand("DESC", {.label = "Description"}));
     tree.addObject(c);
 
     TsMessageBox::scriptAnswers({TsMessageBox::ok});

@@ -9,6 +9,7 @@
 #include "host/QKTarqJobs.h"
 #include "host/QKTarqRequests.h"
 #include "host/core/QKHostClient.h"
+#include "support/UnlinkRequest.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <memory>
@@ -373,16 +374,7 @@ TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
 TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     // A container standing for a fields window's link list.
     TsCnrCtl links{3000, &frame};
-    auto* item = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
-    links.addObject(item);
-    sUnlinkRequest r;
-    r.ownObjectName = "RTR-BOS-01";
-    r.ownObjectId = "00000000000A0001";
-    r.ownLinkField = "Peers";
-    r.otherObjectText = "RTR-NYC-01";
-    r.otherObjectId = "00000000000A0002";
-    r.otherLinkField = "Peers";
-    r.setOther(&links, item);
+    sUnlinkRequest r = unlinkPeers(links);
     fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
     EXPECT_EQ(unlinkObjects(r, TsWindowHandle(&frame)), 0);
     EXPECT_EQ(links.objectCount(), 0u);

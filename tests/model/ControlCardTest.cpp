@@ -1,4 +1,5 @@
 #include "model/QKControlCard.h"
+#include "support/Operand.h"
 #include "tessel/core/TsException.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 #include <mutex>
 
 namespace {
-
-sControlDef operand(const char* keyword, const char* value, const char* label = "Label") {
-    sControlDef d;
-    d.setLabel(label);
-    d.setOperand(keyword);
-    d.value = value;
-    d.setChoices(value);
-    return d;
-}
 
 std::unique_ptr<QKControlCard> card(const char* statement, unsigned char type, int instance = 0) {
     auto c = std::make_unique<QKControlCard>("Desc", statement, "T1", "", "", "", "", "", instance,
@@ -80,9 +72,10 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
         auto src = card(c.statement, c.type, c.instance);
         src->setHelpPanelId(100);
         src->setTarqViewQuery("Q");
-        src->appendControl(operand(mainCardOperand, "N1"));
-        src->appendControl(operand("CREATE", "Yes"));
-        src->appendControl(operand("TYPE", "T"));
+        src->appendControl(
+            operand(mainCardOperand, {.label = "Label", .value = "N1", .choices = "N1"}));
+        src->appendControl(operand("CREATE", {.label = "Label", .value = "Yes", .choices = "Yes"}));
+        src->appendControl(operand("TYPE", {.label = "Label", .value = "T", .choices = "T"}));
         auto copy = copyOf(*src);
         EXPECT_EQ(copy->isInstance(), c.instance);
         EXPECT_EQ(copy->controlCount(), 3);
@@ -101,7 +94,7 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
 TEST(ControlCard, CopyConstructorTakesNoOperandsFlagsOrHelp) {
     auto src = card("NODE", objResource, 1);
     src->setHelpPanelId(100).setOpenEditorOnCopy(1).setObjectId("ID7");
-    src->appendControl(operand("A", "1"));
+    src->appendControl(operand("A", {.label = "Label", .value = "1", .choices = "1"}));
     QKControlCard c(*src);
     EXPECT_EQ(c.controlCount(), 0);
     EXPECT_EQ(c.firstControl(), nullptr);
@@ -115,10 +108,11 @@ TEST(ControlCard, CopyConstructorTakesNoOperandsFlagsOrHelp) {
 struct AggregateChildFixture : testing::Test {
     std::unique_ptr<QKControlCard> tmpl = card("AGGC", objAggregateChild);
     void SetUp() override {
-        tmpl->appendControl(operand(mainCardOperand, ""));
-        tmpl->appendControl(operand("CLASS", "TEMPLATECLASS"));
-        tmpl->appendControl(operand("TYPE", ""));
-        tmpl->appendControl(operand("LEVEL", "2"));
+        tmpl->appendControl(operand(mainCardOperand, {.label = "Label"}));
+        tmpl->appendControl(operand(
+            "CLASS", {.label = "Label", .value = "TEMPLATECLASS", .choices = "TEMPLATECLASS"}));
+        tmpl->appendControl(operand("TYPE", {.label = "Label"}));
+        tmpl->appendControl(operand("LEVEL", {.label = "Label", .value = "2", .choices = "2"}));
         aggChildTemplate = tmpl.get();
     }
     void TearDown() override { aggChildTemplate = nullptr; }
@@ -140,8 +134,10 @@ TEST_F(AggregateChildFixture, ClassCardDroppedOnAnAggregate) {
         QKControlCard cls("Net class", "", "", "", c.aggChildType, "NETCLASS", "", "", 0,
                           {objTarqClass, 0});
         if (c.withOperands) {
-            cls.appendControl(operand("NAME", "ABC"));
-            cls.appendControl(operand("CLASS", "CLS9"));
+            cls.appendControl(
+                operand("NAME", {.label = "Label", .value = "ABC", .choices = "ABC"}));
+            cls.appendControl(
+                operand("CLASS", {.label = "Label", .value = "CLS9", .choices = "CLS9"}));
         }
         cls.setMakeAggregateChildOnCopy(1);
         auto child = copyOf(cls);
@@ -171,8 +167,8 @@ TEST(ControlCard, AggregateChildWithoutTemplateHasNoOperands) {
 
 TEST(ControlCard, SetControlValueChangesTheFirstMatchOnly) {
     auto c = card("NODE", objResource);
-    c->appendControl(operand("A", "1"));
-    c->appendControl(operand("A", "2"));
+    c->appendControl(operand("A", {.label = "Label", .value = "1", .choices = "1"}));
+    c->appendControl(operand("A", {.label = "Label", .value = "2", .choices = "2"}));
     c->setControlValue("A", "x").setControlValue("a", "y").setControlValue("B", "z");
     EXPECT_EQ(c->firstControl()->value, "x");
     EXPECT_EQ(c->firstControl()->next->value, "2");
@@ -183,13 +179,13 @@ TEST(ControlCard, SetControlValueChangesTheFirstMatchOnly) {
 // reach the other, and a copied list that grows afterwards must still free cleanly.
 TEST(ControlCard, CopiedOperandsChangeApartFromTheirTemplate) {
     auto t = card("NODE", objResource);
-    t->appendControl(operand("name", "N", "Name"));
-    t->appendControl(operand("CREATE", "Yes", "Create"));
+    t->appendControl(operand("name", {.label = "Name", .value = "N", .choices = "N"}));
+    t->appendControl(operand("CREATE", {.label = "Create", .value = "Yes", .choices = "Yes"}));
     auto a = copyOf(*t);
     auto b = copyOf(*t);
     a->firstControl()->setLabel("Changed").setOperand("other");
     t->firstControl()->next->setChoices("Yes|No").setKind(kindSpin);
-    a->appendControl(operand("EXTRA", "e"));
+    a->appendControl(operand("EXTRA", {.label = "Label", .value = "e", .choices = "e"}));
 
     EXPECT_EQ(t->firstControl()->label(), "Name");
     EXPECT_EQ(t->firstControl()->upperOperand(), "NAME");

@@ -2,6 +2,7 @@
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
+#include "support/Operand.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 
 namespace {
 
-sControlDef operand(const char* keyword, unsigned char kind = kindText, const char* value = "") {
-    sControlDef c;
-    c.setLabel(keyword);
-    c.setOperand(keyword);
-    c.setKind(kind);
-    c.setChoices("x");
-    c.value = value;
-    return c;
-}
-
 // A handful of templates, as a card file would give them, and their lookup.
 class Templates {
 public:
@@ -28,19 +19,23 @@ public:
         add("Aggregate", "AGGREGATE", "GROUP", objAggregate);
         add("Child", "AGGCHILD", "", objAggregateChild);
         add("Host", "IP_HOST", "ROUTER", objResource)
-            ->appendControl(operand("DISPLAY", kindCheckbox, "Y"));
-        add("View", "VIEW", "", objView)->appendControl(operand("DISPLAY", kindCheckbox));
+            ->appendControl(
+                operand("DISPLAY", {.kind = kindCheckbox, .value = "Y", .choices = "x"}));
+        add("View", "VIEW", "", objView)
+            ->appendControl(operand("DISPLAY", {.kind = kindCheckbox, .choices = "x"}));
         add("Control", "CONTROL", "", objControl);
-        add("Gateway", "GATEWAY", "", objResource)->appendControl(operand("TYPE"));
+        add("Gateway", "GATEWAY", "", objResource)
+            ->appendControl(operand("TYPE", {.choices = "x"}));
     }
     QKControlCard* add(const char* description, const char* keyword, const char* type,
                        unsigned char objType) {
         auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
                                                     0, sObjType{objType, 0});
-        card->appendControl(operand(mainCardOperand));
+        card->appendControl(operand(mainCardOperand, {.choices = "x"}));
         if (*type)
-            card->appendControl(operand(mainTypeOperand, kindTextRO, type));
-        card->appendControl(operand("DESC", kindText, "template default"));
+            card->appendControl(
+                operand(mainTypeOperand, {.kind = kindTextRO, .value = type, .choices = "x"}));
+        card->appendControl(operand("DESC", {.value = "template default", .choices = "x"}));
         cards_.push_back(std::move(card));
         return cards_.back().get();
     }

@@ -5,6 +5,7 @@
 #include "gui/core/QKSourceState.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "support/CardTemplates.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -18,38 +19,10 @@
 
 namespace {
 
-sControlDef operand(const char* keyword, unsigned char kind = kindText) {
-    sControlDef c;
-    c.setLabel(keyword);
-    c.setOperand(keyword);
-    c.setKind(kind);
-    c.setChoices("x");
-    return c;
-}
-
-class MainWindowSource : public ::testing::Test {
+class MainWindowSource : public MainWindowWithTemplates {
 protected:
     void SetUp() override {
-        TsApplication::ensure();
-        window = std::make_unique<QKMainWindow>(10);
-        createCardTables();
-        for (auto [description, keyword, type] :
-             {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
-              std::tuple{"Child", "AGGCHILD", objAggregateChild},
-              std::tuple{"View", "VIEW", objView}}) {
-            auto card =
-                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
-                                                sObjType{static_cast<unsigned char>(type), 0});
-            card->appendControl(operand(mainCardOperand));
-            card->appendControl(operand("DESC"));
-            card->appendControl(operand("DISPLAY", kindCheckbox));
-            enterStatementKey(keyword, "", card.get());
-            templates.push_back(std::move(card));
-        }
-    }
-    void TearDown() override {
-        createCardTables();
-        window.reset();
+        setUpWindow({operand("DISPLAY", {.kind = kindCheckbox, .choices = "x"})}, "x");
     }
 
     // Runs the loader on a worker while the GUI thread serves the window's operations.
@@ -69,9 +42,6 @@ protected:
         EXPECT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
         worker.join();
     }
-
-    std::unique_ptr<QKMainWindow> window;
-    std::vector<std::unique_ptr<QKControlCard>> templates;
 };
 
 TEST_F(MainWindowSource, OpenMergeAndWriteBack) {

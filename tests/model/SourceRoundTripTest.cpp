@@ -7,6 +7,7 @@
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKSourceText.h"
+#include "support/Operand.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +19,22 @@
 
 namespace {
 
-sControlDef operand(const char* keyword, unsigned char kind, const char* choices = "") {
-    sControlDef c;
-    c.setLabel(keyword);
-    c.setOperand(keyword);
-    c.setKind(kind);
-    c.setChoices(choices);
-    return c;
-}
-
 class Templates {
 public:
     Templates() {
         for (const char* type : {"CORE", "EDGE"}) {
             QKControlCard* r = add("IP Router", "IP_ROUTER", type, objResource);
-            r->appendControl(operand(mainCardOperand, kindText));
-            r->appendControl(operand(mainTypeOperand, kindSpin, "CORE|EDGE"));
-            r->appendControl(operand("DESC", kindText));
-            r->appendControl(operand("MONITOR", kindCheckbox));
-            r->appendControl(operand("REGION", kindSpin, "NORTH|SOUTH"));
-            r->appendControl(operand("NOTE", kindText));
+            r->appendControl(operand(mainCardOperand));
+            r->appendControl(operand(mainTypeOperand, {.kind = kindSpin, .choices = "CORE|EDGE"}));
+            r->appendControl(operand("DESC"));
+            r->appendControl(operand("MONITOR", {.kind = kindCheckbox}));
+            r->appendControl(operand("REGION", {.kind = kindSpin, .choices = "NORTH|SOUTH"}));
+            r->appendControl(operand("NOTE"));
         }
         QKControlCard* v = add("View", "VIEW", "", objView);
-        v->appendControl(operand(mainCardOperand, kindText));
-        v->appendControl(operand("DESC", kindText));
-        v->appendControl(operand("DISPLAY", kindCheckbox));
+        v->appendControl(operand(mainCardOperand));
+        v->appendControl(operand("DESC"));
+        v->appendControl(operand("DISPLAY", {.kind = kindCheckbox}));
     }
     QKControlCard* add(const char* description, const char* keyword, const char* type,
                        unsigned char objType) {

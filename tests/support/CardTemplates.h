@@ -1,0 +1,53 @@
+// A main window for one test, with the card templates that the tests' source is made of:
+// an aggregate (AGGREGATE), its child (AGGCHILD) and a view (VIEW), each with its key
+// operand and DESC, entered in the statement lookup as a card file would enter them.
+#pragma once
+
+#include "gui/QKMainWindow.h"
+#include "host/QKHostSite.h"
+#include "model/QKCardLookup.h"
+#include "model/QKControlCard.h"
+#include "support/Operand.h"
+#include "tessel/qt/TsApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+class MainWindowWithTemplates : public ::testing::Test {
+protected:
+    void SetUp() override { setUpWindow(); }
+    void TearDown() override {
+        window.reset();
+        createCardTables();
+    }
+
+    // extra: operands every template gets after its key and DESC; textDefault: the default
+    // value of the key and DESC.
+    void setUpWindow(std::initializer_list<sControlDef> extra = {}, const char* textDefault = "") {
+        TsApplication::ensure();
+        setHostSite(nullptr);
+        window = std::make_unique<QKMainWindow>(10);
+        createCardTables();
+        for (auto [description, keyword, type] :
+             {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
+              std::tuple{"Child", "AGGCHILD", objAggregateChild},
+              std::tuple{"View", "VIEW", objView}}) {
+            auto card =
+                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
+                                                sObjType{static_cast<unsigned char>(type), 0});
+            card->appendControl(operand(mainCardOperand, {.choices = textDefault}));
+            card->appendControl(operand("DESC", {.choices = textDefault}));
+            for (const sControlDef& c : extra)
+                card->appendControl(c);
+            enterStatementKey(keyword, "", card.get());
+            templates.push_back(std::move(card));
+        }
+    }
+
+    std::unique_ptr<QKMainWindow> window;
+    std::vector<std::unique_ptr<QKControlCard>> templates;
+};
