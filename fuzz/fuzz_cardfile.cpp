@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         if (c.description.isEmpty() || c.objectType == objNone)
             std::abort();
         for (const sControlDef& d : c.operands)
-            if (d.label.isEmpty() || d.choices.isEmpty() || d.kind > kindCheckbox)
+            if (d.label().isEmpty() || d.choices().isEmpty() || d.kind() > kindCheckbox)
                 std::abort();
         for (const auto& [keyword, type] : statementKeyPairs(c.statements, c.statementTypes)) {
             sStatementKey k = makeStatementKey(keyword, type);
