@@ -17,6 +17,7 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
 

@@ -6,6 +6,7 @@
 #include "gui/QKSettings.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 namespace {
 

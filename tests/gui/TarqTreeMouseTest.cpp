@@ -4,6 +4,7 @@
 
 #include "tessel/qt/TsCnrMenu.h"
 #include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 namespace {
 

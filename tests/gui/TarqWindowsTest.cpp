@@ -8,6 +8,7 @@
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 namespace {
 

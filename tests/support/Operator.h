@@ -19,6 +19,7 @@
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsOperatorInput.h"
 #include "tessel/qt/TsWindowOps.h"
 
 #include <chrono>

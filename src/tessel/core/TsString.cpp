@@ -20,19 +20,6 @@ TsString TsString::subString(std::size_t start, std::size_t len) const {
     return TsString(s_.substr(start - 1, len));
 }
 
-TsString TsString::subString(std::size_t start, std::size_t len, char pad) const {
-    TsString r = subString(start, len);
-    if (len != npos && r.s_.size() < len)
-        r.s_.append(len - r.s_.size(), pad);
-    return r;
-}
-
-TsString TsString::right(std::size_t n) const {
-    if (n >= s_.size())
-        return *this;
-    return TsString(s_.substr(s_.size() - n));
-}
-
 std::size_t TsString::indexOf(std::string_view what, std::size_t start) const {
     if (start == 0)
         start = 1;
@@ -51,31 +38,8 @@ std::size_t TsString::indexOf(char c, std::size_t start) const {
     return p == std::string::npos ? 0 : p + 1;
 }
 
-std::size_t TsString::indexOfAnyOf(std::string_view chars, std::size_t start) const {
-    if (start == 0)
-        start = 1;
-    if (start > s_.size())
-        return 0;
-    auto p = s_.find_first_of(chars, start - 1);
-    return p == std::string::npos ? 0 : p + 1;
-}
-
-std::size_t TsString::indexOfAnyBut(std::string_view chars, std::size_t start) const {
-    if (start == 0)
-        start = 1;
-    if (start > s_.size())
-        return 0;
-    auto p = s_.find_first_not_of(chars, start - 1);
-    return p == std::string::npos ? 0 : p + 1;
-}
-
 std::size_t TsString::lastIndexOf(std::string_view what, std::size_t start) const {
     auto p = s_.rfind(what, start == npos || start == 0 ? std::string::npos : start - 1);
-    return p == std::string::npos ? 0 : p + 1;
-}
-
-std::size_t TsString::lastIndexOf(char c, std::size_t start) const {
-    auto p = s_.rfind(c, start == npos || start == 0 ? std::string::npos : start - 1);
     return p == std::string::npos ? 0 : p + 1;
 }
 
@@ -121,20 +85,6 @@ bool findWord(const std::string& s, std::size_t n, std::size_t& b, std::size_t& 
 }
 } // namespace
 
-std::size_t TsString::numWords() const {
-    std::size_t count = 0;
-    bool in = false;
-    for (char c : s_) {
-        if (isSpace(c))
-            in = false;
-        else if (!in) {
-            in = true;
-            ++count;
-        }
-    }
-    return count;
-}
-
 TsString TsString::word(std::size_t n) const {
     std::size_t b, e;
     if (!findWord(s_, n, b, e))
@@ -145,18 +95,6 @@ TsString TsString::word(std::size_t n) const {
 std::size_t TsString::indexOfWord(std::size_t n) const {
     std::size_t b, e;
     return findWord(s_, n, b, e) ? b + 1 : 0;
-}
-
-TsString TsString::words(std::size_t n, std::size_t count) const {
-    std::size_t b, e;
-    if (count == 0 || !findWord(s_, n, b, e))
-        return TsString();
-    std::size_t last = count == npos ? npos : n + count - 1;
-    std::size_t end = e;
-    std::size_t b2, e2;
-    for (std::size_t k = n + 1; k <= last && findWord(s_, k, b2, e2); ++k)
-        end = e2;
-    return TsString(s_.substr(b, end - b));
 }
 
 TsString TsString::afterWord(std::size_t n) const {
@@ -216,10 +154,11 @@ TsString& TsString::upperCase() {
     return *this;
 }
 
-TsString& TsString::lowerCase() {
-    for (char& c : s_)
+TsString TsString::lower() const {
+    TsString r(*this);
+    for (char& c : r.s_)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return *this;
+    return r;
 }
 
 std::size_t TsString::change(std::string_view from, std::string_view to) {
@@ -240,13 +179,6 @@ std::size_t TsString::change(std::string_view from, std::string_view to) {
     out.append(s_, i, std::string::npos);
     s_.swap(out);
     return n;
-}
-
-TsString& TsString::insert(std::string_view what, std::size_t afterPos) {
-    if (afterPos > s_.size())
-        afterPos = s_.size();
-    s_.insert(afterPos, what);
-    return *this;
 }
 
 TsString& TsString::remove(std::size_t start, std::size_t count) {

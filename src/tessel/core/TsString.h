@@ -34,14 +34,12 @@ public:
     explicit TsString(int value) : s_(std::to_string(value)) {}
     explicit TsString(long value) : s_(std::to_string(value)) {}
     explicit TsString(long long value) : s_(std::to_string(value)) {}
-    explicit TsString(unsigned value) : s_(std::to_string(value)) {}
     explicit TsString(unsigned long value) : s_(std::to_string(value)) {}
     explicit TsString(unsigned long long value) : s_(std::to_string(value)) {}
 
     std::size_t length() const { return s_.size(); }
     std::size_t size() const { return s_.size(); }
     bool isEmpty() const { return s_.empty(); }
-    bool empty() const { return s_.empty(); }
     const char* c_str() const { return s_.c_str(); }
     const char* data() const { return s_.data(); }
     const std::string& str() const { return s_; }
@@ -54,54 +52,38 @@ public:
     TsString& setCharAt(std::size_t pos, char c);
 
     // Part of the text from 1-based start; len npos = to the end. A start past the end
-    // gives an empty text; with a pad character the result is padded to len.
+    // gives an empty text.
     TsString subString(std::size_t start, std::size_t len = npos) const;
-    TsString subString(std::size_t start, std::size_t len, char pad) const;
     TsString left(std::size_t n) const { return TsString(s_.substr(0, n)); }
-    TsString right(std::size_t n) const;
 
     // 1-based position of the first occurrence at or after start, 0 when absent.
     std::size_t indexOf(std::string_view what, std::size_t start = 1) const;
     std::size_t indexOf(char c, std::size_t start = 1) const;
-    // 1-based position of the first character that is one of chars, 0 when none.
-    std::size_t indexOfAnyOf(std::string_view chars, std::size_t start = 1) const;
-    std::size_t indexOfAnyBut(std::string_view chars, std::size_t start = 1) const;
     // 1-based position of the last occurrence that starts at or before start.
     std::size_t lastIndexOf(std::string_view what, std::size_t start = npos) const;
-    std::size_t lastIndexOf(char c, std::size_t start = npos) const;
     bool includes(std::string_view what) const { return indexOf(what) != 0; }
     bool startsWith(std::string_view prefix) const;
     bool endsWith(std::string_view suffix) const;
     std::size_t occurrencesOf(std::string_view what) const;
 
     // Words: runs of non-white-space characters, numbered from 1.
-    std::size_t numWords() const;
     TsString word(std::size_t n) const;
     // 1-based position where word n starts, 0 when there is no such word.
     std::size_t indexOfWord(std::size_t n) const;
-    // count words from word n on, with the white space between them kept as it stands.
-    TsString words(std::size_t n, std::size_t count = npos) const;
     // The text after word n and the white space behind it (the "rest" of a reply).
     TsString afterWord(std::size_t n) const;
 
-    TsString& stripLeading();
-    TsString& stripTrailing();
     TsString& strip();
-    TsString& stripLeading(char c);
     TsString& stripTrailing(char c);
     TsString& strip(char c);
     TsString stripped() const { return TsString(*this).strip(); }
 
     TsString& upperCase();
-    TsString& lowerCase();
     TsString upper() const { return TsString(*this).upperCase(); }
-    TsString lower() const { return TsString(*this).lowerCase(); }
-    static TsString upperCase(const TsString& s) { return s.upper(); }
-    static TsString lowerCase(const TsString& s) { return s.lower(); }
+    TsString lower() const;
 
     // Replace every occurrence of from by to; returns the number of replacements.
     std::size_t change(std::string_view from, std::string_view to);
-    TsString& insert(std::string_view what, std::size_t afterPos);
     TsString& remove(std::size_t start, std::size_t count = npos);
 
     bool isDigits() const;
@@ -141,10 +123,6 @@ public:
         return a;
     }
     friend TsString operator+(const char* a, const TsString& b) { return TsString(a) += b; }
-    friend TsString operator+(TsString a, char c) {
-        a += c;
-        return a;
-    }
     friend bool operator==(const TsString& a, const TsString& b) { return a.s_ == b.s_; }
     friend bool operator==(const TsString& a, const char* b) { return a.s_ == (b ? b : ""); }
     friend bool operator!=(const TsString& a, const TsString& b) { return a.s_ != b.s_; }
@@ -152,6 +130,10 @@ public:
     friend bool operator<(const TsString& a, const TsString& b) { return a.s_ < b.s_; }
 
 private:
+    TsString& stripLeading();
+    TsString& stripTrailing();
+    TsString& stripLeading(char c);
+
     std::string s_;
 };
 

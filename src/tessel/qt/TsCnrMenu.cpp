@@ -4,6 +4,7 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsWindowImpl.h"
+#include "tessel/qt/TsWindowOps.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -19,13 +20,6 @@ namespace {
 
 std::mutex shownMutex;
 TsPopupMenu::Shown lastMenu;
-
-TsFrameWindow* frameOf(TsWindow* w) {
-    for (TsWindow* p = w; p; p = p->parent())
-        if (auto* f = dynamic_cast<TsFrameWindow*>(p))
-            return f;
-    return nullptr;
-}
 
 void flatten(const std::vector<TsMenuItemDef>& defs, std::vector<TsPopupMenu::Item>& out) {
     for (const auto& d : defs) {
@@ -48,7 +42,7 @@ void issue(TsFrameWindow* owner, unsigned long id) {
 } // namespace
 
 TsPopupMenu::TsPopupMenu(unsigned long menuId, TsWindow* owner)
-    : menuId_(menuId), owner_(frameOf(owner)) {
+    : menuId_(menuId), owner_(tsFrameOf(owner)) {
     flatten(TsMenuResource::loadMenu(menuId), items_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsWindowImpl.h"
+#include "tessel/qt/TsWindowOps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,13 +23,6 @@ template <class W> W* as(const TsWindow* w) {
 
 template <class W> std::function<void*(void*)> maker() {
     return [](void* pw) -> void* { return new W(static_cast<QWidget*>(pw)); };
-}
-
-TsFrameWindow* frameOf(TsWindow* w) {
-    for (TsWindow* p = w; p; p = p->parent())
-        if (auto* f = dynamic_cast<TsFrameWindow*>(p))
-            return f;
-    return nullptr;
 }
 } // namespace
 
@@ -299,7 +293,7 @@ TsPushButton::TsPushButton(unsigned long id, TsWindow* parent)
     tsOnGui([&] {
         auto* b = as<QPushButton>(this);
         QObject::connect(b, &QPushButton::clicked, b, [this] {
-            if (auto* f = frameOf(this)) {
+            if (auto* f = tsFrameOf(this)) {
                 TsEvent e = TsEvent::command(this->id(), 1);
                 f->dispatchEvent(e);
             }

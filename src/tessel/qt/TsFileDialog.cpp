@@ -4,9 +4,7 @@
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QFileDialog>
-#include <QPointer>
 
-#include <atomic>
 #include <mutex>
 
 namespace {
@@ -28,52 +26,30 @@ bool TsFileDialog::choose(Settings& settings, TsWindow* owner) {
     if (s)
         return s(settings);
 
-    TsApplication::ensure();
-    struct State {
-        std::atomic<bool> done{false};
-        bool accepted = false;
-        TsString chosen;
-        std::shared_ptr<TsThread> waiter;
-    };
-    auto st = std::make_shared<State>();
-    bool onGui = TsThread::isGuiThread();
-    if (!onGui)
-        st->waiter = TsThread::currentRef();
-    QPointer<QFileDialog> dlg;
-    tsOnGui([&] {
-        QWidget* parent = owner && owner->impl()->w() ? owner->impl()->w()->window() : nullptr;
-        auto* d = new QFileDialog(parent, toQ(settings.title));
-        d->setAcceptMode(settings.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d->setFileMode(settings.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (!settings.okText.isEmpty())
-            d->setLabelText(QFileDialog::Accept, toQ(settings.okText).remove('&'));
-        QString initial = toQ(settings.fileName);
-        if (initial.contains('*') || initial.contains('?'))
-            d->setNameFilter(initial);
-        else if (!initial.isEmpty())
-            d->selectFile(initial);
-        QObject::connect(d, &QDialog::finished, d, [st, d, onGui](int result) {
-            st->accepted = result == QDialog::Accepted && !d->selectedFiles().isEmpty();
-            if (st->accepted)
-                st->chosen = fromQ(d->selectedFiles().front());
-            st->done.store(true);
-            if (st->waiter)
-                st->waiter->wake();
-            if (!onGui)
-                d->deleteLater();
+    bool accepted = false;
+    TsString chosen;
+    tsRunDialog(
+        owner,
+        [&](QWidget* parent, bool) {
+            auto* d = new QFileDialog(parent, toQ(settings.title));
+            d->setAcceptMode(settings.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            d->setFileMode(settings.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            if (!settings.okText.isEmpty())
+                d->setLabelText(QFileDialog::Accept, toQ(settings.okText).remove('&'));
+            QString initial = toQ(settings.fileName);
+            if (initial.contains('*') || initial.contains('?'))
+                d->setNameFilter(initial);
+            else if (!initial.isEmpty())
+                d->selectFile(initial);
+            return d;
+        },
+        [&accepted, &chosen](QDialog& dialog, int result) {
+            QStringList files = static_cast<QFileDialog&>(dialog).selectedFiles();
+            accepted = result == QDialog::Accepted && !files.isEmpty();
+            if (accepted)
+                chosen = fromQ(files.front());
         });
-        dlg = d;
-        if (!onGui)
-            d->open();
-    });
-    if (onGui) {
-        if (dlg)
-            dlg->exec();
-        delete dlg.data();
-    } else {
-        st->waiter->runMessageLoop([st] { return st->done.load(); });
-    }
-    if (st->accepted)
-        settings.fileName = st->chosen;
-    return st->accepted;
+    if (accepted)
+        settings.fileName = chosen;
+    return accepted;
 }

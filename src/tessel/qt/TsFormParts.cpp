@@ -19,12 +19,6 @@
 #include <algorithm>
 #include <utility>
 
-// The toolkit's own entry for a key's shortcut round, as its test library uses it, so a
-// pressed key reaches shortcuts and accelerators the way a real one does.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
-
 TsViewPort::TsViewPort(unsigned long id, TsWindow* parent)
     : TsWindow(id, parent, [](void* pw) -> void* {
           auto* area = new QScrollArea(static_cast<QWidget*>(pw));
@@ -208,42 +202,5 @@ void tsBlockOtherWindows(TsFrameWindow& frame) {
     tsOnGui([&] {
         if (QWidget* w = frame.impl()->w(); w && !w->isVisible())
             w->setWindowModality(Qt::ApplicationModal);
-    });
-}
-
-void tsPressKey(TsWindow& window, const TsString& key) {
-    tsOnGui([&] {
-        QWidget* w = window.impl()->w();
-        if (!w)
-            return;
-        QString name = toQ(key);
-        name.replace("Esc", "Escape").replace("Enter", "Return");
-        QKeySequence seq(name, QKeySequence::PortableText);
-        if (seq.isEmpty())
-            return;
-        QKeyCombination combo = seq[0];
-        int k = int(combo.key());
-        Qt::KeyboardModifiers mods = combo.keyboardModifiers();
-        QString text;
-        if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (k == Qt::Key_Return)
-                text = QStringLiteral("\r");
-            else if (k == Qt::Key_Escape)
-                text = QString(QChar(27));
-            else if (k >= 0x20 && k < 0x7f)
-                text = mods & Qt::ShiftModifier ? QString(QChar(k)) : QString(QChar(k)).toLower();
-        }
-        // Shortcuts only see keys of the active window; a key pressed on a window makes it
-        // so, as the operator's click into it would.
-        if (!w->isActiveWindow())
-            QApplication::setActiveWindow(w->window());
-        QWidget* focus = w->window()->focusWidget();
-        QWidget* target = focus && (focus == w || w->isAncestorOf(focus)) ? focus : w;
-        if (qt_sendShortcutOverrideEvent(target, 0, k, mods, text, false, 1))
-            return;
-        QKeyEvent press(QEvent::KeyPress, k, mods, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-        QApplication::sendEvent(target, &release);
     });
 }

@@ -51,10 +51,6 @@ TsTextSelection tsSelection(const TsMultiLineEdit& edit);
 void tsBlockOtherWindows(TsFrameWindow& frame);
 // The Esc key issues command 2 (the cancel key) to the frame.
 void tsAddCancelKey(TsFrameWindow& frame);
-// Presses and releases a key as the keyboard would, on the window (a control receives it
-// when it has the focus; shortcuts and accelerators of its frame see it first). The key
-// is named as in the accelerator resources: "Enter", "Esc", "Ctrl+F", "Down", "A".
-void tsPressKey(TsWindow& window, const TsString& key);
 // For tests: whether every part of the window shows inside the windows around it
 // (nothing of it cut off at an edge or scrolled out of sight); false when it is hidden.
 bool tsWhollyShown(const TsWindow& window);

@@ -6,11 +6,9 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
-#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -109,85 +107,55 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
     rec.hasOwner = owner_ != nullptr;
     rec.ownerId = owner_ ? owner_->id() : 0;
 
-    // The box lives on the GUI thread; the answer comes back through shared state so a
-    // worker can wait in its own loop.
-    struct State {
-        std::atomic<bool> done{false};
-        int answer = 0;
-        std::shared_ptr<TsThread> waiter;
-    };
-    auto st = std::make_shared<State>();
-    bool onGui = TsThread::isGuiThread();
-    if (!onGui)
-        st->waiter = TsThread::currentRef();
-    QPointer<QMessageBox> boxPtr;
+    // The answer comes back through shared state: the box may outlive this call's frame
+    // on the GUI thread's loop.
+    auto answer = std::make_shared<int>(0);
     std::optional<int> scripted;
-
-    tsOnGui([&] {
-        QWidget* parent = owner_ && owner_->impl()->w() ? owner_->impl()->w()->window() : nullptr;
-        auto* box =
-            new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton, parent);
-        box->setAttribute(Qt::WA_DeleteOnClose, false);
-        std::map<QAbstractButton*, int> answers;
-        QAbstractButton* escape = nullptr;
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            QAbstractButton* b = box->addButton(specs[i].button);
-            answers[b] = specs[i].answer;
-            if (int(i) + 1 == defaultButton)
-                box->setDefaultButton(static_cast<QPushButton*>(b));
-            if (specs[i].answer == cancel || (specs.size() == 1))
-                escape = b;
-        }
-        if (escape)
-            box->setEscapeButton(escape);
-        QObject::connect(box, &QMessageBox::buttonClicked, box, [st, answers](QAbstractButton* b) {
-            auto it = answers.find(b);
-            st->answer = it != answers.end() ? it->second : cancel;
+    const bool answered = tsRunDialog(
+        owner_,
+        [&](QWidget* parent, bool onGui) {
+            auto* box = new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton,
+                                        parent);
+            box->setAttribute(Qt::WA_DeleteOnClose, false);
+            std::map<QAbstractButton*, int> answers;
+            QAbstractButton* escape = nullptr;
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                QAbstractButton* b = box->addButton(specs[i].button);
+                answers[b] = specs[i].answer;
+                if (int(i) + 1 == defaultButton)
+                    box->setDefaultButton(static_cast<QPushButton*>(b));
+                if (specs[i].answer == cancel || (specs.size() == 1))
+                    escape = b;
+            }
+            if (escape)
+                box->setEscapeButton(escape);
+            QObject::connect(box, &QMessageBox::buttonClicked, box,
+                             [answer, answers](QAbstractButton* b) {
+                                 auto it = answers.find(b);
+                                 *answer = it != answers.end() ? it->second : cancel;
+                             });
+            box->setWindowModality(onGui ? Qt::ApplicationModal : Qt::NonModal);
+            scripted = takeScripted(specs[defaultButton - 1].answer);
+            if (scripted) {
+                int want = *scripted;
+                QTimer::singleShot(0, box, [box, answers, want] {
+                    for (auto& [b, a] : answers)
+                        if (a == want) {
+                            b->click();
+                            return;
+                        }
+                    box->done(0); // an answer the box cannot give closes it as cancelled
+                });
+            }
+            return box;
+        },
+        [answer](QDialog&, int) {
+            if (*answer == 0)
+                *answer = cancel;
         });
-        QObject::connect(box, &QDialog::finished, box, [st, box, onGui](int) {
-            if (st->answer == 0)
-                st->answer = cancel;
-            st->done.store(true);
-            if (st->waiter)
-                st->waiter->wake();
-            if (!onGui)
-                box->deleteLater();
-        });
-        box->setWindowModality(onGui ? Qt::ApplicationModal : Qt::NonModal);
-        scripted = takeScripted(specs[defaultButton - 1].answer);
-        if (scripted) {
-            int want = *scripted;
-            QTimer::singleShot(0, box, [box, answers, want] {
-                for (auto& [b, a] : answers)
-                    if (a == want) {
-                        b->click();
-                        return;
-                    }
-                box->done(0); // an answer the box cannot give closes it as cancelled
-            });
-        }
-        boxPtr = box;
-        if (!onGui)
-            box->open();
-    });
-
-    if (onGui) {
-        if (boxPtr)
-            boxPtr->exec();
-        delete boxPtr.data();
-    } else {
-        st->waiter->runMessageLoop([st] { return st->done.load(); });
-        if (!st->done.load()) {
-            // The program is ending its jobs: the box goes unanswered.
-            tsOnGui([&] {
-                if (boxPtr)
-                    boxPtr->done(0);
-            });
-            if (!st->done.load())
-                st->answer = escapeAnswer(buttons);
-        }
-    }
-    rec.answer = st->answer;
+    if (!answered)
+        *answer = escapeAnswer(buttons); // the program is ending its jobs: nobody answered
+    rec.answer = *answer;
     if (scripted) {
         std::lock_guard<std::mutex> lock(scriptMutex);
         records.push_back(rec);

@@ -1,5 +1,6 @@
 #include "tessel/qt/TsOperatorInput.h"
 
+#include "tessel/core/TsThread.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
@@ -29,9 +30,28 @@ bool tsPressKey(const TsString& keys) {
     QWidget* target = keyboardTarget();
     if (!target)
         return false;
-    QTest::keyClick(target, combo.key(), combo.keyboardModifiers());
+    // "Enter" is the keyboard's main Enter key, which the platform reports as Return; the
+    // keypad's has no name of its own in the accelerator tables.
+    const Qt::Key key = combo.key() == Qt::Key_Enter ? Qt::Key_Return : combo.key();
+    QTest::keyClick(target, key, combo.keyboardModifiers());
     QApplication::processEvents();
     return true;
+}
+
+bool tsPressKey(TsWindow& window, const TsString& keys) {
+    return tsOnGui([&] {
+        QWidget* w = window.impl()->w();
+        if (!w)
+            return false;
+        // The operator clicks into the window first: its frame becomes the active window and
+        // the window takes the focus unless the focus already is inside it.
+        tsActivate(window);
+        QWidget* focus = w->window()->focusWidget();
+        if (w != w->window() && !(focus && (focus == w || w->isAncestorOf(focus))) &&
+            w->focusPolicy() != Qt::NoFocus)
+            w->setFocus(Qt::MouseFocusReason);
+        return tsPressKey(keys);
+    });
 }
 
 void tsTypeText(const TsString& text) {

@@ -7,6 +7,7 @@
 // cannot be typed into; its keys go to whatever has the focus instead.
 //
 //   tsPressKey("Ctrl+O");              // names as in the accelerator tables
+//   tsPressKey(findField, "Enter");    // into that control
 //   tsTypeText("campus");
 //   tsClick(*tree, 20, 12, true);      // right button
 //
@@ -18,6 +19,11 @@
 // Presses and releases a key with its modifiers, e.g. "Esc", "F3", "Ctrl+O", "Shift+F10",
 // "Alt+Down", "Menu". Returns false when the name is not a key.
 bool tsPressKey(const TsString& keys);
+// Clicks into the window, then presses the key: the window's frame becomes the active
+// window and the window takes the focus (a frame keeps the control that has it). A
+// window that a modal window blocks gets no focus; the key goes where the keyboard sends
+// it. Can be called from any thread.
+bool tsPressKey(TsWindow& window, const TsString& keys);
 
 // Types the text, character by character, where the keyboard goes.
 void tsTypeText(const TsString& text);

@@ -4,10 +4,13 @@
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 constexpr const char* kSelfProperty = "tsWindow";
@@ -24,6 +27,55 @@ TsWindow* TsWindowImpl::windowOf(const QWidget* w) {
 
 void TsWindowImpl::tag(QWidget* w, TsWindow* self) {
     w->setProperty(kSelfProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(self)));
+}
+
+bool tsRunDialog(TsWindow* owner, const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
+                 std::function<void(QDialog& dialog, int result)> finished) {
+    TsApplication::ensure();
+    // The dialog lives on the GUI thread; its end comes back through shared state so a
+    // worker can wait in its own loop.
+    struct State {
+        std::atomic<bool> done{false};
+        std::shared_ptr<TsThread> waiter;
+    };
+    auto st = std::make_shared<State>();
+    const bool onGui = TsThread::isGuiThread();
+    if (!onGui)
+        st->waiter = TsThread::currentRef();
+    QPointer<QDialog> dialog;
+    tsOnGui([&] {
+        QWidget* parent = owner && owner->impl()->w() ? owner->impl()->w()->window() : nullptr;
+        QDialog* d = make(parent, onGui);
+        QObject::connect(d, &QDialog::finished, d, [st, d, onGui, finished](int result) {
+            if (st->done.load())
+                return;
+            if (finished)
+                finished(*d, result);
+            st->done.store(true);
+            if (st->waiter)
+                st->waiter->wake();
+            if (!onGui)
+                d->deleteLater();
+        });
+        dialog = d;
+        if (!onGui)
+            d->open();
+    });
+    if (onGui) {
+        if (dialog)
+            dialog->exec();
+        delete dialog.data();
+        return true;
+    }
+    st->waiter->runMessageLoop([st] { return st->done.load(); });
+    if (st->done.load())
+        return true;
+    // The program is ending its jobs: the dialog goes unanswered.
+    tsOnGui([&] {
+        if (dialog)
+            dialog->done(0);
+    });
+    return false;
 }
 
 static std::shared_ptr<TsThread> guiOwner() {

@@ -67,6 +67,13 @@ TsFrameWindow* tsOpenFrame(unsigned long id) {
     return frames.empty() ? nullptr : frames.back();
 }
 
+TsFrameWindow* tsFrameOf(TsWindow* window) {
+    for (TsWindow* p = window; p; p = p->parent())
+        if (auto* f = dynamic_cast<TsFrameWindow*>(p))
+            return f;
+    return nullptr;
+}
+
 void tsMakeNote(TsMultiLineEdit& edit) {
     tsOnGui([&] {
         auto* e = qobject_cast<QPlainTextEdit*>(widgetOf(edit));

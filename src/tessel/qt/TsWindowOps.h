@@ -1,6 +1,6 @@
 // Operations on windows that only a few windows need: minimising and restoring a frame,
 // the frames that are open now, a multi-line edit used as a plain note, and text typed
-// as the keyboard types it (keys: tsPressKey in TsFormParts.h).
+// as the keyboard types it (keys: tsPressKey in TsOperatorInput.h).
 //
 //   if (tsIsMinimized(frame)) tsRestore(frame);
 //   TsFrameWindow* dialog = tsOpenFrame(2085);      // the open settings dialog, or null
@@ -28,6 +28,9 @@ void tsModalToOwner(TsFrameWindow& frame);
 std::vector<TsFrameWindow*> tsOpenFrames(unsigned long id = 0);
 // The newest open frame with the id, or null.
 TsFrameWindow* tsOpenFrame(unsigned long id);
+// The frame the window belongs to: the window itself when it is one, else its nearest
+// parent that is; null for a window outside any frame.
+TsFrameWindow* tsFrameOf(TsWindow* window);
 
 // A note: no border, no scroll bars, no caret, no selection, no editing, no focus.
 void tsMakeNote(TsMultiLineEdit& edit);

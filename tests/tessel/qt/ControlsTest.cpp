@@ -4,6 +4,7 @@
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,8 @@ TEST(TsFrameWindow, EnterPressesTheEnabledDefaultButtonAndEscCancels) {
     f.next.disable();
     tsPressKey(f.entry, "Enter"); // no enabled default button: nothing
     tsPressKey(f.entry, "Esc");
-    EXPECT_EQ(f.commands, (std::vector<unsigned long>{4, 5, 2}));
+    tsPressKey(f.entry, "Escape"); // the key's long name is the same key
+    EXPECT_EQ(f.commands, (std::vector<unsigned long>{4, 5, 2, 2}));
     EXPECT_TRUE(f.entry.hasFocus());
 }
 
