@@ -7,6 +7,7 @@
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "model/QKMessage.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -103,15 +104,15 @@ QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, Ts
       grid_(gridId, &viewport_) {
     handleEventsFor(this);
     TsString description = tsOnGui([&] { return card_->description(); });
-    setText(description + " - " + TsStringTable::get(325));
+    setText(description + " - " + TsStringTable::get(textSettingsTitle));
     setIcon(100);
     tsAddCancelKey(*this);
     setClient(&client_);
     client_.addToCell(&viewport_, 1, 1).addToCell(&separator_, 1, 2).addToCell(&buttonRow_, 1, 3);
     client_.setColumnWidth(1, 0, true).setRowHeight(1, 0, true);
-    ok_.setText(TsStringTable::get(356));
-    cancel_.setText(TsStringTable::get(354));
-    help_.setText(TsStringTable::get(357));
+    ok_.setText(TsStringTable::get(textOkButton));
+    cancel_.setText(TsStringTable::get(textCancelButton));
+    help_.setText(TsStringTable::get(textHelpButton));
     ok_.setDefault();
 
     buildOperandRows();
@@ -255,7 +256,7 @@ bool QKCardEditorWindow::validate(QKCardEditorWindow& editor) {
     TsString refusal;
     std::size_t refused = 0;
     if (!operandNameValid(editor.controlText(0))) {
-        refusal = TsStringTable::get(315);
+        refusal = TsStringTable::get(textNameMissing);
     } else {
         // What the source cannot carry would come back otherwise after a Save and an
         // Open, or take the next statement with it: it is refused here, where it enters.
@@ -263,7 +264,7 @@ bool QKCardEditorWindow::validate(QKCardEditorWindow& editor) {
         const TsString separator = currentSeparator();
         for (std::size_t i = 0; i < editor.controls_.size() && i < operands.size(); ++i) {
             if (!editor.acceptance(i, operands[i], separator).accepted) {
-                refusal = TsStringTable::format(8103, operands[i].label());
+                refusal = TsStringTable::format(textValueNotCarried, operands[i].label());
                 refused = i;
                 break;
             }

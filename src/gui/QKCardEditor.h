@@ -65,7 +65,7 @@ public:
     QKCardEditorWindow(QKControlCard* card, unsigned long id, TsWindow* owner);
     ~QKCardEditorWindow() override;
 
-    // Whether the first operand's text, stripped, is not empty; shows text 315 when it is.
+    // Whether the first operand's text, stripped, is not empty; shows textNameMissing when it is.
     static bool validate(QKCardEditorWindow& editor);
     // Writes the controls back into the operands and marks the card as built.
     static void apply(QKCardEditorWindow& editor);

@@ -7,6 +7,7 @@
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKSearchSteps.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
@@ -39,8 +40,6 @@ enum : unsigned long {
     idTarq = 2224,
     idBoth = 2225,
     helpPanel = 106,
-    textFound = 561,
-    textNoMore = 377,
 };
 } // namespace
 
@@ -67,16 +66,16 @@ QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner
         .addToCell(&left_, 2, 3, 3, 1)
         .addToCell(&right_, 6, 3, 3, 1)
         .addToCell(&both_, 10, 3, 3, 1);
-    label_.setText(TsStringTable::get(553));
-    caseBox_.setText(TsStringTable::get(554));
-    tarqBox_.setText(TsStringTable::get(559));
-    left_.setText(TsStringTable::get(558));
-    right_.setText(TsStringTable::get(557));
-    both_.setText(TsStringTable::get(562));
-    findFirst_.setText(TsStringTable::get(360));
-    findNext_.setText(TsStringTable::get(361));
-    cancel_.setText(TsStringTable::get(354));
-    help_.setText(TsStringTable::get(357));
+    label_.setText(TsStringTable::get(textFindPrompt));
+    caseBox_.setText(TsStringTable::get(textCaseSensitive));
+    tarqBox_.setText(TsStringTable::get(textSearchTarq));
+    left_.setText(TsStringTable::get(textSearchLeft));
+    right_.setText(TsStringTable::get(textSearchRight));
+    both_.setText(TsStringTable::get(textSearchBoth));
+    findFirst_.setText(TsStringTable::get(textFindFirstButton));
+    findNext_.setText(TsStringTable::get(textFindNextButton));
+    cancel_.setText(TsStringTable::get(textCancelButton));
+    help_.setText(TsStringTable::get(textHelpButton));
     client_.setFont(mainFont);
 
     for (const TsString& t : historyListEntries(findHistory, kHistorySize))
@@ -213,7 +212,7 @@ void QKFindDialog::searchStep() {
         }
         return;
     }
-    TsString message = TsStringTable::format(textNoMore, combo_.text());
+    TsString message = TsStringTable::format(textNoMoreOccurrences, combo_.text());
     TsMessageBox box(this);
     box.setTitle(TsStringTable::get(2210));
     box.show(message, TsMessageBox::okButton, TsMessageBox::informationIcon);

@@ -5,6 +5,7 @@
 #include "gui/core/QKSocketsProbe.h"
 #include "model/QKMessage.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsWindowController.h"
 
 #include "gui/QKMainWindowSites.h"
@@ -66,9 +67,9 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     setPersonality(personalityFromOption(personalityOption.stripped(), personality()));
     placePersonalityPane();
     if (personality() != 0)
-        setStatusTextFromResource(322);
+        setStatusTextFromResource(textTarqStartHint);
     else
-        setStatusTextFromResource(321);
+        setStatusTextFromResource(textKoraltStartHint);
 
     if (!port.isEmpty())
         setPort(port);
@@ -83,11 +84,11 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     struct {
         TsStaticText* text;
         unsigned long id;
-    } placeholders[] = {{&leftOpening_, 323},
-                        {&rightOpening_, 323},
-                        {&tarqOpening_, 323},
-                        {&rightDeleting_, 324},
-                        {&rightSaving_, 376}};
+    } placeholders[] = {{&leftOpening_, textOpening},
+                        {&rightOpening_, textOpening},
+                        {&tarqOpening_, textOpening},
+                        {&rightDeleting_, textDeleting},
+                        {&rightSaving_, textSaving}};
     for (auto& p : placeholders) {
         p.text->setText(TsStringTable::get(p.id));
         p.text->setAlignment(TsStaticText::centered, TsStaticText::verticallyCentered);
@@ -99,10 +100,10 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     struct {
         TsCnrCtl* tree;
         unsigned long title;
-    } trees[] = {{&resourceTree_, 327},
-                 {&resourceBuildTree_, 328},
-                 {&viewBuildTree_, 337},
-                 {&tarqTree_, 341}};
+    } trees[] = {{&resourceTree_, textResourceTypes},
+                 {&resourceBuildTree_, textBuildSetResources},
+                 {&viewBuildTree_, textKoraltTreeTitle},
+                 {&tarqTree_, textTarqEntities}};
     for (auto& t : trees) {
         t.tree->setTitle(TsStringTable::get(t.title)).showTitle().showTitleSeparator();
         t.tree->showTreeIconView().showSmallIcons();
@@ -132,7 +133,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
     setFieldsMainSite(&mainWindowSite(this));
     setFieldsWindowSite(&fieldsControllerFactory());
 
-    setProgramVersion(TsStringTable::get(414));
+    setProgramVersion(TsStringTable::get(textProgramVersion));
     startHostWork();
 }
 
@@ -319,7 +320,7 @@ TsStaticText* QKMainWindow::placeholder(unsigned long id) {
 // ---- help -------------------------------------------------------------------------------
 
 void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
-    showProgramMessage(owner, TsStringTable::get(300));
+    showProgramMessage(owner, TsStringTable::get(textHelpUnavailable));
 }
 
 // ---- accessors --------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "model/QKControlCard.h"
 #include "model/QKMessage.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/core/TsStringTable.h"
@@ -61,7 +62,7 @@ void expandOrCollapseAll(QKMainWindow& w, bool expand) {
 }
 
 void deleteSelectedObjects(QKMainWindow& w) {
-    TsString question = TsStringTable::get(310);
+    TsString question = TsStringTable::get(textDeleteObjectQuestion);
     if (QKControlCard* obj = w.currentObject())
         question.change("%1", obj->description().view());
     else
@@ -91,8 +92,8 @@ void deleteKeyPressed(QKMainWindow& w) {
 }
 
 void removeChildren(QKMainWindow& w) {
-    if (askQuestion(w, TsStringTable::get(342), TsMessageBox::yesNoCancelButton, 2) !=
-        TsMessageBox::yes)
+    if (askQuestion(w, TsStringTable::get(textRemoveChildrenQuestion),
+                    TsMessageBox::yesNoCancelButton, 2) != TsMessageBox::yes)
         return;
     TsCnrCtl* cnr = w.currentContainer();
     QKControlCard* obj = w.currentObject();
@@ -118,7 +119,7 @@ void switchPersonality(QKMainWindow& w, int personality) {
     bool koralt = personality == 0;
     (koralt ? w.resourceTree() : w.tarqTree())->setFocus();
     w.menuBar()->enableItem(cmdToKoralt, !koralt).enableItem(cmdToTarqView, koralt);
-    w.setStatusTextFromResource(koralt ? 321 : 322);
+    w.setStatusTextFromResource(koralt ? textKoraltStartHint : textTarqStartHint);
     for (TsWindow* other : {w.findDialog(), w.locateDialog(), w.queryWindow()})
         if (other)
             TsTargetHandle(other).sendCommand(koralt ? cmdSwitchedToKoralt : cmdSwitchedToTarqView);
@@ -265,8 +266,8 @@ bool QKMainWindow::command(TsEvent& event) {
         newFile();
         return true;
     case cmdStopServer:
-        if (askQuestion(*this, TsStringTable::get(577), TsMessageBox::yesNoButton, 2) ==
-            TsMessageBox::yes)
+        if (askQuestion(*this, TsStringTable::get(textStopServerQuestion),
+                        TsMessageBox::yesNoButton, 2) == TsMessageBox::yes)
             TsThread::start(std::make_shared<QKStopServerJob>());
         return true;
     case cmdProductInfo:

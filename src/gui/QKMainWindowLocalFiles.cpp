@@ -14,6 +14,7 @@
 #include "gui/core/QKSourceState.h"
 #include "gui/core/QKUnsavedChanges.h"
 #include "model/QKMessage.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -22,7 +23,6 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr unsigned long kNoFilePattern = 340;
 
 int askYesNoCancel(TsWindow* owner, unsigned long textId) {
     return showProgramMessage(owner, TsStringTable::get(textId), TsMessageBox::yesNoCancelButton,
@@ -51,14 +51,15 @@ void QKSaveLocalThread::run() {
 int QKMainWindow::checkUnsavedChanges() {
     bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
     return unsavedChangesDecision(
-        sourceModified != 0, holds, [&] { return askYesNoCancel(this, 333); },
+        sourceModified != 0, holds,
+        [&] { return askYesNoCancel(this, textUnsavedChangesQuestion); },
         [&] { return saveLocalFile(); });
 }
 
 void QKMainWindow::clearTrees() {
     resourceBuildTree()->deleteAllObjects();
     viewBuildTree()->deleteAllObjects();
-    setSourceFileName(TsStringTable::get(kNoFilePattern));
+    setSourceFileName(TsStringTable::get(textSourceFilePattern));
     setNeedsFileName(1);
 }
 
@@ -76,15 +77,16 @@ void QKMainWindow::newFile() {
 void QKMainWindow::openLocalFile(bool merge) {
     if (checkUnsavedChanges() == TsAnswers::cancel)
         return;
-    TsFileDialog::Settings dlg{TsStringTable::get(merge ? 304 : 306), TsStringTable::get(307),
-                               TsStringTable::get(kNoFilePattern), false};
+    TsFileDialog::Settings dlg{TsStringTable::get(merge ? textMergeFileTitle : textOpenFileTitle),
+                               TsStringTable::get(textOpenButton),
+                               TsStringTable::get(textSourceFilePattern), false};
     setMergeMode(merge ? 1 : 0);
     if (!TsFileDialog::choose(dlg, this))
         return;
     TsString name = dlg.fileName;
     std::FILE* file = openForReading(name);
     if (!file) {
-        TsString text = TsStringTable::get(305);
+        TsString text = TsStringTable::get(textCannotOpenFile);
         text.change("%s", name.view());
         TsMessageBox(this).show(text, TsMessageBox::okButton, TsMessageBox::errorIcon);
         return;
@@ -106,7 +108,8 @@ void QKMainWindow::openLocalFile(bool merge) {
 
 void QKMainWindow::startSave(bool saveAs) {
     setNeedsFileName(
-        saveNeedsFileName(sourceFileName(), TsStringTable::get(kNoFilePattern), saveAs) ? 1 : 0);
+        saveNeedsFileName(sourceFileName(), TsStringTable::get(textSourceFilePattern), saveAs) ? 1
+                                                                                               : 0);
     TsThread::start(std::make_shared<QKSaveLocalThread>(this));
 }
 
@@ -114,8 +117,9 @@ int QKMainWindow::saveLocalFile() {
     TsString previousName = sourceFileName();
     int previousNeeds = needsFileName();
     if (needsFileName() == 1) {
-        TsFileDialog::Settings dlg{TsStringTable::get(7304), TsStringTable::get(312),
-                                   TsStringTable::get(kNoFilePattern), true};
+        TsFileDialog::Settings dlg{TsStringTable::get(textSaveFileTitle),
+                                   TsStringTable::get(textSaveTitle),
+                                   TsStringTable::get(textSourceFilePattern), true};
         if (!TsFileDialog::choose(dlg, this))
             return TsAnswers::cancel;
         setSourceFileName(dlg.fileName);
@@ -134,12 +138,12 @@ int QKMainWindow::saveLocalFile() {
         // goes back to what it was, so the next Save asks again if there was none.
         setSourceFileName(previousName);
         setNeedsFileName(previousNeeds);
-        showProgramMessage(this, TsStringTable::format(7301, name, written.reason()));
+        showProgramMessage(this, TsStringTable::format(textSaveFailed, name, written.reason()));
         return TsAnswers::cancel;
     }
     sourceModified = 0;
     if (generated)
-        setStatusText(TsStringTable::format(506, name));
+        setStatusText(TsStringTable::format(textSaveFileFinished, name));
     return TsAnswers::yes;
 }
 
@@ -149,7 +153,7 @@ bool QKMainWindow::closeApplication() {
     const bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
     bool close = exitDecision(
         sourceModified != 0 && holds, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
-        [&] { return askYesNoCancel(this, 303); });
+        [&] { return askYesNoCancel(this, textExitQuestion); });
     if (close) {
         saveSettings(*this, QKSettingsGroups::all());
         closeNow();

@@ -9,6 +9,7 @@
 #include "model/QKSourceWriter.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKSourceReader.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -179,7 +180,7 @@ QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTr
         // later local Save asks for a file name instead of overwriting the last one.
         window_->resourceBuildTree()->deleteAllObjects();
         window_->viewBuildTree()->deleteAllObjects();
-        window_->setSourceFileName(TsStringTable::get(340));
+        window_->setSourceFileName(TsStringTable::get(textSourceFilePattern));
         window_->setNeedsFileName(1);
     }
     QKImportPlan::Notes notes;
@@ -210,7 +211,7 @@ QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion
     TsString source =
         generateSource(mainWindowSite(window), programVersion, languageVersion, 1, generated);
     if (!generated) {
-        showProgramMessage(window, TsStringTable::get(516));
+        showProgramMessage(window, TsStringTable::get(textNothingToSave));
         return QKSaveResult();
     }
     return writeFileAtomically(fileName, source.view());

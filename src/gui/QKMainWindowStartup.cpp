@@ -11,6 +11,7 @@
 #include "host/QKTransactionWindow.h"
 #include "model/QKCardLoader.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsHelpWindow.h"
@@ -37,8 +38,9 @@ void QKMainWindow::startHelpAndLoader() {
 
     // Help: without its file the program runs on and every Help shows why there is none.
     try {
-        auto* help = new TsHelpWindow(
-            {TsStringTable::get(319), kHelpTable, "Koralt.HLP", menuHelp, kGeneralHelpPanel}, this);
+        auto* help = new TsHelpWindow({TsStringTable::get(textHelpTitle), kHelpTable, "Koralt.HLP",
+                                       menuHelp, kGeneralHelpPanel},
+                                      this);
         helpWindow = help;
         help->associateWindow(this);
         TsHelpWindow::setHelpId(resourceTree(), kResourceTreeHelpPanel);

@@ -1,6 +1,7 @@
 #include "gui/QKProductInfo.h"
 
 #include "gui/QKMainWindow.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <ctime>
@@ -29,10 +30,10 @@ QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner, const TsString& progra
       canvas_(canvasId, this, TsSetCanvas::vertical), title_(titleId, &canvas_),
       logo_(logoId, &canvas_), today_(localToday) {
     handleEventsFor(this);
-    setText(TsStringTable::get(7303));
+    setText(TsStringTable::get(textProductInfoTitle));
     canvas_.setFont({"Helv", 8});
     logo_.setBitmap(100);
-    title_.setText(TsStringTable::get(403));
+    title_.setText(TsStringTable::get(textProductTitle));
     title_.setForegroundColor(TsColor::black());
     title_.setFont({"Times New Roman", 36});
     for (unsigned long id = firstLineId; id <= lastLineId; ++id) {
@@ -43,11 +44,11 @@ QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner, const TsString& progra
     }
     ok_ = std::make_unique<TsPushButton>(okId, &canvas_);
     for (unsigned long id : {2052ul, 2053ul, 2054ul})
-        line(id).setText(TsStringTable::get(id - 2052 + 404));
-    line(2055).setText(TsStringTable::format(407, programVersion, languageVersion));
+        line(id).setText(TsStringTable::get(textProductTopLines + (id - 2052)));
+    line(2055).setText(TsStringTable::format(textProductVersions, programVersion, languageVersion));
     for (unsigned long id = 2056; id <= lastLineId; ++id)
-        line(id).setText(TsStringTable::get(id - 2056 + 408));
-    ok_->setText(TsStringTable::get(413));
+        line(id).setText(TsStringTable::get(textProductAboutLines + (id - 2056)));
+    ok_->setText(TsStringTable::get(textProductOkButton));
     ok_->setDefault();
     logo_.onMouse([this](TsMouseEvent& e) { return logoClicked(e); });
     setClient(&canvas_);
@@ -78,13 +79,13 @@ bool QKProductInfoDialog::logoClicked(TsMouseEvent& event) {
     TsStaticText& wish = line(birthdayLineId);
     if (view.bitmap == 101) {
         if (view.birthdayLine) {
-            wish.setText(TsStringTable::get(702));
+            wish.setText(TsStringTable::get(textBirthday));
             wish.setBackgroundColor(kDarkBlue);
             wish.setForegroundColor(kYellow);
             wish.setAlignment(TsStaticText::centered, TsStaticText::verticallyCentered);
         }
     } else {
-        wish.setText(TsStringTable::get(410));
+        wish.setText(TsStringTable::get(textNoWish));
         wish.setBackgroundColor(line(2057).backgroundColor());
     }
     return true;

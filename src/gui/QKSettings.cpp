@@ -3,6 +3,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/QKPasswordStore.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFontDialog.h"
@@ -10,8 +11,6 @@
 #include <iostream>
 
 namespace {
-
-constexpr unsigned long kSetFontTitle = 353;
 
 // The panes that show the container font. The built-trees pane is named besides the
 // KORALT pane around it: the font command gives it a font of its own, which a font set
@@ -88,7 +87,7 @@ void applyDefaultFonts(QKMainWindow& w) {
 
 bool chooseFont([[maybe_unused]] QKMainWindow& owner, TsFont& font, TsWindow* window) {
     TsFont copy = font;
-    if (!TsFontDialog::choose(copy, TsStringTable::get(kSetFontTitle)))
+    if (!TsFontDialog::choose(copy, TsStringTable::get(textSetFontTitle)))
         return false;
     if (window)
         window->setFont(copy);

@@ -11,6 +11,7 @@
 #include "model/QKSourceWriter.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKSourceReader.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsDesktop.h"
 #include "tessel/qt/TsEditOps.h"
@@ -90,8 +91,9 @@ bool QKSourceWindow::mayClose() {
     // Hand edits reach the trees only through a re-import; closing would lose them.
     if (!text_.isChanged())
         return true;
-    return showProgramMessage(this, TsStringTable::get(8104), TsMessageBox::yesNoButton,
-                              TsMessageBox::warningIcon, 2) == TsMessageBox::yes;
+    return showProgramMessage(this, TsStringTable::get(textHandEditsQuestion),
+                              TsMessageBox::yesNoButton, TsMessageBox::warningIcon,
+                              2) == TsMessageBox::yes;
 }
 
 void QKSourceWindow::closed() {
@@ -108,7 +110,7 @@ QKSourceWindow::~QKSourceWindow() {
 }
 
 void QKSourceWindow::clipboardFull() {
-    showProgramMessage(this, TsStringTable::get(545));
+    showProgramMessage(this, TsStringTable::get(textClipboardFull));
 }
 
 void QKSourceWindow::reimport() {

@@ -4,6 +4,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKTextFindRules.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsHelpWindow.h"
@@ -48,12 +49,12 @@ QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMulti
     findRow_.addToCell(&label_, 1, 1).addToCell(&findCombo_, 2, 1);
     findRow_.setColumnWidth(2, 0, true);
     optionsRow_.addToCell(&caseBox_, 1, 1).addToCell(&reverseBox_, 2, 1);
-    label_.setText(TsStringTable::get(553));
-    caseBox_.setText(TsStringTable::get(554));
-    reverseBox_.setText(TsStringTable::get(560));
-    findButton_.setText(TsStringTable::get(359));
-    cancelButton_.setText(TsStringTable::get(354));
-    helpButton_.setText(TsStringTable::get(357));
+    label_.setText(TsStringTable::get(textFindPrompt));
+    caseBox_.setText(TsStringTable::get(textCaseSensitive));
+    reverseBox_.setText(TsStringTable::get(textReverseSearch));
+    findButton_.setText(TsStringTable::get(textFindButton));
+    cancelButton_.setText(TsStringTable::get(textCancelButton));
+    helpButton_.setText(TsStringTable::get(textHelpButton));
     client_.setFont(mainFont);
 
     // Newest first: walk from the oldest entry and put each on top.
@@ -129,7 +130,7 @@ bool QKTextFindDialog::find() {
     }
     TsMessageBox box(this);
     box.setTitle(TsStringTable::get(2210));
-    box.show(TsStringTable::format(377, what), TsMessageBox::okButton,
+    box.show(TsStringTable::format(textNoMoreOccurrences, what), TsMessageBox::okButton,
              TsMessageBox::informationIcon);
     return false;
 }

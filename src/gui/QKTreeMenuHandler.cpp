@@ -4,6 +4,7 @@
 #include "gui/core/QKMenuRules.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
 
@@ -62,8 +63,9 @@ bool QKTreeMenuHandler::makeMenu(TsCnrMenuEvent& event) {
         menu->disableItem(cmdGetChildren);
     switch (choice.objectIdItem) {
     case QKObjectIdItem::labelled:
-        menu->setItemText(cmdObjectIdItem,
-                          TsStringTable::format(642, card ? card->objectId() : TsString()));
+        menu->setItemText(
+            cmdObjectIdItem,
+            TsStringTable::format(textObjectIdItem, card ? card->objectId() : TsString()));
         break;
     case QKObjectIdItem::bare:
         menu->setItemText(cmdObjectIdItem, card ? card->objectId() : TsString());

@@ -1,6 +1,7 @@
 #include "host/QKHostDialog.h"
 
 #include "host/QKHostWindowSite.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 
@@ -20,9 +21,9 @@ QKHostDialog::~QKHostDialog() {
 
 void QKHostDialog::finish(TsWindow& client, TsPushButton& ok, TsPushButton& cancel,
                           TsPushButton& help) {
-    ok.setText(TsStringTable::get(356));
-    cancel.setText(TsStringTable::get(354));
-    help.setText(TsStringTable::get(357));
+    ok.setText(TsStringTable::get(textOkButton));
+    cancel.setText(TsStringTable::get(textCancelButton));
+    help.setText(TsStringTable::get(textHelpButton));
     ok.setDefault();
     client.setFont(site_.mainFont());
     tsAddCancelKey(*this);

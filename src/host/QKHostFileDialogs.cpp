@@ -3,6 +3,7 @@
 #include "host/QKHostWindowSite.h"
 #include "host/core/QKHostDialogRules.h"
 #include "model/QKMessage.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -39,9 +40,9 @@ QKHostFileDialog::QKHostFileDialog(QKHostWindowSite& site, unsigned long frameId
     for (unsigned long r : {1ul, 4ul, 7ul})
         fields_.setRowHeight(r, 6);
 
-    ddLabel_.setText(TsStringTable::get(374));
-    memberLabel_.setText(TsStringTable::get(375));
-    datasetLabel_.setText(TsStringTable::get(373));
+    ddLabel_.setText(TsStringTable::get(textDdNameLabel));
+    memberLabel_.setText(TsStringTable::get(textMemberLabel));
+    datasetLabel_.setText(TsStringTable::get(textDatasetLabel));
     // Each limit before the text: a longer stored name shows cut to the limit.
     dd_.setLimit(kShortNameLimit);
     dd_.setText(site_.fileDD(save_));

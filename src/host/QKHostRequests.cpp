@@ -5,6 +5,7 @@
 #include "host/core/QKHostClient.h"
 #include "host/core/QKHostProtocol.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
 using namespace QKHost;
@@ -85,7 +86,7 @@ int pingHost(const TsString& host, int port, const TsString& user, const TsStrin
     TsString reply;
     int rc;
     if (flags & QKPingLogged) {
-        s.setStatusText(TsStringTable::format(502, host));
+        s.setStatusText(TsStringTable::format(textSearchingHost, host));
         rc = hostTransaction(host, port, request, reply);
     } else {
         rc = hostExchange(host, port, request.text(), reply);
@@ -97,7 +98,8 @@ int pingHost(const TsString& host, int port, const TsString& user, const TsStrin
         float level = pingServerLevel(w.rest);
         s.setServerLevel(level);
         if (level < 1.05f)
-            s.messageBox(box(301, TsStringTable::get(510), sHostBox::Information));
+            s.messageBox(box(textProgramTitle, TsStringTable::get(textServerBacklevel),
+                             sHostBox::Information));
     } else if (w.code == "8") {
         rc = 1;
         if (flags & QKPingNotifyUnavailable)
@@ -109,7 +111,7 @@ int pingHost(const TsString& host, int port, const TsString& user, const TsStrin
 void stopHostServer() {
     QKHostSite& s = site();
     QKHostConnection c = hostConnection();
-    s.setStatusText(TsStringTable::get(597));
+    s.setStatusText(TsStringTable::get(textStoppingServer));
     TsString reply;
     hostTransaction(c.host, c.port, stopRequest(), reply);
     s.setStatusText(splitReturnCode(reply).rest);
@@ -120,17 +122,17 @@ void getHostFile(int clearTrees, TsString file, int ddFlag) {
     s.enableMenus(false);
     s.showRightOpening(true);
     QKHostConnection c = hostConnection();
-    s.setStatusText(TsStringTable::format(503, file));
+    s.setStatusText(TsStringTable::format(textOpenFileStarted, file));
     TsString reply;
     hostTransaction(c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag != 0), reply);
     sReplyWords w = splitReturnCode(reply);
     if (returnCodeValue(w.code) == 0) {
-        s.setStatusText(TsStringTable::format(504, file));
+        s.setStatusText(TsStringTable::format(textOpenFileFinished, file));
         QKImportResult result = s.importSource(w.rest, clearTrees != 0);
         if (result == QKImportResult::ParseFailed || result == QKImportResult::NoneMatched) {
-            TsString text = TsStringTable::format(534, file);
+            TsString text = TsStringTable::format(textNoStatementsInFile, file);
             s.setStatusText(text);
-            s.messageBox(box(306, text, sHostBox::Information));
+            s.messageBox(box(textOpenFileTitle, text, sHostBox::Information));
         }
         s.setSourceModified(s.mergeMode() ? 1 : 0);
     } else {
@@ -147,30 +149,31 @@ void putHostFile(TsString file, int ddFlag, int mode) {
     int count = 0;
     TsString source = s.generateSource(count);
     if (count == 0) {
-        s.messageBox(box(301, TsStringTable::get(516), sHostBox::Error));
+        s.messageBox(box(textProgramTitle, TsStringTable::get(textNothingToSave), sHostBox::Error));
     } else {
         QKHostConnection c = hostConnection();
         const bool dd = ddFlag != 0;
-        s.setStatusText(TsStringTable::format(505, file));
+        s.setStatusText(TsStringTable::format(textSaveFileStarted, file));
         TsString rest;
         long rc = sendPut(c, mode, dd, true, file, source, rest);
         bool overwrite = false;
         if (rc == 0) {
-            s.setStatusText(TsStringTable::format(506, file));
+            s.setStatusText(TsStringTable::format(textSaveFileFinished, file));
         } else if (rc == -4 || rc == -8) {
-            sHostBox ask = rc == -4 ? box(674, TsStringTable::get(672), sHostBox::Question,
-                                          sHostBox::YesNoCancel, 2)
-                                    : box(674, TsStringTable::get(673), sHostBox::Warning,
-                                          sHostBox::YesNoCancel, 1);
+            sHostBox ask =
+                rc == -4 ? box(textHostFileExistsTitle, TsStringTable::get(textHostFileIsSource),
+                               sHostBox::Question, sHostBox::YesNoCancel, 2)
+                         : box(textHostFileExistsTitle, TsStringTable::get(textHostFileIsOther),
+                               sHostBox::Warning, sHostBox::YesNoCancel, 1);
             overwrite = s.messageBox(ask) == TsAnswers::yes;
             if (!overwrite)
-                s.setStatusText(TsStringTable::format(507, file));
+                s.setStatusText(TsStringTable::format(textSaveFileCanceled, file));
         } else {
             s.setStatusText(rest);
         }
         if (overwrite) {
             rc = sendPut(c, mode, dd, false, file, source, rest);
-            s.setStatusText(rc == 0 ? TsStringTable::format(506, file) : rest);
+            s.setStatusText(rc == 0 ? TsStringTable::format(textSaveFileFinished, file) : rest);
         }
     }
     s.showRightSaving(false);

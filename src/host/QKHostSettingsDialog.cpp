@@ -6,6 +6,7 @@
 #include "host/QKTransactionWindow.h"
 #include "host/core/QKHostDialogRules.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -39,10 +40,13 @@ QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long
         TsStaticText& label;
         unsigned long text;
         TsEntryField& field;
-    } rows[] = {{hostLabel_, 367, host_},          {portLabel_, 368, port_},
-                {userLabel_, 369, user_},          {passwordLabel_, 370, password_},
-                {linesLabel_, 371, lines_},        {wildcardLabel_, 372, wildcard_},
-                {separatorLabel_, 379, separator_}};
+    } rows[] = {{hostLabel_, textHostNameLabel, host_},
+                {portLabel_, textPortLabel, port_},
+                {userLabel_, textUserLabel, user_},
+                {passwordLabel_, textPasswordLabel, password_},
+                {linesLabel_, textMaxLinesLabel, lines_},
+                {wildcardLabel_, textWildcardLabel, wildcard_},
+                {separatorLabel_, textSeparatorLabel, separator_}};
     unsigned long row = 2;
     for (Row& r : rows) {
         r.label.setText(TsStringTable::get(r.text));
@@ -72,15 +76,15 @@ QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long
     separator_.setLimit(1);
     separator_.setText(site_.separator());
 
-    logging_.setText(TsStringTable::get(518));
+    logging_.setText(TsStringTable::get(textLogTransactions));
     logging_.select(site_.logTransactions());
     logging_.onClick([this] { loggingToggled(); });
-    showWindow_.setText(TsStringTable::get(544));
+    showWindow_.setText(TsStringTable::get(textShowTransactionsBox));
     loggingRow_.addToCell(&logging_, 2, 2).addToCell(&showWindow_, 4, 2);
     loggingRow_.setColumnWidth(3, 0, true);
     loggingRow_.setColumnWidth(1, 6).setColumnWidth(5, 6);
 
-    test_.setText(TsStringTable::get(358));
+    test_.setText(TsStringTable::get(textTestButton));
     finish(client_, ok_, cancel_, help_);
     host_.setFocus();
 

@@ -1,5 +1,6 @@
 #include "host/QKHostTransaction.h"
 
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsAtomicFile.h"
 
 #include "host/QKHostSite.h"
@@ -51,17 +52,17 @@ int transact(const TsString& host, int port, const TsString& request, const TsSt
              TsString& reply) {
     const int n = ++requestCounter;
     if (loggingOn())
-        logBlock(TsStringTable::format(542, TsString(n)), logText, request.size());
+        logBlock(TsStringTable::format(textSentRequest, TsString(n)), logText, request.size());
     int rc = QKHost::hostExchange(host, port, request, reply);
     if (loggingOn()) {
         TsString shown(reply);
         shown.change("\r", "\r\n");
-        logBlock(TsStringTable::format(543, TsString(n)), shown, 0);
+        logBlock(TsStringTable::format(textReceivedResponse, TsString(n)), shown, 0);
     }
     if (rc != 0) {
         if (QKHostSite* site = hostSite()) {
             std::size_t blank = reply.indexOf(' ');
-            site->messageBox(hostBox(TsStringTable::get(301),
+            site->messageBox(hostBox(TsStringTable::get(textProgramTitle),
                                      blank ? reply.subString(blank + 1) : TsString(),
                                      sHostBox::Information));
         }

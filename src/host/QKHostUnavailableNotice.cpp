@@ -2,6 +2,7 @@
 
 #include "host/QKHostWindowSite.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsWindowOps.h"
@@ -41,14 +42,14 @@ QKHostUnavailableNotice::QKHostUnavailableNotice(QKHostWindowSite& site, unsigne
     // The note is text to read, never to edit: no caret, no selection, no focus.
     tsMakeNote(note_);
     note_.setBackgroundColor(TsColor::paleGray());
-    note_.setText(TsStringTable::get(417));
+    note_.setText(TsStringTable::get(textHostUnavailableNote));
     note_.setMinimumSize({kNoteWidth, tsNoteHeight(note_, kNoteWidth)});
 
-    remind_.setText(TsStringTable::get(416));
+    remind_.setText(TsStringTable::get(textRemindAtStartup));
     remind_.select(site_.remindAtStartup());
-    ok_.setText(TsStringTable::get(356));
-    settings_.setText(TsStringTable::get(362));
-    help_.setText(TsStringTable::get(357));
+    ok_.setText(TsStringTable::get(textOkButton));
+    settings_.setText(TsStringTable::get(textOpenHostSettingsButton));
+    help_.setText(TsStringTable::get(textHelpButton));
     ok_.setDefault();
 
     tsAddCancelKey(*this);

@@ -4,6 +4,7 @@
 #include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -355,5 +356,6 @@ void parseObjectList(const TsString& text, int personality, sQueryResultNode*& r
         }
 
     if (reader.malformed())
-        site.setStatusText(TsStringTable::format(5850, TsString(records.size() + 1)));
+        site.setStatusText(
+            TsStringTable::format(textObjectListUnreadable, TsString(records.size() + 1)));
 }

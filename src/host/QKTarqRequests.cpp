@@ -11,6 +11,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardKeys.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
 
@@ -187,7 +188,7 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
     TsString text;
     if (!info.tarqClass.isEmpty()) {
         request = childrenRequest(info.tarqClass);
-        text = TsStringTable::get(512);
+        text = TsStringTable::get(textRetrievingObjects);
         text += info.tarqClass;
     } else {
         QKHostConnection c = hostConnection();
@@ -197,13 +198,13 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
              std::initializer_list<const TsString*>{&c.user, &c.password, &maxLines, &wildcard})
             if (!fitsInQuotes(*v)) {
                 // The value would end its quotes early; the host would read another query.
-                TsString refused = TsStringTable::get(5851);
+                TsString refused = TsStringTable::get(textQueryQuoteRefused);
                 status(refused);
-                showBox(box(TsStringTable::get(652), refused, sHostBox::Information));
+                showBox(box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
                 return 8;
             }
         request = storedQueryRequest(c.user, c.password, maxLines, wildcard, info.query);
-        text = TsStringTable::format(667, info.description);
+        text = TsStringTable::format(textQueryingFor, info.description);
     }
     status(text);
     sReplyWords w;
@@ -235,7 +236,7 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
     done += TsString(placement.count());
     status(done);
     if (reader.malformed())
-        status(TsStringTable::format(5850, TsString(records.size() + 1)));
+        status(TsStringTable::format(textObjectListUnreadable, TsString(records.size() + 1)));
     tsOnGui([&] {
         if (containerHandle.alive())
             container->refresh();
@@ -252,7 +253,7 @@ bool classIsSet(const TsString& tarqClass) {
 // ---- locate and query ----
 
 void locateObjects(TsString value, TsString field, int personality, TsTargetHandle requester) {
-    status(TsStringTable::format(596, value));
+    status(TsStringTable::format(textLocating, value));
     sReplyWords w;
     int rc = exchange(locateRequest(field, value), w);
     if (rc != 0) {
@@ -265,7 +266,7 @@ void locateObjects(TsString value, TsString field, int personality, TsTargetHand
     if (returnCodeValue(w.code) != 0) {
         if (requester.alive()) {
             status(w.rest);
-            showBox(box(TsStringTable::get(592), w.rest, sHostBox::Information));
+            showBox(box(TsStringTable::get(textLocateTitle), w.rest, sHostBox::Information));
             requester.sendCommand(cmdRequestFailed);
         }
         return;
@@ -278,15 +279,15 @@ void locateObjects(TsString value, TsString field, int personality, TsTargetHand
 int sendQuery(const TsString& queryText, TsString& reply, int personality,
               const TsTargetHandle& requester) {
     if (!isWellFormedQueryText(queryText)) {
-        TsString refused = TsStringTable::get(5851);
+        TsString refused = TsStringTable::get(textQueryQuoteRefused);
         status(refused);
         if (requester.alive()) {
-            showBox(box(TsStringTable::get(652), refused, sHostBox::Information));
+            showBox(box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
             requester.sendCommand(cmdRequestFailed);
         }
         return 8;
     }
-    status(TsStringTable::get(666));
+    status(TsStringTable::get(textQuerying));
     sReplyWords w;
     int rc = exchange(queryRequest(queryText), w);
     if (rc != 0) {
@@ -299,7 +300,7 @@ int sendQuery(const TsString& queryText, TsString& reply, int personality,
         status(w.rest);
         if (requester.alive()) {
             status(w.rest);
-            showBox(box(TsStringTable::get(652), w.rest, sHostBox::Information));
+            showBox(box(TsStringTable::get(textQueryTitle), w.rest, sHostBox::Information));
             requester.sendCommand(cmdRequestFailed);
         }
         return static_cast<int>(code);
@@ -401,27 +402,27 @@ void showObjectFields(const sObjectRecord& record, int requestId) {
     TsString name = object->objectName();
     if (name.isEmpty())
         name = object->description();
-    status(TsStringTable::format(529, name));
+    status(TsStringTable::format(textRetrievingFields, name));
     TsString reply;
     int rc = getObjectFields(object, reply);
     sReplyWords w = splitReturnCode(reply);
     if (tarqSite().isFieldsRequestCancelled(requestId) == 1)
         return;
-    status(TsStringTable::format(530, name));
+    status(TsStringTable::format(textRetrievingFieldsFinished, name));
     if (returnCodeValue(w.code) == 0 && rc == 0) {
         tarqSite().notifyFieldsRequest(requestId, 1037);
         fieldsWindowSite().runFieldsWindow(record, w.rest, requestId);
         return;
     }
     tarqSite().notifyFieldsRequest(requestId, 1034);
-    showBox(box(TsStringTable::get(301),
-                returnCodeValue(w.code) != 0 ? w.rest : TsStringTable::get(576),
+    showBox(box(TsStringTable::get(textProgramTitle),
+                returnCodeValue(w.code) != 0 ? w.rest : TsStringTable::get(textObjectGone),
                 sHostBox::Information));
 }
 
 int setObjectField(TsString& objectId, const TsString& objectName, TsString& tarqClass,
                    const TsString& field, const TsString& type, const TsString& value) {
-    status(TsStringTable::format(532, field, objectName));
+    status(TsStringTable::format(textSavingField, field, objectName));
     if (objectId.isEmpty())
         objectId = "0";
     if (tarqClass.isEmpty() || objectId.length() == 16)
@@ -444,7 +445,8 @@ int setObjectField(TsString& objectId, const TsString& objectName, TsString& tar
         return code > 0 ? static_cast<int>(code) : 8;
     }
     sTarqCodes codes = readTarqCodes(reply);
-    status(TsStringTable::format(533, field, objectName, codes.returnCode, codes.reason));
+    status(TsStringTable::format(textSavingFieldCodes, field, objectName, codes.returnCode,
+                                 codes.reason));
     return static_cast<int>(returnCodeValue(codes.returnCode));
 }
 
@@ -463,13 +465,13 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
     });
     if (!alive)
         return;
-    const TsString title = TsStringTable::get(600);
-    if (showBox(box(title, TsStringTable::format(599, name), sHostBox::Question, &owner,
-                    sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
+    const TsString title = TsStringTable::get(textDeleteTitle);
+    if (showBox(box(title, TsStringTable::format(textDeleteFromTarqQuestion, name),
+                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
         return;
     if (id.isEmpty())
         return;
-    status(TsStringTable::format(601, name));
+    status(TsStringTable::format(textDeletingObject, name));
     sReplyWords w;
     int rc = exchange(deleteRequest(id), w);
     status(w.rest);
@@ -487,7 +489,8 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
                 container->collapse(parent);
             container->deleteObject(o);
         });
-        sHostBox done = box(title, TsStringTable::format(602, name), sHostBox::NoIcon);
+        sHostBox done =
+            box(title, TsStringTable::format(textObjectDeleted, name), sHostBox::NoIcon);
         done.ownedByMain = false;
         showBox(done);
     } else {
@@ -498,11 +501,12 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
 }
 
 int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
-    if (showBox(box(TsStringTable::get(625),
-                    TsStringTable::format(626, request.ownObjectName, request.otherObjectText),
+    if (showBox(box(TsStringTable::get(textUnlinkTitle),
+                    TsStringTable::format(textUnlinkQuestion, request.ownObjectName,
+                                          request.otherObjectText),
                     sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
         return 0;
-    status(TsStringTable::format(622, request.ownObjectName, request.otherObjectText));
+    status(TsStringTable::format(textUnlinking, request.ownObjectName, request.otherObjectText));
     QKHostConnection c = hostConnection();
     TsString reply;
     int rc =
@@ -512,16 +516,16 @@ int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
                         reply);
     if (rc != 0) {
         TsString rest = reply.afterWord(1);
-        showBox(box(TsStringTable::get(301), rest, sHostBox::Information, &owner));
+        showBox(box(TsStringTable::get(textProgramTitle), rest, sHostBox::Information, &owner));
         status(rest);
         return rc;
     }
     sUnlinkReply u = splitUnlinkReply(reply);
-    TsString text = TsStringTable::format(623, request.ownObjectName, request.otherObjectText,
-                                          u.tarqReturnCode, u.reason);
+    TsString text = TsStringTable::format(textUnlinkCodes, request.ownObjectName,
+                                          request.otherObjectText, u.tarqReturnCode, u.reason);
     status(text);
     if (u.returnCode != "0") {
-        showBox(box(TsStringTable::get(301), text, sHostBox::Information, &owner));
+        showBox(box(TsStringTable::get(textProgramTitle), text, sHostBox::Information, &owner));
         return rc;
     }
     tsOnGui([&] {
@@ -530,8 +534,9 @@ int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
         if (container && other && container->tree().contains(other))
             container->deleteObject(other);
     });
-    showBox(box(TsStringTable::get(625),
-                TsStringTable::format(624, request.ownObjectName, request.otherObjectText),
-                sHostBox::NoIcon, &owner));
+    showBox(box(
+        TsStringTable::get(textUnlinkTitle),
+        TsStringTable::format(textUnlinkFinished, request.ownObjectName, request.otherObjectText),
+        sHostBox::NoIcon, &owner));
     return rc;
 }

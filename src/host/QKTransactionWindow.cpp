@@ -2,6 +2,7 @@
 
 #include "host/QKHostWindowSite.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsAtomicFile.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsApplication.h"
@@ -91,7 +92,7 @@ bool QKTransactionWindow::CloseHandler::dispatchHandlerEvent(TsEvent& e) {
 }
 
 void QKTransactionWindow::showLoggingStatus(bool on) {
-    status_.setText(TsStringTable::get(on ? 519 : 520));
+    status_.setText(TsStringTable::get(on ? textLoggingActive : textLoggingInactive));
 }
 
 // ---- the log as hostTransaction writes it ----
@@ -163,7 +164,7 @@ void QKTransactionWindow::removeAll() {
 void QKTransactionWindow::saveAs() {
     TsFileDialog::Settings s;
     s.title = TsStringTable::get(frameId);
-    s.okText = TsStringTable::get(312);
+    s.okText = TsStringTable::get(textSaveTitle);
     s.fileName = "*.LOG";
     s.save = true;
     if (!TsFileDialog::choose(s, this))
@@ -174,8 +175,8 @@ void QKTransactionWindow::saveAs() {
         return;
     TsMessageBox box(this);
     box.setTitle(TsStringTable::get(frameId));
-    box.show(TsStringTable::format(5813, s.fileName, r.reason()), TsMessageBox::okButton,
-             TsMessageBox::errorIcon);
+    box.show(TsStringTable::format(textLogSaveFailed, s.fileName, r.reason()),
+             TsMessageBox::okButton, TsMessageBox::errorIcon);
 }
 
 bool QKTransactionWindow::command(TsEvent& event) {

@@ -4,6 +4,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardFile.h"
 #include "model/core/QKCardKeys.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsResourceLibrary.h"
 #include "tessel/core/TsStringTable.h"
@@ -16,16 +17,7 @@
 
 namespace {
 
-enum : unsigned long {
-    textViewObjects = 329,
-    textNetworkResources = 330,
-    textSelectiveControls = 331,
-    textTarqClasses = 332,
-    textCannotRead = 9101,
-    textNoCards = 9102,
-    textNoDescription = 9103,
-    textZeroByte = 9104,
-};
+enum : unsigned long {};
 
 // Reads the whole file; nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::string& path) {
@@ -149,9 +141,10 @@ void reportIssues(QKCardLoaderSite& site, const std::string& path,
     for (const sCardFileIssue& i : issues) {
         // Cards of an unknown object type are left out without a word, as they always were.
         if (i.kind == sCardFileIssue::emptyDescription)
-            site.setStatusText(TsStringTable::format(textNoDescription, path, TsString(i.line)));
+            site.setStatusText(
+                TsStringTable::format(textCardWithoutDescription, path, TsString(i.line)));
         else if (i.kind == sCardFileIssue::zeroByte)
-            site.setStatusText(TsStringTable::format(textZeroByte, path, TsString(i.line)));
+            site.setStatusText(TsStringTable::format(textCardsZeroByte, path, TsString(i.line)));
     }
 }
 
@@ -174,7 +167,7 @@ void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
         // Without templates the program still runs; the operator must know why the
         // trees are empty. The menus come back first: the message waits for an answer.
         site.enableMenus(true);
-        site.showProblem(TsStringTable::format(file ? textNoCards : textCannotRead, path));
+        site.showProblem(TsStringTable::format(file ? textNoCards : textCardsUnreadable, path));
         return;
     }
 

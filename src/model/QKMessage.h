@@ -1,4 +1,4 @@
-// Message boxes titled with the program's title (text 301), the form in which the
+// Message boxes titled with the program's title (textProgramTitle), the form in which the
 // program reports failures and asks its questions.
 //
 //   if (showProgramMessage(mainWindow, text, TsMessageBox::yesNoCancelButton,

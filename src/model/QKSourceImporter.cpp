@@ -3,6 +3,7 @@
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKSourceRules.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsApplication.h"
@@ -163,13 +164,14 @@ long keepValuesWritable(QKControlCard& instance, std::string_view separator,
 TsString importNotice(const QKImportPlan::Notes& notes) {
     TsString text;
     if (notes.skipped)
-        text =
-            TsStringTable::format(8101, TsString(notes.skipped), TsString(notes.firstSkippedLine));
+        text = TsStringTable::format(textStatementsSkipped, TsString(notes.skipped),
+                                     TsString(notes.firstSkippedLine));
     if (notes.requoted) {
         if (!text.isEmpty())
             text += " ";
-        text += TsStringTable::format(8102, TsString(notes.requoted), notes.firstRequotedKeyword,
-                                      TsString(notes.firstRequotedLine));
+        text +=
+            TsStringTable::format(textValuesRequoted, TsString(notes.requoted),
+                                  notes.firstRequotedKeyword, TsString(notes.firstRequotedLine));
     }
     return text;
 }
@@ -276,7 +278,6 @@ int instantiateStatements(QKSourceSite& site, const sStatement* first,
 namespace {
 
 // "Open file %1: %2 of %3 statements placed."
-constexpr unsigned long importProgressText = 16100;
 
 // The bytes left in an open file, or -1 when the handle cannot tell.
 long remainingSize(std::FILE* file) {
@@ -314,7 +315,7 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
         applyImportPlan(site, plan, [&](std::size_t placed, std::size_t total) {
             if (placed < total &&
                 std::chrono::steady_clock::now() - started >= std::chrono::seconds(1))
-                site.setStatusText(TsStringTable::format(importProgressText, fileName,
+                site.setStatusText(TsStringTable::format(textImportProgress, fileName,
                                                          TsString(placed), TsString(total)));
         });
     }
@@ -325,11 +326,13 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
         std::fclose(file);
     if (rc == 0) {
         // A later Save would drop what was skipped: the operator hears of it now.
-        site.setStatusText(withImportNotice(TsStringTable::format(504, fileName), notes));
+        site.setStatusText(
+            withImportNotice(TsStringTable::format(textOpenFileFinished, fileName), notes));
     } else {
-        const TsString text = withImportNotice(TsStringTable::format(534, fileName), notes);
+        const TsString text =
+            withImportNotice(TsStringTable::format(textNoStatementsInFile, fileName), notes);
         site.setStatusText(text);
-        site.setSourceFileName(TsStringTable::get(340));
-        site.showInformation(TsStringTable::get(306), text);
+        site.setSourceFileName(TsStringTable::get(textSourceFilePattern));
+        site.showInformation(TsStringTable::get(textOpenFileTitle), text);
     }
 }

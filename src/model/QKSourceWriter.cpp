@@ -3,6 +3,7 @@
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "model/core/QKSourceText.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
@@ -73,7 +74,7 @@ int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& seco
                  std::string_view separator, std::time_t when) {
     const std::string_view lineEnd = lineEndForMode(lineEndMode);
     if (first.isEmpty() && second.isEmpty()) {
-        out.append(TsStringTable::get(336).view());
+        out.append(TsStringTable::get(textNoBuiltObjects).view());
         return 0;
     }
     const std::string header = [&] {

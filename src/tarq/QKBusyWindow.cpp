@@ -1,5 +1,6 @@
 #include "tarq/QKBusyWindow.h"
 
+#include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsDesktop.h"
@@ -8,10 +9,6 @@
 
 namespace {
 
-constexpr unsigned long textRetrieving = 643;
-constexpr unsigned long textPreparing = 644;
-constexpr unsigned long textCanceled = 531;
-constexpr unsigned long textCancelButton = 355;
 constexpr int pictureCount = 4;
 constexpr int topOffset = 100;
 
@@ -34,16 +31,16 @@ QKBusyWindow::QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long 
     // The text gets the room of the wider of its two texts, so the window keeps its size
     // when the second one replaces the first.
     text_.setAlignment(TsStaticText::centered);
-    text_.setText(TsStringTable::get(textPreparing));
+    text_.setText(TsStringTable::get(textPreparingDisplay));
     TsSize preparing = tsSmallestSize(text_);
-    text_.setText(TsStringTable::get(textRetrieving));
+    text_.setText(TsStringTable::get(textRetrievingTarq));
     TsSize retrieving = tsSmallestSize(text_);
     text_.setMinimumSize({std::max(preparing.width, retrieving.width),
                           std::max(preparing.height, retrieving.height)});
     picture_.setBitmap(1);
     pictureCanvas_.addToCell(&picture_, 2, 1);
     pictureCanvas_.setColumnWidth(1, 0, true).setColumnWidth(3, 0, true);
-    cancel_.setText(TsStringTable::get(textCancelButton));
+    cancel_.setText(TsStringTable::get(textCancelPlainButton));
     cancel_.setDefault(false);
 
     sizeTo(tsSmallestSize(*this));
@@ -85,7 +82,7 @@ bool QKBusyWindow::command(TsEvent& event) {
         forward_ = 0;
         return true;
     case fieldsRequestReplied:
-        text_.setText(TsStringTable::get(textPreparing));
+        text_.setText(TsStringTable::get(textPreparingDisplay));
         return true;
     case fieldsRequestDone:
         timer_.stop();
@@ -107,7 +104,7 @@ void QKBusyWindow::animate() {
 }
 
 void QKBusyWindow::cancel() {
-    TsString message = TsStringTable::get(textCanceled);
+    TsString message = TsStringTable::get(textRetrievingFieldsCanceled);
     message.change("%1", objectText_.view());
     if (auto* site = fieldsMainSite())
         site->setStatusText(message);

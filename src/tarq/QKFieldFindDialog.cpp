@@ -1,5 +1,6 @@
 #include "tarq/QKFieldFindDialog.h"
 
+#include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -8,13 +9,6 @@
 
 namespace {
 
-constexpr unsigned long textPrompt = 553;
-constexpr unsigned long textCase = 554;
-constexpr unsigned long textFindFirst = 360;
-constexpr unsigned long textFindNext = 361;
-constexpr unsigned long textCancel = 354;
-constexpr unsigned long textHelp = 357;
-constexpr unsigned long textNoMore = 377;
 constexpr unsigned long textBoxTitle = 2210;
 constexpr unsigned long helpPanelFind = 115;
 constexpr unsigned long commandCancel = 2;
@@ -36,15 +30,15 @@ QKFieldFindDialog::QKFieldFindDialog(sFieldRow* rows, TsFrameWindow* fieldsWindo
     setClient(&client_);
     client_.addToCell(&searchRow_, 1, 1).addToCell(&optionsRow_, 1, 2).addToCell(&buttons_, 1, 3);
     client_.setColumnWidth(1, 0, true);
-    prompt_.setText(TsStringTable::get(textPrompt));
+    prompt_.setText(TsStringTable::get(textFindPrompt));
     searchRow_.addToCell(&prompt_, 1, 1).addToCell(&text_, 2, 1);
     searchRow_.setColumnWidth(2, 0, true);
-    case_.setText(TsStringTable::get(textCase));
+    case_.setText(TsStringTable::get(textCaseSensitive));
     optionsRow_.addToCell(&case_, 1, 1);
-    findFirst_.setText(TsStringTable::get(textFindFirst));
-    findNextButton_.setText(TsStringTable::get(textFindNext));
-    cancel_.setText(TsStringTable::get(textCancel));
-    help_.setText(TsStringTable::get(textHelp));
+    findFirst_.setText(TsStringTable::get(textFindFirstButton));
+    findNextButton_.setText(TsStringTable::get(textFindNextButton));
+    cancel_.setText(TsStringTable::get(textCancelButton));
+    help_.setText(TsStringTable::get(textHelpButton));
     findFirst_.setDefault(true);
     findNextButton_.disable();
 
@@ -116,7 +110,7 @@ void QKFieldFindDialog::find(bool first) {
     if (!findNext()) {
         TsMessageBox box(this);
         box.setTitle(TsStringTable::get(textBoxTitle));
-        box.show(TsStringTable::format(textNoMore, text), TsMessageBox::okButton,
+        box.show(TsStringTable::format(textNoMoreOccurrences, text), TsMessageBox::okButton,
                  TsMessageBox::informationIcon);
         findNextButton_.disable();
         findFirst_.enable();

@@ -4,6 +4,7 @@
 #include "model/QKControlCard.h"
 #include "model/QKMessage.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -19,13 +20,6 @@
 
 namespace {
 
-constexpr unsigned long textSendButton = 314;
-constexpr unsigned long textCloseButton = 308;
-constexpr unsigned long textHelpButton = 357;
-constexpr unsigned long textTitle = 326;
-constexpr unsigned long textNothingChanged = 572;
-constexpr unsigned long textSendRunning = 573;
-constexpr unsigned long textTruncated = 598;
 constexpr unsigned long helpPanelFields = 112;
 constexpr unsigned long commandCancel = 2;
 constexpr int defaultCell = 5;
@@ -118,13 +112,13 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
         className_ = card->tarqClass();
         title = card->iconText();
     }
-    setText(title + " - " + TsStringTable::get(textTitle));
+    setText(title + " - " + TsStringTable::get(textFieldsTitle));
     setClient(&client_);
     client_.addToCell(&viewPort_, 1, 1).addToCell(&separator_, 1, 2).addToCell(&buttons_, 1, 3);
     client_.setColumnWidth(1, 0, true).setRowHeight(1, 0, true).setRowHeight(2, 1);
     client_.setRowHeight(3, defaultCell);
     separator_.setMinimumSize({0, 0});
-    sendButton_.setText(TsStringTable::get(textSendButton));
+    sendButton_.setText(TsStringTable::get(textSendChangesButton));
     closeButton_.setText(TsStringTable::get(textCloseButton));
     helpButton_.setText(TsStringTable::get(textHelpButton));
     grid_.setColumnWidth(1, defaultCell).setColumnWidth(3, defaultCell);
@@ -177,7 +171,8 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
         s->notifyFieldsRequest(requestId, fieldsRequestDone);
 
     if (returnedLines.asInt() > 0) {
-        showProgramMessage(this, TsStringTable::format(textTruncated, returnedLines, totalLines),
+        showProgramMessage(this,
+                           TsStringTable::format(textFieldsTruncated, returnedLines, totalLines),
                            TsMessageBox::okButton, TsMessageBox::informationIcon);
     }
 }
@@ -340,7 +335,7 @@ void QKFieldsWindow::sendChanges() {
         return;
     }
     if (shared_->send.sendRunning()) {
-        message(this, textSendRunning);
+        message(this, textUpdateRunning);
         return;
     }
     int count = 0;
@@ -348,7 +343,7 @@ void QKFieldsWindow::sendChanges() {
     buildUpdates(rows_, count, list);
     if (!shared_->send.handOver(list, count)) {
         freeFieldUpdates(list);
-        message(this, textSendRunning);
+        message(this, textUpdateRunning);
         return;
     }
     controller_.postCommand(cmdSendFields);

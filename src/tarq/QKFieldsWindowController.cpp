@@ -3,6 +3,7 @@
 #include "host/QKTarqJobs.h"
 #include "model/QKMessage.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tessel/core/TsStringTable.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr unsigned long textSending = 574;
-constexpr unsigned long textNonZeroCode = 575;
-constexpr unsigned long textCancel = 354;
 constexpr int progressTop = 100;
 
 } // namespace
@@ -119,8 +117,8 @@ void QKFieldsWindowController::sendUpdates() {
     if (!state.cancelRequested())
         progress.target().sendCommand(cmdAllFieldsSent);
     if (highest > 0) {
-        showProgramMessage(nullptr, TsStringTable::get(textNonZeroCode), TsMessageBox::okButton,
-                           TsMessageBox::informationIcon);
+        showProgramMessage(nullptr, TsStringTable::get(textUpdateNonZeroCode),
+                           TsMessageBox::okButton, TsMessageBox::informationIcon);
     }
     if (state.endSend())
         close();
@@ -148,12 +146,12 @@ QKSendProgressWindow::QKSendProgressWindow(std::shared_ptr<QKFieldsShared> share
         client_.setColumnWidth(c, 10, c == 3);
     for (unsigned long r = 1; r <= 7; ++r)
         client_.setRowHeight(r, 10);
-    text_.setText(TsStringTable::get(textSending));
+    text_.setText(TsStringTable::get(textSendingUpdates));
     text_.setAlignment(TsStaticText::centered);
     client_.addToCell(&text_, 2, 2, 2, 1);
     indicator_.setBackgroundColor(TsColor::paleGray());
     client_.addToCell(&indicator_, 2, 4, 2, 1);
-    cancel_.setText(TsStringTable::get(textCancel));
+    cancel_.setText(TsStringTable::get(textCancelButton));
     client_.addToCell(&cancel_, 2, 6);
     TsSize need = tsSmallestSize(*this);
     sizeTo(need);

@@ -9,7 +9,7 @@
 //
 //   cmdSendFields (posted)   send the changes that the window handed over, one set-field
 //                            request each, under a send-progress window with Cancel;
-//                            text 575 when one got a positive return code;
+//                            textUpdateNonZeroCode when one got a positive return code;
 //   cmdCloseFields (posted)  close, or, while a send runs, close right after it;
 //   cmdUnlink (sent)         start an unlink job with a copy of the window's unlink request.
 //

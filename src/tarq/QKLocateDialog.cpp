@@ -2,6 +2,7 @@
 
 #include "host/QKTarqJobs.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
@@ -26,7 +27,6 @@ enum : unsigned long {
     idCancel = 2441,
     idHelp = 2442,
     helpPanel = 104,
-    textNoMore = 377,
 };
 constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext, idCancel, idHelp,
                                  cmdLocateAgain, helpPanel,  2430};
@@ -51,14 +51,14 @@ QKLocateDialog::QKLocateDialog(unsigned long id)
         .addToCell(&fieldLabel_, 2, 4)
         .addToCell(&field_, 4, 4);
     inputs_.setRowHeight(4, 0, true);
-    nameLabel_.setText(TsStringTable::get(593));
-    fieldLabel_.setText(TsStringTable::get(594));
+    nameLabel_.setText(TsStringTable::get(textLocateNameLabel));
+    fieldLabel_.setText(TsStringTable::get(textLocateFieldLabel));
     name_.setLimit(64);
     field_.setLimit(64);
-    findFirst_.setText(TsStringTable::get(360));
-    findNext_.setText(TsStringTable::get(361));
-    cancel_.setText(TsStringTable::get(354));
-    help_.setText(TsStringTable::get(357));
+    findFirst_.setText(TsStringTable::get(textFindFirstButton));
+    findNext_.setText(TsStringTable::get(textFindNextButton));
+    cancel_.setText(TsStringTable::get(textCancelButton));
+    help_.setText(TsStringTable::get(textHelpButton));
 
     for (const char* f :
          {"", "", "iPAddress", "LocateName", "ExceptionViewList", "DisplayResourceName"})
@@ -96,5 +96,5 @@ bool QKLocateDialog::inputChanged() {
 }
 
 TsString QKLocateDialog::noMoreResultsText() {
-    return TsStringTable::format(textNoMore, locateNameTyped);
+    return TsStringTable::format(textNoMoreOccurrences, locateNameTyped);
 }

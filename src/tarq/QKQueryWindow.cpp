@@ -3,6 +3,7 @@
 #include "host/QKTarqJobs.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
@@ -46,9 +47,6 @@ enum : unsigned long {
     idHelp = 2495,
     idClear = 2496,
     helpPanel = 114,
-    textNoCriteria = 665,
-    textNoMore = 378,
-    textQuoteRefused = 690,
 };
 constexpr QKSearchIds kQueryIds{idFindFirst,   idFindNext, idCancel, idHelp,
                                 cmdQueryAgain, helpPanel,  2460};
@@ -87,10 +85,10 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
     client_.setFont(site.mainFont());
     client_.setBackgroundColor(TsColor::paleGray());
 
-    startText_.setText(TsStringTable::get(661));
-    fieldText_.setText(TsStringTable::get(662));
-    followText_.setText(TsStringTable::get(663));
-    connectedText_.setText(TsStringTable::get(664));
+    startText_.setText(TsStringTable::get(textQueryStartWith));
+    fieldText_.setText(TsStringTable::get(textQueryFieldContains));
+    followText_.setText(TsStringTable::get(textQueryFollowField));
+    connectedText_.setText(TsStringTable::get(textQueryConnectedContains));
     for (TsStaticText* t : {&startText_, &fieldText_, &followText_, &connectedText_})
         t->setForegroundColor(darkBlue);
 
@@ -103,10 +101,10 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
         .addToCell(&classIdLabel_, 7, 3)
         .addToCell(&classId_, 9, 3);
     startGrid_.setColumnWidth(5, 0, true);
-    nameLabel_.setText(TsStringTable::get(654));
-    idLabel_.setText(TsStringTable::get(655));
-    classLabel_.setText(TsStringTable::get(657));
-    classIdLabel_.setText(TsStringTable::get(658));
+    nameLabel_.setText(TsStringTable::get(textQueryObjectName));
+    idLabel_.setText(TsStringTable::get(textQueryObjectId));
+    classLabel_.setText(TsStringTable::get(textQueryClassName));
+    classIdLabel_.setText(TsStringTable::get(textQueryClassId));
 
     fieldGrid_.addToCell(&fieldLabel_, 3, 1)
         .addToCell(&field_, 5, 1)
@@ -114,12 +112,12 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
         .addToCell(&valueLabel_, 9, 1)
         .addToCell(&value_, 11, 1);
     fieldGrid_.setColumnWidth(11, 0, true);
-    fieldLabel_.setText(TsStringTable::get(659));
-    valueLabel_.setText(TsStringTable::get(660));
+    fieldLabel_.setText(TsStringTable::get(textQueryField));
+    valueLabel_.setText(TsStringTable::get(textQueryValue));
 
     followGrid_.addToCell(&followLabel_, 3, 1).addToCell(&follow_, 5, 1);
     followGrid_.setColumnWidth(5, 0, true);
-    followLabel_.setText(TsStringTable::get(659));
+    followLabel_.setText(TsStringTable::get(textQueryField));
 
     connectedGrid_.addToCell(&connectedLabel_, 3, 1)
         .addToCell(&connectedField_, 5, 1)
@@ -127,8 +125,8 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
         .addToCell(&connectedValueLabel_, 9, 1)
         .addToCell(&connectedValue_, 11, 1);
     connectedGrid_.setColumnWidth(11, 0, true);
-    connectedLabel_.setText(TsStringTable::get(659));
-    connectedValueLabel_.setText(TsStringTable::get(660));
+    connectedLabel_.setText(TsStringTable::get(textQueryField));
+    connectedValueLabel_.setText(TsStringTable::get(textQueryValue));
 
     id_.setLimit(16);
     classId_.setLimit(6);
@@ -141,11 +139,11 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
         op->setBackgroundColor(TsColor::white());
     }
 
-    findFirst_.setText(TsStringTable::get(360));
-    findNext_.setText(TsStringTable::get(361));
-    clear_.setText(TsStringTable::get(366));
-    cancel_.setText(TsStringTable::get(354));
-    help_.setText(TsStringTable::get(357));
+    findFirst_.setText(TsStringTable::get(textFindFirstButton));
+    findNext_.setText(TsStringTable::get(textFindNextButton));
+    clear_.setText(TsStringTable::get(textClearButton));
+    cancel_.setText(TsStringTable::get(textCancelButton));
+    help_.setText(TsStringTable::get(textHelpButton));
 
     // Class names in ascending order, one per table entry, below the history.
     for (const TsString& cls : sortedClassNames(tarqClassNames()))
@@ -198,7 +196,7 @@ int QKQueryWindow::updateHistory(int update) {
 void QKQueryWindow::findFirst() {
     sQueryCriteria c = currentCriteria();
     if (!queryHasCriterion(c)) {
-        tell(TsStringTable::get(textNoCriteria), true);
+        tell(TsStringTable::get(textQueryNoCriteria), true);
         return;
     }
     // A value with a double quote would end its quoted value early at the host and shift
@@ -221,7 +219,7 @@ bool QKQueryWindow::inputChanged() {
 }
 
 TsString QKQueryWindow::noMoreResultsText() {
-    return TsStringTable::get(textNoMore);
+    return TsStringTable::get(textNoMoreQueryObjects);
 }
 
 void QKQueryWindow::clearCriteria() {

@@ -10,7 +10,7 @@ class QKLogoToggle {
 public:
     struct View {
         int bitmap = 100;
-        bool birthdayLine = false; // the line shows text 702 in yellow on dark blue
+        bool birthdayLine = false; // the line shows textBirthday in yellow on dark blue
     };
     // A press on the picture on the given local date (month 1-12, day 1-31).
     View press(int month, int day);

@@ -15,7 +15,7 @@
 // How item cmdObjectIdItem (the object id placeholder) is shown.
 enum class QKObjectIdItem {
     keep,     // the menu has no such item
-    labelled, // text 642 "Object ID: %1" with the object id
+    labelled, // textObjectIdItem "Object ID: %1" with the object id
     bare,     // the object id itself
     removed,  // removed together with the separator cmdObjectIdSeparator
 };

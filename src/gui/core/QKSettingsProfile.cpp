@@ -1,5 +1,6 @@
 #include "gui/core/QKSettingsProfile.h"
 
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsProfile.h"
 #include "tessel/core/TsStringTable.h"
@@ -10,9 +11,6 @@
 namespace {
 
 const char* const kApplication = "Koralt";
-constexpr unsigned long kDefaultHostNameText = 668;
-constexpr unsigned long kDefaultWildcardText = 669;
-constexpr unsigned long kDefaultLastFileText = 340;
 
 struct FontKeys {
     const char* prefix;
@@ -68,10 +66,10 @@ void clearQueryHistory(QKSearchHistories& h) {
 }
 
 void setFirstRunDefaults(QKSettings& s) {
-    s.hostName = TsStringTable::get(kDefaultHostNameText);
+    s.hostName = TsStringTable::get(textDefaultHostName);
     s.port = "6767";
     s.setFlagsFromBitfield(kFlagRemindAtStartup | kFlagPromptOnExit);
-    s.lastFileLoaded = TsStringTable::get(kDefaultLastFileText);
+    s.lastFileLoaded = TsStringTable::get(textSourceFilePattern);
 }
 
 TsString decodePassword(const TsString& stored, QKPasswordGuard& guard) {
@@ -217,7 +215,7 @@ void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
         },
         [&] {
             s.port = "6767";
-            s.hostName = TsStringTable::get(kDefaultHostNameText);
+            s.hostName = TsStringTable::get(textDefaultHostName);
         });
     group([&] {
         s.userName = p.elementWithKey("ZXUser");
@@ -227,7 +225,7 @@ void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
     group([&] { s.separator = p.elementWithKey("Separator"); },
           [&] { s.separator = TsString('|'); });
     group([&] { s.wildcard = p.elementWithKey("ZXWildcard"); },
-          [&] { s.wildcard = TsStringTable::get(kDefaultWildcardText); });
+          [&] { s.wildcard = TsStringTable::get(textDefaultWildcard); });
     group([&] {
         s.loadDataset = p.elementWithKey("LoadDataset");
         s.loadDD = "WKTPARM";
@@ -245,7 +243,7 @@ void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
     group([&] { s.setFlagsFromBitfield(asInt(p.integerWithKey("Settings1Bitfield"))); },
           [&] { s.setFlagsFromBitfield(kFlagRemindAtStartup | kFlagPromptOnExit); });
     group([&] { s.lastFileLoaded = p.elementWithKey("LastFileLoaded"); },
-          [&] { s.lastFileLoaded = TsStringTable::get(kDefaultLastFileText); });
+          [&] { s.lastFileLoaded = TsStringTable::get(textSourceFilePattern); });
     group(
         [&] {
             for (const HistoryKeys& h : kHistories)

@@ -5,7 +5,7 @@
 // puts to the operator, so every rule is tested without a window.
 //
 //   int rc = unsavedChangesDecision(sourceModified, treesHoldObjects,
-//                                   [&] { return askYesNoCancel(333); },
+//                                   [&] { return askYesNoCancel(textUnsavedChangesQuestion); },
 //                                   [&] { return saveLocalFile(); });
 #pragma once
 

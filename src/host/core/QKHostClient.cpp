@@ -1,6 +1,7 @@
 #include "host/core/QKHostClient.h"
 
 #include "host/core/QKHostProtocol.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
 
@@ -165,7 +166,7 @@ int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& i
     receivedLength = 0;
     if (!waitReadable(socket, timeoutMs)) {
         receivedLength = -1;
-        failureText = failure(5802, TsString((timeoutMs + 999) / 1000));
+        failureText = failure(textReplyTimeout, TsString((timeoutMs + 999) / 1000));
         return 8;
     }
     char buffer[receiveSize];
@@ -179,7 +180,7 @@ int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& i
         try {
             into.append(buffer, static_cast<std::size_t>(got));
         } catch (const std::bad_alloc&) {
-            failureText = failure(523);
+            failureText = failure(textNoMemoryForData);
             return 8;
         }
         return 0;
@@ -187,9 +188,9 @@ int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& i
     if (got == 0)
         return 0;
     if (err == EAGAIN || err == EWOULDBLOCK)
-        failureText = failure(5802, TsString((timeoutMs + 999) / 1000));
+        failureText = failure(textReplyTimeout, TsString((timeoutMs + 999) / 1000));
     else
-        failureText = failure(522, TsString(err));
+        failureText = failure(textReceiveFailed, TsString(err));
     return 8;
 }
 } // namespace
@@ -210,35 +211,35 @@ int receiveChunk(int socket, int& receivedLength, TsString& chunk) {
 int hostExchange(const TsString& host, int port, const TsString& request, TsString& reply) {
     const sHostClientSettings settings = hostClientSettings();
     if (port < 1 || port > 65535) {
-        reply = failure(5801, TsString(port), host);
+        reply = failure(textPortInvalid, TsString(port), host);
         return 8;
     }
     SocketGuard sock;
     sock.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock.fd < 0) {
-        reply = failure(525, TsString(errno));
+        reply = failure(textSocketFailed, TsString(errno));
         return 8;
     }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     if (int err = resolve(host, addr.sin_addr)) {
-        reply = failure(508, host, TsString(port), TsString(err));
+        reply = failure(textServerNotFound, host, TsString(port), TsString(err));
         return 8;
     }
     if (int err = connectWithin(sock.fd, addr, settings.connectTimeoutMs)) {
-        reply = failure(508, host, TsString(port), TsString(err));
+        reply = failure(textServerNotFound, host, TsString(port), TsString(err));
         return -1;
     }
     // A server that stops reading must not hold the send forever either.
     timeval tv{settings.receiveTimeoutMs / 1000, (settings.receiveTimeoutMs % 1000) * 1000};
     setsockopt(sock.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 
-    const TsString frame = frameRequest(TsStringTable::get(414), request);
+    const TsString frame = frameRequest(TsStringTable::get(textProgramVersion), request);
     std::size_t offset = 0;
     for (std::size_t piece : sendPieces(frame.size())) {
         if (int err = sendAll(sock.fd, frame.data() + offset, piece)) {
-            reply = failure(521, TsString(err));
+            reply = failure(textSendFailed, TsString(err));
             return -1;
         }
         offset += piece;
@@ -262,7 +263,7 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
             // The header sits in the first bytes; past them there is none to find.
             if (auto announced = announcedLength(received)) {
                 if (*announced > settings.maxReplyBytes) {
-                    reply = failure(5803, TsString(settings.maxReplyBytes));
+                    reply = failure(textReplyTooLarge, TsString(settings.maxReplyBytes));
                     return 8;
                 }
                 // Room for an honest large reply at once, but never more than a modest
@@ -276,19 +277,19 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
             }
         }
         if (received.size() > settings.maxReplyBytes) {
-            reply = failure(5803, TsString(settings.maxReplyBytes));
+            reply = failure(textReplyTooLarge, TsString(settings.maxReplyBytes));
             return 8;
         }
     }
     if (received.empty()) {
-        reply = failure(526);
+        reply = failure(textNoData);
         return 8;
     }
     sReplyFrame unframed = unframeReply(TsString(std::move(received)));
     // A frame with nothing in it carries no return code; callers would read it as 0,
     // a success. It is as empty as a reply that never came.
     if (!unframed.lengthMismatch && unframed.reply.isWhiteSpace()) {
-        reply = failure(526);
+        reply = failure(textNoData);
         return 8;
     }
     reply = std::move(unframed.reply);

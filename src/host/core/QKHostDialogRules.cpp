@@ -1,6 +1,7 @@
 #include "host/core/QKHostDialogRules.h"
 
 #include "model/core/QKSourceRules.h"
+#include "model/core/QKTextIds.h"
 
 namespace {
 // A decimal number in [low, high], written with digits only.
@@ -29,11 +30,11 @@ TsString identificationWord(const TsString& text) {
 sSettingsRefusal refuseSettings(const TsString& port, const TsString& maxLines,
                                 const TsString& separator) {
     if (!numberWithin(port, 1, 65535))
-        return {sSettingsRefusal::Port, 5810};
+        return {sSettingsRefusal::Port, textPortRefused};
     if (!numberWithin(maxLines, 1, 999999999))
-        return {sSettingsRefusal::MaxLines, 5811};
+        return {sSettingsRefusal::MaxLines, textMaxLinesRefused};
     if (separatorBreaksRoundTrip(separator.view()))
-        return {sSettingsRefusal::Separator, 5812};
+        return {sSettingsRefusal::Separator, textSeparatorRefused};
     return {};
 }
 
@@ -45,12 +46,14 @@ unsigned long hostFileRefusal(bool ddForm, const TsString& dd, const TsString& m
                               const TsString& dataset) {
     if (ddForm) {
         if (dd.isEmpty())
-            return 514;
+            return textDdNameInvalid;
         if (member.isEmpty())
-            return 513;
+            return textMemberInvalid;
         return 0;
     }
-    return dataset.isEmpty() ? 515 : 0;
+    if (dataset.isEmpty())
+        return textDatasetInvalid;
+    return 0;
 }
 
 TsString hostFileSpec(bool ddForm, const TsString& dd, const TsString& member,

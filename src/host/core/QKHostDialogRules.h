@@ -33,8 +33,8 @@ sSettingsRefusal refuseSettings(const TsString& port, const TsString& maxLines,
 
 // A name typed into a host file dialog as it is kept: upper-cased, without blanks around.
 TsString hostFileName(const TsString& text);
-// The text (513, 514, 515) that refuses a DD form without DD name or member, or a
-// dataset form without dataset name; 0 when the names will do.
+// The text (textDdNameInvalid, textMemberInvalid, textDatasetInvalid) that refuses a DD form
+// without DD name or member, or a dataset form without dataset name; 0 when the names will do.
 unsigned long hostFileRefusal(bool ddForm, const TsString& dd, const TsString& member,
                               const TsString& dataset);
 // What the dialog returns: "DD.MEMBER" in the DD form, else the dataset name. An empty

@@ -1,5 +1,6 @@
 #include "host/core/QKHostProtocol.h"
 
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <algorithm>
@@ -75,8 +76,8 @@ sReplyFrame unframeReply(TsString received) {
     f.announced = negative ? -value : value;
     if (negative || announced != payload.size()) {
         f.lengthMismatch = true;
-        f.reply = TsString("8 ") +
-                  TsStringTable::format(528, TsString(f.announced), TsString(payload.size()));
+        f.reply = TsString("8 ") + TsStringTable::format(textDataTruncated, TsString(f.announced),
+                                                         TsString(payload.size()));
     } else {
         // In place: a reply may be many megabytes.
         received.str().erase(0, pos);

@@ -38,7 +38,7 @@ struct sReplyFrame {
 };
 
 // Splits the received bytes as the reply frame says: a header reply gives its payload,
-// or the truncation text "8 " + text 528 when the lengths differ; a reply without the
+// or the truncation text "8 " + textDataTruncated when the lengths differ; a reply without the
 // header gives its first word, one blank and everything after its first blank.
 sReplyFrame unframeReply(TsString received);
 

@@ -2,6 +2,7 @@
 
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKSourceRules.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <langinfo.h>
@@ -219,10 +220,11 @@ void appendSourceHeader(std::string& out, std::string_view dateTime, const TsStr
                         const TsString& languageVersion, std::string_view lineEnd) {
     const std::string stars(72, '*');
     out.append(stars).append(lineEnd);
-    out.append("* ").append(TsStringTable::get(334).view()).append(lineEnd);
+    out.append("* ").append(TsStringTable::get(textSourceHeaderWarning).view()).append(lineEnd);
     out.append(stars).append(lineEnd);
-    out.append("* ").append(TsStringTable::get(335).view()).append(lineEnd);
+    out.append("* ").append(TsStringTable::get(textSourceGeneratedAt).view()).append(lineEnd);
     out.append("* ").append(dateTime).append(" ");
-    out.append(TsStringTable::format(407, programVersion, languageVersion).view()).append(lineEnd);
+    out.append(TsStringTable::format(textProductVersions, programVersion, languageVersion).view())
+        .append(lineEnd);
     out.append(stars).append(lineEnd);
 }
