@@ -22,6 +22,7 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include "hostd/HostdServer.h"
+#include "support/ObjectsRequester.h"
 
 #include <gtest/gtest.h>
 
@@ -31,30 +32,6 @@
 #include <mutex>
 
 namespace {
-
-// A window that asked for objects, as the Locate dialog and the Query window are.
-class Requester : public TsEventTarget {
-public:
-    std::vector<std::vector<TsString>> lists;
-    int failures = 0;
-    bool dispatchEvent(TsEvent& e) override {
-        if (e.kind == TsEvent::User && e.id == QKObjectsFoundEvent) {
-            auto* head = reinterpret_cast<sQueryResultNode*>(e.param1);
-            std::vector<TsString> texts;
-            for (auto* n = head; n; n = n->next)
-                if (QKControlCard* c = n->liveObject())
-                    texts.push_back(c->iconText());
-            lists.push_back(texts);
-            freeQueryResultList(head);
-            return true;
-        }
-        if (e.kind == TsEvent::Command && e.id == cmdRequestFailed) {
-            ++failures;
-            return true;
-        }
-        return false;
-    }
-};
 
 // Takes the report in the fields window's place, so the test reads what arrived.
 class ReportRecorder : public QKFieldsWindowSite {

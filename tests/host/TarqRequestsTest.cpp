@@ -9,38 +9,13 @@
 #include "host/QKTarqJobs.h"
 #include "host/QKTarqRequests.h"
 #include "host/core/QKHostClient.h"
+#include "support/ObjectsRequester.h"
 #include "support/UnlinkRequest.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <memory>
 
 namespace {
-
-// A window that asked for objects: keeps the lists it receives, or refuses them.
-class Requester : public TsEventTarget {
-public:
-    bool takeLists = true;
-    std::vector<std::vector<TsString>> lists; // texts of the objects of each list
-    int failures = 0;
-    bool dispatchEvent(TsEvent& e) override {
-        if (e.kind == TsEvent::User && e.id == QKObjectsFoundEvent) {
-            if (!takeLists)
-                return false;
-            auto* head = reinterpret_cast<sQueryResultNode*>(e.param1);
-            std::vector<TsString> texts;
-            for (auto* n = head; n; n = n->next)
-                texts.push_back(n->liveObject() ? n->liveObject()->iconText() : TsString("-"));
-            lists.push_back(texts);
-            freeQueryResultList(head);
-            return true;
-        }
-        if (e.kind == TsEvent::Command && e.id == cmdRequestFailed) {
-            ++failures;
-            return true;
-        }
-        return false;
-    }
-};
 
 using TarqRequests = TarqFixture;
 
