@@ -91,7 +91,7 @@ double placeReply(double& blockedMs) {
     cls->setIconText("LtBench");
     cls->setIconId(iconTarqClass);
     tarq.addObject(cls, root);
-    addTarqClassCard("LtBench", &tarq, cls);
+    addTarqClassCard("LtBench", &tarq, cls, TsCnrObjRef(cls));
     BenchSite site;
     site.tarq = &tarq;
     setTarqSite(&site);

@@ -219,7 +219,11 @@ private:
 
     bool addClassNode(const TsString& tarqClass) {
         TsCnrCtl* tarq = tarqSite().tarqCtl();
-        if (!tarqClassesRoot || !tarq || !tarq->tree().contains(tarqClassesRoot))
+        // The operator may have deleted the root: compare, never read through the pointer.
+        if (!tarqClassesRoot || !tarq)
+            return false;
+        const auto& roots = tarq->tree().roots();
+        if (std::find(roots.begin(), roots.end(), tarqClassesRoot) == roots.end())
             return false;
         auto* node = static_cast<QKControlCard*>(tarqClassesRoot->objectCopy());
         node->setIconText(tarqClass);
@@ -230,7 +234,7 @@ private:
         if (tarqSite().helpAvailable())
             node->setHelpPanelId(helpPanelTarqClass);
         tarq->addObject(node, tarqClassesRoot);
-        addTarqClassCard(tarqClass, tarq, node);
+        addTarqClassCard(tarqClass, tarq, node, TsCnrObjRef(node));
         classesAdded_ = true;
         return true;
     }

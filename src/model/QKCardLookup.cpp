@@ -16,6 +16,6 @@ void buildCardLookups(const TsCnrTree& resourceTree, TsCnrCtl* resourceCtl,
     tarqTree.forEach([&](TsCnrObj* obj) {
         auto* card = dynamic_cast<QKControlCard*>(obj);
         if (card && !card->tarqClass().isEmpty())
-            addTarqClassCard(card->tarqClass(), tarqCtl, card);
+            addTarqClassCard(card->tarqClass(), tarqCtl, card, TsCnrObjRef(card));
     });
 }

@@ -302,6 +302,40 @@ TEST_F(FindingTarq, AResultDeletedMeanwhileIsPassedOver) {
     EXPECT_EQ(TsMessageBox::shown()[1].text, "No (more) TARQ objects meet query criteria.");
 }
 
+TEST_F(FindingTarq, AClassDeletedFromTheTreeComesBackWhenTheHostNamesIt) {
+    toTarqView();
+    TsCnrCtl* tree = window->tarqTree();
+    auto classNode = [&]() -> TsCnrObj* {
+        TsCnrObj* found = nullptr;
+        tree->tree().forEach([&](TsCnrObj* o) {
+            if (o->iconText() == "LtRouter")
+                found = o;
+        });
+        return found;
+    };
+    ASSERT_NE(classNode(), nullptr);
+    tree->clearSelection();
+    tree->setSelected(classNode());
+    tree->setFocus();
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    tsPressKey(*tree, "Delete");
+    ASSERT_EQ(classNode(), nullptr);
+
+    // Locating a router looks its class up: the deleted card is passed over and the class
+    // node made anew.
+    tsPressKey(*window, "Ctrl+L");
+    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    ASSERT_NE(d, nullptr);
+    d->fieldBox().setText("LocateName");
+    d->nameBox().setText("RTR-NYC-01");
+    tsPressKey(d->nameBox(), "Enter");
+    EXPECT_EQ(waitForSelection(tree), "RTR-NYC-01");
+    TsCnrObj* again = classNode();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(tree->selectedObjects()[0]->parent(), again);
+    EXPECT_EQ(findTarqClassCard("LtRouter"), again);
+}
+
 TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
     server.faults().set("ZYPLocate", *hostd::Fault::parse("delay:800*1"));
     tsPressKey(*window, "Ctrl+L");

@@ -41,9 +41,10 @@ protected:
 };
 
 TEST_F(TarqWindowsTest, QueryWindowShowsHistoriesClassesAndOperators) {
-    for (const char* cls : {"Router", "Area", "Router", "Link"})
-        addTarqClassCard(cls, window->tarqTree(),
-                         static_cast<QKControlCard*>(window->tarqTree()->addObject(card(cls))));
+    for (const char* cls : {"Router", "Area", "Router", "Link"}) {
+        auto* c = static_cast<QKControlCard*>(window->tarqTree()->addObject(card(cls)));
+        addTarqClassCard(cls, window->tarqTree(), c, TsCnrObjRef(c));
+    }
     queryHistory[qcClassName][0] = "Rtr*";
     queryHistory[qcClassName][1] = "";
     queryHistory[qcClassName][2] = "Area";

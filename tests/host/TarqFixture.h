@@ -78,7 +78,7 @@ protected:
         classesRoot = add(tarqCtl, nullptr, "TARQ Classes", "", "", "", objRootFolder);
         tarqClassesRoot = classesRoot;
         routerClass = add(tarqCtl, classesRoot, "LtRouter", "", "", "LtRouter", objTarqClass);
-        addTarqClassCard("LtRouter", &tarqCtl, routerClass);
+        addTarqClassCard("LtRouter", &tarqCtl, routerClass, TsCnrObjRef(routerClass));
 
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.users().add("TESTER", "s3cret");

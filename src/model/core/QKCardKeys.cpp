@@ -26,7 +26,7 @@ sStatementKey makeStatementKey(std::string_view keyword, std::string_view type,
 sObjectKey makeObjectKey(std::string_view tarqClass, std::string_view keyword,
                          std::string_view type, TsCnrCtl* container, QKControlCard* card) {
     sObjectKey k;
-    std::memset(&k, 0, sizeof k);
+    std::memset(static_cast<void*>(&k), 0, sizeof k);
     copyKeyField(k.tarqClass, sizeof k.tarqClass, tarqClass);
     copyKeyField(k.keyword, sizeof k.keyword, keyword);
     copyKeyField(k.type, sizeof k.type, type);

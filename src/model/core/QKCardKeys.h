@@ -14,6 +14,7 @@
 // "<DONT_CARE>" class in the looked-up key alone is no wildcard, and the type never is.
 #pragma once
 
+#include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsString.h"
 
 #include <cstddef>
@@ -39,6 +40,9 @@ struct sObjectKey {
     char type[65];
     TsCnrCtl* container;
     QKControlCard* card;
+    // The card as a tree object, so a lookup can tell that the operator deleted it; none
+    // for an entry whose card is no tree object of its own (a test's stand-in).
+    TsCnrObjRef node;
 };
 
 // Copies text into a zero-terminated field of `size` bytes, cut to fit.

@@ -30,9 +30,20 @@ template <typename Key> const Key* findLocked(sHashTable* table, const Key& key,
     return hit ? &out : nullptr;
 }
 
+// Non-zero for an entry whose card was deleted or taken out of its tree.
+int cardGone(const void* element, void*) {
+    const TsCnrObjRef& node = static_cast<const sObjectKey*>(element)->node;
+    if (!node.pointer())
+        return 0;
+    const TsCnrObj* obj = node.get();
+    return !obj || !obj->tree();
+}
+
 QKControlCard* objectCard(sHashTable* table, std::mutex& mutex, const sObjectKey& key,
-                          TsCnrCtl** container) {
+                          TsCnrCtl** container, bool watched) {
     std::lock_guard<std::mutex> lock(mutex);
+    while (watched && table && hashRemoveMatching(table, &key, cardGone, nullptr)) {
+    }
     sObjectKey out;
     if (!findLocked(table, key, out))
         return nullptr;
@@ -65,12 +76,12 @@ QKControlCard* findStatementTemplate(std::string_view keyword, std::string_view 
 QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& type,
                                     TsCnrCtl** container) {
     return objectCard(resourceCardLookup, resourceCardLookupMutex, resourceLookupKey(keyword, type),
-                      container);
+                      container, false);
 }
 
 QKControlCard* findTarqClassCard(const TsString& tarqClass, TsCnrCtl** container) {
     return objectCard(tarqClassLookup, tarqClassLookupMutex, tarqClassLookupKey(tarqClass),
-                      container);
+                      container, true);
 }
 
 bool addResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl* container,
@@ -79,9 +90,11 @@ bool addResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl
                         makeObjectKey(dontCare, keyword, type, container, card));
 }
 
-bool addTarqClassCard(const TsString& tarqClass, TsCnrCtl* container, QKControlCard* card) {
-    return insertLocked(tarqClassLookup, tarqClassLookupMutex,
-                        makeObjectKey(tarqClass, dontCare, dontCare, container, card));
+bool addTarqClassCard(const TsString& tarqClass, TsCnrCtl* container, QKControlCard* card,
+                      TsCnrObjRef node) {
+    sObjectKey key = makeObjectKey(tarqClass, dontCare, dontCare, container, card);
+    key.node = node;
+    return insertLocked(tarqClassLookup, tarqClassLookupMutex, key);
 }
 
 std::vector<TsString> tarqClassNames() {
@@ -92,8 +105,9 @@ std::vector<TsString> tarqClassNames() {
     hashFindFirst(
         tarqClassLookup,
         [](const void* e, void* ctx) {
-            static_cast<std::vector<TsString>*>(ctx)->push_back(
-                TsString(static_cast<const sObjectKey*>(e)->tarqClass));
+            if (!cardGone(e, nullptr))
+                static_cast<std::vector<TsString>*>(ctx)->push_back(
+                    TsString(static_cast<const sObjectKey*>(e)->tarqClass));
             return 0;
         },
         &names);

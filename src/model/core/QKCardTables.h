@@ -7,6 +7,10 @@
 //   tarqClassLookup     TARQ class -> class card in the TARQ tree, with that tree; host
 //                       jobs add classes they meet, the query window lists the names.
 // In the last two both of two equal entries stay and a lookup finds the later one.
+// The operator may delete a class card from the TARQ tree or empty the tree: each class
+// entry watches its card, and a lookup passes over an entry whose card has gone or left
+// its tree, and drops it. Those lookups read the cards, so they run on the GUI thread,
+// where cards are deleted.
 //
 // The card-definitions loader creates and fills them; host jobs read and extend them on
 // their own threads. Each table has a mutex, and every access, lookups included (a
@@ -50,7 +54,9 @@ QKControlCard* findTarqClassCard(const TsString& tarqClass, TsCnrCtl** container
 // Enters a resource-tree template under a keyword and type.
 bool addResourceTemplate(const TsString& keyword, const TsString& type, TsCnrCtl* container,
                          QKControlCard* card);
-// Enters a class card (the loader's, or one that a host reply brought).
-bool addTarqClassCard(const TsString& tarqClass, TsCnrCtl* container, QKControlCard* card);
-// Every class name of tarqClassLookup, in table order.
+// Enters a class card (the loader's, or one that a host reply brought); node is the same
+// card as a tree object (none only for a stand-in that is no tree object).
+bool addTarqClassCard(const TsString& tarqClass, TsCnrCtl* container, QKControlCard* card,
+                      TsCnrObjRef node);
+// Every class name of tarqClassLookup whose card is still in its tree, in table order.
 std::vector<TsString> tarqClassNames();

@@ -24,7 +24,7 @@ TEST(CardTablesThreads, ConcurrentAddsAndLookupsKeepEveryEntry) {
         threads.emplace_back([w, &writersDone] {
             for (int i = 0; i < perWriter; ++i) {
                 TsString cls("C" + std::to_string(w) + "_" + std::to_string(i));
-                addTarqClassCard(cls, nullptr, fakeCard(w * perWriter + i));
+                addTarqClassCard(cls, nullptr, fakeCard(w * perWriter + i), TsCnrObjRef());
                 enterStatementKey(cls, "T", fakeCard(w * perWriter + i));
             }
             ++writersDone;
