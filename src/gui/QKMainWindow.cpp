@@ -3,6 +3,7 @@
 #include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKMainWindowSize.h"
 #include "gui/core/QKSocketsProbe.h"
+#include "model/QKControlCard.h"
 #include "model/QKMessage.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
@@ -336,7 +337,6 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
     }
 
 QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
-QK_GETSET(QKControlCard*, currentObject, setCurrentObject, currentObject_)
 QK_GETSET(TsCnrCtl*, currentContainer, setCurrentContainer, currentContainer_)
 QK_GETSET(int, socketsAvailable, setSocketsAvailable, socketsAvailable_)
 QK_GETSET(float, serverLevel, setServerLevel, serverLevel_)
@@ -345,6 +345,19 @@ QK_GETSET(int, needsFileName, setNeedsFileName, needsFileName_)
 QK_GETSET(int, fieldsRequestCounter, setFieldsRequestCounter, fieldsRequestCounter_)
 QK_GETSET(std::shared_ptr<TsThread>, logWindowThread, setLogWindowThread, logWindowThread_)
 #undef QK_GETSET
+
+// The operator, or a job, may delete the current object while the window holds it: it
+// then reads as none.
+QKControlCard* QKMainWindow::currentObject() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return currentObjectRef_.get() ? currentObject_ : nullptr;
+}
+void QKMainWindow::setCurrentObject(QKControlCard* obj) {
+    TsCnrObjRef ref(obj);
+    std::lock_guard<std::mutex> lock(mutex_);
+    currentObject_ = obj;
+    currentObjectRef_ = ref;
+}
 
 TsString QKMainWindow::sourceFileName() const {
     std::lock_guard<std::mutex> lock(mutex_);

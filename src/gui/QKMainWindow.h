@@ -317,6 +317,7 @@ private:
     std::unique_ptr<QKSystemCommandHandler> systemCommandHandler_;
     TsWindowHandle transactionLogWindow_;
     QKControlCard* currentObject_ = nullptr;
+    TsCnrObjRef currentObjectRef_;
     TsCnrCtl* currentContainer_ = nullptr;
     TsWindowHandle hostSettingsDialog_;
     TsWindowHandle findDialog_;

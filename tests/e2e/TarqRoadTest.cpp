@@ -175,6 +175,7 @@ TEST_F(TarqRoad, ClassesObjectsAndDeletingTheOnlyChildInTarqView) {
     ASSERT_TRUE(waitFor([&] { return tarq->childrenOf(hub).empty(); })) << status().str();
     EXPECT_FALSE(tarq->isExpanded(hub));
     EXPECT_FALSE(server.store().findObject("00000000000A0010").has_value());
+    EXPECT_EQ(window->currentObject(), nullptr) << "the deleted object stays no command's object";
     ASSERT_TRUE(waitFor([&] { return TsMessageBox::shown().size() == 2; }));
     EXPECT_EQ(TsMessageBox::shown()[0].text,
               "Are you sure you want to delete object HUB-BOS-3F from TARQ?");
