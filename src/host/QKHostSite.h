@@ -14,6 +14,7 @@
 // GUI thread in the caller's order. Message boxes block only the calling thread.
 #pragma once
 
+#include "host/QKHostConnectionSite.h"
 #include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsWindow.h"
@@ -46,16 +47,9 @@ enum class QKImportResult {
     Imported      // at least one statement became a card
 };
 
-class QKHostSite {
+// The connection settings are read when a request is built.
+class QKHostSite : public virtual QKHostConnectionSite {
 public:
-    virtual ~QKHostSite() = default;
-
-    // Settings of the host connection (read when a request is built).
-    virtual TsString hostName() = 0;
-    virtual TsString port() = 0;
-    virtual TsString userName() = 0;
-    virtual TsString password() = 0;
-    virtual bool logTransactions() = 0;
     virtual TsString programVersion() = 0;
     virtual TsString languageVersion() = 0;
 

@@ -13,6 +13,7 @@
 // the main window, since host jobs read them at the same time.
 #pragma once
 
+#include "host/QKHostConnectionSite.h"
 #include "tessel/core/TsFont.h"
 #include "tessel/core/TsString.h"
 
@@ -20,18 +21,12 @@ class TsFrameWindow;
 class TsMultiLineEdit;
 class TsWindow;
 
-class QKHostWindowSite {
+class QKHostWindowSite : public virtual QKHostConnectionSite {
 public:
-    virtual ~QKHostWindowSite() = default;
-
     // The main window, as owner of dialogs and message boxes.
     virtual TsFrameWindow* mainFrame() = 0;
 
-    // ---- host connection and TARQView settings ----
-    virtual TsString hostName() = 0;
-    virtual TsString port() = 0;
-    virtual TsString userName() = 0;
-    virtual TsString password() = 0;
+    // ---- host connection (the base) and TARQView settings ----
     virtual TsString maxLines() = 0;
     virtual TsString wildcard() = 0;
     virtual TsString separator() = 0;
@@ -39,7 +34,6 @@ public:
                                  const TsString& separator) = 0;
     virtual void setTarqViewSettings(const TsString& userName, const TsString& password,
                                      const TsString& maxLines, const TsString& wildcard) = 0;
-    virtual bool logTransactions() = 0;
     virtual void setLogTransactions(bool on) = 0;
 
     // ---- host file names: the load side (open, merge) or the save side ----
