@@ -122,8 +122,7 @@ QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, Ts
     if (!controls_.empty())
         controls_.front().control->setFocus();
     // F1 shows the help of the operand being filled in, Help the editor's own panel.
-    if (mainWindow && mainWindow->helpAvailable() && helpWindow)
-        helpWindow->associateWindow(this);
+    associateHelp(this, mainWindow);
 
     {
         std::lock_guard lock(editorsMutex);
@@ -207,7 +206,7 @@ void QKCardEditorWindow::buildOperandRows() {
         }
         }
         grid_.addToCell(control.get(), 4, 2 * i + 2);
-        if (op.helpId() >= 0 && op.helpId() < 65535 && mainWindow && mainWindow->helpAvailable())
+        if (op.helpId() >= 0 && op.helpId() < 65535 && availableHelp(mainWindow))
             TsHelpWindow::setHelpId(control.get(), op.helpId());
         controls_[i].control = std::move(control);
     }
@@ -368,7 +367,7 @@ bool QKCardEditorWindow::command(TsEvent& event) {
         activateOwner();
         return true;
     case helpId:
-        showHelpPanel(this, 105);
+        showHelp(this, 105, mainWindow);
         return true;
     default:
         return false;

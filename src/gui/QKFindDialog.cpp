@@ -13,7 +13,6 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <set>
@@ -94,8 +93,7 @@ QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner
     setIcon(100);
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
-    if (main_ && main_->helpAvailable() && helpWindow)
-        helpWindow->associateWindow(this);
+    associateHelp(this, main_);
     show();
 }
 
@@ -246,7 +244,7 @@ bool QKFindDialog::command(TsEvent& event) {
         closeDialog();
         return true;
     case idHelp:
-        showHelpPanel(this, helpPanel);
+        showHelp(this, helpPanel, main_);
         return true;
     case cmdRequestFailed:
         reset();

@@ -5,9 +5,18 @@
 
 TsHelpWindow* helpWindow = nullptr;
 
-void showHelpPanel(TsWindow* owner, unsigned long panel) {
-    if (mainWindow && mainWindow->helpAvailable() && helpWindow)
-        helpWindow->showPanel(panel);
-    else if (mainWindow)
-        mainWindow->showHelpUnavailable(owner);
+TsHelpWindow* availableHelp(const QKMainWindow* main) {
+    return main && main->helpAvailable() ? helpWindow : nullptr;
+}
+
+void associateHelp(TsWindow* window, const QKMainWindow* main) {
+    if (TsHelpWindow* help = availableHelp(main))
+        help->associateWindow(window);
+}
+
+void showHelp(TsWindow* owner, unsigned long panel, QKMainWindow* main) {
+    if (TsHelpWindow* help = availableHelp(main))
+        help->showPanel(panel);
+    else if (main)
+        main->showHelpUnavailable(owner);
 }

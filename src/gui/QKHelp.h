@@ -5,13 +5,18 @@
 // stays null and the main window's help-available flag is 0. Windows then show the
 // message that help is unavailable instead of a panel:
 //
-//   showHelpPanel(this, 105);     // the card editor's Help button
+//   showHelp(this, 105, mainWindow);     // the card editor's Help button
 #pragma once
 
+class QKMainWindow;
 class TsHelpWindow;
 class TsWindow;
 
 extern TsHelpWindow* helpWindow;
 
+// The help window when the main window has help on and the help file was found, else null.
+TsHelpWindow* availableHelp(const QKMainWindow* main);
+// Ties the window to the help window when help is available, so that F1 shows its panels.
+void associateHelp(TsWindow* window, const QKMainWindow* main);
 // Shows the panel when help is available, else the message that it is not, owned by owner.
-void showHelpPanel(TsWindow* owner, unsigned long panel);
+void showHelp(TsWindow* owner, unsigned long panel, QKMainWindow* main);

@@ -163,8 +163,8 @@ void tellTransactionWindowFontChanged(QKMainWindow& w) {
 
 // Help from the menu: the help window when there is one, else the message that says so.
 void help(QKMainWindow& w, const std::function<void(TsHelpWindow&)>& show) {
-    if (w.helpAvailable() && helpWindow)
-        show(*helpWindow);
+    if (TsHelpWindow* h = availableHelp(&w))
+        show(*h);
     else
         w.showHelpUnavailable(&w);
 }

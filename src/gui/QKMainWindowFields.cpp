@@ -7,7 +7,6 @@
 #include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKSettingsGlobals.h"
 #include "tarq/QKBusyWindow.h"
-#include "tessel/qt/TsHelpWindow.h"
 
 TsFont QKMainWindowSite::mainFont() {
     return tsOnGui([] { return ::mainFont; });
@@ -16,14 +15,13 @@ TsFont QKMainWindowSite::containerFont() {
     return tsOnGui([] { return ::containerFont; });
 }
 int QKMainWindowSite::helpAvailable() {
-    return window_->helpAvailable() && helpWindow ? 1 : 0;
+    return availableHelp(window_) ? 1 : 0;
 }
 void QKMainWindowSite::associateHelp(TsFrameWindow* frame) {
-    if (helpAvailable())
-        helpWindow->associateWindow(frame);
+    ::associateHelp(frame, window_);
 }
-void QKMainWindowSite::showHelpPanel(TsWindow* owner, unsigned long panel) {
-    ::showHelpPanel(owner, panel);
+void QKMainWindowSite::showHelp(TsWindow* owner, unsigned long panel) {
+    ::showHelp(owner, panel, window_);
 }
 TsFrameWindow* QKMainWindowSite::mainFrame() {
     return window_;

@@ -11,7 +11,6 @@
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
-#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <memory>
@@ -272,12 +271,6 @@ void QKMainWindowSite::setTransactionLogWindow(TsWindow* window) {
 }
 void QKMainWindowSite::postCommand(unsigned long id) {
     TsTargetHandle(window_).postCommand(id);
-}
-void QKMainWindowSite::showHelp(TsWindow* owner, unsigned long panel) {
-    if (window_->helpAvailable() && helpWindow)
-        helpWindow->showPanel(panel);
-    else
-        window_->showHelpUnavailable(owner);
 }
 TsFont QKMainWindowSite::outputFont() {
     return ::outputFont;

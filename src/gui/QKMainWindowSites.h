@@ -89,7 +89,6 @@ public:
     TsFont containerFont() override;
     int helpAvailable() override;
     void associateHelp(TsFrameWindow* frame) override;
-    void showHelpPanel(TsWindow* owner, unsigned long panel) override;
     TsFrameWindow* mainFrame() override;
     QKControlCard* currentObject() override;
     TsCnrCtl* currentContainer() override;

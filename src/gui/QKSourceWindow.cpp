@@ -15,7 +15,6 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsDesktop.h"
 #include "tessel/qt/TsEditOps.h"
-#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <mutex>
@@ -52,8 +51,7 @@ QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& l
                               languageVersion, 0, generated, separator.view());
     });
 
-    if (mainWindow && mainWindow->helpAvailable() && helpWindow)
-        helpWindow->associateWindow(this);
+    associateHelp(this, mainWindow);
     TsSize desktop = tsDesktopSize();
     sizeTo({desktop.width / 2, desktop.height * 3 / 4});
     tsMoveWindow(this, 50, 50);

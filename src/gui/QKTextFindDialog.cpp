@@ -7,7 +7,6 @@
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 TsString textFindText;
@@ -70,8 +69,7 @@ QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMulti
     findButton_.setDefault();
 
     tsAddCancelKey(*this);
-    if (main && main->helpAvailable() && helpWindow)
-        helpWindow->associateWindow(this);
+    associateHelp(this, main);
     setIcon(100);
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
@@ -146,7 +144,7 @@ bool QKTextFindDialog::command(TsEvent& event) {
         close();
         return true;
     case idHelp:
-        showHelpPanel(this, 110);
+        showHelp(this, 110, mainWindow);
         return true;
     default:
         return false;

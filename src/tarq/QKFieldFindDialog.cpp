@@ -81,7 +81,7 @@ bool QKFieldFindDialog::command(TsEvent& event) {
         return true;
     case helpId:
         if (auto* site = fieldsMainSite())
-            site->showHelpPanel(this, helpPanelFind);
+            site->showHelp(this, helpPanelFind);
         return true;
     default:
         return false;

@@ -35,7 +35,7 @@ public:
     // panel shown for a window (or the message that help is unavailable).
     virtual int helpAvailable() = 0;
     virtual void associateHelp(TsFrameWindow* frame) = 0;
-    virtual void showHelpPanel(TsWindow* owner, unsigned long panel) = 0;
+    virtual void showHelp(TsWindow* owner, unsigned long panel) = 0;
 
     // The main window: its frame (the owner of some boxes), a command sent to it and
     // waited for, and the object and container that its next command acts on.

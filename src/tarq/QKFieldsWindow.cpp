@@ -264,7 +264,7 @@ bool QKFieldsWindow::command(TsEvent& event) {
         return true;
     case helpButtonId:
         if (s)
-            s->showHelpPanel(this, helpPanelFields);
+            s->showHelp(this, helpPanelFields);
         return true;
     case cmdFindField: {
         auto dialog = std::make_unique<QKFieldFindDialog>(rows_, this);

@@ -25,7 +25,7 @@ public:
     TsFont containerFont() override { return {"Sans", 9}; }
     int helpAvailable() override { return 0; }
     void associateHelp(TsFrameWindow*) override {}
-    void showHelpPanel(TsWindow*, unsigned long panel) override { helpPanels.push_back(panel); }
+    void showHelp(TsWindow*, unsigned long panel) override { helpPanels.push_back(panel); }
     TsFrameWindow* mainFrame() override { return nullptr; }
     void sendCommand(unsigned long id) override {
         std::lock_guard lock(mutex);
