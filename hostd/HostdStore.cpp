@@ -73,6 +73,7 @@ CREATE TABLE IF NOT EXISTS tarq_object(id TEXT PRIMARY KEY,
 CREATE INDEX IF NOT EXISTS tarq_object_class ON tarq_object(class);
 CREATE TABLE IF NOT EXISTS tarq_field(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
                         name TEXT NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL,
+                        place INTEGER NOT NULL DEFAULT 0,
                         PRIMARY KEY(object_id, name));
 CREATE TABLE IF NOT EXISTS tarq_link(object_id TEXT NOT NULL REFERENCES tarq_object(id) ON DELETE CASCADE,
                        field TEXT NOT NULL,
@@ -80,6 +81,16 @@ CREATE TABLE IF NOT EXISTS tarq_link(object_id TEXT NOT NULL REFERENCES tarq_obj
                        other_field TEXT NOT NULL,
                        PRIMARY KEY(object_id, field, other_id, other_field));
 )";
+
+// The tables, and the columns a store kept from an earlier run may lack: its fields then
+// take the order they were stored in, which is the seed file's.
+void createSchema(sqlite3* db) {
+    exec(db, kSchema);
+    Stmt place(db, "SELECT 1 FROM pragma_table_info('tarq_field') WHERE name = 'place'");
+    if (!place.step())
+        exec(db, "ALTER TABLE tarq_field ADD COLUMN place INTEGER NOT NULL DEFAULT 0; "
+                 "UPDATE tarq_field SET place = rowid");
+}
 
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -139,7 +150,7 @@ Store::Store() {
         throw StoreError("store: cannot open an in-memory database");
     }
     exec(db_, "PRAGMA foreign_keys = ON");
-    exec(db_, kSchema);
+    createSchema(db_);
 }
 
 Store::Store(const std::filesystem::path& file) : file_(file) {
@@ -174,7 +185,7 @@ Store::Store(const std::filesystem::path& file) : file_(file) {
         if (!wal.step() || wal.text(0) != "wal")
             throw StoreError("store: the database cannot use a write-ahead log");
         exec(db_, "PRAGMA synchronous = NORMAL");
-        exec(db_, kSchema);
+        createSchema(db_);
     } catch (const StoreError& e) {
         std::string what = e.what();
         throw fail(what.rfind("store: ", 0) == 0 ? what.substr(7) : what);
@@ -366,10 +377,12 @@ void Store::addObject(const TarqObject& o) {
 
 void Store::setField(const std::string& objectId, const TarqField& f) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    Stmt s(db_, "INSERT INTO tarq_field(object_id, name, type, value) VALUES(?, ?, ?, ?) "
+    // A new field goes after the object's others; a changed one keeps its place.
+    Stmt s(db_, "INSERT INTO tarq_field(object_id, name, type, value, place) VALUES(?, ?, ?, ?, "
+                "(SELECT COALESCE(MAX(place), 0) + 1 FROM tarq_field WHERE object_id = ?)) "
                 "ON CONFLICT(object_id, name) DO UPDATE SET type = excluded.type, "
                 "value = excluded.value");
-    s.bind(objectId).bind(f.name).bind(f.type).bind(f.value).run();
+    s.bind(objectId).bind(f.name).bind(f.type).bind(f.value).bind(objectId).run();
 }
 
 void Store::addLink(const std::string& id, const std::string& field, const std::string& otherId,
@@ -472,7 +485,7 @@ Store::objectsWithField(const std::string& fieldName) {
 
 std::vector<TarqField> Store::fields(const std::string& objectId) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    Stmt s(db_, "SELECT name, type, value FROM tarq_field WHERE object_id = ? ORDER BY name");
+    Stmt s(db_, "SELECT name, type, value FROM tarq_field WHERE object_id = ? ORDER BY place");
     s.bind(objectId);
     std::vector<TarqField> out;
     while (s.step())

@@ -116,6 +116,7 @@ public:
     // field): what a search over one field reads, in one statement.
     std::vector<std::pair<TarqObject, std::optional<std::string>>>
     objectsWithField(const std::string& fieldName);
+    // The object's fields in the order they came: the seed file's, a new one last.
     std::vector<TarqField> fields(const std::string& objectId);
     std::optional<TarqField> field(const std::string& objectId, const std::string& name);
     std::vector<TarqLink> links(const std::string& objectId);

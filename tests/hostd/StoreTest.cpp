@@ -1,8 +1,18 @@
 #include "hostd/HostdStore.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
+
+std::vector<std::string> fieldNames(hostd::Store& s, const std::string& id) {
+    std::vector<std::string> names;
+    for (const auto& f : s.fields(id))
+        names.push_back(f.name);
+    return names;
+}
 
 TEST(StoreTest, SeedErrorsNameFileAndLine) {
     struct {
@@ -64,6 +74,49 @@ TEST(StoreTest, DeletingAnObjectTakesItsFieldsAndLinks) {
     EXPECT_FALSE(s.deleteObject("0000000000000001"));
     EXPECT_TRUE(s.links("0000000000000002").empty());
     EXPECT_TRUE(s.fields("0000000000000001").empty());
+}
+
+TEST(StoreTest, FieldsKeepTheSeedFilesOrder) {
+    hostd::Store s;
+    s.loadTarq("class\tRouter\t000101\n"
+               "object\t0000000000000001\tRouter\tR1\t\tROUTER\t\tIP_ROUTER\n"
+               "field\t0000000000000001\tSnmpPort\tINTEGER\t161\n"
+               "field\t0000000000000001\tPollInterval\tSMALLINT\t300\n"
+               "field\t0000000000000001\tAvailability\tFLOATING\t99.95\n",
+               "t");
+    s.setField("0000000000000001", {"PollInterval", "SMALLINT", "60"});
+    s.setField("0000000000000001", {"Added", "INTEGER", "1"});
+    EXPECT_EQ(fieldNames(s, "0000000000000001"),
+              (std::vector<std::string>{"SnmpPort", "PollInterval", "Availability", "Added"}));
+    EXPECT_EQ(s.field("0000000000000001", "PollInterval")->value, "60");
+}
+
+TEST(StoreTest, AStoreFromAnEarlierRunKeepsTheOrderItsFieldsWereStoredIn) {
+    TempDir dir;
+    const std::string file = dir.file("store.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    // The tables as an earlier koralt-hostd left them, without the fields' places.
+    const char* old =
+        "CREATE TABLE tarq_class(name TEXT PRIMARY KEY, class_id TEXT NOT NULL UNIQUE);"
+        "CREATE TABLE tarq_object(id TEXT PRIMARY KEY, class TEXT NOT NULL, name TEXT NOT NULL,"
+        " display TEXT NOT NULL, type TEXT NOT NULL, agg_child_type TEXT NOT NULL,"
+        " keyword TEXT NOT NULL);"
+        "CREATE TABLE tarq_field(object_id TEXT NOT NULL, name TEXT NOT NULL,"
+        " type TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(object_id, name));"
+        "INSERT INTO tarq_class VALUES('Router', '000101');"
+        "INSERT INTO tarq_object VALUES('0000000000000001', 'Router', 'R1', '', '', '', '');"
+        "INSERT INTO tarq_field VALUES('0000000000000001', 'Speed', 'INTEGER', '10');"
+        "INSERT INTO tarq_field VALUES('0000000000000001', 'Area', 'CHARVAR', 'x');"
+        "PRAGMA user_version = 1;";
+    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    hostd::Store s(file);
+    EXPECT_FALSE(s.isNew());
+    s.setField("0000000000000001", {"Added", "INTEGER", "1"});
+    EXPECT_EQ(fieldNames(s, "0000000000000001"),
+              (std::vector<std::string>{"Speed", "Area", "Added"}));
 }
 
 } // namespace
