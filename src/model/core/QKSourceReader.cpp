@@ -10,7 +10,51 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// Every text the reader parses lies in a buffer of its own with this much room behind
+// its end, so that a search may read whole vectors without looking where the text ends.
+constexpr std::size_t kSlack = 16;
+
+std::unique_ptr<char[]> textBuffer(std::size_t size) {
+    auto buffer = std::make_unique_for_overwrite<char[]>(size + 1 + kSlack);
+    std::memset(buffer.get() + size, 0, 1 + kSlack);
+    return buffer;
+}
+
+// The first of c1 and c2 in [p, end), or end. The texts are short (a key, a value, a
+// line), where a call to memchr costs more than the search.
+inline const char* findEither(const char* p, const char* end, char c1, char c2) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi8(c1);
+    const __m128i b = _mm_set1_epi8(c2);
+    for (; p < end; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b))));
+        if (hits) {
+            const char* hit = p + __builtin_ctz(hits);
+            return hit < end ? hit : end;
+        }
+    }
+    return end;
+#else
+    while (p < end && *p != c1 && *p != c2)
+        ++p;
+    return p;
+#endif
+}
+
+// rest.find(c, from) over a text with room behind it.
+inline std::size_t findIn(std::string_view rest, char c, std::size_t from) {
+    const char* end = rest.data() + rest.size();
+    const char* hit = findEither(rest.data() + from, end, c, c);
+    return hit == end ? std::string_view::npos : std::size_t(hit - rest.data());
+}
 
 inline std::string_view stripView(std::string_view s) {
     std::size_t b = 0;
@@ -118,6 +162,13 @@ const AliasTable& aliasTable() {
     return table;
 }
 
+inline std::string_view canonicalOf(const AliasTable& table, std::string_view upperKey) {
+    if (!table.mayBeAlias(upperKey))
+        return upperKey;
+    auto it = table.byAlias.find(upperKey);
+    return it == table.byAlias.end() ? upperKey : it->second;
+}
+
 // Takes one value from rest (the text right after an '=') and leaves in rest what follows
 // the operand's separating comma. A value that opens with a quote, a slash, a backslash
 // or '(' runs to its closing character, so commas inside it do not end it. Nothing is
@@ -134,12 +185,13 @@ std::string_view takeValue(std::string_view& rest) {
         else if (c == '(')
             close = ')';
         if (close) {
-            const std::size_t end = rest.find(close, 1);
+            const std::size_t end = findIn(rest, close, 1);
             if (end != std::string_view::npos)
                 from = end + 1;
         }
     }
-    const std::size_t comma = rest.find(',', from);
+    const std::size_t comma =
+        from >= rest.size() ? std::string_view::npos : findIn(rest, ',', from);
     std::string_view value = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     return value;
@@ -156,38 +208,78 @@ std::string_view upperView(std::string_view v) {
 
 } // namespace
 
-// The text of one read and the records made from it. Records come from blocks that
-// grow with the read, so a short text costs little and a long one few allocations;
-// nothing in them needs a destructor.
-struct QKStatementStore {
-    std::unique_ptr<char[]> text;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    char* at = nullptr;
-    std::size_t left = 0;
-    std::size_t nextBlock = 4096;
-
+// Records come from blocks that grow with the read, so a short text costs little and a
+// long one few allocations; nothing in them needs a destructor.
+class QKRecordBlocks {
+public:
     char* allocate(std::size_t size) {
         // The records hold pointers and views, nothing aligned wider.
         constexpr std::size_t align = alignof(sKeyValue);
         static_assert(alignof(sStatement) <= align);
         size = (size + align - 1) & ~(align - 1);
-        if (size > left) {
-            const std::size_t block = size > nextBlock ? size : nextBlock;
-            if (nextBlock < (std::size_t(1) << 20))
-                nextBlock *= 2;
-            blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
-            at = blocks.back().get();
-            left = block;
-        }
-        char* p = at;
-        at += size;
-        left -= size;
+        if (size > left_)
+            newBlock(size);
+        char* p = at_;
+        at_ += size;
+        left_ -= size;
         return p;
     }
-    template <typename T> T* make() { return new (allocate(sizeof(T))) T(); }
+
+private:
+    [[gnu::noinline]] void newBlock(std::size_t size) {
+        const std::size_t block = size > nextBlock_ ? size : nextBlock_;
+        if (nextBlock_ < (std::size_t(1) << 20))
+            nextBlock_ *= 2;
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+        at_ = blocks_.back().get();
+        left_ = block;
+    }
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* at_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t nextBlock_ = 4096;
+};
+
+// The text of one read and the records made from it. The statements lie in blocks of
+// their own, one after the other, so that walking a list to free it reads memory in
+// order rather than jumping over every statement's operands.
+struct QKStatementStore {
+    std::unique_ptr<char[]> text;
+    QKRecordBlocks operands;
+    QKRecordBlocks statements;
+
+    sKeyValue* makeOperand(std::string_view key, std::string_view value) {
+        return new (operands.allocate(sizeof(sKeyValue))) sKeyValue{key, value, nullptr};
+    }
+    sStatement* makeStatement() { return new (statements.allocate(sizeof(sStatement))) sStatement; }
 };
 
 namespace {
+
+bool anyText(std::string_view s) {
+    for (char c : s)
+        if (!TsString::isSpace(c))
+            return true;
+    return false;
+}
+
+// Where the key of an operand ends: at whichever of '=' and ',' comes first (a comma
+// first is a keyword written alone, as the writer puts a set Checkbox operand), or at
+// the end of the text.
+inline std::size_t keyEnd(std::string_view rest) {
+    return std::size_t(findEither(rest.data(), rest.data() + rest.size(), '=', ',') - rest.data());
+}
+
+inline sKeyValue* makeOperand(QKStatementStore& store, std::string_view key, std::string_view value,
+                              bool first) {
+    static const AliasTable& aliases = aliasTable();
+    sKeyValue* kv =
+        store.makeOperand(canonicalOf(aliases, upperView(stripView(key))), stripView(value));
+    if (!first && kv->key == "TYPE")
+        upperView(kv->value);
+    return kv;
+}
 
 // Reads the operands of one statement's joined text, which lies in the statement's store
 // and may be changed in place (keys and TYPE values are upper-cased there).
@@ -199,105 +291,234 @@ void parseOperands(std::string_view text, sStatement& statement) {
 
     std::string_view rest = text;
     bool first = true;
-    auto anyText = [](std::string_view s) {
-        for (char c : s)
-            if (!TsString::isSpace(c))
-                return true;
-        return false;
-    };
     while (first || anyText(rest)) {
         std::string_view key;
         std::string_view value;
-        // Whichever of '=' and ',' comes first decides: a comma first is a keyword
-        // written alone, as the writer puts a set Checkbox operand.
-        std::size_t i = 0;
-        while (i < rest.size() && rest[i] != '=' && rest[i] != ',')
-            ++i;
+        const std::size_t i = keyEnd(rest);
+        key = rest.substr(0, i);
         if (i == rest.size() || rest[i] == ',') {
-            key = rest.substr(0, i);
             rest = i == rest.size() ? std::string_view() : rest.substr(i + 1);
         } else {
-            key = rest.substr(0, i);
             rest = rest.substr(i + 1);
             value = takeValue(rest);
         }
-        auto* kv = store.make<sKeyValue>();
-        kv->key = canonicalKeyword(upperView(stripView(key)));
-        kv->value = stripView(value);
-        if (!first && kv->key == "TYPE")
-            upperView(kv->value);
+        sKeyValue* kv = makeOperand(store, key, value, first);
         *tail = kv;
         tail = &kv->next;
         first = false;
     }
 }
 
-// The line and statement rules over src, writing the joined statements to dst, which
-// may be src itself: what is kept of a line never lies behind where it was read, so the
-// joining needs no second buffer. Statements are appended at *tail.
-void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* dst,
+// A piece of a statement's text that lies in one run of the store's text: a line,
+// stripped, or lines that the concatenation marker joined. Every piece but the last
+// ends in ',', so the text of the statement is the pieces one after the other.
+struct Piece {
+    char* at;
+    std::size_t size;
+};
+
+// Reads the operands of a statement from its pieces where they lie, as parseOperands
+// would from the pieces joined. Returns false, with the operands read so far left in
+// the list, when a value opens with a delimiter that does not close in its piece: then
+// the value may run on into the next piece, and only the joined text can tell.
+bool parsePieces(const Piece* pieces, std::size_t count, sStatement& statement) {
+    QKStatementStore& store = *statement.store;
+    sKeyValue** tail = &statement.first;
+    bool first = true;
+    for (std::size_t p = 0; p < count; ++p) {
+        std::string_view rest(pieces[p].at, pieces[p].size);
+        const bool last = p + 1 == count;
+        // Only the last piece can end in blanks (a joined line keeps its own); in any
+        // other, what is left always holds the piece's closing ','.
+        while (!rest.empty() && (first || !last || anyText(rest))) {
+            std::string_view value;
+            const std::size_t i = keyEnd(rest);
+            const std::string_view key = rest.substr(0, i);
+            if (i == rest.size() || rest[i] == ',') {
+                rest = i == rest.size() ? std::string_view() : rest.substr(i + 1);
+            } else {
+                rest = rest.substr(i + 1);
+                if (!last && !rest.empty()) {
+                    const char c = rest[0];
+                    const char close = c == '('                                           ? ')'
+                                       : (c == '\'' || c == '"' || c == '\\' || c == '/') ? c
+                                                                                          : 0;
+                    if (close && findIn(rest, close, 1) == std::string_view::npos)
+                        return false;
+                }
+                value = takeValue(rest);
+            }
+            sKeyValue* kv = makeOperand(store, key, value, first);
+            *tail = kv;
+            tail = &kv->next;
+            first = false;
+        }
+    }
+    return true;
+}
+
+// The pieces of the statement being collected.
+class Pieces {
+public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    const Piece* data() const { return all_.data(); }
+    Piece& front() { return all_[0]; }
+    Piece& back() { return all_[count_ - 1]; }
+    Piece& operator[](std::size_t i) { return all_[i]; }
+    void clear() { count_ = 0; }
+    void push(char* at, std::size_t size) {
+        if (count_ == all_.size())
+            all_.resize(all_.size() * 2);
+        all_[count_++] = {at, size};
+    }
+    // Whether the pieces end in text; they may, in odd sources, end in part of it.
+    bool endWith(std::string_view text) const {
+        std::size_t k = text.size();
+        for (std::size_t i = count_; i-- > 0 && k > 0;) {
+            const Piece& p = all_[i];
+            const std::size_t n = std::min(k, p.size);
+            for (std::size_t j = 1; j <= n; ++j)
+                if (p.at[p.size - j] != text[k - j])
+                    return false;
+            k -= n;
+        }
+        return k == 0;
+    }
+    void dropTail(std::size_t n) {
+        while (n > 0) {
+            Piece& p = back();
+            const std::size_t cut = std::min(n, p.size);
+            p.size -= cut;
+            n -= cut;
+            if (p.size == 0)
+                --count_;
+        }
+    }
+
+private:
+    std::vector<Piece> all_ = std::vector<Piece>(16);
+    std::size_t count_ = 0;
+};
+
+// The line and statement rules over the n bytes of src, read into buf (which may be src
+// itself) and kept there: a statement's lines stay where they are, as pieces, and only a
+// line that the concatenation marker joins to the one before is moved up to it. What is
+// moved never lies behind where it is read, so no second buffer is needed. When src is
+// another buffer it is copied in chunks just ahead of the reading, so that the lines are
+// read from a copy that is still in the cache. Statements are appended at *tail.
+void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* buf,
                sStatement**& tail, std::string_view marker) {
-    std::size_t w = 0;           // end of what has been written
-    std::size_t start = 0;       // where the statement being collected starts in dst
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t ready = src == buf ? n : 0; // how much of buf holds the text
+    auto readyTo = [&](std::size_t upTo) {
+        if (upTo <= ready)
+            return;
+        const std::size_t e = std::min(n, std::max(upTo, ready + kChunk));
+        std::memcpy(buf + ready, src + ready, e - ready);
+        ready = e;
+    };
+    // The next CR found (or null), and how far there is none but that one.
+    const char* nextCr = nullptr;
+    std::size_t crClearTo = 0;
+    auto firstCr = [&](std::size_t from, std::size_t limit) -> std::size_t {
+        if (nextCr && std::size_t(nextCr - buf) >= from)
+            return std::min(std::size_t(nextCr - buf), limit);
+        const std::size_t s = std::max(from, crClearTo);
+        if (s >= limit)
+            return limit;
+        if (const void* hit = std::memchr(buf + s, '\r', ready - s)) {
+            nextCr = static_cast<const char*>(hit);
+            crClearTo = std::size_t(nextCr - buf);
+            return std::min(crClearTo, limit);
+        }
+        nextCr = nullptr;
+        crClearTo = ready;
+        return limit;
+    };
+
+    Pieces pieces;
+    std::size_t collected = 0;   // bytes of the statement being collected
     bool continuesValue = false; // the line before ended with the marker
     long lineNumber = 1;         // of the line being read
     long statementLine = 0;      // where the statement being collected starts
     std::size_t pos = 0;
-    // The next CR and LF at or after pos; each is searched for again only once passed.
-    const char* const end = src + n;
-    const char* nextLf = nullptr;
-    const char* nextCr = nullptr;
-    auto find = [&](const char*& next, char c, const char* from) {
-        if (next && next >= from)
-            return;
-        const void* hit = std::memchr(from, c, std::size_t(end - from));
-        next = hit ? static_cast<const char*>(hit) : end;
-    };
     while (pos < n) {
-        const char* from = src + pos;
-        find(nextLf, '\n', from);
-        find(nextCr, '\r', from);
-        const char* lineEnd = nextLf < nextCr ? nextLf : nextCr;
-        std::string_view line(from, std::size_t(lineEnd - from));
+        std::size_t lf = pos;
+        for (;;) {
+            readyTo(lf + 1);
+            const char* hit = findEither(buf + lf, buf + ready, '\n', '\n');
+            if (hit != buf + ready) {
+                lf = std::size_t(hit - buf);
+                break;
+            }
+            lf = ready;
+            if (ready == n)
+                break;
+        }
+        const std::size_t lineEnd = firstCr(pos, lf);
+        std::string_view line(buf + pos, lineEnd - pos);
         const long thisLine = lineNumber;
-        pos = std::size_t(lineEnd - src);
-        while (pos < n && (src[pos] == '\r' || src[pos] == '\n')) {
+        pos = lineEnd;
+        while (pos < n) {
+            readyTo(pos + 2);
             // CR LF ends one line; any other CR or LF ends one of its own.
-            if (src[pos] == '\r' && pos + 1 < n && src[pos + 1] == '\n')
+            if (buf[pos] == '\r' && pos + 1 < n && buf[pos + 1] == '\n')
                 ++pos;
+            else if (buf[pos] != '\r' && buf[pos] != '\n')
+                break;
             ++pos;
             ++lineNumber;
         }
         if (line.empty())
             continue;
-        if (w == start && !continuesValue)
+        if (collected == 0 && !continuesValue)
             statementLine = thisLine;
         if (continuesValue) {
             // A broken value goes on unstripped, and its piece may well start with '*'.
             continuesValue = false;
+            if (pieces.empty()) {
+                pieces.push(const_cast<char*>(line.data()), line.size());
+            } else {
+                Piece& p = pieces.back();
+                std::memmove(p.at + p.size, line.data(), line.size());
+                p.size += line.size();
+            }
+            collected += line.size();
         } else {
             if (line[0] == '*')
                 continue;
             line = stripView(line);
+            if (!line.empty()) {
+                pieces.push(const_cast<char*>(line.data()), line.size());
+                collected += line.size();
+            }
         }
-        if (!line.empty()) {
-            std::memmove(dst + w, line.data(), line.size());
-            w += line.size();
-        }
-        const std::size_t collected = w - start;
         if (collected == 0)
             continue; // a line of blanks between statements
-        if (dst[w - 1] != ',') {
-            auto* s = store.make<sStatement>();
+        const Piece& lastPiece = pieces.back();
+        if (lastPiece.at[lastPiece.size - 1] != ',') {
+            sStatement* s = store.makeStatement();
             s->store = &store;
             s->line = statementLine;
             *tail = s;
             tail = &s->next;
-            parseOperands(std::string_view(dst + start, collected), *s);
-            start = w;
-        } else if (collected > 2 && collected >= marker.size() &&
-                   std::string_view(dst + w - marker.size(), marker.size()) == marker) {
-            w -= marker.size();
+            if (!parsePieces(pieces.data(), pieces.size(), *s)) {
+                // A value runs on over a line: read the joined text instead.
+                s->first = nullptr;
+                char* joined = pieces.front().at;
+                std::size_t w = pieces.front().size;
+                for (std::size_t k = 1; k < pieces.size(); ++k) {
+                    std::memmove(joined + w, pieces[k].at, pieces[k].size);
+                    w += pieces[k].size;
+                }
+                parseOperands(std::string_view(joined, w), *s);
+            }
+            pieces.clear();
+            collected = 0;
+        } else if (collected > 2 && collected >= marker.size() && pieces.endWith(marker)) {
+            pieces.dropTail(marker.size());
+            collected -= marker.size();
             continuesValue = true;
         }
     }
@@ -313,11 +534,7 @@ void adopt(std::unique_ptr<QKStatementStore> store, sStatement* const* tail) {
 } // namespace
 
 std::string_view canonicalKeyword(std::string_view upperKey) {
-    const AliasTable& table = aliasTable();
-    if (!table.mayBeAlias(upperKey))
-        return upperKey;
-    auto it = table.byAlias.find(upperKey);
-    return it == table.byAlias.end() ? upperKey : it->second;
+    return canonicalOf(aliasTable(), upperKey);
 }
 
 void normaliseKeyword(TsString& key) {
@@ -330,9 +547,10 @@ void normaliseKeyword(TsString& key) {
 int parseStatement(std::string_view text, sStatement& statement) {
     if (!statement.store)
         statement.store = new QKStatementStore;
-    char* copy = statement.store->allocate(text.size() + 1);
+    char* copy = statement.store->operands.allocate(text.size() + 1 + kSlack);
     if (!text.empty())
         std::memcpy(copy, text.data(), text.size());
+    std::memset(copy + text.size(), 0, 1 + kSlack);
     parseOperands(std::string_view(copy, text.size()), statement);
     return 0;
 }
@@ -361,8 +579,7 @@ int splitOwned(std::unique_ptr<QKStatementStore> store, const char* src, std::si
 int splitStatements(std::string_view text, sStatement*& head, std::string_view separator) {
     auto store = std::make_unique<QKStatementStore>();
     // One copy of the text, joined in place as it is read; the views point into it.
-    store->text = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-    store->text[text.size()] = '\0';
+    store->text = textBuffer(text.size());
     return splitOwned(std::move(store), text.data(), text.size(), head, separator);
 }
 
@@ -386,7 +603,7 @@ int parseStatementFile(std::FILE* file, long size, sStatement*& head, std::strin
     std::size_t got = 0;
     if (size > 0) {
         // The file is read once into the store and joined there in place.
-        store->text = std::make_unique_for_overwrite<char[]>(std::size_t(size) + 1);
+        store->text = textBuffer(std::size_t(size));
         got = std::fread(store->text.get(), 1, std::size_t(size), file);
     } else {
         // A stream that cannot tell its size is read to its end.
@@ -396,7 +613,7 @@ int parseStatementFile(std::FILE* file, long size, sStatement*& head, std::strin
         while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
             buffer.append(chunk, n);
         got = buffer.size();
-        store->text = std::make_unique_for_overwrite<char[]>(got + 1);
+        store->text = textBuffer(got);
         std::memcpy(store->text.get(), buffer.data(), got);
     }
     store->text[got] = '\0';

@@ -15,11 +15,11 @@
 //
 // The lists are plain linked records; whoever receives them frees them with
 // freeStatements (or holds them in a QKStatementList). One read makes one store: a
-// single copy of the text, joined statement by statement in place, and the records,
-// carved from large blocks. Keys and values are views into that copy, so they live as
-// long as the list; a card that keeps a value copies it. The reader keeps no state
-// between calls and may run on any thread. It never fails: text that is not KORALT gives
-// statements with odd keys, which then match no template.
+// single copy of the text, read where it lies (only a value broken over lines is moved
+// together), and the records, carved from large blocks. Keys and values are views into
+// that copy, so they live as long as the list; a card that keeps a value copies it.
+// The reader keeps no state between calls and may run on any thread. It never fails:
+// text that is not KORALT gives statements with odd keys, which then match no template.
 #pragma once
 
 #include "tessel/core/TsString.h"

@@ -82,6 +82,16 @@ const ReadCase kReadCases[] = {
     {"blanksAfterClosingQuoteStripped", "A='x'  ,B=1", {{{"A", "'x'"}, {"B", "1"}}}},
     {"valueStrippedInsideKept", "A= x y ,B=2", {{{"A", "x y"}, {"B", "2"}}}},
     {"otherSeparator", "D=AB##,\nC\nE=X||,\nF", {{{"D", "ABC"}}, {{"E", "X||"}, {"F", ""}}}, "#"},
+    // A quoted or parenthesised value may hold the comma that continues a statement: its
+    // lines are one value, and whatever follows the closing character is read on.
+    {"quoteRunsOverLines", "A=1,D='x,\n  y',E=2\n", {{{"A", "1"}, {"D", "'x,y'"}, {"E", "2"}}}},
+    {"parenthesesRunOverLines",
+     "A=1,O=(P,\r\n  Q),\r\n  N=1\r\n",
+     {{{"A", "1"}, {"O", "(P,Q)"}, {"N", "1"}}}},
+    {"quoteNeverClosedOverLines", "A='x,\n  B=1\n", {{{"A", "'x"}, {"B", "1"}}}},
+    {"markerAfterCrLf", "N=AB||,\r\n  CD\r\nM=1", {{{"N", "AB  CD"}}, {{"M", "1"}}}},
+    {"markerAlone", "||,\n  X=1\n", {{{"X", "1"}}}},
+    {"lastLineWithoutLineEnd", "A=1\nB=2", {{{"A", "1"}}, {{"B", "2"}}}},
     {"emptyText", "", {}},
     {"onlyComments", "* one\n*two\n", {}},
 };
