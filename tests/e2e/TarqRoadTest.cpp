@@ -20,6 +20,7 @@
 #include "tessel/qt/TsCnrMenu.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
 #include "support/ObjectsRequester.h"
@@ -89,7 +90,7 @@ protected:
     // Right-clicks the object and chooses the item of the menu that opens.
     void choose(TsCnrCtl* tree, TsCnrObj* obj, unsigned long item, unsigned long menu) {
         TsPopupMenu::clearLastShown();
-        ASSERT_TRUE(tree->click(obj, TsCnrCtl::Click::right));
+        ASSERT_TRUE(tsClickObject(*tree, obj, TsClick::right));
         ASSERT_EQ(TsPopupMenu::lastShown().menuId, menu);
         ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(item));
     }

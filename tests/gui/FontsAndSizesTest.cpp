@@ -62,7 +62,7 @@ TEST_F(FontsAndSizes, ContainerFontReachesEveryRowAndResetTakesThemBack) {
     TsCnrCtl* tree = window->resourceBuildTree();
     TsCnrObj* r1 = tree->childrenOf(nullptr).front();
     tree->expand(r1);
-    ASSERT_TRUE(tree->click(tree->childrenOf(r1).front(), TsCnrCtl::Click::left));
+    ASSERT_TRUE(tsClickObject(*tree, tree->childrenOf(r1).front()));
     tree->setInUse(tree->childrenOf(r1).back());
     const int smallHeight = tree->rowHeight(r1);
     ASSERT_GT(smallHeight, 0);
@@ -104,7 +104,7 @@ TEST_F(FontsAndSizes, EditorShowsEveryRowInTheDialogFontAndKeepsThemAtTheTop) {
 
         ASSERT_TRUE(Operator::act([&] {
             TsThread::gui()->post(
-                [&] { window->resourceBuildTree()->click(c, TsCnrCtl::Click::doubleLeft); });
+                [&] { tsClickObject(*window->resourceBuildTree(), c, TsClick::doubleLeft); });
             auto* e = Operator::waitForFrame<QKCardEditorWindow>(QKCardEditorWindow::frameId);
             ASSERT_NE(e, nullptr);
             TsWindow& port = *e->grid().parent();

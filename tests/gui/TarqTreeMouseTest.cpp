@@ -25,11 +25,11 @@ TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
     tarq->expand(root);
     TsApplication::processEvents();
 
-    ASSERT_TRUE(tarq->click(cls, TsCnrCtl::Click::left));
+    ASSERT_TRUE(tsClickObject(*tarq, cls));
     EXPECT_TRUE(cls->isSelected());
 
     TsPopupMenu::clearLastShown();
-    ASSERT_TRUE(tarq->click(cls, TsCnrCtl::Click::right));
+    ASSERT_TRUE(tsClickObject(*tarq, cls, TsClick::right));
     EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4014u);
     EXPECT_EQ(window->currentObject(), cls);
     EXPECT_EQ(window->currentContainer(), tarq);

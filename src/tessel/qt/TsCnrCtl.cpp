@@ -10,12 +10,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -803,40 +801,32 @@ int TsCnrCtl::rowHeight(const TsCnrObj* obj) const {
     });
 }
 
-bool TsCnrCtl::click(TsCnrObj* obj, Click how) {
+TsRect TsCnrCtl::rowRect(const TsCnrObj* obj) const {
     return tsOnGui([&] {
         QTreeWidget* v = view_->view;
-        QPoint at;
+        QWidget* viewport = v->viewport();
+        QWidget* w = impl() ? impl()->w() : nullptr;
+        if (!w || !viewport->isVisible())
+            return TsRect{};
+        QRect r;
         if (obj) {
             QTreeWidgetItem* it = tree_.contains(obj) ? View::itemOf(obj) : nullptr;
             if (!it)
-                return false;
-            v->scrollToItem(it);
-            QRect r = v->visualItemRect(it);
-            if (!r.isValid())
-                return false;
-            at = QPoint(r.left() + std::min(r.width() / 2, 20), r.center().y());
+                return TsRect{};
+            r = v->visualItemRect(it);
         } else {
-            QRect vp = v->viewport()->rect();
-            at = QPoint(vp.width() / 2, vp.height() - 2);
+            // Below the last row the view shows; the whole view when it shows none.
+            QTreeWidgetItem* last = v->topLevelItem(v->topLevelItemCount() - 1);
+            while (last && last->isExpanded() && last->childCount() > 0)
+                last = last->child(last->childCount() - 1);
+            r = viewport->rect();
+            if (last)
+                r.setTop(v->visualItemRect(last).bottom() + 1);
         }
-        QWidget* top = v->window();
-        QWindow* window = top->windowHandle();
-        if (!window || !v->viewport()->isVisible())
-            return false;
-        const QPointF local = v->viewport()->mapTo(top, at);
-        const QPointF global = v->viewport()->mapToGlobal(at);
-        const Qt::MouseButton button = how == Click::right ? Qt::RightButton : Qt::LeftButton;
-        auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, local, local, global, button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(window, &e);
-        };
-        send(QEvent::MouseButtonPress, button);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-        if (how == Click::doubleLeft) {
-            send(QEvent::MouseButtonDblClick, button);
-            send(QEvent::MouseButtonRelease, Qt::NoButton);
-        }
-        return true;
+        r &= viewport->rect();
+        if (r.isEmpty())
+            return TsRect{};
+        const QPoint topLeft = viewport->mapTo(w, r.topLeft());
+        return TsRect{topLeft.x(), topLeft.y(), r.width(), r.height()};
     });
 }

@@ -111,17 +111,16 @@ public:
 
     // The operator's open action (double click, Enter) as the view would call it.
     void openObject(TsCnrObj* obj);
-    // The object at the view's row, for tests: rows of the visible items from the top.
+    // The texts of the rows the view shows, from the top (rows under a collapsed object
+    // are not shown).
     std::vector<TsString> visibleTexts() const;
-    // For tests: the font the object's row is drawn in (the face as the system resolved
-    // it), and the row's height on the screen (0 when the row is not shown).
+    // The font the object's row is drawn in (the face as the system resolved it), and the
+    // row's height on the screen (0 when the row is not shown).
     TsFont rowFont(const TsCnrObj* obj) const;
     int rowHeight(const TsCnrObj* obj) const;
-    // For tests: the operator's mouse on the object's row (null: the empty area below the
-    // rows), pressed and released through the top-level window as the pointer would, so
-    // that whatever lies over the row takes it. False when the row is not on the screen.
-    enum class Click { left, right, doubleLeft };
-    bool click(TsCnrObj* obj, Click how);
+    // Where the object's row shows, in the control (the part inside the view); null: the
+    // empty area below the rows. Empty when none of it shows.
+    TsRect rowRect(const TsCnrObj* obj) const;
 
     struct View;
 

@@ -1,6 +1,7 @@
 #include "tessel/qt/TsOperatorInput.h"
 
 #include "tessel/core/TsThread.h"
+#include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +22,36 @@ QWidget* keyboardTarget() {
     if (QWidget* focus = QApplication::focusWidget())
         return focus;
     return QApplication::activeWindow();
+}
+
+// Where the container shows a point of an object's row (null: of the empty area below the
+// rows), in the container's own widget; false when the row does not show.
+bool pointOnRow(TsCnrCtl& container, TsCnrObj* obj, QPoint& at) {
+    if (obj)
+        container.scrollToObject(obj);
+    const TsRect r = container.rowRect(obj);
+    if (r.isEmpty())
+        return false;
+    // On the icon and the start of the text, where the operator points at an object.
+    at = obj ? QPoint(r.x + std::min(r.width / 2, 20), r.y + r.height / 2)
+             : QPoint(r.x + r.width / 2, r.y + r.height / 2);
+    return true;
+}
+
+// A mouse event at a point of w as the platform delivers it: to the top-level window of
+// grab (w's own unless a button held down elsewhere keeps the pointer), which passes it to
+// the widget under the pointer, or to the one that holds the pressed button.
+void sendMouse(QWidget* w, QPoint at, QEvent::Type type, Qt::MouseButton button,
+               Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier,
+               QWidget* grab = nullptr) {
+    QWidget* top = (grab ? grab : w)->window();
+    QWindow* window = top->windowHandle();
+    if (!window)
+        return;
+    const QPointF global = w->mapToGlobal(at);
+    const QPointF local = top->mapFromGlobal(global);
+    QMouseEvent e(type, local, local, global, button, held, mods);
+    QApplication::sendEvent(window, &e);
 }
 
 } // namespace
@@ -137,3 +171,21 @@ bool tsActivate(TsWindow& frame) {
     QApplication::processEvents();
     return QApplication::activeWindow() == w;
 }
+
+bool tsClickObject(TsCnrCtl& container, TsCnrObj* obj, TsClick how) {
+    return tsOnGui([&] {
+        QWidget* w = container.impl()->w();
+        QPoint at;
+        if (!w || !w->window()->windowHandle() || !pointOnRow(container, obj, at))
+            return false;
+        const Qt::MouseButton button = how == TsClick::right ? Qt::RightButton : Qt::LeftButton;
+        sendMouse(w, at, QEvent::MouseButtonPress, button, button);
+        sendMouse(w, at, QEvent::MouseButtonRelease, button, Qt::NoButton);
+        if (how == TsClick::doubleLeft) {
+            sendMouse(w, at, QEvent::MouseButtonDblClick, button, button);
+            sendMouse(w, at, QEvent::MouseButtonRelease, button, Qt::NoButton);
+        }
+        return true;
+    });
+}
+

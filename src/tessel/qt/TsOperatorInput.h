@@ -10,11 +10,15 @@
 //   tsPressKey(findField, "Enter");    // into that control
 //   tsTypeText("campus");
 //   tsClick(*tree, 20, 12, true);      // right button
+//   tsClickObject(*tree, card, TsClick::doubleLeft);
 //
 // Call on the GUI thread (the tests' own thread), after the windows have been shown.
 #pragma once
 
 #include "tessel/qt/TsWindow.h"
+
+class TsCnrCtl;
+class TsCnrObj;
 
 // Presses and releases a key with its modifiers, e.g. "Esc", "F3", "Ctrl+O", "Shift+F10",
 // "Alt+Down", "Menu". Returns false when the name is not a key.
@@ -45,3 +49,11 @@ bool tsPopupOpen();
 // Makes the frame the active window, as clicking its title bar would; false when a modal
 // window blocks it.
 bool tsActivate(TsWindow& frame);
+
+// The operator's mouse on a container object's row (null: the empty area below the rows),
+// scrolled into sight first, pressed and released through the top-level window as the
+// pointer would, so that whatever lies over the row takes it. False when the row does not
+// show. Can be called from any thread.
+enum class TsClick { left, right, doubleLeft };
+bool tsClickObject(TsCnrCtl& container, TsCnrObj* obj, TsClick how = TsClick::left);
+

@@ -43,6 +43,13 @@ struct TsSize {
     bool operator==(const TsSize&) const = default;
 };
 
+// A rectangle of a window, from the window's top left corner.
+struct TsRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool operator==(const TsRect&) const = default;
+};
+
 class TsWindowImpl;
 
 class TsWindow : public TsEventTarget {
