@@ -13,6 +13,7 @@
 #include "model/QKSourceWriter.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -131,13 +132,14 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     MainCardSite cards(main);
     loadCardDefinitions(cards, (fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT").string());
     attachEditing(&main);
+    main.show();
     TsCnrCtl* res = main.resourceTree();
     TsCnrCtl* build = main.resourceBuildTree();
     TsCnrCtl* views = main.viewBuildTree();
     sourceModified = 0;
 
     auto drop = [](TsCnrCtl* from, TsCnrObj* card, TsCnrCtl* to, TsCnrObj* onto) {
-        auto out = TsCnrDrag::dragAndDrop(from, card, to, onto);
+        auto out = tsDragObject(*from, card, *to, onto);
         EXPECT_NE(out.operation, tsDragNone);
         EXPECT_TRUE(out.result);
     };

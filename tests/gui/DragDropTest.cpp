@@ -1,4 +1,4 @@
-// Drops between the three trees of cards, through the same steps as the mouse takes.
+// Drops between the three trees of cards, dragged with the operator's mouse.
 #include "gui/QKDragDrop.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
@@ -6,6 +6,7 @@
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ protected:
 
         client.addToCell(&res, 1, 1).addToCell(&build, 2, 1).addToCell(&views, 3, 1);
         frame.setClient(&client);
+        frame.show();
+        frame.sizeTo({900, 500});
         root = res.addObject(card("Network Resources", objRootFolder));
         router = withName(card("Router", objResource, "OTHER"), "");
         res.addObject(router, root);
@@ -84,7 +87,7 @@ protected:
     }
 
     static TsCnrDrag::Outcome drag(TsCnrCtl& from, TsCnrObj* obj, TsCnrCtl& to, TsCnrObj* onto) {
-        return TsCnrDrag::dragAndDrop(&from, obj, &to, onto);
+        return tsDragObject(from, obj, to, onto);
     }
 
     TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
@@ -113,7 +116,7 @@ TEST_F(DragDropTest, RootFolderGoesNowhere) {
                               {&build, agg},
                               {&views, nullptr},
                               {&views, view}})
-        EXPECT_EQ(TsCnrDrag::dragAndDrop(&res, root, tree, onto).operation, tsDragNone);
+        EXPECT_EQ(drag(res, root, *tree, onto).operation, tsDragNone);
     EXPECT_EQ(sourceModified, 0);
 }
 

@@ -4,14 +4,12 @@
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QMimeData>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -273,25 +271,13 @@ bool TsCnrDrag::drop() {
     return result;
 }
 
-TsCnrDrag::Outcome TsCnrDrag::dragAndDrop(TsCnrCtl* source, TsCnrObj* object, TsCnrCtl* target,
-                                          TsCnrObj* onto, unsigned long operation) {
-    Outcome out;
-    auto drag = begin(source, object, operation);
-    if (!drag || !drag->moveOver(target, onto))
-        return out;
-    out.result = drag->drop();
-    out.operation = drag->operation();
-    return out;
-}
-
 // ---- the mouse ----
 
 namespace {
 
-const char* const dragMime = "application/x-koralt-container-drag";
-
-// The drag that the mouse started; only one at a time exists.
-TsCnrDrag* mouseDrag = nullptr;
+// The drag that the mouse is making; only one at a time exists.
+std::unique_ptr<TsCnrDrag> mouseDrag;
+TsCnrDrag::Outcome lastMouseOutcome;
 
 // Container items carry their object in the user-role data of column 0.
 TsCnrObj* objectAt(QTreeWidget* view, const QPoint& viewportPos) {
@@ -299,102 +285,156 @@ TsCnrObj* objectAt(QTreeWidget* view, const QPoint& viewportPos) {
     return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-Qt::DropAction toQt(unsigned long op) {
-    return op == tsDragCopy ? Qt::CopyAction : Qt::MoveAction;
+const char* const filterProperty = "koraltDragFilter";
+
+// The pointer's shape says what a drop there would do.
+void showPointer(const TsCnrDrag* drag) {
+    const Qt::CursorShape shape = !drag || !drag->isDropAllowed()   ? Qt::ForbiddenCursor
+                                  : drag->operation() == tsDragCopy ? Qt::DragCopyCursor
+                                                                    : Qt::DragMoveCursor;
+    QGuiApplication::changeOverrideCursor(QCursor(shape));
 }
 
+class DragFilter;
+// The container where the mouse's drag began.
+DragFilter* dragOwner = nullptr;
+
+// Escape ends a drag without a drop, wherever the keyboard goes.
+class EscapeFilter : public QObject {
+public:
+    explicit EscapeFilter(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+            return false;
+        cancel_();
+        return true;
+    }
+
+private:
+    std::function<void()> cancel_;
+};
+
+// The program's containers keep drags among themselves, so the drag follows the mouse
+// itself rather than going through the platform's drag and drop: the container where the
+// button went down holds the pointer until the button comes up (as the platform's implicit
+// grab has it) and finds the container under the pointer on each move.
 class DragFilter : public QObject {
 public:
     DragFilter(TsCnrCtl* cnr, QTreeWidget* view) : QObject(view), cnr_(cnr), view_(view) {}
+    ~DragFilter() override { endDrag(false, QPoint()); }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
+            // A drag whose button-up never came (another window took it) ends here.
+            if (dragOwner)
+                dragOwner->endDrag(false, QPoint());
+            pressObj_ = nullptr;
             if (me->button() == Qt::LeftButton) {
+                lastMouseOutcome = {};
                 pressPos_ = me->position().toPoint();
                 pressObj_ = objectAt(view_, pressPos_);
-            } else {
-                pressObj_ = nullptr;
             }
             return false;
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);
-            if (!(me->buttons() & Qt::LeftButton) || !pressObj_ || mouseDrag)
+            if (dragOwner == this) {
+                follow(me->globalPosition().toPoint());
+                return true;
+            }
+            if (!(me->buttons() & Qt::LeftButton) || !pressObj_)
                 return false;
             if ((me->position().toPoint() - pressPos_).manhattanLength() <
                 QApplication::startDragDistance())
                 return false;
-            startDrag(me->modifiers());
-            return true;
+            startDrag(me->modifiers(), me->globalPosition().toPoint());
+            return dragOwner == this;
         }
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* de = static_cast<QDragMoveEvent*>(e);
-            if (!mouseDrag || !de->mimeData()->hasFormat(dragMime)) {
-                de->ignore();
-                return true;
-            }
-            if (mouseDrag->moveOver(cnr_, objectAt(view_, de->position().toPoint()))) {
-                de->setDropAction(toQt(mouseDrag->operation()));
-                de->accept();
-            } else {
-                de->ignore();
-            }
+        case QEvent::MouseButtonRelease:
+            pressObj_ = nullptr;
+            if (dragOwner != this)
+                return false;
+            endDrag(true, static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
             return true;
-        }
-        case QEvent::DragLeave:
-            if (mouseDrag)
-                mouseDrag->leave();
-            return true;
-        case QEvent::Drop: {
-            auto* de = static_cast<QDropEvent*>(e);
-            if (!mouseDrag || !de->mimeData()->hasFormat(dragMime)) {
-                de->ignore();
-                return true;
-            }
-            mouseDrag->moveOver(cnr_, objectAt(view_, de->position().toPoint()));
-            const unsigned long op = mouseDrag->operation();
-            mouseDrag->drop();
-            de->setDropAction(toQt(op));
-            de->accept();
-            return true;
-        }
         default:
             return false;
         }
     }
 
 private:
-    void startDrag(Qt::KeyboardModifiers mods) {
+    void startDrag(Qt::KeyboardModifiers mods, QPoint global) {
         const unsigned long asked = (mods & Qt::ControlModifier) ? tsDragCopy : tsDragMove;
-        auto drag = TsCnrDrag::begin(cnr_, pressObj_, asked);
+        TsCnrObj* obj = pressObj_;
         pressObj_ = nullptr;
-        if (!drag)
+        mouseDrag = TsCnrDrag::begin(cnr_, obj, asked);
+        if (!mouseDrag)
             return;
-        mouseDrag = drag.get();
-        auto* qdrag = new QDrag(view_);
-        auto* mime = new QMimeData;
-        mime->setData(dragMime, QByteArray());
-        qdrag->setMimeData(mime);
-        const auto& op = drag->sourceOperation();
-        if (QTreeWidgetItem* it = view_->currentItem(); it && !it->icon(0).isNull()) {
-            qdrag->setPixmap(it->icon(0).pixmap(32, 32));
-            qdrag->setHotSpot(QPoint(op.imageOffsetX(), op.imageOffsetY()));
+        dragOwner = this;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
+        escape_ = std::make_unique<EscapeFilter>([this] { endDrag(false, QPoint()); });
+        qApp->installEventFilter(escape_.get());
+        follow(global);
+    }
+
+    // The container under the pointer and the object there; null outside every container
+    // that takes part, and over one that is locked.
+    static TsCnrCtl* containerAt(QPoint global, TsCnrObj*& obj) {
+        obj = nullptr;
+        for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
+            auto* f = dynamic_cast<DragFilter*>(w->property(filterProperty).value<QObject*>());
+            if (!f)
+                continue;
+            if (f->cnr_->isOperatorLocked())
+                return nullptr;
+            obj = objectAt(f->view_, f->view_->viewport()->mapFromGlobal(global));
+            return f->cnr_;
         }
-        qdrag->exec(Qt::CopyAction | Qt::MoveAction, toQt(asked));
-        mouseDrag = nullptr;
+        return nullptr;
+    }
+
+    void follow(QPoint global) {
+        TsCnrObj* obj = nullptr;
+        if (TsCnrCtl* target = containerAt(global, obj))
+            mouseDrag->moveOver(target, obj);
+        else
+            mouseDrag->leave();
+        showPointer(mouseDrag.get());
+    }
+
+    // Drops at the pointer when drop is set and the place allows it; else the drag ends
+    // without a drop.
+    void endDrag(bool drop, QPoint global) {
+        if (dragOwner != this)
+            return;
+        if (drop)
+            follow(global);
+        dragOwner = nullptr;
+        escape_.reset();
+        QGuiApplication::restoreOverrideCursor();
+        const std::unique_ptr<TsCnrDrag> drag = std::move(mouseDrag);
+        if (!drop || !drag->isDropAllowed())
+            return;
+        const unsigned long op = drag->operation();
+        lastMouseOutcome = {op, drag->drop()};
     }
 
     TsCnrCtl* cnr_;
     QTreeWidget* view_;
     QPoint pressPos_;
     TsCnrObj* pressObj_ = nullptr;
+    std::unique_ptr<EscapeFilter> escape_;
 };
 
 } // namespace
+
+TsCnrDrag::Outcome TsCnrDrag::lastMouseDrop() {
+    return lastMouseOutcome;
+}
 
 void TsCnrDrag::enableMouse(TsCnrCtl* container) {
     if (!container)
@@ -406,10 +446,10 @@ void TsCnrDrag::enableMouse(TsCnrCtl* container) {
         auto* view = qobject_cast<QTreeWidget*>(w);
         if (!view)
             view = w->findChild<QTreeWidget*>();
-        if (!view || view->property("koraltDrag").toBool())
+        if (!view || view->viewport()->property(filterProperty).isValid())
             return;
-        view->setProperty("koraltDrag", true);
-        view->viewport()->setAcceptDrops(true);
-        view->viewport()->installEventFilter(new DragFilter(container, view));
+        auto* filter = new DragFilter(container, view);
+        view->viewport()->setProperty(filterProperty, QVariant::fromValue<QObject*>(filter));
+        view->viewport()->installEventFilter(filter);
     });
 }

@@ -15,8 +15,7 @@
 //   class CardItem : public TsDMCnrItem { ... bool targetDrop(TsDMDropEvent&) override; };
 //   TsDMItemProviderFor<CardItem> provider(&tree);     // or provider.attachTo(&tree)
 //
-// The mouse drives drags in the program (TsCnrDrag::enableMouse); tests drive the same
-// steps without a screen:
+// The mouse drives drags in the program (TsCnrDrag::enableMouse) through these steps:
 //
 //   auto drag = TsCnrDrag::begin(&source, card);
 //   if (drag->moveOver(&target, nullptr))               // the empty area
@@ -214,16 +213,18 @@ public:
     // succeeded. The drag is over afterwards.
     bool drop();
 
-    // A whole drag: begin, move onto (target, onto) and drop when allowed. Answers
-    // tsDragNone when the drop was refused, else the operation that was dropped.
+    // What the mouse's last drag dropped: the operation (none when the drop was refused or
+    // the drag ended without one) and whether every item's drop succeeded. Cleared when
+    // the left button goes down in a container that takes part in drags.
     struct Outcome {
         unsigned long operation = tsDragNone;
         bool result = false;
     };
-    static Outcome dragAndDrop(TsCnrCtl* source, TsCnrObj* object, TsCnrCtl* target, TsCnrObj* onto,
-                               unsigned long operation = tsDragMove);
+    static Outcome lastMouseDrop();
 
-    // Lets the operator drag objects out of and into the container with the mouse.
+    // Lets the operator drag objects out of and into the container with the mouse: the left
+    // button pressed on an object and moved drags it (copies it with Ctrl held), and lets
+    // go over a container that takes part, or Escape ends the drag without a drop.
     static void enableMouse(TsCnrCtl* container);
 
 private:

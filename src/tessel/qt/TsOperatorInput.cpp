@@ -2,6 +2,7 @@
 
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsCnrDrag.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
@@ -189,3 +190,34 @@ bool tsClickObject(TsCnrCtl& container, TsCnrObj* obj, TsClick how) {
     });
 }
 
+TsCnrDrag::Outcome tsDragObject(TsCnrCtl& source, TsCnrObj* obj, TsCnrCtl& target, TsCnrObj* onto,
+                                const TsString& modifiers) {
+    return tsOnGui([&] {
+        QWidget* from = source.impl()->w();
+        QWidget* to = target.impl()->w();
+        QPoint at;
+        if (!from || !to || !obj || !from->window()->windowHandle() || !pointOnRow(source, obj, at))
+            return TsCnrDrag::Outcome{};
+        Qt::KeyboardModifiers mods;
+        const QString keys = toQ(modifiers);
+        if (keys.contains("Ctrl"))
+            mods |= Qt::ControlModifier;
+        if (keys.contains("Shift"))
+            mods |= Qt::ShiftModifier;
+        sendMouse(from, at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, mods);
+        // Past the drag distance along the row, then over the target.
+        sendMouse(from, at + QPoint(QApplication::startDragDistance() + 1, 0), QEvent::MouseMove,
+                  Qt::NoButton, Qt::LeftButton, mods);
+        QPoint drop;
+        if (!pointOnRow(target, onto, drop)) {
+            // The operator gives up: Escape, then the button comes up.
+            QTest::keyClick(keyboardTarget() ? keyboardTarget() : from, Qt::Key_Escape);
+            sendMouse(from, at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mods);
+            return TsCnrDrag::Outcome{};
+        }
+        sendMouse(to, drop, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, mods, from);
+        sendMouse(to, drop, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mods, from);
+        QApplication::processEvents();
+        return TsCnrDrag::lastMouseDrop();
+    });
+}

@@ -11,14 +11,13 @@
 //   tsTypeText("campus");
 //   tsClick(*tree, 20, 12, true);      // right button
 //   tsClickObject(*tree, card, TsClick::doubleLeft);
+//   tsDragObject(*templates, card, *built, nullptr, "Ctrl");   // a copy onto the empty area
 //
 // Call on the GUI thread (the tests' own thread), after the windows have been shown.
 #pragma once
 
+#include "tessel/qt/TsCnrDrag.h"
 #include "tessel/qt/TsWindow.h"
-
-class TsCnrCtl;
-class TsCnrObj;
 
 // Presses and releases a key with its modifiers, e.g. "Esc", "F3", "Ctrl+O", "Shift+F10",
 // "Alt+Down", "Menu". Returns false when the name is not a key.
@@ -57,3 +56,10 @@ bool tsActivate(TsWindow& frame);
 enum class TsClick { left, right, doubleLeft };
 bool tsClickObject(TsCnrCtl& container, TsCnrObj* obj, TsClick how = TsClick::left);
 
+// The operator drags a container object with the mouse: presses on its row, moves past
+// the drag distance and over the row onto (null: the empty area) of the target container,
+// and lets go there, holding the keys of modifiers ("Ctrl", "Shift", "Ctrl+Shift" or
+// empty) all the while. Answers what the drop did (see TsCnrDrag::lastMouseDrop); none
+// when a row does not show or no drag began. Can be called from any thread.
+TsCnrDrag::Outcome tsDragObject(TsCnrCtl& source, TsCnrObj* obj, TsCnrCtl& target, TsCnrObj* onto,
+                                const TsString& modifiers = "");

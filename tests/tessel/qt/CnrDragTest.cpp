@@ -1,8 +1,10 @@
-// The container's own drag and drop: items, the enter check and the standard drop.
+// The container's own drag and drop: items, the enter check and the standard drop, with
+// the operator's mouse and step by step.
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsCnrDrag.h"
 #include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,10 @@ protected:
     void SetUp() override {
         client.addToCell(&a, 1, 1).addToCell(&b, 2, 1);
         frame.setClient(&client);
+        frame.show();
+        frame.sizeTo({600, 400});
+        TsCnrDrag::enableMouse(&a);
+        TsCnrDrag::enableMouse(&b);
         parent = a.addObject(new TsCnrObj("parent"));
         child = a.addObject(new TsCnrObj("child"), parent);
         target = b.addObject(new TsCnrObj("target"));
@@ -32,7 +38,7 @@ protected:
 TEST_F(CnrDragTest, MoveCarriesChildrenIntoTheOtherContainer) {
     provider.attachTo(&a);
     provider.attachTo(&b);
-    auto out = TsCnrDrag::dragAndDrop(&a, parent, &b, target, tsDragMove);
+    auto out = tsDragObject(a, parent, b, target);
     EXPECT_EQ(out.operation, tsDragMove);
     EXPECT_TRUE(out.result);
     EXPECT_FALSE(a.containsObject(parent));
@@ -57,10 +63,21 @@ TEST_F(CnrDragTest, CopyLeavesTheSourceAndEmphasisFollowsThePointer) {
     EXPECT_EQ(b.childrenOf(nullptr).back()->iconText(), "child");
 }
 
+TEST_F(CnrDragTest, CtrlCopiesWithTheMouse) {
+    provider.attachTo(&a);
+    provider.attachTo(&b);
+    auto out = tsDragObject(a, child, b, nullptr, "Ctrl");
+    EXPECT_EQ(out.operation, tsDragCopy);
+    EXPECT_TRUE(out.result);
+    EXPECT_EQ(child->parent(), parent);
+    ASSERT_EQ(b.childrenOf(nullptr).size(), 2u);
+    EXPECT_EQ(b.childrenOf(nullptr).back()->iconText(), "child");
+}
+
 TEST_F(CnrDragTest, NoDropIntoItselfOrItsOwnSubtree) {
     provider.attachTo(&a);
-    EXPECT_EQ(TsCnrDrag::dragAndDrop(&a, parent, &a, parent, tsDragMove).operation, tsDragNone);
-    auto out = TsCnrDrag::dragAndDrop(&a, parent, &a, child, tsDragMove);
+    EXPECT_EQ(tsDragObject(a, parent, a, parent).operation, tsDragNone);
+    auto out = tsDragObject(a, parent, a, child);
     EXPECT_FALSE(out.result);
     EXPECT_EQ(parent->parent(), nullptr);
     EXPECT_EQ(child->parent(), parent);
@@ -68,7 +85,7 @@ TEST_F(CnrDragTest, NoDropIntoItselfOrItsOwnSubtree) {
 
 TEST_F(CnrDragTest, ContainersWithoutProviderTakeNoPart) {
     provider.attachTo(&a);
-    EXPECT_EQ(TsCnrDrag::dragAndDrop(&a, parent, &b, nullptr).operation, tsDragNone) << "b refuses";
+    EXPECT_EQ(tsDragObject(a, parent, b, nullptr).operation, tsDragNone) << "b refuses";
     {
         TsDMItemProvider gone;
         gone.attachTo(&b);
