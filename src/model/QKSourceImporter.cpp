@@ -8,7 +8,12 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsApplication.h"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 QKImportPlan::QKImportPlan(QKImportPlan&& o) noexcept
     : placements_(std::move(o.placements_)), notes_(std::move(o.notes_)) {
@@ -109,24 +114,106 @@ void applyImportPlan(QKSourceSite& site, QKImportPlan& plan,
     site.lockBuiltTrees(false);
 }
 
-void fillInstance(QKControlCard& instance, const sStatement& statement) {
-    for (sControlDef* c = instance.firstControl(); c; c = c->next) {
-        // Statement keys come upper-cased from the reader; a card file written in lower
-        // case still matches through the keyword its description upper-cased once.
-        const std::string_view upper = c->upperOperand().view();
-        const bool isType = upper == mainTypeOperand;
-        const sKeyValue* taken = nullptr;
-        bool checked = false;
-        for (const sKeyValue* kv = statement.first; kv; kv = kv->next) {
-            if (isType && kv->key == "TYPE")
-                taken = kv, checked = false;
-            if (kv->key == upper)
-                taken = kv, checked = c->kind() == kindCheckbox;
+namespace {
+
+// The operand keywords of a template, so that a statement's keys are matched against
+// them without walking the card's operands and their descriptions for every key. Built
+// once per template for a whole import.
+class OperandKeys {
+public:
+    explicit OperandKeys(const QKControlCard& templ) {
+        for (const sControlDef* c = templ.firstControl(); c; c = c->next, ++operands_) {
+            const std::string_view upper = c->upperOperand().view();
+            add(upper, operands_, c->kind() == kindCheckbox);
+            // The TYPE of a statement fills the operand that stands for it.
+            if (upper == mainTypeOperand)
+                add("TYPE", operands_, false);
         }
-        if (checked)
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            for (std::size_t j = i + 1; j < keys_.size(); ++j)
+                if (keys_[j].key == keys_[i].key) {
+                    keys_[i].nextSame = int(j);
+                    break;
+                }
+    }
+    int operands() const { return operands_; }
+
+    // Calls take(operand, checkbox) for every operand that the key fills. hint: where the
+    // search starts (statements written by this program name operands in card order);
+    // returns where the next key's search had best start.
+    template <class Take>
+    std::size_t match(std::string_view key, std::size_t hint, Take take) const {
+        const std::size_t n = keys_.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t i = hint + k < n ? hint + k : hint + k - n;
+            if (keys_[i].key != key)
+                continue;
+            // Every entry with this key: the first one found is the first in card order
+            // only when the search started at or before it, so go back to the first.
+            i = first_[i];
+            for (int at = int(i); at >= 0; at = keys_[std::size_t(at)].nextSame)
+                take(keys_[std::size_t(at)].operand, keys_[std::size_t(at)].checkbox);
+            return i + 1 < n ? i + 1 : 0;
+        }
+        return hint;
+    }
+
+private:
+    struct Key {
+        std::string_view key; // lives as long as the template's description (or is static)
+        int operand;
+        bool checkbox;
+        int nextSame = -1;
+    };
+    void add(std::string_view key, int operand, bool checkbox) {
+        std::size_t first = keys_.size();
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].key == key) {
+                first = first_[i];
+                break;
+            }
+        keys_.push_back({key, operand, checkbox});
+        first_.push_back(first);
+    }
+    std::vector<Key> keys_;
+    std::vector<std::size_t> first_; // of each entry: the first entry with its key
+    int operands_ = 0;
+};
+
+void fillInstance(QKControlCard& instance, const sStatement& statement, const OperandKeys& keys) {
+    // The operand records of the instance by their place, and what the statement gives
+    // each: its last key-value that names it (a Checkbox named is set, whatever value).
+    struct Slot {
+        sControlDef* operand;
+        const sKeyValue* taken;
+        bool checked;
+    };
+    constexpr int kOnStack = 16;
+    const int n = keys.operands();
+    Slot onStack[kOnStack];
+    std::unique_ptr<Slot[]> onHeap;
+    Slot* slots = onStack;
+    if (n > kOnStack) {
+        onHeap = std::make_unique<Slot[]>(std::size_t(n));
+        slots = onHeap.get();
+    }
+    int count = 0;
+    for (sControlDef* c = instance.firstControl(); c && count < n; c = c->next)
+        slots[count++] = {c, nullptr, false};
+    std::size_t hint = 0;
+    for (const sKeyValue* kv = statement.first; kv; kv = kv->next)
+        hint = keys.match(kv->key, hint, [&](int op, bool checkbox) {
+            if (op < count) {
+                slots[op].taken = kv;
+                slots[op].checked = checkbox;
+            }
+        });
+    for (int i = 0; i < count; ++i) {
+        sControlDef* c = slots[i].operand;
+        if (slots[i].checked)
             c->value = TsString("Y");
-        else if (taken)
-            c->value.str().assign(taken->value);
+        else if (slots[i].taken)
+            c->value.str().assign(slots[i].taken->value);
         else
             c->value.str().clear();
     }
@@ -142,6 +229,12 @@ void fillInstance(QKControlCard& instance, const sStatement& statement) {
         text.append(description.view()).append(" - ").append(name);
         instance.setIconText(TsString(std::move(text)));
     }
+}
+
+} // namespace
+
+void fillInstance(QKControlCard& instance, const sStatement& statement) {
+    fillInstance(instance, statement, OperandKeys(instance));
 }
 
 long keepValuesWritable(QKControlCard& instance, std::string_view separator,
@@ -192,13 +285,38 @@ bool takesTypeOperand(const QKControlCard& card) {
 
 } // namespace
 
-QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
-                        std::string_view separator) {
-    QKImportPlan plan;
-    QKImportPlan::Notes& notes = plan.notes();
-    QKControlCard* currentAggregate = nullptr;
-    QKControlCard* currentView = nullptr;
-    bool viewMode = false;
+namespace {
+
+// Builds a plan statement by statement, over as many lists as the source comes in.
+class Planner {
+public:
+    Planner(const QKTemplateLookup& lookup, std::string_view separator)
+        : lookup_(lookup), separator_(separator) {}
+
+    // lineOffset: lines of the source before the text the list was read from.
+    void add(const sStatement* first, long lineOffset);
+    QKImportPlan take() { return std::move(plan_); }
+
+private:
+    const OperandKeys& keysOf(const QKControlCard& templ) {
+        for (auto& [t, keys] : keys_)
+            if (t == &templ)
+                return *keys;
+        keys_.emplace_back(&templ, std::make_unique<OperandKeys>(templ));
+        return *keys_.back().second;
+    }
+
+    const QKTemplateLookup& lookup_;
+    std::string_view separator_;
+    QKImportPlan plan_;
+    QKControlCard* currentAggregate_ = nullptr;
+    QKControlCard* currentView_ = nullptr;
+    bool viewMode_ = false;
+    std::vector<std::pair<const QKControlCard*, std::unique_ptr<OperandKeys>>> keys_;
+};
+
+void Planner::add(const sStatement* first, long lineOffset) {
+    QKImportPlan::Notes& notes = plan_.notes();
     for (const sStatement* st = first; st; st = st->next) {
         if (!st->first)
             continue;
@@ -212,34 +330,38 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
                 }
             }
         }
-        QKControlCard* templ = lookup ? lookup(keyword, type) : nullptr;
+        QKControlCard* templ = lookup_ ? lookup_(keyword, type) : nullptr;
         if (!templ && !type.empty()) {
             // A template without statement types may still carry a TYPE operand; what
             // was written from it has a TYPE and must read back into it.
-            QKControlCard* plain = lookup(keyword, std::string_view());
+            QKControlCard* plain = lookup_(keyword, std::string_view());
             if (plain && takesTypeOperand(*plain))
                 templ = plain;
         }
         if (!templ) {
             if (notes.skipped++ == 0)
-                notes.firstSkippedLine = st->line;
+                notes.firstSkippedLine = st->line + lineOffset;
             continue;
         }
         auto* card = static_cast<QKControlCard*>(templ->objectCopy());
         const unsigned char kind = card->objType().type;
         if (kind == objAggregate) {
-            currentAggregate = card;
+            currentAggregate_ = card;
         } else if (kind == objView) {
-            currentView = card;
-            currentAggregate = nullptr;
-            viewMode = true;
+            currentView_ = card;
+            currentAggregate_ = nullptr;
+            viewMode_ = true;
         }
         card->setInstance();
-        fillInstance(*card, *st);
+        const OperandKeys& keys = keysOf(*templ);
+        if (keys.operands() == card->controlCount())
+            fillInstance(*card, *st, keys);
+        else
+            fillInstance(*card, *st);
         TsString requotedKeyword;
-        if (const long changed = keepValuesWritable(*card, separator, &requotedKeyword)) {
+        if (const long changed = keepValuesWritable(*card, separator_, &requotedKeyword)) {
             if (notes.requoted == 0) {
-                notes.firstRequotedLine = st->line;
+                notes.firstRequotedLine = st->line + lineOffset;
                 notes.firstRequotedKeyword = requotedKeyword;
             }
             notes.requoted += changed;
@@ -249,15 +371,99 @@ QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
         }
 
         const bool memberOfAggregate =
-            currentAggregate && card != currentAggregate && kind != objResource;
-        if (!viewMode)
-            plan.add(card, memberOfAggregate ? currentAggregate : nullptr, QKBuildTree::resources);
-        else if (card == currentView)
-            plan.add(card, nullptr, QKBuildTree::views);
+            currentAggregate_ && card != currentAggregate_ && kind != objResource;
+        if (!viewMode_)
+            plan_.add(card, memberOfAggregate ? currentAggregate_ : nullptr,
+                      QKBuildTree::resources);
+        else if (card == currentView_)
+            plan_.add(card, nullptr, QKBuildTree::views);
         else
-            plan.add(card, memberOfAggregate ? currentAggregate : currentView, QKBuildTree::views);
+            plan_.add(card, memberOfAggregate ? currentAggregate_ : currentView_,
+                      QKBuildTree::views);
     }
-    return plan;
+}
+
+// Where text may be cut so that every statement before the cut is complete and the rest
+// reads alone as it would have read on: right after the last LF that ends a line which
+// always closes a statement (not a comment, not blank, its last non-blank character no
+// ','); 0 when there is none. A line that continues a broken value is taken as it
+// stands, but it too closes the statement when it does not end in ','.
+std::size_t lastStatementEnd(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t lf = text.rfind('\n', end - 1);
+        if (lf == std::string_view::npos)
+            return 0;
+        const std::size_t lineEnd = lf > 0 && text[lf - 1] == '\r' ? lf - 1 : lf;
+        const std::size_t before =
+            lineEnd == 0 ? std::string_view::npos : text.find_last_of("\r\n", lineEnd - 1);
+        const std::size_t lineStart = before == std::string_view::npos ? 0 : before + 1;
+        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        if (!line.empty() && line[0] != '*') {
+            std::size_t last = line.size();
+            while (last > 0 && TsString::isSpace(line[last - 1]))
+                --last;
+            if (last > 0 && line[last - 1] != ',')
+                return lf + 1;
+        }
+        end = lineStart;
+    }
+    return 0;
+}
+
+// Lines that text ends, counted as the reader counts them (CR LF is one).
+long linesIn(std::string_view text) {
+    long n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
+                        std::string_view separator) {
+    Planner planner(lookup, separator);
+    planner.add(first, 0);
+    return planner.take();
+}
+
+QKImportPlan planSourceFile(std::FILE* file, long size, const QKTemplateLookup& lookup,
+                            std::string_view separator, std::size_t pieceBytes) {
+    Planner planner(lookup, separator);
+    if (!file || size == 0)
+        return planner.take();
+    pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+    std::size_t left = size < 0 ? std::numeric_limits<std::size_t>::max() : std::size_t(size);
+    std::string text;
+    long lines = 0;
+    bool atEnd = false;
+    while (!atEnd || !text.empty()) {
+        if (!atEnd) {
+            const std::size_t had = text.size();
+            const std::size_t want = std::min(pieceBytes, left);
+            text.resize(had + want);
+            const std::size_t got = want ? std::fread(text.data() + had, 1, want, file) : 0;
+            text.resize(had + got);
+            left -= got;
+            atEnd = got < want || left == 0;
+        }
+        std::size_t cut = lastStatementEnd(text);
+        if (atEnd)
+            cut = text.size();
+        else if (cut == 0)
+            continue; // one statement longer than a piece: read on
+        const std::string_view piece(text.data(), cut);
+        {
+            QKStatementList list;
+            parseStatementText(piece, list.head(), separator);
+            planner.add(list.first(), lines);
+        }
+        lines += linesIn(piece);
+        text.erase(0, cut);
+    }
+    return planner.take();
 }
 
 QKTemplateLookup statementTableLookup() {
@@ -302,12 +508,9 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
     {
         QKImportPlan plan;
         {
-            // The cards hold copies of their values: the text and the statements go
-            // before the cards go into the trees, so that both are never held at once.
-            QKStatementList list;
-            if (file)
-                parseStatementFile(file, size, list.head(), site.separator().view());
-            plan = planImport(list.first(), lookup, site.separator().view());
+            // The cards hold copies of their values: the text and the statements go a
+            // piece at a time, so that the whole of them never lives beside the cards.
+            plan = planSourceFile(file, size, lookup, site.separator().view());
         }
         rc = plan.result();
         notes = plan.notes();

@@ -102,6 +102,14 @@ private:
 QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
                         std::string_view separator = kDefaultSeparator);
 
+// Reads the rest of an open file (up to size bytes; a negative size: to its end) about
+// pieceBytes at a time and plans its statements as planImport does. Each piece's text and
+// statements are freed before the next piece is read, so that an open never holds the
+// whole text and its statements together with the cards made from them.
+QKImportPlan planSourceFile(std::FILE* file, long size, const QKTemplateLookup& lookup,
+                            std::string_view separator = kDefaultSeparator,
+                            std::size_t pieceBytes = std::size_t(1) << 20);
+
 // Gives an instance the statement's operand values and its tree text.
 void fillInstance(QKControlCard& instance, const sStatement& statement);
 

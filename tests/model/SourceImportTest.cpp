@@ -287,3 +287,71 @@ TEST(Importer, SlicedHandOverGivesTheSameTreesWithTheTreesLocked) {
     EXPECT_EQ(shape(site.res), shape(r1));
     EXPECT_EQ(shape(site.views), shape(v1));
 }
+
+namespace {
+
+// A plan as text: each card's tree, parent, tree text and values, then the notes.
+std::string planDump(const QKImportPlan& plan) {
+    std::string out;
+    for (const QKImportPlan::Placement& p : plan.placements()) {
+        out += p.tree == QKBuildTree::views ? "v " : "r ";
+        out += (p.parent ? p.parent->iconText().str() : std::string("-")) + " > ";
+        out += p.card->iconText().str() + ":";
+        for (const std::string& v : values(*p.card))
+            out += " [" + v + "]";
+        out += "\n";
+    }
+    const QKImportPlan::Notes& n = plan.notes();
+    out += "skipped " + std::to_string(n.skipped) + " from line " +
+           std::to_string(n.firstSkippedLine) + "; requoted " + std::to_string(n.requoted) +
+           " from line " + std::to_string(n.firstRequotedLine) + " " + n.firstRequotedKeyword.str();
+    return out;
+}
+
+} // namespace
+
+// A file read a piece at a time gives the plan of its whole text, wherever the pieces
+// fall: inside a statement continued over lines, a broken value whose next piece starts
+// with '*', comments, blank lines and the three kinds of line end; the lines it names
+// count from the start of the file.
+TEST(Importer, FileReadInPiecesPlansAsTheWholeText) {
+    Templates t;
+    const std::string source = "* header comment\r\n"
+                               "AGG=A1,TYPE=group\r\n"
+                               "IP_HOST=R1,\n"
+                               "  TYPE=ROUTER,\n"
+                               "\n"
+                               "* a comment inside the statement\n"
+                               "  DESC='first part||,\n"
+                               "*second part',\n"
+                               "  DISPLAY\n"
+                               "AGGC=C1\r"
+                               "   \n"
+                               "UNKNOWN=U1\n"
+                               "VIEW=V1,DESC=view\n"
+                               "IP_HOST=R2,TYPE=ROUTER,DESC=x\r\n"
+                               "IP_HOST=R3,TYPE=ROUTER,DESC=ends in the marker||\n"
+                               "UNKNOWN=U2\n"
+                               "CONTROL=K1,DESC=open at the end,";
+    QKStatementList list;
+    parseStatementText(source, list.head());
+    const std::string whole = planDump(planImport(list.first(), t.lookup()));
+    ASSERT_NE(whole.find("skipped 2 from line 12"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("['first part*second part']"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("requoted 1 from line 15 DESC"), std::string::npos) << whole;
+
+    for (std::size_t piece = 1; piece <= source.size() + 1; ++piece) {
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        std::fwrite(source.data(), 1, source.size(), f);
+        std::rewind(f);
+        EXPECT_EQ(planDump(planSourceFile(f, -1, t.lookup(), kDefaultSeparator, piece)), whole)
+            << "pieces of " << piece;
+        std::rewind(f);
+        EXPECT_EQ(
+            planDump(planSourceFile(f, long(source.size()), t.lookup(), kDefaultSeparator, piece)),
+            whole)
+            << "pieces of " << piece << ", size given";
+        std::fclose(f);
+    }
+}
