@@ -1,26 +1,42 @@
-// The main window on a real (virtual) screen in each personality: it appears and is not
-// blank. Runs where DISPLAY names an X server (the test script starts one); the pictures
-// stay in the build folder for a person to look at.
+// The main window on a real (virtual) screen in each personality, and a fields window:
+// they appear and are not blank. Runs where DISPLAY names an X server (the test script
+// starts one); the pictures stay in the build folder for a person to look at, and are the
+// README's pictures in docs/.
 #include "gui/QKMainWindow.h"
+#include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/TempDir.h"
+#include "tarq/QKFieldsWindow.h"
+#include "tarq/QKFieldsWindowController.h"
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrMenu.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsScreenshot.h"
+
+#include "hostd/HostdServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
-TEST(Screenshot, MainWindowShowsInEachPersonality) {
+// The real screen, not the offscreen one the other tests use; false without an X display.
+static bool useRealScreen() {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
-        GTEST_SKIP() << "no X display";
-    // The real screen, not the offscreen one the other tests use.
+        return false;
     ::unsetenv("QT_QPA_PLATFORM");
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}
+
+TEST(Screenshot, MainWindowShowsInEachPersonality) {
+    if (!useRealScreen())
+        GTEST_SKIP() << "no X display";
     TempDir dir;
     fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT",
                   dir.file("QKCards.DAT"));
@@ -48,4 +64,55 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
     EXPECT_TRUE(TsMessageBox::shown().empty());
     TsMessageBox::stopScripting();
     fs::current_path(previous);
+}
+
+// The fields window of a router, its fields in the data file's order and every name
+// whole, as the README shows it (docs/fields-window.png is this picture).
+TEST(Screenshot, FieldsWindowShowsEveryField) {
+    if (!useRealScreen())
+        GTEST_SKIP() << "no X display";
+    TsApplication::ensure();
+    TsMessageBox::scriptAnswers({});
+    hostd::Server server;
+    server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
+    server.users().add("TESTER", "s3cret");
+    server.start();
+    std::mutex mutex;
+    std::shared_ptr<QKFieldsShared> shown;
+    fieldsControllerFactory().setWatcher([&](QKFieldsWindowController& c) {
+        std::lock_guard lock(mutex);
+        shown = c.shared();
+    });
+    {
+        QKMainWindow window(10);
+        window.setHostSettings("127.0.0.1", TsString(server.port()), "|");
+        window.setTarqViewSettings("TESTER", "s3cret", "15000", "");
+        auto* router = new QKControlCard();
+        router->setIconText("RTR-CHI-01");
+        router->setObjectName("RTR-CHI-01");
+        router->setObjectId("00000000000A0003");
+        router->setTarqClass("LtRouter");
+        router->setObjType(objTarqObject, objSubtypeTarqObject);
+        router->setInstance();
+        window.tarqTree()->addObject(router);
+        window.show();
+        ASSERT_TRUE(TsCnrMenuHandler::requestMenu(window.tarqTree(), router));
+        ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(cmdShowFields));
+        QKFieldsWindow* fields = nullptr;
+        ASSERT_TRUE(TsApplication::waitUntil([&] {
+            std::lock_guard lock(mutex);
+            fields = shown ? dynamic_cast<QKFieldsWindow*>(shown->fieldsWindow().get()) : nullptr;
+            return fields && fields->isVisible();
+        }));
+        TsApplication::waitUntil([] { return false; }, 700);
+        const std::string png = std::string(KORALT_BINARY_DIR) + "/screenshot-fields.png";
+        ASSERT_TRUE(tsGrabWindow(fields, png));
+        EXPECT_GT(tsImageColorCount(png), 8) << png;
+        fields->closeButton().click();
+        TsApplication::waitUntil([&] { return !shown->fieldsWindow().get(); });
+    }
+    fieldsControllerFactory().setWatcher(nullptr);
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+    TsMessageBox::stopScripting();
+    server.stop();
 }
