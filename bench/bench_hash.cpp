@@ -3,9 +3,14 @@
 // reported as the counter "ratio_vs_unordered_map" of the hashFind runs (time of
 // hashFind per lookup divided by the time of the map per lookup, both measured here).
 //
+// BM_hashFindCardKeys looks up the card-file keys in the real statementTable; besides
+// the map keyed by short strings it reports "ratio_vs_record_keyed_map", against a map
+// of the same key records (CardKeyProbes.h).
+//
 // BM_hashFind hashes like the card tables (the sum of the key's bytes below 100), so
 // chains grow with the table; BM_hashFindSpread gives the same table a hash that uses
 // every bucket, which separates the cost of the table from the cost of that hash.
+#include "CardKeyProbes.h"
 #include "model/core/QKHashTable.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +113,26 @@ void BM_hashFindSpread(benchmark::State& state) {
     findBench(state, spreadKey);
 }
 
+void BM_hashFindCardKeys(benchmark::State& state) {
+    const CardKeyProbes keys;
+    constexpr int rounds = 100;
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    CardKeyProbes::Seconds sum{};
+    for (auto _ : state) {
+        const auto t = keys.time(rounds, now);
+        sum = {sum.table + t.table, sum.stringMap + t.stringMap, sum.recordMap + t.recordMap};
+        state.SetIterationTime(t.table);
+    }
+    const double finds = double(state.iterations()) * rounds * double(keys.probes.size());
+    state.counters["ns_per_find"] = finds > 0 ? sum.table * 1e9 / finds : 0;
+    state.counters["map_ns_per_find"] = finds > 0 ? sum.stringMap * 1e9 / finds : 0;
+    state.counters["ratio_vs_unordered_map"] = sum.stringMap > 0 ? sum.table / sum.stringMap : 0;
+    state.counters["ratio_vs_record_keyed_map"] = sum.recordMap > 0 ? sum.table / sum.recordMap : 0;
+}
+
 void BM_unorderedMapFind(benchmark::State& state) {
     std::vector<Key> keys = makeKeys(int(state.range(0)));
     std::unordered_map<std::string, void*> map;
@@ -123,6 +148,7 @@ void BM_unorderedMapFind(benchmark::State& state) {
     }
 }
 
+BENCHMARK(BM_hashFindCardKeys)->UseManualTime();
 BENCHMARK(BM_hashFind)->Arg(50)->Arg(300)->Arg(2000);
 BENCHMARK(BM_hashFindSpread)->Arg(50)->Arg(300)->Arg(2000);
 BENCHMARK(BM_unorderedMapFind)->Arg(50)->Arg(300)->Arg(2000);

@@ -10,11 +10,10 @@
 // NAME says what was measured, warm or cold, and min or median. Nothing here asserts a
 // time; the machine may be shared, so compare figures of one run only.
 #include "../tests/support/Operand.h"
+#include "CardKeyProbes.h"
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
-#include "model/core/QKCardKeys.h"
-#include "model/core/QKHashTable.h"
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKSourceText.h"
 #include "tessel/core/TsCnrObj.h"
@@ -44,7 +43,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -276,42 +274,13 @@ void BM_WriteFlatSiblings(benchmark::State& state) {
 // ---- hashFind on the card-file keys against std::unordered_map::find ----
 
 void BM_HashFindCardKeys(benchmark::State& state) {
-    // Keys shaped like a card file's: statement keywords with and without a type.
-    std::vector<std::pair<std::string, std::string>> pairs;
-    const char* keywords[] = {"IP_HOST", "IP_ROUTER", "IP_SUBNET",  "ATM_SWITCH", "ATM_PORT",
-                              "JQE_OS",  "WZM_KDV",   "HXM_DOMAIN", "AGGREGATE",  "VIEW",
-                              "DOMAIN",  "SEGMENT",   "BRIDGE",     "ADAPTER",    "AGGCHILD"};
-    const char* types[] = {"", "ROUTER", "HUB", "CORE", "EDGE", "GROUP", "SERVER", "CLIENT"};
-    for (const char* k : keywords)
-        for (const char* t : types)
-            pairs.emplace_back(k, t);
-    sHashTable* table =
-        hashCreate(sizeof(sStatementKey), 100, hashStatementKey, compareStatementKeys);
-    std::unordered_map<std::string, QKControlCard*> map;
-    std::vector<sStatementKey> probes;
-    std::vector<std::string> mapProbes;
-    for (const auto& [k, t] : pairs) {
-        sStatementKey key = makeStatementKey(k, t, nullptr);
-        hashInsert(table, &key);
-        probes.push_back(key);
-        map.emplace(k + '\x01' + t, nullptr);
-        mapProbes.push_back(k + '\x01' + t);
-    }
-    constexpr int rounds = 2000;
+    const CardKeyProbes keys;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int r = 0; r < rounds; ++r)
-            for (const sStatementKey& p : probes)
-                benchmark::DoNotOptimize(hashFind(table, &p));
-        auto t1 = Clock::now();
-        for (int r = 0; r < rounds; ++r)
-            for (const std::string& p : mapProbes)
-                benchmark::DoNotOptimize(map.find(p));
-        auto t2 = Clock::now();
-        state.SetIterationTime(seconds(t0, t1));
-        sample(state, "hashFind_vs_unordered_map_find_warm", seconds(t0, t1), seconds(t1, t2));
+        const auto t = keys.time(2000, [] { return Clock::now().s; });
+        state.SetIterationTime(t.table);
+        sample(state, "hashFind_vs_record_keyed_unordered_map_find_warm", t.table, t.recordMap);
+        sample(state, "hashFind_vs_unordered_map_find_warm", t.table, t.stringMap);
     }
-    hashDestroy(table);
 }
 
 // ---- the tree control against a bare QTreeWidget ----

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void copyKeyField(char* field, std::size_t size, std::string_view text) {
     std::size_t n = text.size() < size ? text.size() : size - 1;
     // An empty view may carry no address at all, which memcpy must not be given.
@@ -63,6 +67,59 @@ std::uint64_t beforeTerminator(std::uint64_t x) {
     return bits == 0 ? 0 : x & ((std::uint64_t(1) << bits) - 1);
 }
 
+#if defined(__SSE2__)
+
+// 0xFF for the first n bytes of the 16 read from keepFirst(n), 0 for the rest.
+constexpr unsigned char keepMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+__m128i keepFirst(int n) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(keepMasks + 16 - n));
+}
+
+// Two 64-bit sums: of the low and of the high eight bytes.
+__m128i halfSums(__m128i x) {
+    return _mm_sad_epu8(x, _mm_setzero_si128());
+}
+
+std::uint32_t total(__m128i halves) {
+    return std::uint32_t(_mm_cvtsi128_si32(halves) +
+                         _mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+}
+
+std::uint32_t sumBytes(__m128i x) {
+    return total(halfSums(x));
+}
+
+__m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Bit i set when byte i of x is zero.
+unsigned zeroMask(__m128i x) {
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+}
+
+// Sums the bytes up to the terminator or the end of the field, whichever comes first,
+// so that bytes behind the text (a key not made by makeXKey) never count. Sixteen bytes
+// at a time: most keywords and types end within the first sixteen.
+template <std::size_t N> std::uint32_t byteSum(const char (&field)[N]) {
+    std::uint32_t sum = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= N; i += 16) {
+        const __m128i x = load16(field + i);
+        const unsigned zeros = zeroMask(x);
+        if (zeros)
+            return sum + sumBytes(_mm_and_si128(x, keepFirst(std::countr_zero(zeros))));
+        sum += sumBytes(x);
+    }
+    for (; i < N && field[i]; ++i)
+        sum += static_cast<unsigned char>(field[i]);
+    return sum;
+}
+
+#else
+
 constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
 
 // Sums the bytes up to the terminator or the end of the field, whichever comes first,
@@ -85,6 +142,8 @@ template <std::size_t N> std::uint32_t byteSum(const char (&field)[N]) {
         sum += static_cast<unsigned char>(field[i]);
     return sum;
 }
+
+#endif
 
 // Whether two fields hold the same text (up to their terminators, or their whole size).
 template <std::size_t N> bool same(const char (&a)[N], const char (&b)[N]) {
@@ -115,9 +174,40 @@ template <std::size_t N> bool isDontCare(const char (&f)[N]) {
 
 } // namespace
 
-std::uint32_t hashStatementKey(std::uint32_t, const void* key) {
+namespace {
+
+[[gnu::always_inline]] inline std::uint32_t statementKeySum(const void* key) {
     auto* k = static_cast<const sStatementKey*>(key);
-    return (byteSum(k->keyword) + byteSum(k->type)) % 100;
+#if defined(__SSE2__)
+    // Every lookup of a statement hashes: keyword and type that both end within sixteen
+    // bytes, the usual case, take one straight run.
+    const __m128i keyword = load16(k->keyword);
+    const __m128i type = load16(k->type);
+    const unsigned keywordEnds = zeroMask(keyword);
+    const unsigned typeEnds = zeroMask(type);
+    if (keywordEnds && typeEnds)
+        return total(_mm_add_epi64(
+            halfSums(_mm_and_si128(keyword, keepFirst(std::countr_zero(keywordEnds)))),
+            halfSums(_mm_and_si128(type, keepFirst(std::countr_zero(typeEnds))))));
+#endif
+    return byteSum(k->keyword) + byteSum(k->type);
+}
+
+std::uint32_t hashStatementKeyFull(const void* key, std::uint32_t* full) {
+    *full = statementKeySum(key);
+    return *full % 100;
+}
+
+} // namespace
+
+// Equal keys have equal sums, and compareStatementKeys is a comparison of the bytes of
+// keyword and type: a lookup reads a stored key only when its sum is the key's.
+const sHashKeyLayout statementKeyLayout = {hashStatementKeyFull, offsetof(sStatementKey, keyword),
+                                           sizeof(sStatementKey::keyword) +
+                                               sizeof(sStatementKey::type)};
+
+std::uint32_t hashStatementKey(std::uint32_t, const void* key) {
+    return statementKeySum(key) % 100;
 }
 
 std::uint32_t hashObjectKey(std::uint32_t, const void* key) {

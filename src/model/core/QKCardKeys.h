@@ -14,6 +14,7 @@
 // "<DONT_CARE>" class in the looked-up key alone is no wildcard, and the type never is.
 #pragma once
 
+#include "model/core/QKHashTable.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsString.h"
 
@@ -69,6 +70,9 @@ std::uint32_t hashObjectKey(std::uint32_t bucketCount, const void* key);
 std::uint32_t hashTarqClassKey(std::uint32_t bucketCount, const void* key);
 std::int32_t compareStatementKeys(const void* stored, const void* key);
 std::int32_t compareObjectKeys(const void* stored, const void* key);
+// What statementTable knows of its keys (hashSetKeyLayout): lookups then compare the
+// full byte sum of each chain neighbour before its bytes.
+extern const sHashKeyLayout statementKeyLayout;
 
 // The pieces of a comma-separated list, each stripped; empty pieces are dropped.
 std::vector<TsString> splitCardList(const TsString& list);

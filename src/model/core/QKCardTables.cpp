@@ -10,12 +10,14 @@ std::mutex tarqClassLookupMutex;
 namespace {
 
 void recreate(sHashTable*& table, std::mutex& mutex, std::uint32_t size, QKHashFn hash,
-              QKCompareFn compare, bool duplicates) {
+              QKCompareFn compare, bool duplicates, const sHashKeyLayout* layout = nullptr) {
     std::lock_guard<std::mutex> lock(mutex);
     hashDestroy(table);
     table = hashCreate(size, 100, hash, compare);
     if (table && duplicates)
         hashSetOption(table, hashOptAllowDuplicates);
+    if (table && layout)
+        hashSetKeyLayout(table, layout);
 }
 
 template <typename Key> bool insertLocked(sHashTable* table, std::mutex& mutex, const Key& key) {
@@ -56,7 +58,7 @@ QKControlCard* objectCard(sHashTable* table, std::mutex& mutex, const sObjectKey
 
 void createCardTables() {
     recreate(statementTable, statementTableMutex, sizeof(sStatementKey), hashStatementKey,
-             compareStatementKeys, false);
+             compareStatementKeys, false, &statementKeyLayout);
     recreate(resourceCardLookup, resourceCardLookupMutex, sizeof(sObjectKey), hashObjectKey,
              compareObjectKeys, true);
     recreate(tarqClassLookup, tarqClassLookupMutex, sizeof(sObjectKey), hashTarqClassKey,

@@ -28,9 +28,34 @@ bool duplicatesAllowed(const sHashTable* t) {
     return (t->flags & hashFlagDuplicates) != 0;
 }
 
-std::uint32_t bucketOf(const sHashTable* t, const void* element) {
+// A word of the module's own in front of every node: the full hash of the element, when
+// the table knows its key layout, so that a chain walk compares one integer per node and
+// reads no element but the likely hit.
+struct NodeHead {
+    std::uint32_t full;
+    std::uint32_t unused;
+};
+static_assert(sizeof(NodeHead) == 8);
+
+std::uint32_t fullOf(const sHashNode* node) {
+    return reinterpret_cast<const NodeHead*>(node)[-1].full;
+}
+
+bool usesLayout(const sHashTable* t) {
+    return t->layout && modeOf(t) != hashModeSorted;
+}
+
+// The element's bucket; *full gets its full hash (0 for a table without a layout).
+[[gnu::always_inline]] inline std::uint32_t bucketOf(const sHashTable* t, const void* element,
+                                                     std::uint32_t* full) {
+    std::uint32_t h;
+    if (t->layout) {
+        h = t->layout->hash(element, full);
+    } else {
+        *full = 0;
+        h = t->hash(t->bucketCount, element);
+    }
     // Hash functions mostly reduce by the bucket count already: spare the division then.
-    const std::uint32_t h = t->hash(t->bucketCount, element);
     return h < t->bucketCount ? h : h % t->bucketCount;
 }
 
@@ -38,29 +63,62 @@ const void* elementOf(const sHashNode* node) {
     return reinterpret_cast<const char*>(node) + sizeof(sHashNode);
 }
 
-sHashNode* newNode(std::uint32_t elementSize, const void* element) {
-    auto* node = static_cast<sHashNode*>(allocate(sizeof(sHashNode) + elementSize, false));
-    if (!node)
+// compare(stored, key) == 0 for a node whose full hash equals the key's.
+[[gnu::always_inline]] inline bool layoutEqual(const sHashTable* t, const sHashNode* stored,
+                                               const void* key) {
+    const sHashKeyLayout* l = t->layout;
+    if (l->equalLength == 0)
+        return t->compare(elementOf(stored), key) == 0;
+    return std::memcmp(static_cast<const char*>(elementOf(stored)) + l->equalOffset,
+                       static_cast<const char*>(key) + l->equalOffset, l->equalLength) == 0;
+}
+
+sHashNode* newNode(std::uint32_t elementSize, const void* element, std::uint32_t full) {
+    void* block = allocate(sizeof(NodeHead) + sizeof(sHashNode) + elementSize, false);
+    if (!block)
         return nullptr;
+    static_cast<NodeHead*>(block)->full = full;
+    auto* node = reinterpret_cast<sHashNode*>(static_cast<char*>(block) + sizeof(NodeHead));
     node->next = nullptr;
     std::memcpy(hashNodeElement(node), element, elementSize);
     return node;
 }
 
+void freeNode(sHashNode* node) {
+    std::free(reinterpret_cast<char*>(node) - sizeof(NodeHead));
+}
+
 void freeChain(sHashNode* node) {
     while (node) {
         sHashNode* next = node->next;
-        std::free(node);
+        freeNode(node);
         node = next;
     }
+}
+
+// The first node of a chain equal to the key, for a table with a layout: one integer per
+// node, and the element's bytes only where the full hashes agree.
+[[gnu::always_inline]] inline sHashNode** findByLayout(const sHashTable* t, sHashNode** link,
+                                                       const void* key, std::uint32_t full) {
+    for (; *link; link = &(*link)->next)
+        if (fullOf(*link) == full && layoutEqual(t, *link, key))
+            return link;
+    return nullptr;
 }
 
 // Finds the first node of key's chain that equals the key and satisfies the predicate
 // (when one is given). Reports the link that points at it, so callers can unlink it.
 // Sorted chains end the search at the first greater element.
-sHashNode** findLinkFrom(sHashTable* t, sHashNode** head, const void* key, QKPredicateFn predicate,
-                         void* context) {
+sHashNode** findLinkFrom(sHashTable* t, sHashNode** head, const void* key, std::uint32_t full,
+                         QKPredicateFn predicate, void* context) {
     sHashNode** link = head;
+    if (usesLayout(t)) {
+        for (; *link; link = &(*link)->next)
+            if (fullOf(*link) == full && layoutEqual(t, *link, key) &&
+                (!predicate || predicate(elementOf(*link), context)))
+                return link;
+        return nullptr;
+    }
     bool sorted = modeOf(t) == hashModeSorted;
     for (; *link; link = &(*link)->next) {
         std::int32_t c = t->compare(elementOf(*link), key);
@@ -73,13 +131,15 @@ sHashNode** findLinkFrom(sHashTable* t, sHashNode** head, const void* key, QKPre
 }
 
 sHashNode** findLink(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
-    return findLinkFrom(t, &t->buckets[bucketOf(t, key)], key, predicate, context);
+    std::uint32_t full;
+    sHashNode** head = &t->buckets[bucketOf(t, key, &full)];
+    return findLinkFrom(t, head, key, full, predicate, context);
 }
 
 void unlinkAndFree(sHashTable* t, sHashNode** link) {
     sHashNode* node = *link;
     *link = node->next;
-    std::free(node);
+    freeNode(node);
     --t->count;
 }
 
@@ -200,7 +260,8 @@ bool hashInsert(sHashTable* t, const void* element) {
         if (!hashResize(t, 2 * t->bucketCount))
             hashError = saved; // a failed growth is not the insert's failure
     }
-    sHashNode** link = &t->buckets[bucketOf(t, element)];
+    std::uint32_t full;
+    sHashNode** link = &t->buckets[bucketOf(t, element, &full)];
     if (modeOf(t) == hashModeSorted) {
         for (; *link; link = &(*link)->next) {
             std::int32_t c = t->compare(elementOf(*link), element);
@@ -211,14 +272,11 @@ bool hashInsert(sHashTable* t, const void* element) {
                 return false;
             }
         }
-    } else if (!duplicatesAllowed(t)) {
-        for (sHashNode* n = *link; n; n = n->next)
-            if (t->compare(elementOf(n), element) == 0) {
-                hashError = hashErrDuplicate;
-                return false;
-            }
+    } else if (!duplicatesAllowed(t) && findLinkFrom(t, link, element, full, nullptr, nullptr)) {
+        hashError = hashErrDuplicate;
+        return false;
     }
-    sHashNode* node = newNode(t->elementSize, element);
+    sHashNode* node = newNode(t->elementSize, element, full);
     if (!node) {
         hashError = hashErrNoMemory;
         return false;
@@ -231,8 +289,10 @@ bool hashInsert(sHashTable* t, const void* element) {
 
 void* hashFind(sHashTable* t, const void* key) {
     // The key is hashed once: the chain head found here also takes a move to the front.
-    sHashNode** head = &t->buckets[bucketOf(t, key)];
-    sHashNode** link = findLinkFrom(t, head, key, nullptr, nullptr);
+    std::uint32_t full;
+    sHashNode** head = &t->buckets[bucketOf(t, key, &full)];
+    sHashNode** link = usesLayout(t) ? findByLayout(t, head, key, full)
+                                     : findLinkFrom(t, head, key, full, nullptr, nullptr);
     if (!link) {
         hashError = hashErrNotFound;
         return nullptr;
@@ -286,6 +346,7 @@ bool hashResize(sHashTable* t, std::uint32_t newBucketCount) {
     if (!grown)
         return false;
     grown->flags = t->flags;
+    grown->layout = t->layout;
     if (hashFindFirst(t, hashReinsert, grown)) {
         hashDestroy(grown);
         return false;
@@ -296,6 +357,13 @@ bool hashResize(sHashTable* t, std::uint32_t newBucketCount) {
     *t = *grown;
     t->count = count;
     std::free(grown);
+    return true;
+}
+
+bool hashSetKeyLayout(sHashTable* t, const sHashKeyLayout* layout) {
+    if (t->count != 0)
+        return false; // the nodes held would lack their full hashes
+    t->layout = layout;
     return true;
 }
 
@@ -365,7 +433,7 @@ sHashNode* hashCopyChain(const sHashNode* first, std::uint32_t elementSize) {
     sHashNode* head = nullptr;
     sHashNode** tail = &head;
     for (const sHashNode* n = first; n; n = n->next) {
-        sHashNode* copy = newNode(elementSize, elementOf(n));
+        sHashNode* copy = newNode(elementSize, elementOf(n), fullOf(n));
         if (!copy) {
             freeChain(head);
             hashError = hashErrNoMemory;

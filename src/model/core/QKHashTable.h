@@ -30,7 +30,8 @@ using QKCompareFn = std::int32_t (*)(const void* stored, const void* key);
 using QKPredicateFn = int (*)(const void* element, void* context);
 using QKPrintFn = void (*)(const void* element, void* context);
 
-// A chain node: the next link, then the element's bytes right behind it.
+// A chain node: the next link, then the element's bytes right behind it. Nodes are made
+// by the module only (it keeps a word of its own in front of each).
 struct sHashNode {
     sHashNode* next;
 };
@@ -40,6 +41,19 @@ inline void* hashNodeElement(sHashNode* node) {
     return reinterpret_cast<char*>(node) + sizeof(sHashNode);
 }
 
+// What a table may know of its keys so that a lookup calls the compare function only for
+// the few chain neighbours that could be equal. The owner of the key type promises:
+//  - hash(e, &full) returns exactly what the table's hash function returns for e;
+//  - two elements that the compare function finds equal have the same `full`;
+//  - when equalLength is not 0, compare(a, b) is 0 exactly when the bytes
+//    [equalOffset, equalOffset + equalLength) of a and b are equal.
+// Sorted chains, which need the compare function's order, never use it.
+struct sHashKeyLayout {
+    std::uint32_t (*hash)(const void* element, std::uint32_t* full);
+    std::uint32_t equalOffset;
+    std::uint32_t equalLength;
+};
+
 struct sHashTable {
     std::uint32_t flags;       // bits 0-7 chain mode, bit 30 auto-grow, bit 31 duplicates
     std::uint32_t elementSize; // never 0
@@ -48,6 +62,7 @@ struct sHashTable {
     QKCompareFn compare;
     sHashNode** buckets;
     std::uint32_t count;
+    const sHashKeyLayout* layout; // null: only hash and compare are known
 };
 
 enum : std::uint32_t {
@@ -100,6 +115,9 @@ void hashDestroy(sHashTable* table);
 bool hashIsEmpty(const sHashTable* table);
 std::uint32_t hashCount(const sHashTable* table);
 bool hashResize(sHashTable* table, std::uint32_t newBucketCount);
+// Tells an empty table its key layout (see sHashKeyLayout); false when it holds elements.
+// The layout must outlive the table; clones and resized tables keep it.
+bool hashSetKeyLayout(sHashTable* table, const sHashKeyLayout* layout);
 
 // The rest of the module's interface.
 void* hashFindMatching(sHashTable* table, const void* key, QKPredicateFn predicate, void* context);

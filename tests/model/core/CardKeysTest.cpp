@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,167 @@ TEST(CardKeys, HashesSumTheBytesBelow100) {
     sObjectKey o = makeObjectKey("A", "B", "ZZZ"); // the type is not hashed
     EXPECT_EQ(hashObjectKey(7, &o), 131u % 100);
     EXPECT_EQ(hashTarqClassKey(7, &o), 65u);
+}
+
+// The sum of the bytes of a text, one at a time.
+std::uint32_t plainSum(const char* text) {
+    std::uint32_t sum = 0;
+    for (; *text; ++text)
+        sum += static_cast<unsigned char>(*text);
+    return sum;
+}
+
+TEST(CardKeys, StatementKeyLayoutHashesLikeTheTable) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        sStatementKey k;
+        for (char& c : k.keyword) // garbage behind the terminator must not count
+            c = char(random() % 255 + 1);
+        for (char& c : k.type)
+            c = char(random() % 255 + 1);
+        k.keyword[random() % 64] = '\0';
+        k.type[random() % 64] = '\0';
+        const std::uint32_t sum = plainSum(k.keyword) + plainSum(k.type);
+        std::uint32_t full = 0;
+        ASSERT_EQ(hashStatementKey(100, &k), sum % 100) << i;
+        ASSERT_EQ(statementKeyLayout.hash(&k, &full), sum % 100) << i;
+        ASSERT_EQ(full, sum) << i;
+    }
+}
+
+// Part of a chained table written out plainly: chains head first, a find in move-to-front
+// mode moves the hit to the head, a growth re-inserts bucket by bucket from the heads.
+struct ChainModel {
+    bool moveToFront, duplicates;
+    std::vector<std::vector<sStatementKey>> chains = std::vector<std::vector<sStatementKey>>(100);
+    std::size_t count = 0;
+
+    static bool equal(const sStatementKey& a, const sStatementKey& b) {
+        return std::strcmp(a.keyword, b.keyword) == 0 && std::strcmp(a.type, b.type) == 0;
+    }
+    std::vector<sStatementKey>& chainOf(const sStatementKey& k) {
+        return chains[(plainSum(k.keyword) + plainSum(k.type)) % 100 % chains.size()];
+    }
+    bool insert(const sStatementKey& k) {
+        if (count > 2 * chains.size()) {
+            std::vector<std::vector<sStatementKey>> old = std::move(chains);
+            chains.assign(old.size() * 2, {});
+            for (const auto& chain : old)
+                for (const sStatementKey& e : chain)
+                    chainOf(e).insert(chainOf(e).begin(), e);
+        }
+        auto& chain = chainOf(k);
+        if (!duplicates)
+            for (const sStatementKey& e : chain)
+                if (equal(e, k))
+                    return false;
+        chain.insert(chain.begin(), k);
+        ++count;
+        return true;
+    }
+    QKControlCard* find(const sStatementKey& k) {
+        auto& chain = chainOf(k);
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            if (equal(chain[i], k)) {
+                const sStatementKey hit = chain[i];
+                if (moveToFront) {
+                    chain.erase(chain.begin() + std::ptrdiff_t(i));
+                    chain.insert(chain.begin(), hit);
+                }
+                return hit.card;
+            }
+        return nullptr;
+    }
+    bool remove(const sStatementKey& k) {
+        auto& chain = chainOf(k);
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            if (equal(chain[i], k)) {
+                chain.erase(chain.begin() + std::ptrdiff_t(i));
+                --count;
+                return true;
+            }
+        return false;
+    }
+    std::vector<QKControlCard*> order() const {
+        std::vector<QKControlCard*> cards;
+        for (const auto& chain : chains)
+            for (const sStatementKey& e : chain)
+                cards.push_back(e.card);
+        return cards;
+    }
+};
+
+std::vector<QKControlCard*> tableOrder(sHashTable* t) {
+    std::vector<QKControlCard*> cards;
+    hashFindFirst(
+        t,
+        [](const void* e, void* ctx) {
+            static_cast<std::vector<QKControlCard*>*>(ctx)->push_back(
+                static_cast<const sStatementKey*>(e)->card);
+            return 0;
+        },
+        &cards);
+    return cards;
+}
+
+// Random inserts, finds and removes on statement tables, with and without the key
+// layout, give the results, errors and chain order of the plain model. The keys are
+// chosen so that many share a bucket and some share their full byte sum ("AB"/"BA").
+TEST(CardKeys, StatementTableFollowsAChainModel) {
+    std::vector<std::string> keywords = {
+        "AB", "BA", "IP_HOST",    "IP_ROUTER",  "ROUTER", "HOST", "A",
+        "d",  "",   "ATM_SWITCH", "SWITCH_ATM", "JQE",    "EQJ",  std::string(63, 'N')};
+    for (char a : {'A', 'B', 'C', 'D'})
+        for (char b : {'A', 'B', 'C', 'D'})
+            keywords.push_back(std::string("K") + a + b);
+    const char* types[] = {"", "AB", "BA", "CORE", "EDGE", "ROC", "X", "d", "HUB", "BUH"};
+    for (const bool layout : {false, true})
+        for (const bool moveToFront : {false, true})
+            for (const bool duplicates : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "layout " << layout << " move-to-front "
+                                                << moveToFront << " duplicates " << duplicates);
+                sHashTable* t =
+                    hashCreate(sizeof(sStatementKey), 100, hashStatementKey, compareStatementKeys);
+                ASSERT_TRUE(hashSetOption(t, moveToFront ? hashOptMoveToFront : hashOptPlain));
+                if (duplicates)
+                    hashSetOption(t, hashOptAllowDuplicates);
+                if (layout) {
+                    ASSERT_TRUE(hashSetKeyLayout(t, &statementKeyLayout));
+                }
+                ChainModel model{moveToFront, duplicates};
+                std::mt19937 random(11);
+                int nextCard = 1;
+                for (int step = 0; step < 3000; ++step) {
+                    // inserts win early on, so that the table grows past 202 elements
+                    const unsigned op = random() % (step < 1500 ? 8 : 3);
+                    const sStatementKey k =
+                        makeStatementKey(keywords[random() % keywords.size()],
+                                         types[random() % std::size(types)], fakeCard(nextCard++));
+                    hashError = 0;
+                    if (op == 0) {
+                        auto* hit = static_cast<sStatementKey*>(hashFind(t, &k));
+                        QKControlCard* expected = model.find(k);
+                        ASSERT_EQ(hit ? hit->card : nullptr, expected) << step;
+                        ASSERT_EQ(hashError, expected ? 0 : hashErrNotFound) << step;
+                    } else if (op == 1) {
+                        const bool removed = model.remove(k);
+                        ASSERT_EQ(hashRemove(t, &k), removed) << step;
+                        ASSERT_EQ(hashError, removed ? 0 : hashErrNotFound) << step;
+                    } else {
+                        const bool inserted = model.insert(k);
+                        ASSERT_EQ(hashInsert(t, &k), inserted) << step;
+                        ASSERT_EQ(hashError, inserted ? 0 : hashErrDuplicate) << step;
+                    }
+                    ASSERT_EQ(hashCount(t), model.count) << step;
+                    ASSERT_EQ(t->bucketCount, model.chains.size()) << step;
+                    if (step % 16 == 0) { // a wrong move or link stays in the order
+                        ASSERT_EQ(tableOrder(t), model.order()) << step;
+                    }
+                }
+                ASSERT_EQ(tableOrder(t), model.order());
+                EXPECT_GT(model.chains.size(), 100u); // the growth was met
+                hashDestroy(t);
+            }
 }
 
 TEST(CardKeys, KeywordAndTypePairing) {
