@@ -109,8 +109,9 @@ void freeChain(sHashNode* node) {
 // Finds the first node of key's chain that equals the key and satisfies the predicate
 // (when one is given). Reports the link that points at it, so callers can unlink it.
 // Sorted chains end the search at the first greater element.
-sHashNode** findLinkFrom(sHashTable* t, sHashNode** head, const void* key, std::uint32_t full,
-                         QKPredicateFn predicate, void* context) {
+[[gnu::always_inline]] inline sHashNode** findLinkFrom(sHashTable* t, sHashNode** head,
+                                                       const void* key, std::uint32_t full,
+                                                       QKPredicateFn predicate, void* context) {
     sHashNode** link = head;
     if (usesLayout(t)) {
         for (; *link; link = &(*link)->next)
