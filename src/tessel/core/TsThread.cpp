@@ -315,13 +315,23 @@ bool TsThread::endWorkers(std::chrono::milliseconds limit) {
     bool allEnded = false;
     for (;;) {
         wakeWorkers();
-        me->processMessages();
-        if (runningWorkers() <= self) {
+        // Looked at before the queue is served: a worker that ends meanwhile may queue one
+        // more task for the caller on its way out, or a task served here may queue another
+        // (a closing window's deferred delete). Such a task reaches the windows the caller
+        // is about to take down, so the caller is only done once no worker is left and a
+        // pass found its queue empty.
+        const bool workersGone = runningWorkers() <= self;
+        const int ran = me->processMessages();
+        if (workersGone && ran == 0) {
             allEnded = true;
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
+            allEnded = runningWorkers() <= self;
             break;
+        }
+        if (workersGone)
+            continue;
         std::unique_lock<std::mutex> lock(me->mutex_);
         if (me->queue_.empty())
             me->cv_.wait_for(lock, std::chrono::milliseconds(5));

@@ -92,7 +92,8 @@ public:
 
     // Ending the workers. Jobs report to windows and sites that the program takes down
     // when it ends; before they go, it asks every thread started by start() to end and
-    // waits until they have, serving meanwhile the sends they address to the caller.
+    // waits until they have, serving meanwhile the sends they address to the caller and,
+    // once the last has gone, what they left queued for it.
     // While it waits, a worker's message loop returns at once (so the windows and
     // controllers a worker runs go away on their own thread), and long waits that ask
     // endingWorkers() give up. Answers false when some worker was still running after

@@ -161,9 +161,14 @@ void TsApplication::runInSlices(const std::function<bool()>& slice,
         if (!more)
             return;
         std::unique_lock l(turn->lock);
-        // A program that ends meanwhile never gets round its loop again.
-        while (!turn->cv.wait_for(l, std::chrono::milliseconds(50), [&] { return turn->passed; }))
+        // A program that ends meanwhile never gets round its loop again. One that is ending
+        // its workers serves only their sends, not its loop, until they have all ended: the
+        // remaining slices go without waiting for a turn, so the job ends while the windows
+        // it works on are still there rather than after the program stopped waiting for it.
+        while (!turn->passed && !TsThread::endingWorkers()) {
             if (gui->ended())
                 return;
+            turn->cv.wait_for(l, std::chrono::milliseconds(50));
+        }
     }
 }

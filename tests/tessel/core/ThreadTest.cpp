@@ -200,6 +200,29 @@ TEST(TsThreadTest, EndingWorkersEndsTheirLoopsServesTheirSendsAndWaitsForLateOne
     EXPECT_EQ(answer.get_future().get(), 5);
 }
 
+// What a worker leaves queued for the caller on its way out runs before endWorkers
+// returns, while the windows it reaches are still there, and so does what that task
+// defers in turn (a closing window's deferred delete): left queued, it would run from the
+// caller's next loop, after those windows have gone.
+TEST(TsThreadTest, EndingWorkersRunsWhatTheyLeftQueuedForTheCaller) {
+    auto caller = TsThread::currentRef();
+    std::atomic<bool> posted{false}, deferredRan{false};
+    TsThread::start([&, caller] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        caller->post([&, caller] {
+            caller->post([&] { deferredRan = true; });
+            // The worker ends while this task runs, so that the next look finds none left.
+            while (TsThread::runningWorkers() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        posted = true;
+    });
+    EXPECT_TRUE(TsThread::endWorkers(std::chrono::seconds(20)));
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(deferredRan);
+    EXPECT_EQ(caller->processMessages(), 0);
+}
+
 // A worker that ignores the request is not waited for past the limit.
 TEST(TsThreadTest, EndingWorkersGivesUpAfterTheLimit) {
     std::atomic<bool> release{false};

@@ -89,6 +89,22 @@ TEST_F(GuiThread, SlicesFromAWorkerLetTheGuiLoopRunBetweenThem) {
     EXPECT_TRUE(betweensOnWorker.load());
 }
 
+// A program that ends its workers serves their sends but does not go round its loop: a
+// worker's long job in slices still ends, and ends in time, instead of waiting for a turn
+// of the loop that never comes and going on after the program stopped waiting for it.
+TEST_F(GuiThread, SlicesFromAWorkerEndWhileTheProgramEndsItsWorkers) {
+    constexpr int slices = 6;
+    std::atomic<int> ran{0};
+    std::atomic<bool> done{false};
+    TsThread::start([&] {
+        TsApplication::runInSlices([&] { return ++ran < slices; });
+        done = true;
+    });
+    EXPECT_TRUE(TsThread::endWorkers(std::chrono::seconds(5)));
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(ran.load(), slices);
+}
+
 TEST_F(GuiThread, SendToClosedWindowIsNotHandled) {
     CountingFrame f(500);
     TsTargetHandle h(&f);
