@@ -8,13 +8,19 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
 
+#include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 namespace {
 
+std::string_view valueOf(const sControlDef& d) {
+    return d.value.view();
+}
+
 void appendOperands(QKStatementTextBuilder& builder, const QKControlCard& card) {
     for (const sControlDef* c = card.firstControl(); c; c = c->next)
-        builder.add(c->operand().view(), c->value.view(), c->kind() == kindCheckbox);
+        builder.add(c->operand().view(), valueOf(*c), c->kind() == kindCheckbox);
 }
 
 } // namespace
@@ -41,31 +47,91 @@ const QKControlCard* asCard(const TsCnrObj* o) {
                                                : dynamic_cast<const QKControlCard*>(o);
 }
 
-// An upper bound of what the trees' statements take, so that the text is allocated once.
-std::size_t sizeBound(const TsCnrTree& tree, QKStatementTextBuilder& builder,
-                      std::string_view lineEnd) {
-    std::size_t n = 0;
-    for (TsCnrCursor c(tree); c.current(); c.next()) {
-        if (auto* card = asCard(c.current())) {
-            builder.restart(card->statement().view());
-            n += lineEnd.size();
-            for (const sControlDef* d = card->firstControl(); d; d = d->next)
-                n += builder.sizeBound(d->operand().view(), d->value.view());
-        }
-    }
-    return n;
-}
+// Writes a source straight into the memory of its text. Room is made a block at a time
+// ahead of the writing (std::string fills what it adds, so a block small enough to stay
+// in the cache is filled just before it is written over), and the text is cut to what
+// was written at the end. When the memory the text holds runs out, it is reserved once
+// from an upper bound of everything still to write; a text that holds enough already
+// is written without that walk over the trees.
+class SourceOutput {
+public:
+    SourceOutput(std::string& out, const TsCnrTree& first, const TsCnrTree& second,
+                 QKStatementTextBuilder& builder, std::string_view lineEnd)
+        : out_(out), first_(first), second_(second), builder_(builder), lineEnd_(lineEnd),
+          used_(out.size()) {}
 
-void appendTree(const TsCnrTree& tree, QKStatementTextBuilder& builder, std::string& out,
-                std::string_view lineEnd) {
-    for (TsCnrCursor c(tree); c.current(); c.next()) {
-        if (auto* card = asCard(c.current())) {
-            builder.restart(card->statement().view());
-            appendOperands(builder, *card);
-            out.append(lineEnd);
+    void writeHeader(std::string_view header) {
+        char* at = room(header.size(), [&] {
+            return header.size() + boundFrom(TsCnrCursor(first_)) + boundFrom(TsCnrCursor(second_));
+        });
+        std::memcpy(at, header.data(), header.size());
+        used_ += header.size();
+    }
+
+    void writeTree(const TsCnrTree& tree) {
+        for (TsCnrCursor c(tree); c.current(); c.next()) {
+            const QKControlCard* card = asCard(c.current());
+            if (!card)
+                continue;
+            const std::string_view keyword = card->statement().view();
+            // Everything still to write, should the memory held run out here.
+            auto rest = [&] {
+                return boundFrom(c) + (&tree == &first_ ? boundFrom(TsCnrCursor(second_)) : 0);
+            };
+            builder_.restart(keyword);
+            for (const sControlDef* d = card->firstControl(); d; d = d->next) {
+                const std::string_view operand = d->operand().view();
+                const std::string_view value = valueOf(*d);
+                char* at = room(builder_.sizeBound(keyword, operand, value), rest);
+                at = builder_.write(at, operand, value, d->kind() == kindCheckbox);
+                used_ = std::size_t(at - out_.data());
+            }
+            char* at = room(lineEnd_.size(), rest);
+            used_ = std::size_t(builder_.writeLineEnd(at) - out_.data());
         }
     }
-}
+
+    void finish() { out_.resize(used_); }
+
+private:
+    static constexpr std::size_t kBlock = 1024;
+
+    std::size_t cardBound(const QKControlCard& card, std::string_view keyword) const {
+        std::size_t n = lineEnd_.size();
+        for (const sControlDef* d = card.firstControl(); d; d = d->next)
+            n += builder_.sizeBound(keyword, d->operand().view(), valueOf(*d));
+        return n;
+    }
+
+    // What the cards from the cursor's on take at most.
+    std::size_t boundFrom(TsCnrCursor c) const {
+        std::size_t n = 0;
+        for (; c.current(); c.next())
+            if (const QKControlCard* card = asCard(c.current()))
+                n += cardBound(*card, card->statement().view());
+        return n;
+    }
+
+    // Room for n bytes at the end of what is written; rest() bounds everything still to
+    // write, n included.
+    template <class Rest> char* room(std::size_t n, const Rest& rest) {
+        if (out_.size() - used_ < n) {
+            if (out_.capacity() - used_ < n) {
+                out_.resize(used_);
+                out_.reserve(used_ + rest());
+            }
+            out_.resize(std::min(out_.capacity(), used_ + std::max(n, kBlock)));
+        }
+        return out_.data() + used_;
+    }
+
+    std::string& out_;
+    const TsCnrTree& first_;
+    const TsCnrTree& second_;
+    QKStatementTextBuilder& builder_;
+    std::string_view lineEnd_;
+    std::size_t used_;
+};
 
 } // namespace
 
@@ -77,19 +143,14 @@ int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& seco
         out.append(TsStringTable::get(textNoBuiltObjects).view());
         return 0;
     }
-    const std::string header = [&] {
-        std::string h;
-        appendSourceHeader(h, localHeaderDateTime(when), programVersion, languageVersion, lineEnd);
-        return h;
-    }();
+    std::string header;
+    appendSourceHeader(header, localHeaderDateTime(when), programVersion, languageVersion, lineEnd);
     QKStatementTextBuilder builder(out, std::string_view(), lineEnd, separator);
-    const std::size_t bound =
-        header.size() + sizeBound(first, builder, lineEnd) + sizeBound(second, builder, lineEnd);
-    if (out.capacity() < out.size() + bound)
-        out.reserve(out.size() + bound);
-    out.append(header);
-    appendTree(first, builder, out, lineEnd);
-    appendTree(second, builder, out, lineEnd);
+    SourceOutput text(out, first, second, builder, lineEnd);
+    text.writeHeader(header);
+    text.writeTree(first);
+    text.writeTree(second);
+    text.finish();
     return 1;
 }
 

@@ -191,6 +191,11 @@ TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
         EXPECT_EQ(appendSource(held, r1, v1, "5.1.0.1", "2.3", mode, "#", 0), 1);
         EXPECT_EQ(held.data(), memory);
         EXPECT_EQ(held, "kept" + generateSource(r1, v1, "5.1.0.1", "2.3", mode, any, "#", 0).str());
+        // Memory held that runs out part way: the same text.
+        std::string tight = "kept";
+        tight.reserve(held.size() - 40);
+        EXPECT_EQ(appendSource(tight, r1, v1, "5.1.0.1", "2.3", mode, "#", 0), 1);
+        EXPECT_EQ(tight, held);
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include "model/core/QKSourceReader.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -69,37 +74,112 @@ bool separatorBreaksRoundTrip(std::string_view separator) {
     return c >= 0x7f || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool operandValueCarried(std::string_view value, std::string_view separator) {
+namespace {
+
+// The bytes of a value that the rules look at, from one pass: a line end anywhere, the
+// first closing delimiter past the opening one, the last comma, anything past ASCII.
+struct ValueBytes {
+    bool lineEnd = false;
+    bool ascii = true;
+    std::size_t firstClose = std::string_view::npos;
+    std::size_t lastComma = std::string_view::npos;
+};
+
+ValueBytes scanValueBytes(std::string_view value, char close) {
+    ValueBytes r;
+    const char* p = value.data();
+    const std::size_t n = value.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; a short value is looked at from a padded copy, and the
+    // last bytes of a long one from a block that overlaps the one before, its repeated
+    // bytes masked out.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i closing = _mm_set1_epi8(close);
+    unsigned ends = 0;
+    unsigned high = 0;
+    auto block = [&](const char* b, std::size_t at, unsigned valid) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        ends |= unsigned(
+                    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)))) &
+                valid;
+        high |= unsigned(_mm_movemask_epi8(x)) & valid;
+        if (const unsigned commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, comma))) & valid)
+            r.lastComma = at + 31 - std::size_t(std::countl_zero(commas));
+        if (close && r.firstClose == std::string_view::npos) {
+            unsigned closes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, closing))) & valid;
+            if (at == 0)
+                closes &= ~1u; // the opening delimiter itself
+            if (closes)
+                r.firstClose = at + std::size_t(std::countr_zero(closes));
+        }
+    };
+    if (n < 16) {
+        char padded[16] = {};
+        std::memcpy(padded, p, n);
+        block(padded, 0, (1u << n) - 1);
+    } else {
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            block(p + i, i, 0xFFFF);
+        if (i < n)
+            block(p + n - 16, n - 16, (0xFFFFu << (16 - (n - i))) & 0xFFFF);
+    }
+    r.lineEnd = ends != 0;
+    r.ascii = high == 0;
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\n' || c == '\r')
+            r.lineEnd = true;
+        else if (c == ',')
+            r.lastComma = i;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            r.ascii = false;
+        if (close && c == close && i > 0 && r.firstClose == std::string_view::npos)
+            r.firstClose = i;
+    }
+#endif
+    return r;
+}
+
+} // namespace
+
+QKValueTraits operandValueTraits(std::string_view value, std::string_view separator) {
     if (value.empty())
-        return true;
+        return {true, true};
+    const char close = closingDelimiter(value.front());
+    const ValueBytes bytes = scanValueBytes(value, close);
+    QKValueTraits traits{false, bytes.ascii};
     // The writer leaves this one out, as it does an empty value.
     if (value == "\"\"")
-        return false;
+        return traits;
     if (TsString::isSpace(value.front()) || TsString::isSpace(value.back()))
-        return false;
+        return traits;
     // Followed by the comma that joins the next operand, the value would end in the
     // concatenation marker and swallow what follows.
     if (separator.empty())
         separator = kDefaultSeparator;
-    if (endsWith(value, separator) &&
+    if (value.back() == separator.back() && endsWith(value, separator) &&
         endsWith(value.substr(0, value.size() - separator.size()), separator))
-        return false;
+        return traits;
     // No line end anywhere; past its closing delimiter (or anywhere, without one) a comma
-    // ends the value. Every value of a source being written comes through here: the
-    // searches are memchr's.
-    auto has = [&](char c, std::size_t from) {
-        return from < value.size() && std::memchr(value.data() + from, c, value.size() - from);
-    };
-    if (has('\n', 0) || has('\r', 0))
-        return false;
+    // ends the value.
+    if (bytes.lineEnd)
+        return traits;
     std::size_t from = 0;
-    if (const char close = closingDelimiter(value.front())) {
-        const void* end = std::memchr(value.data() + 1, close, value.size() - 1);
-        if (!end)
-            return false; // would close on a later operand's delimiter
-        from = std::size_t(static_cast<const char*>(end) - value.data()) + 1;
+    if (close) {
+        if (bytes.firstClose == std::string_view::npos)
+            return traits; // would close on a later operand's delimiter
+        from = bytes.firstClose + 1;
     }
-    return !has(',', from);
+    traits.carried = bytes.lastComma == std::string_view::npos || bytes.lastComma < from;
+    return traits;
+}
+
+bool operandValueCarried(std::string_view value, std::string_view separator) {
+    return operandValueTraits(value, separator).carried;
 }
 
 std::string carriedOperandValue(std::string_view value, std::string_view separator) {

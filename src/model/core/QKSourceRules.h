@@ -38,6 +38,15 @@ bool separatorBreaksRoundTrip(std::string_view separator);
 // The empty value (which the writer leaves out) counts as carried.
 bool operandValueCarried(std::string_view value, std::string_view separator);
 
+// What the writer asks about a value, answered in one pass over its bytes: whether it is
+// carried (as above) and whether it is plain ASCII (one byte a character, so that a long
+// operand breaks at fixed lengths). The writer looks at every value of a source.
+struct QKValueTraits {
+    bool carried;
+    bool ascii;
+};
+QKValueTraits operandValueTraits(std::string_view value, std::string_view separator);
+
 // The value in single quotes, or in double quotes when single ones would not carry it;
 // the value itself when it is carried already, and empty when no quoting carries it.
 std::string carriedOperandValue(std::string_view value, std::string_view separator);

@@ -30,14 +30,9 @@ QKStatementTextBuilder::QKStatementTextBuilder(std::string& out, std::string_vie
                                                std::string_view lineEnd, std::string_view separator)
     : out_(out), keyword_(statementKeyword), lineEnd_(lineEnd),
       separator_(separator.empty() ? kDefaultSeparator : separator),
-      marker_(concatenationMarker(separator)) {
-    between_.append(",").append(lineEnd_).append("  ");
-}
-
-bool operandLeftOut(std::string_view operandKeyword, std::string_view value, bool first) {
-    if (first && operandKeyword == "MAIN_ZYP_CARD")
-        return false; // the statement keyword leads, or the statement would match nothing
-    return value.empty() || value == "\"\"";
+      pieceEnd_(concatenationMarker(separator)) {
+    pieceEnd_.append(lineEnd);
+    between_.append(",").append(lineEnd).append("  ");
 }
 
 std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
@@ -70,58 +65,119 @@ std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
     return at;
 }
 
+namespace {
+
+// Moves n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that may overlap.
+template <class Word> void moveWords(char* at, const char* s, std::size_t n) {
+    Word head, tail;
+    std::memcpy(&head, s, sizeof head);
+    std::memcpy(&tail, s + n - sizeof tail, sizeof tail);
+    std::memcpy(at, &head, sizeof head);
+    std::memcpy(at + n - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies the text to `at` and answers its end. Most pieces of a statement are a few
+// bytes long (the text between operands, "=", keywords, line ends): those are moved
+// without a call.
+inline char* put(char* at, std::string_view text) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    if (n > 16)
+        std::memcpy(at, s, n);
+    else if (n >= 8)
+        moveWords<std::uint64_t>(at, s, n);
+    else if (n >= 4)
+        moveWords<std::uint32_t>(at, s, n);
+    else if (n > 0) {
+        at[0] = s[0];
+        at[n / 2] = s[n / 2];
+        at[n - 1] = s[n - 1];
+    }
+    return at + n;
+}
+
+bool plainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+constexpr std::string_view kNameOperand = "MAIN_ZYP_CARD";
+constexpr std::string_view kTypeOperand = "MAIN_ZYP_TYPE";
+
+} // namespace
+
 void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_view value,
                                  bool checkbox) {
+    const std::size_t size = out_.size();
+    out_.resize(size + sizeBound(operandKeyword, value));
+    const char* end = write(out_.data() + size, operandKeyword, value, checkbox);
+    out_.resize(std::size_t(end - out_.data()));
+}
+
+char* QKStatementTextBuilder::write(char* at, std::string_view operandKeyword,
+                                    std::string_view value, bool checkbox) {
+    // Both special keywords are 13 bytes long: one length test tells most operands.
+    const bool special = operandKeyword.size() == kNameOperand.size();
+    const Role role = special && operandKeyword == kNameOperand   ? Role::name
+                      : special && operandKeyword == kTypeOperand ? Role::type
+                                                                  : Role::other;
     if (operandLeftOut(operandKeyword, value, written_ == 0))
-        return;
+        return at;
+    if (checkbox)
+        return writeRendered(at, role, operandKeyword, value, true, plainAscii(value));
+    const QKValueTraits traits = operandValueTraits(value, separator_);
+    if (traits.carried)
+        return writeRendered(at, role, operandKeyword, value, false, traits.ascii);
     // A value that would read back otherwise, or take the next operand with it, is
-    // written in the quoted form that the editor and the importer give it.
-    std::string carried;
-    if (!checkbox && !operandValueCarried(value, separator_)) {
-        carried = carriedOperandValue(value, separator_);
-        if (carried.empty() && !(written_ == 0 && operandKeyword == "MAIN_ZYP_CARD"))
-            return;
-        value = carried;
-    }
+    // written in the quoted form that the editor and the importer give it (quotes are
+    // ASCII: the value's bytes tell whether the quoted form is).
+    const std::string carried = carriedOperandValue(value, separator_);
+    if (carried.empty() && !(written_ == 0 && role == Role::name))
+        return at;
+    return writeRendered(at, role, operandKeyword, carried, false, traits.ascii);
+}
+
+char* QKStatementTextBuilder::writeRendered(char* at, Role role, std::string_view operandKeyword,
+                                            std::string_view value, bool checkbox,
+                                            bool valueAscii) {
     // The rendered operand is head, "=" (unless a Checkbox) and tail.
     std::string_view head = operandKeyword;
     std::string_view equals = "=";
     std::string_view tail = value;
-    if (operandKeyword == "MAIN_ZYP_CARD") {
+    if (role == Role::name) {
         head = keyword_;
-    } else if (operandKeyword == "MAIN_ZYP_TYPE") {
+    } else if (role == Role::type) {
         head = "TYPE";
     } else if (checkbox) {
         equals = tail = std::string_view();
+        valueAscii = true;
     }
     if (written_ > 0)
-        out_.append(between_);
-    if (head.size() + equals.size() + tail.size() <= kSourcePieceLength) {
-        // Nothing to break: straight into the text.
-        out_.append(head).append(equals).append(tail);
-    } else {
-        rendered_.assign(head).append(equals).append(tail);
-        appendBroken(rendered_);
-    }
+        at = put(at, between_);
     ++written_;
+    const std::size_t length = head.size() + equals.size() + tail.size();
+    if (length <= kSourcePieceLength) // nothing to break: straight into the text
+        return put(put(put(at, head), equals), tail);
+    rendered_.resize(length);
+    put(put(put(rendered_.data(), head), equals), tail);
+    return writeBroken(at, rendered_, valueAscii && plainAscii(head));
 }
 
-std::size_t QKStatementTextBuilder::sizeBound(std::string_view operandKeyword,
-                                              std::string_view value) const {
-    const std::size_t rendered =
-        std::max(operandKeyword.size(), keyword_.size() + 5) + 1 + value.size();
-    const std::size_t breaks = rendered / kSourcePieceLength;
-    return 1 + lineEnd_.size() + 2 + rendered + breaks * (marker_.size() + lineEnd_.size());
-}
-
-void QKStatementTextBuilder::appendBroken(std::string_view rendered) {
-    for (std::size_t at = 0; at < rendered.size();) {
-        const std::size_t end = sourcePieceEnd(rendered, at);
-        out_.append(rendered.substr(at, end - at));
+char* QKStatementTextBuilder::writeBroken(char* at, std::string_view rendered, bool ascii) {
+    // Plain ASCII, the usual case, is one byte a character: the pieces are of one length.
+    for (std::size_t from = 0; from < rendered.size();) {
+        const std::size_t end = ascii ? std::min(rendered.size(), from + kSourcePieceLength)
+                                      : sourcePieceEnd(rendered, from);
+        at = put(at, rendered.substr(from, end - from));
         if (end < rendered.size())
-            out_.append(marker_).append(lineEnd_);
-        at = end;
+            at = put(at, pieceEnd_);
+        from = end;
     }
+    return at;
+}
+
+char* QKStatementTextBuilder::writeLineEnd(char* at) const {
+    return put(at, lineEnd_);
 }
 
 void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::string& separator) {

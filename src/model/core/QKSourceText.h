@@ -17,6 +17,7 @@
 
 #include "tessel/core/TsString.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -26,7 +27,11 @@ inline constexpr std::size_t kSourcePieceLength = 67;
 
 // Whether the writer leaves an operand out: an empty value, or one of two double quotes;
 // never the first operand when it carries the statement keyword and name.
-bool operandLeftOut(std::string_view operandKeyword, std::string_view value, bool first);
+inline bool operandLeftOut(std::string_view operandKeyword, std::string_view value, bool first) {
+    if (first && operandKeyword == "MAIN_ZYP_CARD")
+        return false; // the statement keyword leads, or the statement would match nothing
+    return value.empty() || value == "\"\"";
+}
 
 // Where the piece of a long rendered operand that starts at byte `from` ends: after
 // kSourcePieceLength characters, never inside a UTF-8 sequence.
@@ -47,6 +52,11 @@ public:
     // keyword and MAIN_ZYP_TYPE for TYPE. A value that the source cannot carry as it
     // stands is written quoted (model/core/QKSourceRules.h).
     void add(std::string_view operandKeyword, std::string_view value, bool checkbox);
+    // The same operand written at `at`, which must have room for sizeBound(operandKeyword,
+    // value) bytes, instead of appended: for a writer that makes room for many operands
+    // at once and sets the size of its text when it is done. Returns the end of what was
+    // written (`at` when the operand is left out).
+    char* write(char* at, std::string_view operandKeyword, std::string_view value, bool checkbox);
     std::size_t operandsWritten() const { return written_; }
     // Goes on with the next statement, keeping the marker and the buffers, so that one
     // builder writes a whole source.
@@ -54,18 +64,35 @@ public:
         keyword_ = statementKeyword;
         written_ = 0;
     }
-    // What add() appends at most for an operand of this keyword and value.
-    std::size_t sizeBound(std::string_view operandKeyword, std::string_view value) const;
+    // What add() and write() write at most for an operand of this keyword and value, in
+    // the current statement or in one of the given keyword.
+    std::size_t sizeBound(std::string_view operandKeyword, std::string_view value) const {
+        return sizeBound(keyword_, operandKeyword, value);
+    }
+    std::size_t sizeBound(std::string_view statementKeyword, std::string_view operandKeyword,
+                          std::string_view value) const {
+        // The longest head, "=", the value with the quotes it may need, and one marker
+        // and line end per full piece.
+        const std::size_t rendered =
+            std::max(operandKeyword.size(), statementKeyword.size()) + 1 + value.size() + 2;
+        return between_.size() + rendered + rendered / kSourcePieceLength * pieceEnd_.size();
+    }
+
+    // Writes the line end that closes a statement at `at` (room for lineEnd.size()).
+    char* writeLineEnd(char* at) const;
 
 private:
-    void appendBroken(std::string_view rendered);
+    enum class Role { name, type, other };
+    char* writeRendered(char* at, Role role, std::string_view operandKeyword,
+                        std::string_view value, bool checkbox, bool valueAscii);
+    char* writeBroken(char* at, std::string_view rendered, bool ascii);
 
     std::string& out_;
     std::string_view keyword_;
     std::string_view lineEnd_;
     std::string_view separator_;
-    std::string marker_;
-    std::string between_; // ",", the line end and two blanks: what goes before an operand
+    std::string pieceEnd_; // the concatenation marker and the line end
+    std::string between_;  // ",", the line end and two blanks: what goes before an operand
     std::string rendered_;
     std::size_t written_ = 0;
 };

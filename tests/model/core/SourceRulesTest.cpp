@@ -27,6 +27,38 @@ TEST(SourceRules, ValuesCarried) {
     EXPECT_TRUE(operandValueCarried("ab||", "-"));
 }
 
+// The writer looks at each value once, sixteen bytes at a time: what it finds must not
+// depend on where a byte falls, in a block, in the last block that overlaps the one
+// before, or in a value shorter than a block.
+TEST(SourceRules, ValueTraitsWhereverTheBytesFall) {
+    const std::string a15(15, 'a'), a16(16, 'a');
+    const struct {
+        std::string value;
+        bool carried;
+        bool ascii;
+    } cases[] = {
+        {a16 + ",", false, true},                         // comma in the overlapping block
+        {"'" + std::string(14, 'a') + "',", false, true}, // closes at 15, comma at 16
+        {"'" + a16 + ",'", true, true},                   // comma before a close in the last block
+        {"'" + a15 + "'", true, true},                    // closes on the first byte of block two
+        {"'" + a16 + "'" + std::string(20, 'b') + ",", false, true},
+        {std::string(31, 'a') + "\r", false, true}, // line end as the very last byte
+        {a15 + "\xC3\xA9", true, false},            // past ASCII only in the last block
+        {"\xC3\xA9" + std::string(20, 'a'), true, false},
+        {std::string(32, 'a'), true, true},
+        {"''" + std::string(",x"), false, true},   // the opening quote does not close itself
+        {"'" + std::string(20, 'a'), false, true}, // never closed
+        {std::string("a\0b", 3), true, true},
+        {"(" + std::string(20, 'a') + std::string("\0", 1) + ")", true, true},
+    };
+    for (const auto& c : cases) {
+        const QKValueTraits traits = operandValueTraits(c.value, "|");
+        EXPECT_EQ(traits.carried, c.carried) << c.value;
+        EXPECT_EQ(traits.ascii, c.ascii) << c.value;
+        EXPECT_EQ(operandValueCarried(c.value, "|"), c.carried) << c.value;
+    }
+}
+
 TEST(SourceRules, QuotedFormThatCarries) {
     EXPECT_EQ(carriedOperandValue("R1", "|"), "R1");
     EXPECT_EQ(carriedOperandValue("x,MONITOR", "|"), "'x,MONITOR'");

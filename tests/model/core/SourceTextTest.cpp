@@ -26,6 +26,12 @@ std::string render(std::string_view keyword, const std::vector<Op>& ops, std::st
 const std::string k145(145, 'x');
 const std::string k62(62, 'y');   // "DESC=" + 62 = 67
 const std::string k129(129, 'z'); // "DESC=" + 129 = 134 = 2 * 67
+const std::string e70 = [] {
+    std::string s;
+    for (int i = 0; i < 70; ++i)
+        s += "\xC3\xA9";
+    return s;
+}();
 
 struct WriteCase {
     const char* name;
@@ -73,6 +79,18 @@ const WriteCase kWriteCases[] = {
      "\r",
      ("DESC=" + k129).substr(0, 67) + "||,\r" + ("DESC=" + k129).substr(67)},
     {"noOperands", "R", {{"DESC", ""}}, "\n", ""},
+    // Pieces count characters: a keyword or a name past ASCII moves the break.
+    {"keywordPastAscii",
+     "R",
+     {{"K\xC3\x89Y", std::string(70, 'a')}},
+     "\n",
+     "K\xC3\x89Y=" + std::string(63, 'a') + "||,\n" + std::string(7, 'a')},
+    {"checkboxNamePastAscii",
+     "R",
+     {{"MAIN_ZYP_CARD", e70, true}},
+     "\n",
+     "R=" + e70.substr(0, 65 * 2) + "||,\n" + e70.substr(65 * 2)},
+    {"noLineEnd", "R", {{"MAIN_ZYP_CARD", "R1"}, {"DESC", k62}}, "", "R=R1,  DESC=" + k62},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writer, StatementTextCases, ::testing::ValuesIn(kWriteCases),
