@@ -83,6 +83,18 @@ TEST_F(CnrDragTest, NoDropIntoItselfOrItsOwnSubtree) {
     EXPECT_EQ(child->parent(), parent);
 }
 
+TEST_F(CnrDragTest, LockedContainersTakeNoPartInTheMousesDrags) {
+    provider.attachTo(&a);
+    provider.attachTo(&b);
+    for (TsCnrCtl* locked : {&b, &a}) {
+        locked->setOperatorLocked(true);
+        EXPECT_EQ(tsDragObject(a, parent, b, nullptr).operation, tsDragNone) << locked->id();
+        locked->setOperatorLocked(false);
+        EXPECT_TRUE(a.containsObject(parent));
+        EXPECT_EQ(b.objectCount(), 1u);
+    }
+}
+
 TEST_F(CnrDragTest, ContainersWithoutProviderTakeNoPart) {
     provider.attachTo(&a);
     EXPECT_EQ(tsDragObject(a, parent, b, nullptr).operation, tsDragNone) << "b refuses";
