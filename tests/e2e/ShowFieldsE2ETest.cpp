@@ -13,8 +13,10 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
-#include "tessel/qt/TsCnrMenu.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
 
@@ -39,6 +41,10 @@ protected:
         window->setTarqViewSettings("TESTER", "secret", "15000", "");
         router = objectCard("RTR-BOS-01", routerId, "LtRouter");
         window->tarqTree()->addObject(router);
+        // The operator works in the TARQ view of the shown window.
+        window->show();
+        if (window->personality() == 0)
+            window->menuBar()->selectItem(cmdToTarqView);
         TsMessageBox::scriptAnswers({});
         fieldsControllerFactory().setWatcher([this](QKFieldsWindowController& c) {
             std::lock_guard lock(mutex);
@@ -46,6 +52,9 @@ protected:
         });
     }
     void TearDown() override {
+        EXPECT_FALSE(tsPopupOpen()) << "a menu left open";
+        if (tsPopupOpen())
+            tsPressKey("Esc");
         for (auto& c : sharedStates())
             if (auto* w = c->fieldsWindow().get())
                 static_cast<QKFieldsWindow*>(w)->closeButton().click();
@@ -99,10 +108,19 @@ protected:
         return c;
     }
 
+    // The operator's right click on the object; true when a menu opened.
+    static bool openMenu(TsCnrCtl* container, TsCnrObj* object) {
+        return tsClickObject(*container, object, TsClick::right) && tsPopupOpen();
+    }
+    // The operator makes the fields window tall enough to show every field.
+    static void showAllFields(QKFieldsWindow* w) {
+        w->sizeTo({w->size().width, 1400});
+        TsApplication::processEvents();
+    }
     // The operator's right click on the object and "Show fields in TARQ".
     void showFields(TsCnrCtl* container, TsCnrObj* object) {
-        ASSERT_TRUE(TsCnrMenuHandler::requestMenu(container, object));
-        ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(4007));
+        ASSERT_TRUE(openMenu(container, object));
+        ASSERT_TRUE(tsChooseMenuItem(4007));
     }
     // The fields window of the count-th show fields of this test, once it is shown.
     QKFieldsWindow* waitForFieldsWindow(std::size_t count = 1) {
@@ -291,9 +309,10 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     const std::string peerId = peerCard->objectId().str();
 
     TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
-    ASSERT_TRUE(TsCnrMenuHandler::requestMenu(cnr, peer));
-    EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4017u);
-    ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(4018));
+    showAllFields(w);
+    ASSERT_TRUE(openMenu(cnr, peer));
+    EXPECT_EQ(tsShownMenu().menuId, 4017u);
+    ASSERT_TRUE(tsChooseMenuItem(4018));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return cnr->childrenOf(nullptr).size() < before; }));
     // The unlink ends with its report box, which comes after the item has gone.
     ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBox::shown().size() == 2; }));
@@ -311,8 +330,8 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     const std::string regionId = static_cast<QKControlCard*>(regionObj)->objectId().str();
     TsMessageBox::stopScripting();
     TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
-    ASSERT_TRUE(TsCnrMenuHandler::requestMenu(regionCnr, regionObj));
-    ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(4019));
+    ASSERT_TRUE(openMenu(regionCnr, regionObj));
+    ASSERT_TRUE(tsClickMenuItem(4019));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return !server.store().findObject(regionId); }));
 }
 

@@ -17,7 +17,6 @@
 #include "support/UnlinkRequest.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
-#include "tessel/qt/TsCnrMenu.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsOperatorInput.h"
@@ -66,6 +65,9 @@ protected:
         window->setTarqViewSettings("TESTER", "s3cret", "15000", "*");
     }
     void TearDown() override {
+        EXPECT_FALSE(tsPopupOpen()) << "a menu left open";
+        if (tsPopupOpen())
+            tsPressKey("Esc");
         QKHost::setHostClientSettings(QKHost::sHostClientSettings());
         TsMessageBox::stopScripting();
         server.stop();
@@ -89,10 +91,10 @@ protected:
     }
     // Right-clicks the object and chooses the item of the menu that opens.
     void choose(TsCnrCtl* tree, TsCnrObj* obj, unsigned long item, unsigned long menu) {
-        TsPopupMenu::clearLastShown();
         ASSERT_TRUE(tsClickObject(*tree, obj, TsClick::right));
-        ASSERT_EQ(TsPopupMenu::lastShown().menuId, menu);
-        ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(item));
+        ASSERT_EQ(tsShownMenu().menuId, menu);
+        ASSERT_TRUE(tsChooseMenuItem(item));
+        ASSERT_FALSE(tsPopupOpen());
     }
     bool waitFor(const std::function<bool()>& cond) {
         return TsApplication::waitUntil(cond, 20000);

@@ -8,6 +8,7 @@
 #include "support/FileDialogScript.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,10 @@ protected:
         sourceModified = 0;
     }
     void TearDown() override {
+        // A menu or list left open would take the next test's keys.
+        EXPECT_FALSE(tsPopupOpen()) << "a pop-up left open";
+        if (tsPopupOpen())
+            tsPressKey("Esc");
         TsMessageBox::stopScripting();
         FileDialogScript::stopScripting();
         window.reset();

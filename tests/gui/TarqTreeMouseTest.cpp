@@ -2,7 +2,6 @@
 // click selects, a right click or the menu key opens the class's pop-up menu.
 #include "MainWindowFixture.h"
 
-#include "tessel/qt/TsCnrMenu.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsOperatorInput.h"
 
@@ -28,22 +27,27 @@ TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
     ASSERT_TRUE(tsClickObject(*tarq, cls));
     EXPECT_TRUE(cls->isSelected());
 
-    TsPopupMenu::clearLastShown();
     ASSERT_TRUE(tsClickObject(*tarq, cls, TsClick::right));
-    EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4014u);
+    EXPECT_EQ(tsShownMenu().menuId, 4014u);
     EXPECT_EQ(window->currentObject(), cls);
     EXPECT_EQ(window->currentContainer(), tarq);
 
     // The keyboard asks for the menu of the object with the cursor.
     for (const char* key : {"Shift+F10", "Menu"}) {
-        TsPopupMenu::clearLastShown();
+        tsPressKey("Esc");
+        ASSERT_FALSE(tsPopupOpen()) << "Escape closes the menu";
         window->setCurrentObject(nullptr);
         tarq->setFocus();
         tarq->setCursor(root);
         tsPressKey(*tarq, key);
-        EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4000u) << key;
+        EXPECT_EQ(tsShownMenu().menuId, 4000u) << key;
         EXPECT_EQ(window->currentContainer(), tarq) << key;
     }
+
+    // A menu still open when its window goes goes with it.
+    ASSERT_TRUE(tsPopupOpen());
+    window.reset();
+    EXPECT_FALSE(tsPopupOpen());
 }
 
 } // namespace

@@ -1,8 +1,14 @@
-// The pop-up menus of the main window's trees: which menu, which items, and what the
-// main window is told the menu is about.
+// The pop-up menus of the main window's trees, opened by the operator's right click: which
+// menu, which items, what the main window is told the menu is about, and where the chosen
+// command goes.
 #include "gui/QKMainWindow.h"
 #include "gui/QKTreeMenuHandler.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +16,11 @@ namespace {
 
 using Items = std::vector<std::pair<unsigned long, TsString>>;
 
-// The shown menu's items, separators as id 0 with empty text, disabled items marked "-".
+// The open menu's items, separators as id 0 with empty text, disabled items marked "-".
 Items shownItems() {
     Items out;
-    for (const auto& i : TsPopupMenu::lastShown().items)
-        out.emplace_back(i.id, i.separator ? TsString() : (i.enabled ? i.text : "-" + i.text));
+    for (const auto& i : tsShownMenu().items)
+        out.emplace_back(i.command, i.separator ? TsString() : (i.enabled ? i.text : "-" + i.text));
     return out;
 }
 
@@ -30,13 +36,29 @@ protected:
         for (TsCnrCtl* t : trees())
             handler.handleEventsFor(t);
         handler.setOwner(&main);
-        TsPopupMenu::clearLastShown();
+        main.show();
     }
+    // The last menu a test looked at is still open; the operator's Escape closes it.
+    void TearDown() override { dismiss(); }
     std::vector<TsCnrCtl*> trees() {
         return {main.resourceTree(), main.resourceBuildTree(), main.viewBuildTree(),
                 main.tarqTree()};
     }
-    bool request(TsCnrCtl* tree, TsCnrObj* obj) { return TsCnrMenuHandler::requestMenu(tree, obj); }
+    // The operator's right click on the object (the empty area for null), in the view that
+    // shows the tree; true when a menu opened. A menu still open is dismissed first.
+    bool request(TsCnrCtl* tree, TsCnrObj* obj) {
+        dismiss();
+        const bool tarq = tree == main.tarqTree();
+        if ((main.personality() != 0) != tarq)
+            main.menuBar()->selectItem(tarq ? cmdToTarqView : cmdToKoralt);
+        TsApplication::processEvents();
+        return tsClickObject(*tree, obj, TsClick::right) && tsPopupOpen();
+    }
+    static void dismiss() {
+        if (tsPopupOpen())
+            tsPressKey("Esc");
+        EXPECT_FALSE(tsPopupOpen()) << "Escape closes the menu";
+    }
 
     QKMainWindow main;
     QKTreeMenuHandler handler;
@@ -59,7 +81,7 @@ TEST_F(TreeMenuTest, ResourceRootGetNamesFollowsItsTemplates) {
     t->setTarqClass("\"\"");
     res->addObject(t, root);
     ASSERT_TRUE(request(res, root));
-    EXPECT_EQ(TsPopupMenu::lastShown().menuId, 4000u);
+    EXPECT_EQ(tsShownMenu().menuId, 4000u);
     EXPECT_EQ(shownItems().back(),
               (std::pair<unsigned long, TsString>{4006, "-Get names in &TARQ"}));
 
@@ -123,7 +145,18 @@ TEST_F(TreeMenuTest, BuiltStatementMenusAndTheChosenCommand) {
                                    {4004, "&Delete"}}));
     EXPECT_EQ(main.currentObject(), agg);
     EXPECT_EQ(main.currentContainer(), b);
-    EXPECT_EQ(TsPopupMenu::lastShown().owner, &main) << "commands go to the main window";
+
+    // The chosen command reaches the main window once the menu has closed: by the keys,
+    // then by the mouse.
+    ASSERT_FALSE(b->isExpanded(agg));
+    ASSERT_TRUE(tsChooseMenuItem(cmdExpandItem));
+    EXPECT_FALSE(tsPopupOpen());
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return b->isExpanded(agg); }))
+        << "commands go to the main window";
+    ASSERT_TRUE(request(b, agg));
+    ASSERT_TRUE(tsClickMenuItem(cmdCollapseItem));
+    EXPECT_FALSE(tsPopupOpen());
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return !b->isExpanded(agg); }));
 }
 
 } // namespace

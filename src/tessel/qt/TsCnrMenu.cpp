@@ -8,18 +8,20 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 
-std::mutex shownMutex;
-TsPopupMenu::Shown lastMenu;
+// Where the operator asked for the menu that is being made (screen coordinates): the
+// menu opens there, as the platform's do. Only the GUI thread reads and writes it.
+std::optional<QPoint> requestedAt;
 
 void flatten(const std::vector<TsMenuItemDef>& defs, std::vector<TsPopupMenu::Item>& out) {
     for (const auto& d : defs) {
@@ -31,12 +33,6 @@ void flatten(const std::vector<TsMenuItemDef>& defs, std::vector<TsPopupMenu::It
         // Pop-up menus of the program have no submenus; their items are listed flat.
         flatten(d.children, out);
     }
-}
-
-void issue(TsFrameWindow* owner, unsigned long id) {
-    if (!owner || owner->isClosed())
-        return;
-    TsTargetHandle(owner).post(TsEvent::command(id, 0));
 }
 
 } // namespace
@@ -88,19 +84,17 @@ TsString TsPopupMenu::itemText(unsigned long id) const {
 }
 
 void TsPopupMenu::show() {
-    {
-        std::lock_guard lock(shownMutex);
-        lastMenu = Shown{menuId_, items_, owner_};
-    }
     const std::vector<Item> items = items_;
+    const unsigned long menuId = menuId_;
     TsFrameWindow* owner = owner_;
     delete this;
-    tsOnGui([items, owner] {
-        // Without a screen a menu cannot be shown; the record above is all there is.
-        if (QGuiApplication::platformName() == "offscreen")
-            return;
-        auto* menu = new QMenu();
+    tsOnGui([items, menuId, owner] {
+        // The frame's child, so a menu still open when its frame goes goes with it.
+        QWidget* parent = owner && owner->impl() ? owner->impl()->w() : nullptr;
+        auto* menu = new QMenu(parent);
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setProperty(tsMenuIdProperty, QVariant::fromValue<qulonglong>(menuId));
+        const TsTargetHandle target(owner);
         for (const Item& i : items) {
             if (i.separator) {
                 menu->addSeparator();
@@ -108,34 +102,16 @@ void TsPopupMenu::show() {
             }
             QAction* a = menu->addAction(toQ(i.text));
             a->setEnabled(i.enabled);
+            a->setData(QVariant::fromValue<qulonglong>(i.id));
             const unsigned long id = i.id;
-            // Queued, so the command arrives after the menu has closed.
-            QObject::connect(a, &QAction::triggered, menu, [owner, id] { issue(owner, id); });
+            // Posted, so the command arrives after the menu has closed.
+            QObject::connect(a, &QAction::triggered, menu, [owner, target, id] {
+                if (target.alive() && !owner->isClosed())
+                    target.post(TsEvent::command(id, 0));
+            });
         }
-        menu->popup(QCursor::pos());
+        menu->popup(requestedAt ? *requestedAt : QCursor::pos());
     });
-}
-
-TsPopupMenu::Shown TsPopupMenu::lastShown() {
-    std::lock_guard lock(shownMutex);
-    return lastMenu;
-}
-
-void TsPopupMenu::clearLastShown() {
-    std::lock_guard lock(shownMutex);
-    lastMenu = Shown{};
-}
-
-bool TsPopupMenu::chooseFromLastShown(unsigned long id) {
-    Shown s = lastShown();
-    for (const Item& i : s.items)
-        if (i.id == id && !i.separator && i.enabled) {
-            if (!s.owner || s.owner->isClosed())
-                return false;
-            TsEvent e = TsEvent::command(id, 0);
-            return TsTargetHandle(s.owner).send(e);
-        }
-    return false;
 }
 
 // ---- container menu handlers ----
@@ -180,7 +156,12 @@ protected:
         QTreeWidgetItem* it = view_->itemAt(pos);
         auto* obj =
             it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
-        TsCnrMenuHandler::requestMenu(cnr_, obj);
+        if (TsCnrMenuHandler* h = handlerOf(cnr_)) {
+            TsCnrMenuEvent event(cnr_, obj);
+            requestedAt = view_->viewport()->mapToGlobal(pos);
+            h->makeMenu(event);
+            requestedAt.reset();
+        }
         return true;
     }
 
@@ -227,12 +208,4 @@ void TsCnrMenuHandler::stopHandlingEventsFor(TsCnrCtl* container) {
     auto it = handlers().find(container);
     if (it != handlers().end() && it->second.handler == this)
         handlers().erase(it);
-}
-
-bool TsCnrMenuHandler::requestMenu(TsCnrCtl* container, TsCnrObj* object) {
-    TsCnrMenuHandler* h = handlerOf(container);
-    if (!h)
-        return false;
-    TsCnrMenuEvent event(container, object);
-    return h->makeMenu(event);
 }

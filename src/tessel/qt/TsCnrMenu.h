@@ -17,7 +17,6 @@
 //       }
 //   };
 //   menus.handleEventsFor(&tree);
-//   TsCnrMenuHandler::requestMenu(&tree, obj);      // what a right click does (tests)
 //
 // Everything here runs on the GUI thread.
 #pragma once
@@ -58,20 +57,9 @@ public:
     TsPopupMenu& setItemText(unsigned long id, const TsString& text);
     TsString itemText(unsigned long id) const;
 
-    // Shows the menu at the pointer and returns; the object deletes itself when the menu
-    // is dismissed (at once when there is no screen to show it on).
+    // Opens the menu where the operator asked for it (at the pointer when shown otherwise)
+    // and returns at once; the object is gone then, the open menu lives until dismissed.
     void show();
-
-    // The last menu shown, as it looked (for tests), and choosing one of its items as the
-    // operator would: the command reaches the owner frame.
-    struct Shown {
-        unsigned long menuId = 0;
-        std::vector<Item> items;
-        TsFrameWindow* owner = nullptr;
-    };
-    static Shown lastShown();
-    static void clearLastShown();
-    static bool chooseFromLastShown(unsigned long id);
 
 private:
     unsigned long menuId_;
@@ -105,7 +93,4 @@ public:
 
     // Builds and shows the menu for the event; false when there is none.
     virtual bool makeMenu(TsCnrMenuEvent& event) = 0;
-
-    // What the operator's request does: asks the container's handler. False without one.
-    static bool requestMenu(TsCnrCtl* container, TsCnrObj* object);
 };

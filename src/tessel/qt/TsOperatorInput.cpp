@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -53,6 +54,21 @@ void sendMouse(QWidget* w, QPoint at, QEvent::Type type, Qt::MouseButton button,
     const QPointF local = top->mapFromGlobal(global);
     QMouseEvent e(type, local, local, global, button, held, mods);
     QApplication::sendEvent(window, &e);
+}
+
+QMenu* openMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+unsigned long commandOf(const QAction* a) {
+    return static_cast<unsigned long>(a->data().toULongLong());
+}
+
+QAction* actionFor(QMenu* menu, unsigned long command) {
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isVisible() && commandOf(a) == command)
+            return a;
+    return nullptr;
 }
 
 } // namespace
@@ -220,4 +236,52 @@ TsCnrDrag::Outcome tsDragObject(TsCnrCtl& source, TsCnrObj* obj, TsCnrCtl& targe
         QApplication::processEvents();
         return TsCnrDrag::lastMouseDrop();
     });
+}
+
+TsShownMenu tsShownMenu() {
+    TsShownMenu shown;
+    QMenu* menu = openMenu();
+    if (!menu)
+        return shown;
+    shown.menuId = static_cast<unsigned long>(menu->property(tsMenuIdProperty).toULongLong());
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        TsShownMenu::Item item;
+        item.separator = a->isSeparator();
+        if (!item.separator) {
+            item.command = commandOf(a);
+            item.text = fromQ(a->text());
+            item.enabled = a->isEnabled();
+        }
+        shown.items.push_back(item);
+    }
+    return shown;
+}
+
+bool tsChooseMenuItem(unsigned long command) {
+    QMenu* menu = openMenu();
+    QAction* wanted = menu ? actionFor(menu, command) : nullptr;
+    if (!wanted || !wanted->isEnabled())
+        return false;
+    // Down from wherever the highlight is (a menu just opened has none), skipping what
+    // cannot be chosen, as far as there are items.
+    for (qsizetype i = 0; i <= menu->actions().size() && menu->activeAction() != wanted; ++i)
+        tsPressKey("Down");
+    if (menu->activeAction() != wanted)
+        return false;
+    return tsPressKey("Enter");
+}
+
+bool tsClickMenuItem(unsigned long command) {
+    QMenu* menu = openMenu();
+    QAction* wanted = menu ? actionFor(menu, command) : nullptr;
+    if (!wanted || !wanted->isEnabled())
+        return false;
+    const QPoint at = menu->actionGeometry(wanted).center();
+    // The pointer comes to the item before the button goes down, as a hand's does.
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    return true;
 }

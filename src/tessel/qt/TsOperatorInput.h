@@ -12,12 +12,16 @@
 //   tsClick(*tree, 20, 12, true);      // right button
 //   tsClickObject(*tree, card, TsClick::doubleLeft);
 //   tsDragObject(*templates, card, *built, nullptr, "Ctrl");   // a copy onto the empty area
+//   tsShownMenu().items;               // the pop-up menu that opened
+//   tsChooseMenuItem(4007);            // arrows to the item, then Enter
 //
 // Call on the GUI thread (the tests' own thread), after the windows have been shown.
 #pragma once
 
 #include "tessel/qt/TsCnrDrag.h"
 #include "tessel/qt/TsWindow.h"
+
+#include <vector>
 
 // Presses and releases a key with its modifiers, e.g. "Esc", "F3", "Ctrl+O", "Shift+F10",
 // "Alt+Down", "Menu". Returns false when the name is not a key.
@@ -44,6 +48,28 @@ TsWindow* tsFocusWindow();
 
 // Whether a pop-up (a menu or the list of a combination box) is open.
 bool tsPopupOpen();
+
+// The open pop-up menu as the operator sees it: its items top to bottom, with the command
+// each gives, and the menu resource it was made from. Empty (menuId 0, no items) when no
+// pop-up menu is open.
+struct TsShownMenu {
+    struct Item {
+        unsigned long command = 0; // 0 for a separator
+        TsString text;             // with its mnemonic marked by "&"
+        bool separator = false;
+        bool enabled = true;
+    };
+    unsigned long menuId = 0;
+    std::vector<Item> items;
+};
+TsShownMenu tsShownMenu();
+
+// Chooses the open pop-up menu's item that gives the command, as the keyboard does: the
+// arrow keys move the highlight to it and Enter chooses it. False (the menu stays open)
+// when no menu is open or the item is not there or cannot be chosen.
+bool tsChooseMenuItem(unsigned long command);
+// The same with the mouse: a click on the item's place.
+bool tsClickMenuItem(unsigned long command);
 
 // Makes the frame the active window, as clicking its title bar would; false when a modal
 // window blocks it.

@@ -35,6 +35,11 @@ class QDialog;
 bool tsRunDialog(TsWindow* owner, const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
                  std::function<void(QDialog& dialog, int result)> finished);
 
+// The menu resource a pop-up menu was made from, kept on its QMenu: the operator's view of
+// an open pop-up (tsShownMenu) says which menu it is. Its actions carry their command ids
+// as data.
+inline constexpr char tsMenuIdProperty[] = "tsMenuId";
+
 // Qt conversions.
 #include <QColor>
 #include <QFont>
