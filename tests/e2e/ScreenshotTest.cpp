@@ -9,8 +9,9 @@
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
 #include "tessel/qt/TsApplication.h"
-#include "tessel/qt/TsCnrMenu.h"
+#include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 #include "tessel/qt/TsScreenshot.h"
 
 #include "hostd/HostdServer.h"
@@ -96,8 +97,10 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         router->setInstance();
         window.tarqTree()->addObject(router);
         window.show();
-        ASSERT_TRUE(TsCnrMenuHandler::requestMenu(window.tarqTree(), router));
-        ASSERT_TRUE(TsPopupMenu::chooseFromLastShown(cmdShowFields));
+        if (window.personality() == 0)
+            window.menuBar()->selectItem(cmdToTarqView);
+        ASSERT_TRUE(tsClickObject(*window.tarqTree(), router, TsClick::right));
+        ASSERT_TRUE(tsChooseMenuItem(cmdShowFields));
         QKFieldsWindow* fields = nullptr;
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             std::lock_guard lock(mutex);
