@@ -115,14 +115,16 @@ private:
     // Room for n bytes at the end of what is written; rest() bounds everything still to
     // write, n included.
     template <class Rest> char* room(std::size_t n, const Rest& rest) {
-        if (out_.size() - used_ < n) {
-            if (out_.capacity() - used_ < n) {
-                out_.resize(used_);
-                out_.reserve(used_ + rest());
-            }
-            out_.resize(std::min(out_.capacity(), used_ + std::max(n, kBlock)));
-        }
+        if (out_.size() - used_ < n) [[unlikely]]
+            grow(n, rest);
         return out_.data() + used_;
+    }
+    template <class Rest> [[gnu::noinline]] void grow(std::size_t n, const Rest& rest) {
+        if (out_.capacity() - used_ < n) {
+            out_.resize(used_);
+            out_.reserve(used_ + rest());
+        }
+        out_.resize(std::min(out_.capacity(), used_ + std::max(n, kBlock)));
     }
 
     std::string& out_;

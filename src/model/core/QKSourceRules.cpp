@@ -1,5 +1,6 @@
 #include "model/core/QKSourceRules.h"
 
+#include "model/core/QKCopyBytes.h"
 #include "model/core/QKSourceReader.h"
 
 #include <bit>
@@ -85,22 +86,28 @@ struct ValueBytes {
     std::size_t lastComma = std::string_view::npos;
 };
 
-ValueBytes scanValueBytes(std::string_view value, char close) {
+// With `copy`, the value's bytes are copied there in the same pass.
+ValueBytes scanValueBytes(std::string_view value, char close, char* copy) {
     ValueBytes r;
     const char* p = value.data();
     const std::size_t n = value.size();
 #if defined(__SSE2__)
     // Sixteen bytes at a time; a short value is looked at from a padded copy, and the
     // last bytes of a long one from a block that overlaps the one before, its repeated
-    // bytes masked out.
+    // bytes masked out. Most blocks hold none of the bytes asked about: one test each.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i closing = _mm_set1_epi8(close);
     unsigned ends = 0;
     unsigned high = 0;
-    auto block = [&](const char* b, std::size_t at, unsigned valid) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    auto block = [&](const __m128i x, std::size_t at, unsigned valid) {
+        __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(x, comma), x));
+        if (close)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(x, closing));
+        if (!(unsigned(_mm_movemask_epi8(any)) & valid))
+            return;
         ends |= unsigned(
                     _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)))) &
                 valid;
@@ -115,16 +122,27 @@ ValueBytes scanValueBytes(std::string_view value, char close) {
                 r.firstClose = at + std::size_t(std::countr_zero(closes));
         }
     };
+    auto load = [](const char* b) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)); };
     if (n < 16) {
         char padded[16] = {};
-        std::memcpy(padded, p, n);
-        block(padded, 0, (1u << n) - 1);
+        copyBytes(padded, p, n);
+        if (copy)
+            copyBytes(copy, p, n);
+        block(load(padded), 0, (1u << n) - 1);
     } else {
         std::size_t i = 0;
-        for (; i + 16 <= n; i += 16)
-            block(p + i, i, 0xFFFF);
-        if (i < n)
-            block(p + n - 16, n - 16, (0xFFFFu << (16 - (n - i))) & 0xFFFF);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i x = load(p + i);
+            if (copy)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + i), x);
+            block(x, i, 0xFFFF);
+        }
+        if (i < n) {
+            const __m128i x = load(p + n - 16);
+            if (copy)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + n - 16), x);
+            block(x, n - 16, (0xFFFFu << (16 - (n - i))) & 0xFFFF);
+        }
     }
     r.lineEnd = ends != 0;
     r.ascii = high == 0;
@@ -140,17 +158,19 @@ ValueBytes scanValueBytes(std::string_view value, char close) {
         if (close && c == close && i > 0 && r.firstClose == std::string_view::npos)
             r.firstClose = i;
     }
+    if (copy)
+        copyBytes(copy, p, n);
 #endif
     return r;
 }
 
 } // namespace
 
-QKValueTraits operandValueTraits(std::string_view value, std::string_view separator) {
+QKValueTraits operandValueTraits(std::string_view value, std::string_view separator, char* copy) {
     if (value.empty())
         return {true, true};
     const char close = closingDelimiter(value.front());
-    const ValueBytes bytes = scanValueBytes(value, close);
+    const ValueBytes bytes = scanValueBytes(value, close, copy);
     QKValueTraits traits{false, bytes.ascii};
     // The writer leaves this one out, as it does an empty value.
     if (value == "\"\"")

@@ -40,12 +40,14 @@ bool operandValueCarried(std::string_view value, std::string_view separator);
 
 // What the writer asks about a value, answered in one pass over its bytes: whether it is
 // carried (as above) and whether it is plain ASCII (one byte a character, so that a long
-// operand breaks at fixed lengths). The writer looks at every value of a source.
+// operand breaks at fixed lengths). The writer looks at every value of a source; given
+// `copy` (room for the value's bytes), it copies the value there in the same pass.
 struct QKValueTraits {
     bool carried;
     bool ascii;
 };
-QKValueTraits operandValueTraits(std::string_view value, std::string_view separator);
+QKValueTraits operandValueTraits(std::string_view value, std::string_view separator,
+                                 char* copy = nullptr);
 
 // The value in single quotes, or in double quotes when single ones would not carry it;
 // the value itself when it is carried already, and empty when no quoting carries it.

@@ -1,5 +1,7 @@
 #include "model/core/QKSourceText.h"
 
+#include "model/core/QKCopyBytes.h"
+
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKSourceRules.h"
 #include "model/core/QKTextIds.h"
@@ -67,33 +69,9 @@ std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
 
 namespace {
 
-// Moves n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that may overlap.
-template <class Word> void moveWords(char* at, const char* s, std::size_t n) {
-    Word head, tail;
-    std::memcpy(&head, s, sizeof head);
-    std::memcpy(&tail, s + n - sizeof tail, sizeof tail);
-    std::memcpy(at, &head, sizeof head);
-    std::memcpy(at + n - sizeof tail, &tail, sizeof tail);
-}
-
-// Copies the text to `at` and answers its end. Most pieces of a statement are a few
-// bytes long (the text between operands, "=", keywords, line ends): those are moved
-// without a call.
-inline char* put(char* at, std::string_view text) {
-    const char* s = text.data();
-    const std::size_t n = text.size();
-    if (n > 16)
-        std::memcpy(at, s, n);
-    else if (n >= 8)
-        moveWords<std::uint64_t>(at, s, n);
-    else if (n >= 4)
-        moveWords<std::uint32_t>(at, s, n);
-    else if (n > 0) {
-        at[0] = s[0];
-        at[n / 2] = s[n / 2];
-        at[n - 1] = s[n - 1];
-    }
-    return at + n;
+// Copies the text to `at` and answers its end.
+[[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
+    return copyBytes(at, text.data(), text.size());
 }
 
 bool plainAscii(std::string_view text) {
@@ -116,50 +94,64 @@ void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_vi
 
 char* QKStatementTextBuilder::write(char* at, std::string_view operandKeyword,
                                     std::string_view value, bool checkbox) {
+    if (operandLeftOut(operandKeyword, value, written_ == 0))
+        return at;
     // Both special keywords are 13 bytes long: one length test tells most operands.
     const bool special = operandKeyword.size() == kNameOperand.size();
     const Role role = special && operandKeyword == kNameOperand   ? Role::name
                       : special && operandKeyword == kTypeOperand ? Role::type
                                                                   : Role::other;
-    if (operandLeftOut(operandKeyword, value, written_ == 0))
-        return at;
+    // The rendered operand is head, "=" (unless a Checkbox) and the value.
+    const std::string_view head = role == Role::name   ? keyword_
+                                  : role == Role::type ? std::string_view("TYPE")
+                                                       : operandKeyword;
     if (checkbox)
-        return writeRendered(at, role, operandKeyword, value, true, plainAscii(value));
-    const QKValueTraits traits = operandValueTraits(value, separator_);
-    if (traits.carried)
-        return writeRendered(at, role, operandKeyword, value, false, traits.ascii);
+        return role == Role::other ? writeRendered(at, head, false, {}, true)
+                                   : writeRendered(at, head, true, value, plainAscii(value));
+    QKValueTraits traits;
+    if (head.size() + 1 + value.size() <= kSourcePieceLength) {
+        // The usual operand, short enough for its line: its value is copied into place
+        // while it is looked at, and stays there when it is carried as it stands.
+        const std::size_t lead = (written_ > 0 ? between_.size() : 0) + head.size() + 1;
+        traits = operandValueTraits(value, separator_, at + lead);
+        if (traits.carried) {
+            if (written_++ > 0)
+                at = put(at, between_);
+            at = put(at, head);
+            *at = '=';
+            return at + 1 + value.size();
+        }
+    } else {
+        traits = operandValueTraits(value, separator_);
+        if (traits.carried)
+            return writeRendered(at, head, true, value, traits.ascii);
+    }
     // A value that would read back otherwise, or take the next operand with it, is
     // written in the quoted form that the editor and the importer give it (quotes are
     // ASCII: the value's bytes tell whether the quoted form is).
     const std::string carried = carriedOperandValue(value, separator_);
     if (carried.empty() && !(written_ == 0 && role == Role::name))
         return at;
-    return writeRendered(at, role, operandKeyword, carried, false, traits.ascii);
+    return writeRendered(at, head, true, carried, traits.ascii);
 }
 
-char* QKStatementTextBuilder::writeRendered(char* at, Role role, std::string_view operandKeyword,
-                                            std::string_view value, bool checkbox,
-                                            bool valueAscii) {
-    // The rendered operand is head, "=" (unless a Checkbox) and tail.
-    std::string_view head = operandKeyword;
-    std::string_view equals = "=";
-    std::string_view tail = value;
-    if (role == Role::name) {
-        head = keyword_;
-    } else if (role == Role::type) {
-        head = "TYPE";
-    } else if (checkbox) {
-        equals = tail = std::string_view();
-        valueAscii = true;
-    }
+char* QKStatementTextBuilder::writeRendered(char* at, std::string_view head, bool equals,
+                                            std::string_view value, bool valueAscii) {
     if (written_ > 0)
         at = put(at, between_);
     ++written_;
-    const std::size_t length = head.size() + equals.size() + tail.size();
-    if (length <= kSourcePieceLength) // nothing to break: straight into the text
-        return put(put(put(at, head), equals), tail);
+    const std::size_t length = head.size() + (equals ? 1 : 0) + value.size();
+    if (length <= kSourcePieceLength) { // nothing to break: straight into the text
+        at = put(at, head);
+        if (equals)
+            *at++ = '=';
+        return put(at, value);
+    }
     rendered_.resize(length);
-    put(put(put(rendered_.data(), head), equals), tail);
+    char* r = put(rendered_.data(), head);
+    if (equals)
+        *r++ = '=';
+    put(r, value);
     return writeBroken(at, rendered_, valueAscii && plainAscii(head));
 }
 

@@ -83,8 +83,8 @@ public:
 
 private:
     enum class Role { name, type, other };
-    char* writeRendered(char* at, Role role, std::string_view operandKeyword,
-                        std::string_view value, bool checkbox, bool valueAscii);
+    char* writeRendered(char* at, std::string_view head, bool equals, std::string_view value,
+                        bool valueAscii);
     char* writeBroken(char* at, std::string_view rendered, bool ascii);
 
     std::string& out_;
