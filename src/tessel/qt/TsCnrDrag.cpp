@@ -218,9 +218,10 @@ std::unique_ptr<TsCnrDrag> TsCnrDrag::begin(TsCnrCtl* source, TsCnrObj* object,
 }
 
 void TsCnrDrag::setEmphasis(TsCnrCtl* target, TsCnrObj* object) {
-    if (emphasisObj_ && emphasisCnr_ && emphasisCnr_->containsObject(emphasisObj_))
-        emphasisCnr_->setDropEmphasis(emphasisObj_, false);
-    emphasisCnr_ = target;
+    auto* shown = static_cast<TsCnrCtl*>(emphasisCnr_.get());
+    if (emphasisObj_ && shown && shown->containsObject(emphasisObj_))
+        shown->setDropEmphasis(emphasisObj_, false);
+    emphasisCnr_ = TsWindowHandle(target);
     emphasisObj_ = object;
     if (object && target)
         target->setDropEmphasis(object, true);

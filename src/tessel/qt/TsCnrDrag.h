@@ -26,6 +26,7 @@
 
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsIds.h"
+#include "tessel/qt/TsWindow.h"
 
 #include <cstddef>
 #include <memory>
@@ -236,7 +237,9 @@ private:
     TsCnrObj* over_ = nullptr;
     bool entered_ = false;
     bool allowed_ = false;
-    TsCnrCtl* emphasisCnr_ = nullptr;
+    // The container may go while the drag is over it (its window closes): the handle says so
+    // before its object is touched.
+    TsWindowHandle emphasisCnr_;
     TsCnrObj* emphasisObj_ = nullptr;
     bool done_ = false;
 };

@@ -63,6 +63,24 @@ TEST_F(CnrDragTest, CopyLeavesTheSourceAndEmphasisFollowsThePointer) {
     EXPECT_EQ(b.childrenOf(nullptr).back()->iconText(), "child");
 }
 
+// A window that closes under a drag takes its container with it; the drag goes on and
+// ends without reaching into the container that went.
+TEST_F(CnrDragTest, AContainerThatGoesUnderTheDragIsLeftAlone) {
+    auto gone = std::make_unique<TsCnrCtl>(12, &client);
+    TsCnrObj* over = gone->addObject(new TsCnrObj("over"));
+    provider.attachTo(&a);
+    provider.attachTo(gone.get());
+    auto drag = TsCnrDrag::begin(&a, child, tsDragCopy);
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(drag->moveOver(gone.get(), over));
+    gone.reset();
+    provider.attachTo(&b);
+    EXPECT_TRUE(drag->moveOver(&b, target));
+    EXPECT_TRUE(target->hasDropEmphasis());
+    drag.reset();
+    EXPECT_FALSE(target->hasDropEmphasis());
+}
+
 TEST_F(CnrDragTest, CtrlCopiesWithTheMouse) {
     provider.attachTo(&a);
     provider.attachTo(&b);
