@@ -145,7 +145,7 @@ QKCardEditorWindow::~QKCardEditorWindow() {
     tsOnGui([&] {
         if (card_)
             for (sControlDef* d = card_->firstControl(); d; d = d->next)
-                d->editorControl = nullptr;
+                d->setEditorControl(nullptr);
     });
 }
 
@@ -180,7 +180,7 @@ void QKCardEditorWindow::buildOperandRows() {
         switch (op.kind()) {
         case kKindCheckbox: {
             auto box = std::make_unique<TsCheckBox>(cid, &grid_);
-            box->select(op.value == "Y");
+            box->select(op.valueView() == "Y");
             control = std::move(box);
             break;
         }
@@ -191,14 +191,14 @@ void QKCardEditorWindow::buildOperandRows() {
                 box->addAsLast(c);
             tsSetVisibleRows(*box, choiceListRows(int(choices.size())));
             tolerant([&] { box->setLimit(kTextLimit); });
-            tolerant([&] { box->setText(op.value); });
+            tolerant([&] { box->setText(op.value()); });
             control = std::move(box);
             break;
         }
         default: {
             auto field = std::make_unique<TsEntryField>(cid, &grid_);
             tolerant([&] { field->setLimit(kTextLimit); });
-            tolerant([&] { field->setText(op.value); });
+            tolerant([&] { field->setText(op.value()); });
             if (op.kind() == kKindTextRO)
                 field->setReadOnly();
             control = std::move(field);
@@ -218,7 +218,7 @@ void QKCardEditorWindow::buildOperandRows() {
     tsOnGui([&] {
         std::size_t i = 0;
         for (sControlDef* d = card_->firstControl(); d && i < controls_.size(); d = d->next, ++i)
-            d->editorControl = controls_[i].control.get();
+            d->setEditorControl(controls_[i].control.get());
     });
 }
 
@@ -292,7 +292,7 @@ sOperandAcceptance QKCardEditorWindow::acceptance(std::size_t i, const sControlD
     const Row& row = controls_[i];
     const bool checked =
         row.kind == kKindCheckbox && static_cast<TsCheckBox*>(row.control.get())->isSelected();
-    return acceptOperandValue(row.kind, operand.operand(), operand.value, controlText(i), checked,
+    return acceptOperandValue(row.kind, operand.operand(), operand.value(), controlText(i), checked,
                               separator.view());
 }
 
@@ -314,7 +314,7 @@ void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
         for (sControlDef* d = card->firstControl(); d && i < shown.size(); d = d->next, ++i) {
             if (d->operand() == "MAIN_ZYP_CARD")
                 name = shown[i].first;
-            d->value = shown[i].second;
+            d->setValue(shown[i].second);
         }
         card->setIconText(cardTreeText(card->description(), name));
     });

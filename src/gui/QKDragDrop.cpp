@@ -26,7 +26,7 @@ sDragContext contextOf(TsCnrCtl* source, TsCnrCtl* target, QKControlCard* card, 
 }
 
 TsString firstOperandValue(const QKControlCard* card) {
-    return card->firstControl() ? card->firstControl()->value : TsString();
+    return card->firstControl() ? card->firstControl()->value() : TsString();
 }
 
 } // namespace

@@ -138,7 +138,7 @@ void shapeObjectNode(QKControlCard& copy, const QKControlCard& model, const sTar
     if (!first)
         return;
     if (fromChildren) {
-        first->value = r.displayText;
+        first->setValue(r.displayText);
         if (copy.statement() == "OTHER")
             copy.setControlValue("CLASS", r.tarqClass);
     } else if (model.statement() == "OTHER") {
@@ -146,9 +146,9 @@ void shapeObjectNode(QKControlCard& copy, const QKControlCard& model, const sTar
         TsString name("'");
         name += r.objectName;
         name += '\'';
-        first->value = name;
+        first->setValue(name);
     } else {
-        first->value = r.displayText;
+        first->setValue(r.displayText);
     }
     copy.setControlValue("TYPE", r.type);
 }

@@ -128,7 +128,7 @@ void QKControlCard::appendControls(const sControlDef* first) {
     sControlDef* at = block_;
     for (const sControlDef* c = first; c; c = c->next, ++at) {
         *at = *c;
-        at->editorControl = nullptr;
+        at->setEditorControl(nullptr);
         at->next = at + 1 < block_ + n ? at + 1 : nullptr;
     }
     firstControl_ = block_;
@@ -158,7 +158,7 @@ void QKControlCard::clearControls() {
 
 QKControlCard& QKControlCard::setControlValue(const TsString& operand, const TsString& value) {
     if (sControlDef* c = findControl(operand))
-        c->value = value;
+        c->setValue(value);
     return *this;
 }
 
@@ -173,16 +173,16 @@ void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfIns
         return;
     for (sControlDef* copy = firstControl_; copy; copy = copy->next) {
         if (copy->operand() == "CREATE")
-            copy->value = "No";
+            copy->setValue("No");
         else if (clearType && copy->operand() == "TYPE")
-            copy->value = TsString();
+            copy->setValue({});
     }
 }
 
 void QKControlCard::makeAggregateChild(const TsString& name) {
     TsString cls = tarqClass();
     if (const sControlDef* c = findControl("CLASS"))
-        cls = c->value;
+        cls = c->value();
     clearControls();
 
     Texts& t = texts_.own();
@@ -223,7 +223,7 @@ TsCnrObj* QKControlCard::objectCopy() {
     if (makeAggregateChildOnCopy_) {
         makeAggregateChildOnCopy_ = 0;
         // A class card without operands gives a child without a name.
-        copy->makeAggregateChild(firstControl_ ? firstControl_->value : TsString());
+        copy->makeAggregateChild(firstControl_ ? firstControl_->value() : TsString());
     }
     if (openEditorOnCopy_) {
         openEditorOnCopy_ = 0;

@@ -211,15 +211,15 @@ void fillInstance(QKControlCard& instance, const sStatement& statement, const Op
     for (int i = 0; i < count; ++i) {
         sControlDef* c = slots[i].operand;
         if (slots[i].checked)
-            c->value = TsString("Y");
+            c->setValue("Y");
         else if (slots[i].taken)
-            c->value.str().assign(slots[i].taken->value);
+            c->setValue(slots[i].taken->value);
         else
-            c->value.str().clear();
+            c->setValue({});
     }
     const std::string_view name = statement.first ? statement.first->value : std::string_view();
     if (sControlDef* first = instance.firstControl())
-        first->value.str().assign(name);
+        first->setValue(name);
     if (name.empty()) {
         instance.setIconText(instance.description());
     } else {
@@ -241,13 +241,13 @@ long keepValuesWritable(QKControlCard& instance, std::string_view separator,
                         TsString* firstKeyword) {
     long changed = 0;
     for (sControlDef* c = instance.firstControl(); c; c = c->next) {
-        if (c->kind() == kindCheckbox || operandValueCarried(c->value.view(), separator))
+        if (c->kind() == kindCheckbox || operandValueCarried(c->valueView(), separator))
             continue;
-        if (c->value == "\"\"") {
-            c->value = TsString(); // what the writer means by it
+        if (c->valueView() == "\"\"") {
+            c->setValue({}); // what the writer means by it
             continue;
         }
-        c->value = TsString(carriedOperandValue(c->value.view(), separator));
+        c->setValue(carriedOperandValue(c->valueView(), separator));
         if (changed++ == 0 && firstKeyword)
             *firstKeyword = c->operand();
     }
@@ -365,7 +365,7 @@ void Planner::add(const sStatement* first, long lineOffset) {
                 notes.firstRequotedKeyword = requotedKeyword;
             }
             notes.requoted += changed;
-            const TsString name = card->firstControl()->value;
+            const TsString name = card->firstControl()->value();
             card->setIconText(name.isEmpty() ? card->description()
                                              : card->description() + " - " + name);
         }

@@ -15,7 +15,7 @@
 namespace {
 
 std::string_view valueOf(const sControlDef& d) {
-    return d.value.view();
+    return d.valueView();
 }
 
 void appendOperands(QKStatementTextBuilder& builder, const QKControlCard& card) {

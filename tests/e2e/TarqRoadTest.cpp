@@ -128,7 +128,7 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
     auto* rtr = static_cast<QKControlCard*>(res->childrenOf(router)[0]);
     EXPECT_EQ(rtr->objectName(), "RTR-BOS-01");
     EXPECT_EQ(rtr->objType().subtype, objSubtypeTarqObject);
-    EXPECT_EQ(rtr->findControl(mainCardOperand)->value, "Boston core router");
+    EXPECT_EQ(rtr->findControl(mainCardOperand)->value(), "Boston core router");
 
     // The object's own menu: show its fields; the report reaches the fields site.
     ReportRecorder recorder;
@@ -196,8 +196,8 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
     EXPECT_EQ(dialog.lists[0], (std::vector<TsString>{"Other Resource - Boston printer"}));
     QKControlCard* printer = find(window->resourceTree(), "Other Resource - Boston printer");
     ASSERT_NE(printer, nullptr);
-    EXPECT_EQ(printer->findControl("CLASS")->value, "LtPrinter");
-    EXPECT_EQ(printer->firstControl()->value, "'PRN-LASER-1'");
+    EXPECT_EQ(printer->findControl("CLASS")->value(), "LtPrinter");
+    EXPECT_EQ(printer->firstControl()->value(), "'PRN-LASER-1'");
 
     run(std::make_shared<QKLocateJob>("NET-10-1", "DisplayResourceName", 1, &dialog));
     ASSERT_EQ(dialog.lists.size(), 2u);

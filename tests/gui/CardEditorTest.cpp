@@ -85,7 +85,7 @@ TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
     EXPECT_EQ(spin->text(), "Y");
     EXPECT_FALSE(static_cast<TsCheckBox*>(e->inputControl(3))->isSelected())
         << "only \"Y\" counts as set";
-    EXPECT_EQ(c->firstControl()->editorControl, e->inputControl(0));
+    EXPECT_EQ(c->firstControl()->editorControl(), e->inputControl(0));
 
     e->inputControl(1)->setText("typed into a read-only field");
     e->inputControl(4)->setText("  two words ");
@@ -98,8 +98,8 @@ TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
     const char* expected[] = {"R1", "'fixed value'", "Y", "", "'two words'"};
     int i = 0;
     for (sControlDef* d = c->firstControl(); d; d = d->next, ++i) {
-        EXPECT_EQ(d->value, expected[i]) << i;
-        EXPECT_EQ(d->editorControl, nullptr);
+        EXPECT_EQ(d->value(), expected[i]) << i;
+        EXPECT_EQ(d->editorControl(), nullptr);
     }
 }
 
@@ -146,14 +146,14 @@ TEST_F(CardEditorTest, CancelKeepsConfirmedCardAndCloseApplies) {
     e->cancelButton().click();
     ASSERT_TRUE(closedAndGone());
     EXPECT_TRUE(tree.containsObject(c));
-    EXPECT_EQ(c->firstControl()->value, "R1");
+    EXPECT_EQ(c->firstControl()->value(), "R1");
 
     e = open(c);
     ASSERT_NE(e, nullptr);
     e->inputControl(0)->setText("R3");
     e->close();
     ASSERT_TRUE(closedAndGone());
-    EXPECT_EQ(c->firstControl()->value, "R3");
+    EXPECT_EQ(c->firstControl()->value(), "R3");
     EXPECT_EQ(c->iconText(), "Router - R3");
 }
 
@@ -229,7 +229,7 @@ TEST_F(CardEditorTest, ValuesTheSourceCannotCarryAreRefusedByName) {
     e->inputControl(1)->setText("x,MONITOR");
     e->okButton().click();
     ASSERT_TRUE(closedAndGone());
-    EXPECT_EQ(c->firstControl()->next->value, "'x,MONITOR'");
+    EXPECT_EQ(c->firstControl()->next->value(), "'x,MONITOR'");
 }
 
 } // namespace

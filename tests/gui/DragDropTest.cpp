@@ -37,7 +37,7 @@ QKControlCard* withName(QKControlCard* c, const char* name) {
     sControlDef d;
     d.setLabel("Name");
     d.setOperand(mainCardOperand);
-    d.value = name;
+    d.setValue(name);
     c->appendControl(d);
     return c;
 }
@@ -151,7 +151,7 @@ TEST_F(DragDropTest, ViewTemplateOnlyOntoEmptyViewTree) {
 }
 
 TEST_F(DragDropTest, TemplateOntoAggregateBecomesAggregateChildCopy) {
-    router->firstControl()->value = "R9";
+    router->firstControl()->setValue("R9");
     TsCnrObj* agg = built(build, "Agg", objAggregate);
     auto out = drag(res, router, build, agg);
     EXPECT_EQ(out.operation, tsDragCopy);

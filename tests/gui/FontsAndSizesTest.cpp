@@ -49,7 +49,7 @@ protected:
         d.setLabel(label);
         d.setOperand(keyword);
         d.setKind(static_cast<unsigned char>(kind));
-        d.value = value;
+        d.setValue(value);
         d.setChoices(choices);
         return d;
     }

@@ -40,7 +40,7 @@ protected:
         c->setIconText(name);
         sControlDef key;
         key.setLabel(mainCardOperand).setOperand(mainCardOperand);
-        key.value = name;
+        key.setValue(name);
         c->appendControl(key);
         return c;
     }

@@ -60,15 +60,15 @@ TEST_F(TarqRequests, KoraltPlacementRules) {
             EXPECT_EQ(o, known);
             continue;
         }
-        EXPECT_EQ(o->firstControl()->value, expect[i].first);
-        EXPECT_EQ(o->findControl("TYPE")->value, expect[i].type);
+        EXPECT_EQ(o->firstControl()->value(), expect[i].first);
+        EXPECT_EQ(o->findControl("TYPE")->value(), expect[i].type);
         EXPECT_EQ(o->tarqClass(), expect[i].cls);
         EXPECT_EQ(o->aggChildType(), expect[i].aggChild);
         EXPECT_EQ(o->objType().subtype, objSubtypeTarqObject);
         EXPECT_TRUE(o->isInstance());
         EXPECT_EQ(n->container, &resourceCtl);
     }
-    EXPECT_EQ(list->next->next->next->object->findControl("CLASS")->value, "LtBox");
+    EXPECT_EQ(list->next->next->next->object->findControl("CLASS")->value(), "LtBox");
     EXPECT_EQ(list->next->next->next->object->parent(), other);
     // Sorted by text once the reply was placed.
     EXPECT_EQ(texts(resourceCtl, router),
@@ -223,7 +223,7 @@ TEST_F(TarqRequests, GetChildrenInKoraltCountsOnlyItsKeyword) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->iconText(), "IP Hub - Boston third floor hub");
     EXPECT_EQ(c->tarqClass(), "LtHub") << "the node's class";
-    EXPECT_EQ(c->firstControl()->value, "Boston third floor hub");
+    EXPECT_EQ(c->firstControl()->value(), "Boston third floor hub");
 }
 
 TEST_F(TarqRequests, FolderWalkStopsAtTheFirstHardFailure) {

@@ -79,15 +79,15 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
         auto copy = copyOf(*src);
         EXPECT_EQ(copy->isInstance(), c.instance);
         EXPECT_EQ(copy->controlCount(), 3);
-        EXPECT_EQ(copy->findControl("CREATE")->value, c.create);
-        EXPECT_EQ(copy->findControl("TYPE")->value, c.typeValue);
-        EXPECT_EQ(copy->findControl(mainCardOperand)->value, "N1");
+        EXPECT_EQ(copy->findControl("CREATE")->value(), c.create);
+        EXPECT_EQ(copy->findControl("TYPE")->value(), c.typeValue);
+        EXPECT_EQ(copy->findControl(mainCardOperand)->value(), "N1");
         EXPECT_EQ(copy->iconText(), "Desc");
         EXPECT_EQ(copy->iconId(), static_cast<unsigned long>(iconResource));
         EXPECT_EQ(copy->helpPanelId(), 100u);
         EXPECT_EQ(copy->tarqViewQuery(), "Q");
         EXPECT_EQ(copy->statementType(), "T1");
-        EXPECT_EQ(src->findControl("CREATE")->value, "Yes"); // the source is untouched
+        EXPECT_EQ(src->findControl("CREATE")->value(), "Yes"); // the source is untouched
     }
 }
 
@@ -149,10 +149,10 @@ TEST_F(AggregateChildFixture, ClassCardDroppedOnAnAggregate) {
         EXPECT_EQ(child->statementType(), c.aggChildType);
         EXPECT_EQ(child->objType(), (sObjType{objAggregateChild, 0}));
         ASSERT_EQ(child->controlCount(), 4);
-        EXPECT_EQ(child->findControl("CLASS")->value, c.cls);
-        EXPECT_EQ(child->findControl("TYPE")->value, c.aggChildType);
-        EXPECT_EQ(child->findControl(mainCardOperand)->value, c.withOperands ? "ABC" : "");
-        EXPECT_EQ(child->findControl("LEVEL")->value, "2");
+        EXPECT_EQ(child->findControl("CLASS")->value(), c.cls);
+        EXPECT_EQ(child->findControl("TYPE")->value(), c.aggChildType);
+        EXPECT_EQ(child->findControl(mainCardOperand)->value(), c.withOperands ? "ABC" : "");
+        EXPECT_EQ(child->findControl("LEVEL")->value(), "2");
     }
 }
 
@@ -170,8 +170,8 @@ TEST(ControlCard, SetControlValueChangesTheFirstMatchOnly) {
     c->appendControl(operand("A", {.label = "Label", .value = "1", .choices = "1"}));
     c->appendControl(operand("A", {.label = "Label", .value = "2", .choices = "2"}));
     c->setControlValue("A", "x").setControlValue("a", "y").setControlValue("B", "z");
-    EXPECT_EQ(c->firstControl()->value, "x");
-    EXPECT_EQ(c->firstControl()->next->value, "2");
+    EXPECT_EQ(c->firstControl()->value(), "x");
+    EXPECT_EQ(c->firstControl()->next->value(), "2");
     EXPECT_EQ(c->controlCount(), 2);
 }
 
@@ -194,10 +194,10 @@ TEST(ControlCard, CopiedOperandsChangeApartFromTheirTemplate) {
     EXPECT_EQ(b->firstControl()->next->choices(), "Yes");
     EXPECT_EQ(b->firstControl()->next->kind(), kindText);
     EXPECT_EQ(a->controlCount(), 3);
-    EXPECT_EQ(a->findControl("EXTRA")->value, "e");
+    EXPECT_EQ(a->findControl("EXTRA")->value(), "e");
     a->clearControls();
     EXPECT_EQ(a->controlCount(), 0);
-    EXPECT_EQ(b->findControl("name")->value, "N");
+    EXPECT_EQ(b->findControl("name")->value(), "N");
 }
 TEST(ControlCard, OpenActionByFirstRuleThatApplies) {
     using A = QKControlCard::OpenAction;

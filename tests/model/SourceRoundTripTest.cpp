@@ -64,7 +64,7 @@ std::vector<Operands> contents(const TsCnrTree& tree) {
         Operands ops;
         for (const sControlDef* d = static_cast<QKControlCard*>(c.current())->firstControl(); d;
              d = d->next)
-            ops.emplace_back(d->operand().str(), d->value.str());
+            ops.emplace_back(d->operand().str(), d->value().str());
         out.push_back(std::move(ops));
     }
     return out;
@@ -101,11 +101,11 @@ bool editCard(QKControlCard& card, const std::vector<std::string>& typed,
     std::size_t i = 0;
     for (sControlDef* d = card.firstControl(); d; d = d->next, ++i) {
         const TsString text = i < typed.size() ? TsString(typed[i]) : TsString();
-        const sOperandAcceptance a =
-            acceptOperandValue(d->kind(), d->operand(), d->value, text, !text.isEmpty(), separator);
+        const sOperandAcceptance a = acceptOperandValue(d->kind(), d->operand(), d->value(), text,
+                                                        !text.isEmpty(), separator);
         if (!a.accepted)
             return false;
-        d->value = a.value;
+        d->setValue(a.value);
     }
     card.setInstance();
     return true;
@@ -209,7 +209,7 @@ TEST_P(EditorCases, QuotedWhereTheyEnter) {
     views.add(v);
     std::vector<std::string> stored;
     for (const sControlDef* d = r->firstControl(); d; d = d->next)
-        stored.push_back(d->value.str());
+        stored.push_back(d->value().str());
     EXPECT_EQ(stored, c.values);
     std::string text;
     auto trip = roundTrip(t, resources, views, c.separator, 1, &text);

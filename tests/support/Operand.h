@@ -20,7 +20,7 @@ inline sControlDef operand(const char* keyword, const OperandParts& parts = {}) 
     c.setLabel(parts.label ? parts.label : keyword);
     c.setOperand(keyword);
     c.setKind(parts.kind);
-    c.value = parts.value;
+    c.setValue(parts.value);
     c.setChoices(parts.choices);
     return c;
 }

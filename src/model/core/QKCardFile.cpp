@@ -180,7 +180,7 @@ private:
             break;
         case Header::choice:
             operand_->setChoices(value);
-            operand_->value = defaultValueOf(operand_->kind(), value);
+            operand_->setValue(defaultValueOf(operand_->kind(), value));
             if (!operand_->label().isEmpty() && !operand_->choices().isEmpty())
                 card_->operands.push_back(*operand_);
             operand_.reset();

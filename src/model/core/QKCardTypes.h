@@ -15,6 +15,7 @@
 #include "tessel/core/TsString.h"
 
 #include <cstdint>
+#include <string_view>
 
 enum QKObjectType : unsigned char {
     objNone = 0,
@@ -120,15 +121,28 @@ struct sControlDef {
         return *this;
     }
 
-    TsString value;                // current value; "Y" or empty for a Checkbox
-    void* editorControl = nullptr; // the card editor's input control while an editor is open
+    // Current value; "Y" or empty for a Checkbox. value() is a copy: read in place
+    // through valueView(), which lasts until the value is set again.
+    TsString value() const { return value_; }
+    std::string_view valueView() const { return value_.view(); }
+    sControlDef& setValue(std::string_view v) {
+        value_.str().assign(v);
+        return *this;
+    }
+    // The card editor's input control while an editor is open.
+    void* editorControl() const { return editorControl_; }
+    sControlDef& setEditorControl(void* control) {
+        editorControl_ = control;
+        return *this;
+    }
+
     sControlDef* next = nullptr;
 
     // A detached copy of the operand: the same description and value, no editor control,
     // no next.
     sControlDef copyData() const {
         sControlDef c(*this);
-        c.editorControl = nullptr;
+        c.editorControl_ = nullptr;
         c.next = nullptr;
         return c;
     }
@@ -141,4 +155,6 @@ private:
     }
 
     QKShared<sOperandDesc> desc_;
+    TsString value_;
+    void* editorControl_ = nullptr;
 };

@@ -17,7 +17,7 @@ std::string summary(const sCardFile& f) {
             << int(c.objectType) << "|" << c.iconId << "|" << c.helpPanelId;
         for (const sControlDef& d : c.operands)
             out << " " << d.label() << ":" << d.operand() << ":" << int(d.kind()) << ":"
-                << d.choices() << "=" << d.value << ":" << d.helpId();
+                << d.choices() << "=" << d.value() << ":" << d.helpId();
         out << "\n";
     }
     for (const sCardFileIssue& i : f.issues)
@@ -112,7 +112,7 @@ TEST(CardFile, ExampleFileDeclaresEveryKindOfTemplate) {
         classWithout |= c.objectType == objTarqClass && c.aggChildType.isEmpty();
         for (const sControlDef& d : c.operands) {
             kinds.insert(d.kind());
-            emptySpinDefault |= d.kind() == kindSpin && d.value.isEmpty();
+            emptySpinDefault |= d.kind() == kindSpin && d.value().isEmpty();
             EXPECT_NE(d.helpId(), 0) << c.description << " " << d.label();
         }
     }
