@@ -145,6 +145,9 @@ QKMainWindow::~QKMainWindow() {
     TsThread::endWorkers(std::chrono::seconds(20));
     endFieldsRequests();
     endHostWork();
+    forgetMainWindowSite(this);
+    if (mainWindow == this)
+        mainWindow = nullptr;
 }
 
 void QKMainWindow::layOut() {

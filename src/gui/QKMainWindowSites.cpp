@@ -46,6 +46,19 @@ QKMainWindowSite& mainWindowSite(QKMainWindow* window) {
     return *sites.back();
 }
 
+void forgetMainWindowSite(QKMainWindow* window) {
+    QKMainWindowSite& site = mainWindowSite(window);
+    clearMainHostSite(&site);
+    if (&tarqSite() == &site)
+        setTarqSite(nullptr);
+    if (fieldsMainSite() == &site)
+        setFieldsMainSite(nullptr);
+    if (&tarqWindowSite() == &site)
+        setTarqWindowSite(nullptr);
+    if (QKControlCard::site == &site)
+        QKControlCard::site = nullptr;
+}
+
 void QKMainWindowSite::enableMenus(bool enable) {
     window_->enableMenus(enable);
 }

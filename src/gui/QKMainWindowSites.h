@@ -145,6 +145,10 @@ private:
 // The adapter over this window. Each window gets its own (tests build several); it
 // stays for the rest of the run, since a worker may still be using it.
 QKMainWindowSite& mainWindowSite(QKMainWindow* window);
+// The window is going: wherever the lower layers reach it through its adapter they get
+// their own stand-in instead (none, or a site that reports nowhere), so a job that
+// outlives the window, or a window built after it, never reaches into freed memory.
+void forgetMainWindowSite(QKMainWindow* window);
 
 // Imports a statement list into the main window's built trees; 0 when at least one
 // statement matched a template, 4 when none did. The list stays the caller's.

@@ -18,6 +18,9 @@ void setHostSite(QKHostSite* s) {
 void setMainHostSite(QKHostSite* s) {
     mainSite.store(s);
 }
+void clearMainHostSite(QKHostSite* s) {
+    mainSite.compare_exchange_strong(s, nullptr);
+}
 
 sHostBox hostBox(const TsString& title, const TsString& text, sHostBox::Icon icon,
                  sHostBox::Buttons buttons, int defaultButton) {

@@ -79,5 +79,7 @@ QKHostSite* hostSite();
 void setHostSite(QKHostSite* site);
 // hostSite(), or a quiet site that reports nowhere while there is none.
 QKHostSite& hostSiteOrQuiet();
-// The main window's adapter; the main window sets it when it is built.
+// The main window's adapter; the main window sets it when it is built, and takes it
+// back (only when it is still the one set) when it goes.
 void setMainHostSite(QKHostSite* site);
+void clearMainHostSite(QKHostSite* site);

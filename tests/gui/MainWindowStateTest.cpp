@@ -1,5 +1,12 @@
 #include "gui/QKMainWindow.h"
+#include "gui/core/QKFieldsRequests.h"
+#include "host/QKHostSite.h"
+#include "host/QKTarqSite.h"
+#include "model/QKControlCard.h"
+#include "tarq/QKBusyWindow.h"
+#include "tarq/QKFieldsMainSite.h"
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +252,35 @@ TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
     dlg->close();
     EXPECT_EQ(w->findDialog(), nullptr);
     delete dlg;
+}
+
+TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
+    auto w = makeWindow();
+    QKTarqSite* itsTarqSite = &tarqSite();
+    w.reset();
+    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(fieldsMainSite(), nullptr);
+    EXPECT_EQ(hostSite(), nullptr);
+    EXPECT_NE(&tarqSite(), itsTarqSite);
+    EXPECT_EQ(QKControlCard::site, nullptr);
+
+    // A show-fields request that was still under way: the operator cancels it from its
+    // busy window, which would tell the window's status line.
+    auto slot = registerFieldsRequest(901);
+    std::atomic<bool> ended{false};
+    auto fn = std::make_shared<QKBusyWindowThread>(nullptr, "LATE", slot);
+    TsThread::start([fn, &ended] {
+        fn->run();
+        ended = true;
+    });
+    QKBusyWindow* busy = nullptr;
+    ASSERT_TRUE(TsApplication::waitUntil([&] {
+        busy = dynamic_cast<QKBusyWindow*>(slot->busyWindow().get());
+        return busy != nullptr;
+    }));
+    tsClick(busy->cancelButton(), 5, 5);
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return ended.load(); }));
+    EXPECT_TRUE(slot->isCancelled());
 }
 
 } // namespace
