@@ -11,6 +11,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +42,14 @@ void TsApplication::ensure() {
     std::lock_guard<std::mutex> lock(appMutex);
     if (app)
         return;
+#ifdef __GLIBC__
+    // Small blocks that glibc keeps on its fast lists are merged all at once by the next
+    // free or allocation of a large block, however many piled up: after emptying a large
+    // tree, whose objects are freed a slice at a time on the GUI thread, that single call
+    // held the thread for tens of milliseconds. Without the fast lists every free merges
+    // its own block, at a small even cost.
+    mallopt(M_MXFAST, 0);
+#endif
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app = existing;
     else

@@ -19,7 +19,9 @@ class TsWindow;
 
 class TsApplication {
 public:
-    // Creates the application on the calling thread when there is none.
+    // Creates the application on the calling thread when there is none. The first call
+    // also stops the heap from putting off the merging of freed small blocks, which would
+    // otherwise fall due all at once in one call on the GUI thread.
     static void ensure();
     static bool exists();
     // Runs the message loop until `until` closes (or quit()). Returns 0.
