@@ -214,6 +214,7 @@ void QKFieldsWindow::buildRow(sFieldRow* row, unsigned long& controlId, int grid
     } else if (spec.kind == fieldControlMultiLine) {
         auto m = std::make_unique<TsMultiLineEdit>(controlId++, &grid_);
         m->setWordWrap(false);
+        m->setTabMovesFocus();
         m->setReadOnly(!spec.editable);
         m->setText(row->value);
         m->setChanged(false);

@@ -11,9 +11,11 @@
 #include "tessel/qt/TsFitToText.h"
 #include "tessel/qt/TsGridScroll.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -339,6 +341,41 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
     ASSERT_TRUE(TsApplication::waitUntil([&] { return tsScrollPosition(w->viewPort()) == 0; }));
     EXPECT_EQ(site.history[0], "F100");
     EXPECT_EQ(site.history[1], "rtr");
+}
+
+TEST_F(FieldsWindowTest, TabGoesThroughEveryValueToTheButtons) {
+    QKFieldsWindow* w = open(routerReport, 590);
+    ASSERT_NE(w, nullptr);
+    sFieldRow* notes = row(w, "Notes");
+    ASSERT_NE(dynamic_cast<TsMultiLineEdit*>(notes->valueControl), nullptr);
+    const TsString notesText = notes->valueControl->text();
+
+    // The operator clicks into the first value and tabs on, past the multi-line Notes
+    // (which is editable), to the buttons.
+    ASSERT_TRUE(tsPressKey(*row(w, "Anon")->valueControl, "Tab"));
+    std::vector<unsigned long> visited;
+    for (int i = 0; i < 40; ++i) {
+        TsWindow* f = tsFocusWindow();
+        ASSERT_NE(f, nullptr);
+        visited.push_back(f->id());
+        if (f->id() == QKFieldsWindow::sendButtonId)
+            break;
+        ASSERT_TRUE(tsPressKey("Tab"));
+    }
+    auto seen = [&](unsigned long id) {
+        return std::find(visited.begin(), visited.end(), id) != visited.end();
+    };
+    EXPECT_TRUE(seen(notes->valueControl->id()));
+    EXPECT_TRUE(seen(row(w, "SnmpPort")->valueControl->id()));
+    EXPECT_EQ(visited.back(), QKFieldsWindow::sendButtonId);
+    EXPECT_EQ(notes->valueControl->text(), notesText) << "no tab typed into the value";
+    EXPECT_FALSE(static_cast<TsMultiLineEdit*>(notes->valueControl)->isChanged());
+
+    // Shift+Tab comes back the same way.
+    ASSERT_TRUE(tsPressKey(*notes->valueControl, "Tab"));
+    ASSERT_TRUE(tsPressKey("Shift+Tab"));
+    ASSERT_NE(tsFocusWindow(), nullptr);
+    EXPECT_EQ(tsFocusWindow()->id(), notes->valueControl->id());
 }
 
 } // namespace

@@ -528,6 +528,11 @@ TsMultiLineEdit& TsMultiLineEdit::setWordWrap(bool on) {
     return *this;
 }
 
+TsMultiLineEdit& TsMultiLineEdit::setTabMovesFocus(bool on) {
+    tsOnGui([&] { as<QPlainTextEdit>(this)->setTabChangesFocus(on); });
+    return *this;
+}
+
 bool TsMultiLineEdit::isChanged() const {
     return tsOnGui([&] { return as<QPlainTextEdit>(this)->document()->isModified(); });
 }

@@ -146,6 +146,9 @@ public:
     TsMultiLineEdit& setReadOnly(bool on = true);
     bool isReadOnly() const;
     TsMultiLineEdit& setWordWrap(bool on = true);
+    // Tab and Shift+Tab move to the next and previous control instead of typing a tab,
+    // for a value in a form of controls, where a tab is never part of the value.
+    TsMultiLineEdit& setTabMovesFocus(bool on = true);
     bool isChanged() const;
     TsMultiLineEdit& setChanged(bool on);
     // Selects the text from 0-based offset start, length characters, and shows it.
