@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -56,12 +56,21 @@ inline std::size_t findIn(std::string_view rest, char c, std::size_t from) {
     return hit == end ? std::string_view::npos : std::size_t(hit - rest.data());
 }
 
+// TsString::isSpace as one test of a bit, for the strips at both ends of every line, key
+// and value.
+inline bool isBlank(char c) {
+    constexpr std::uint64_t kBlanks = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') |
+                                      (1ull << '\r') | (1ull << '\f') | (1ull << '\v');
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((kBlanks >> u) & 1);
+}
+
 inline std::string_view stripView(std::string_view s) {
     std::size_t b = 0;
     std::size_t e = s.size();
-    while (b < e && TsString::isSpace(s[b]))
+    while (b < e && isBlank(s[b]))
         ++b;
-    while (e > b && TsString::isSpace(s[e - 1]))
+    while (e > b && isBlank(s[e - 1]))
         --e;
     return s.substr(b, e - b);
 }
@@ -128,33 +137,53 @@ std::vector<std::string> aliasesOf(const std::string& canonical) {
     return out;
 }
 
-// Aliases by their text; the texts live as long as the program. Most keys of a source
-// are no alias: a look at their length with their first and last character turns them
-// away before any hashing.
-struct AliasTable {
-    std::unordered_map<std::string_view, std::string_view> byAlias;
-    static constexpr std::size_t maxLength = 32;
-    bool first[maxLength][256] = {};
-    bool last[maxLength][256] = {};
-
+// Aliases by their text; the texts live as long as the program. Almost every key of a
+// source is no alias, so the lookup is made for a miss: one probe of an open table keyed
+// by the length and three characters of the key, mostly into an empty slot.
+class AliasTable {
+public:
     AliasTable() {
         static std::deque<std::string> texts;
         for (const char* c : kCanonical)
             for (std::string& a : aliasesOf(c)) {
+                if (find(a).data() != nullptr)
+                    continue; // another keyword's rule made it first
                 texts.push_back(std::move(a));
                 const std::string& alias = texts.back();
-                byAlias.emplace(alias, c);
-                if (alias.size() < maxLength) {
-                    first[alias.size()][static_cast<unsigned char>(alias.front())] = true;
-                    last[alias.size()][static_cast<unsigned char>(alias.back())] = true;
-                }
+                std::size_t i = slot(alias);
+                while (entries_[i].alias.data())
+                    i = (i + 1) & (kSlots - 1);
+                entries_[i] = {alias, c};
             }
     }
-    bool mayBeAlias(std::string_view key) const {
-        return !key.empty() && key.size() < maxLength &&
-               first[key.size()][static_cast<unsigned char>(key.front())] &&
-               last[key.size()][static_cast<unsigned char>(key.back())];
+    // The canonical keyword of alias, or an empty view with no data when it is none.
+    std::string_view find(std::string_view key) const {
+        if (key.empty())
+            return {};
+        for (std::size_t i = slot(key);; i = (i + 1) & (kSlots - 1)) {
+            const Entry& e = entries_[i];
+            if (!e.alias.data())
+                return {};
+            if (e.alias.size() == key.size() &&
+                std::memcmp(e.alias.data(), key.data(), key.size()) == 0)
+                return e.canonical;
+        }
     }
+
+private:
+    struct Entry {
+        std::string_view alias;
+        std::string_view canonical;
+    };
+    static constexpr std::size_t kSlots = 512; // a power of two, well above the aliases
+    static std::size_t slot(std::string_view key) {
+        const auto c = [&](std::size_t i) {
+            return std::size_t(static_cast<unsigned char>(key[i]));
+        };
+        const std::size_t n = key.size();
+        return (n * 37 + c(0) * 5 + c(n / 2) * 11 + c(n - 1) * 3) & (kSlots - 1);
+    }
+    Entry entries_[kSlots] = {};
 };
 
 const AliasTable& aliasTable() {
@@ -163,33 +192,33 @@ const AliasTable& aliasTable() {
 }
 
 inline std::string_view canonicalOf(const AliasTable& table, std::string_view upperKey) {
-    if (!table.mayBeAlias(upperKey))
-        return upperKey;
-    auto it = table.byAlias.find(upperKey);
-    return it == table.byAlias.end() ? upperKey : it->second;
+    const std::string_view canonical = table.find(upperKey);
+    return canonical.data() ? canonical : upperKey;
+}
+
+// The character that closes a value opening with c, or 0 when such a value is plain. A
+// value that opens with a quote, a slash, a backslash or '(' runs to its closing
+// character, so commas inside it do not end it.
+inline char closerOf(char c) {
+    if (c == '\'' || c == '"' || c == '\\' || c == '/')
+        return c;
+    return c == '(' ? ')' : 0;
+}
+
+// Where the closing character of a value that rest opens lies, npos when it never comes or
+// the value is plain.
+inline std::size_t closeOf(std::string_view rest) {
+    const char close = rest.empty() ? 0 : closerOf(rest[0]);
+    return close ? findIn(rest, close, 1) : std::string_view::npos;
 }
 
 // Takes one value from rest (the text right after an '=') and leaves in rest what follows
-// the operand's separating comma. A value that opens with a quote, a slash, a backslash
-// or '(' runs to its closing character, so commas inside it do not end it. Nothing is
-// dropped, though: text behind the closing character belongs to the value up to the
-// next comma (a written path such as /CAMPUS/B7 reads back whole), and a value whose
-// closing character never comes ends at the next comma like a plain one.
-std::string_view takeValue(std::string_view& rest) {
-    std::size_t from = 0;
-    if (!rest.empty()) {
-        const char c = rest[0];
-        char close = 0;
-        if (c == '\'' || c == '"' || c == '\\' || c == '/')
-            close = c;
-        else if (c == '(')
-            close = ')';
-        if (close) {
-            const std::size_t end = findIn(rest, close, 1);
-            if (end != std::string_view::npos)
-                from = end + 1;
-        }
-    }
+// the operand's separating comma; close is closeOf(rest). Nothing is dropped: text behind
+// the closing character belongs to the value up to the next comma (a written path such as
+// /CAMPUS/B7 reads back whole), and a value whose closing character never comes ends at
+// the next comma like a plain one.
+inline std::string_view takeValue(std::string_view& rest, std::size_t close) {
+    const std::size_t from = close == std::string_view::npos ? 0 : close + 1;
     const std::size_t comma =
         from >= rest.size() ? std::string_view::npos : findIn(rest, ',', from);
     std::string_view value = rest.substr(0, comma);
@@ -197,12 +226,31 @@ std::string_view takeValue(std::string_view& rest) {
     return value;
 }
 
-// Upper-cases the bytes of a view into the store's own text.
-std::string_view upperView(std::string_view v) {
+// Upper-cases the bytes of a view into the store's own text, which has room behind it.
+// Keys are mostly written upper-case already; then nothing is stored.
+inline std::string_view upperView(std::string_view v) {
     char* p = const_cast<char*>(v.data());
+#if defined(__SSE2__)
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (std::size_t i = 0; i < v.size(); i += 16) {
+        const std::size_t left = v.size() - i;
+        const __m128i inView =
+            _mm_cmplt_epi8(lanes, _mm_set1_epi8(static_cast<char>(left < 16 ? left : 16)));
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // 'a'..'z' moved to the bottom of the signed range, so one compare finds them.
+        const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>('a' + 128)));
+        const __m128i lower = _mm_and_si128(
+            inView, _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26))));
+        if (_mm_movemask_epi8(lower)) {
+            x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(32)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), x);
+        }
+    }
+#else
     for (std::size_t i = 0; i < v.size(); ++i)
         if (p[i] >= 'a' && p[i] <= 'z')
             p[i] = static_cast<char>(p[i] - 'a' + 'A');
+#endif
     return v;
 }
 
@@ -259,7 +307,7 @@ namespace {
 
 bool anyText(std::string_view s) {
     for (char c : s)
-        if (!TsString::isSpace(c))
+        if (!isBlank(c))
             return true;
     return false;
 }
@@ -300,7 +348,7 @@ void parseOperands(std::string_view text, sStatement& statement) {
             rest = i == rest.size() ? std::string_view() : rest.substr(i + 1);
         } else {
             rest = rest.substr(i + 1);
-            value = takeValue(rest);
+            value = takeValue(rest, closeOf(rest));
         }
         sKeyValue* kv = makeOperand(store, key, value, first);
         *tail = kv;
@@ -338,15 +386,10 @@ bool parsePieces(const Piece* pieces, std::size_t count, sStatement& statement) 
                 rest = i == rest.size() ? std::string_view() : rest.substr(i + 1);
             } else {
                 rest = rest.substr(i + 1);
-                if (!last && !rest.empty()) {
-                    const char c = rest[0];
-                    const char close = c == '('                                           ? ')'
-                                       : (c == '\'' || c == '"' || c == '\\' || c == '/') ? c
-                                                                                          : 0;
-                    if (close && findIn(rest, close, 1) == std::string_view::npos)
-                        return false;
-                }
-                value = takeValue(rest);
+                const std::size_t close = closeOf(rest);
+                if (!last && close == std::string_view::npos && !rest.empty() && closerOf(rest[0]))
+                    return false;
+                value = takeValue(rest, close);
             }
             sKeyValue* kv = makeOperand(store, key, value, first);
             *tail = kv;
@@ -374,6 +417,16 @@ public:
     }
     // Whether the pieces end in text; they may, in odd sources, end in part of it.
     bool endWith(std::string_view text) const {
+        const Piece& last = all_[count_ - 1];
+        if (last.size >= text.size()) {
+            // Most lines are told apart by the character before their last one.
+            if (text.size() >= 2 && last.at[last.size - 2] != text[text.size() - 2])
+                return false;
+            for (std::size_t j = 1; j <= text.size(); ++j)
+                if (last.at[last.size - j] != text[text.size() - j])
+                    return false;
+            return true;
+        }
         std::size_t k = text.size();
         for (std::size_t i = count_; i-- > 0 && k > 0;) {
             const Piece& p = all_[i];
