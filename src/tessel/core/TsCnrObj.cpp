@@ -96,7 +96,6 @@ void TsCnrTree::setTree(TsCnrObj* obj, TsCnrTree* t) {
         ++count_;
     } else {
         --count_;
-        obj->viewItem_ = nullptr; // the view's item, if any, is no longer this object's
     }
     for (auto* c : obj->children_)
         setTree(c, t);
@@ -156,8 +155,20 @@ void TsCnrTree::remove(TsCnrObj* obj) {
         observer_->objectRemoving(obj);
     if (cursored_ && (cursored_ == obj || isDescendant(cursored_, obj)))
         cursored_ = nullptr;
+    TsCnrObj* parent = obj->parent_;
     detach(obj);
     setTree(obj, nullptr);
+    if (observer_ && !hold_)
+        observer_->objectRemoved(obj, parent);
+}
+
+std::size_t TsCnrTree::rowOf(const TsCnrObj* obj) const {
+    const auto& list = childrenOf(obj->parent_);
+    if (obj->row_ < list.size() && list[obj->row_] == obj)
+        return obj->row_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->row_ = unsigned(i);
+    return obj->row_ < list.size() && list[obj->row_] == obj ? obj->row_ : list.size();
 }
 
 void TsCnrTree::deleteObject(TsCnrObj* obj) {
@@ -320,7 +331,8 @@ bool TsCnrTree::isDescendant(const TsCnrObj* obj, const TsCnrObj* ancestor) cons
 
 void TsCnrTree::holdUpdates(bool hold) {
     if (hold) {
-        ++hold_;
+        if (hold_++ == 0 && observer_)
+            observer_->holdingUpdates();
         return;
     }
     if (hold_ > 0 && --hold_ == 0 && observer_)

@@ -45,11 +45,6 @@ public:
     bool isInUse() const { return inUse_; }
     bool hasDropEmphasis() const { return dropEmphasis_; }
 
-    // The item that the control showing this object's tree made for it; only that
-    // control reads or sets it.
-    void* viewItem() const { return viewItem_; }
-    void setViewItem(void* item) { viewItem_ = item; }
-
     // The container's open action (double click or Enter). The base marks the object in
     // use, as the class library does.
     virtual void openObject(TsCnrCtl* container);
@@ -66,8 +61,9 @@ private:
     TsCnrObj* parent_ = nullptr;
     TsCnrTree* tree_ = nullptr;
     unsigned generation_ = 0; // the tree's when the object came in (see TsCnrTree::takeAll)
+    // Where it stood among its siblings when last asked (see TsCnrTree::rowOf).
+    mutable unsigned row_ = 0;
     std::vector<TsCnrObj*> children_;
-    void* viewItem_ = nullptr;
     bool expanded_ = false;
     bool selected_ = false;
     bool inUse_ = false;
@@ -122,8 +118,13 @@ public:
             objectAdded(o);
     }
     virtual void objectRemoving(TsCnrObj* obj) = 0; // before it leaves the tree
-    virtual void objectChanged(TsCnrObj* obj) = 0;  // text, icon, emphasis, expansion
-    virtual void treeReset() = 0;                   // many changes at once
+    // After it left, with its children; parent is where it was.
+    virtual void objectRemoved(TsCnrObj* /*obj*/, TsCnrObj* /*parent*/) {}
+    virtual void objectChanged(TsCnrObj* obj) = 0; // text, icon, emphasis, expansion
+    virtual void treeReset() = 0;                  // many changes at once
+    // Changes are about to go unreported until the reset that ends the hold
+    // (TsCnrTree::holdUpdates): a view lets go of what it shows until then.
+    virtual void holdingUpdates() {}
     // Every object was taken out at once (TsCnrTree::takeAll); the view lets go of what
     // it shows. The default resets.
     virtual void treeEmptied() { treeReset(); }
@@ -164,6 +165,9 @@ public:
         return obj && obj->tree_ == this && obj->generation_ == generation_;
     }
     bool isEmpty() const { return roots_.empty(); }
+    // Where obj stands among its parent's children (or the top level). Usually at once:
+    // the answer is remembered, and a list found changed is numbered again as a whole.
+    std::size_t rowOf(const TsCnrObj* obj) const;
     // Children of parent (null: the top level).
     const std::vector<TsCnrObj*>& childrenOf(const TsCnrObj* parent) const {
         return parent ? parent->children_ : roots_;

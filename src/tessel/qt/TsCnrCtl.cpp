@@ -4,15 +4,17 @@
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsWindowImpl.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,32 +48,35 @@ QIcon iconFor(TsResourceLibrary* lib, unsigned long id) {
 }
 
 const QColor inUseColor(0, 0, 160);
+
+TsCnrObj* objOf(const QModelIndex& index) {
+    return index.isValid() ? static_cast<TsCnrObj*>(index.internalPointer()) : nullptr;
+}
 } // namespace
 
 // The tree view; Enter opens the current object as a double click does.
-class TsCnrTreeWidget : public QTreeWidget {
+class TsCnrTreeView : public QTreeView {
 public:
-    TsCnrTreeWidget(TsCnrCtl* c, QWidget* parent) : QTreeWidget(parent), cnr(c) {}
+    TsCnrTreeView(TsCnrCtl* c, QWidget* parent) : QTreeView(parent), cnr(c) {}
     TsCnrCtl* cnr;
     std::function<void()> fontChanged;
 
 protected:
     void changeEvent(QEvent* e) override {
-        QTreeWidget::changeEvent(e);
+        QTreeView::changeEvent(e);
         if (e->type() == QEvent::FontChange && fontChanged)
             fontChanged();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
-            auto* obj =
-                reinterpret_cast<TsCnrObj*>(currentItem()->data(0, Qt::UserRole).value<quintptr>());
-            cnr->openObject(obj);
+        const QModelIndex current = currentIndex();
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && current.isValid()) {
+            cnr->openObject(objOf(current));
             return;
         }
         // The menu key and Shift+F10 ask for the pop-up menu of the object with the cursor.
         if (e->key() == Qt::Key_Menu ||
             (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
-            QRect r = currentItem() ? visualItemRect(currentItem()) : QRect();
+            QRect r = current.isValid() ? visualRect(current) : QRect();
             QPoint at = r.isValid() ? r.center() : QPoint(0, 0);
             QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
                                    e->modifiers());
@@ -79,7 +84,7 @@ protected:
             e->accept();
             return;
         }
-        QTreeWidget::keyPressEvent(e);
+        QTreeView::keyPressEvent(e);
     }
 };
 
@@ -110,224 +115,258 @@ protected:
     }
 };
 
-struct TsCnrCtl::View : TsCnrObserver {
-    TsCnrCtl* cnr = nullptr;
-    QLabel* title = nullptr;
-    QFrame* separator = nullptr;
-    TsCnrTreeWidget* view = nullptr;
-    int syncing = 0; // >0 while the view is being set from the tree
-    bool refreshOn = true;
-    bool titleShown = false;
-    bool operatorLocked = false;
-    TsCnrLockFilter* lockFilter = nullptr;
-    // What an emptied tree held, objects and items, freed a slice at a time afterwards.
-    TsCnrDisposal doomedObjects;
-    std::vector<QTreeWidgetItem*> doomedItems;
+// The tree as the view sees it: an index is an object (its internal pointer), rows are
+// the objects' places among their siblings. Nothing is kept per object: text, icon and
+// emphasis are read from the object when the view draws its row, so a tree of any size
+// costs the view only what it shows. While frozen (the view not following changes) the
+// model shows nothing, so that the view never reaches an object the tree changed
+// without telling.
+class TsCnrModel : public QAbstractItemModel {
+public:
+    TsCnrModel(const TsCnrTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
+    QTreeView* view = nullptr;
+    TsResourceLibrary* (*library)() = nullptr;
+    bool frozen = false;
 
-    static TsCnrObj* objOf(QTreeWidgetItem* it) {
-        return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>())
-                  : nullptr;
-    }
-    static QTreeWidgetItem* itemOf(const TsCnrObj* o) {
-        return o ? static_cast<QTreeWidgetItem*>(o->viewItem()) : nullptr;
+    QModelIndex indexOf(const TsCnrObj* o) const {
+        if (!o || frozen)
+            return QModelIndex();
+        return createIndex(int(tree_.rowOf(o)), 0, const_cast<TsCnrObj*>(o));
     }
 
-    // A fresh item only needs what differs from the default look; an item that changed
-    // gets every attribute set again.
-    void style(QTreeWidgetItem* it, TsCnrObj* o, bool fresh) {
-        it->setText(0, toQ(o->iconText()));
-        if (o->iconId() || !fresh)
-            it->setIcon(0, iconFor(cnr->iconLibrary(), o->iconId()));
-        if (!fresh || o->isInUse()) {
-            setRowFont(it, o);
-            it->setForeground(0, o->isInUse() ? QBrush(inUseColor) : QBrush());
-        }
-        if (!fresh || o->hasDropEmphasis())
-            it->setBackground(0, o->hasDropEmphasis() ? view->palette().highlight() : QBrush());
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        if (frozen || column != 0 || row < 0)
+            return QModelIndex();
+        const auto& list = tree_.childrenOf(objOf(parent));
+        return std::size_t(row) < list.size() ? createIndex(row, 0, list[std::size_t(row)])
+                                              : QModelIndex();
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        const TsCnrObj* o = objOf(child);
+        return o ? indexOf(o->parent()) : QModelIndex();
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        if (frozen || parent.column() > 0)
+            return 0;
+        return int(tree_.childrenOf(objOf(parent)).size());
+    }
+    int columnCount(const QModelIndex&) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent) const override { return rowCount(parent) > 0; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
     }
 
     // Only a row in use has a font of its own (the view's, in italics); every other row
     // draws in the view's font, so a new font for the container reaches all of them.
-    void setRowFont(QTreeWidgetItem* it, TsCnrObj* o) {
-        if (o->isInUse()) {
-            QFont f = view->font();
-            f.setItalic(true);
-            it->setFont(0, f);
-        } else if (it->data(0, Qt::FontRole).isValid()) {
-            it->setData(0, Qt::FontRole, QVariant());
+    QVariant data(const QModelIndex& index, int role) const override {
+        const TsCnrObj* o = objOf(index);
+        if (!o)
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+            return toQ(o->iconText());
+        case Qt::DecorationRole:
+            return o->iconId() ? QVariant(iconFor(library(), o->iconId())) : QVariant();
+        case Qt::FontRole:
+            if (o->isInUse()) {
+                QFont f = view->font();
+                f.setItalic(true);
+                return f;
+            }
+            return QVariant();
+        case Qt::ForegroundRole:
+            return o->isInUse() ? QVariant(QBrush(inUseColor)) : QVariant();
+        case Qt::BackgroundRole:
+            return o->hasDropEmphasis() ? QVariant(view->palette().highlight()) : QVariant();
+        default:
+            return QVariant();
         }
     }
 
+    // The tree changes first and tells afterwards; these tell the view of it. Rows are
+    // only ever added by the time the view hears of them, so what it asks meanwhile
+    // about rows it knows is still true.
+    void inserted(const QModelIndex& parent, int first, int last) {
+        beginInsertRows(parent, first, last);
+        endInsertRows();
+    }
+    void removing(const QModelIndex& parent, int row) { beginRemoveRows(parent, row, row); }
+    void removed() { endRemoveRows(); }
+    void changed(const QModelIndex& index) { emit dataChanged(index, index); }
+    void reset(bool freeze) {
+        beginResetModel();
+        frozen = freeze;
+        endResetModel();
+    }
+
+private:
+    const TsCnrTree& tree_;
+};
+
+struct TsCnrCtl::View : TsCnrObserver {
+    TsCnrCtl* cnr = nullptr;
+    QLabel* title = nullptr;
+    QFrame* separator = nullptr;
+    TsCnrTreeView* view = nullptr;
+    TsCnrModel* model = nullptr;
+    int syncing = 0; // >0 while the view is being set from the tree
+    bool refreshOn = true;
+    bool titleShown = false;
+    bool operatorLocked = false;
+    bool removing = false; // between objectRemoving and objectRemoved
+    TsCnrLockFilter* lockFilter = nullptr;
+    // What emptied trees held, freed a slice at a time afterwards.
+    TsCnrDisposal doomedObjects;
+
+    QModelIndex indexOf(const TsCnrObj* o) const { return model->indexOf(o); }
+    // Invalid for an object that is not in the tree.
+    QModelIndex shownIndex(const TsCnrObj* o) const {
+        return cnr->tree_.contains(o) ? indexOf(o) : QModelIndex();
+    }
+    QItemSelectionModel* selection() const { return view->selectionModel(); }
+
     void fontChanged() {
-        ++syncing;
-        cnr->tree_.forEach([&](TsCnrObj* o) {
-            if (QTreeWidgetItem* it = itemOf(o); it && o->isInUse())
-                setRowFont(it, o);
-        });
-        --syncing;
         // The rows share one height, measured again for the new font.
         view->doItemsLayout();
     }
 
-    QTreeWidgetItem* make(TsCnrObj* o) {
-        auto* it = new QTreeWidgetItem();
-        it->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(o)));
-        style(it, o, true);
-        o->setViewItem(it);
-        if (!o->children().empty()) {
-            QList<QTreeWidgetItem*> kids;
-            kids.reserve(qsizetype(o->children().size()));
-            for (auto* c : o->children())
-                kids.append(make(c));
-            it->addChildren(kids);
-        }
-        return it;
-    }
-
-    // Expansion and selection can only be set once an item sits in the view; only what
-    // is set is applied (asking an item to find its own row costs a search).
-    void applyState(TsCnrObj* o) {
-        if (!o->isExpanded() && !o->isSelected() && o->children().empty())
-            return;
-        auto* it = itemOf(o);
+    // The view keeps expansion, selection and the cursor itself: set them where the
+    // objects have them. Only what is set is applied.
+    void applyState(TsCnrObj* o, QItemSelection& selected) {
         if (o->isExpanded())
-            it->setExpanded(true);
-        if (o->isSelected())
-            it->setSelected(true);
-        for (auto* c : o->children())
-            applyState(c);
-    }
-
-    void forget(TsCnrObj* o) {
-        std::vector<TsCnrObj*> pending{o};
-        while (!pending.empty()) {
-            TsCnrObj* p = pending.back();
-            pending.pop_back();
-            p->setViewItem(nullptr);
-            for (auto* c : p->children())
-                pending.push_back(c);
+            view->setExpanded(indexOf(o), true);
+        if (o->isSelected()) {
+            const QModelIndex i = indexOf(o);
+            selected.select(i, i);
         }
     }
 
-    void forgetAll() {
-        for (auto* r : cnr->tree_.roots())
-            forget(r);
+    void applyStates(const std::function<void(const std::function<void(TsCnrObj*)>&)>& each) {
+        QItemSelection selected;
+        each([&](TsCnrObj* o) { applyState(o, selected); });
+        if (!selected.isEmpty())
+            selection()->select(selected, QItemSelectionModel::Select);
+        const QModelIndex cursored = indexOf(cnr->tree_.cursored());
+        if (cursored.isValid() && selection()->currentIndex() != cursored)
+            selection()->setCurrentIndex(cursored, QItemSelectionModel::NoUpdate);
     }
 
     void objectAdded(TsCnrObj* o) override {
-        if (!refreshOn)
+        if (model->frozen)
             return;
         ++syncing;
-        auto* it = make(o);
-        const auto& sibs = cnr->tree_.childrenOf(o->parent());
-        // Most objects are appended: no search for them.
-        int index = !sibs.empty() && sibs.back() == o
-                        ? int(sibs.size()) - 1
-                        : int(std::find(sibs.begin(), sibs.end(), o) - sibs.begin());
-        if (QTreeWidgetItem* parent = itemOf(o->parent()))
-            parent->insertChild(index, it);
-        else
-            view->insertTopLevelItem(index, it);
-        applyState(o);
+        const int row = int(cnr->tree_.rowOf(o));
+        model->inserted(indexOf(o->parent()), row, row);
+        applyStates([o](const std::function<void(TsCnrObj*)>& fn) {
+            std::vector<TsCnrObj*> pending{o};
+            while (!pending.empty()) {
+                TsCnrObj* p = pending.back();
+                pending.pop_back();
+                fn(p);
+                pending.insert(pending.end(), p->children().begin(), p->children().end());
+            }
+        });
         --syncing;
     }
 
     void objectsAdded(const std::vector<TsCnrObj*>& added) override {
-        if (!refreshOn)
+        if (model->frozen)
             return;
         ++syncing;
-        // Items are made once each, and handed to their parents a run at a time. An
-        // object placed under another of the same batch came with its parent's item.
-        QList<QTreeWidgetItem*> run;
-        QTreeWidgetItem* runParent = nullptr;
-        bool runTop = false;
-        auto flush = [&] {
-            if (run.isEmpty())
-                return;
-            if (runTop)
-                view->addTopLevelItems(run);
-            else
-                runParent->addChildren(run);
-            run.clear();
+        // Every object of a batch went to the end of its parent's children. The view
+        // hears once for each parent it knew before: an object under another of the same
+        // batch came with its parent.
+        struct NewRows {
+            std::size_t count = 0;
+            bool parentIsNew = false;
         };
-        std::vector<TsCnrObj*> made;
-        for (TsCnrObj* o : added) {
-            if (o->viewItem())
-                continue;
-            QTreeWidgetItem* parent = itemOf(o->parent());
-            const bool top = !o->parent();
-            if (!top && !parent)
-                continue; // under an object the view does not show
-            if (top != runTop || parent != runParent) {
-                flush();
-                runTop = top;
-                runParent = parent;
-            }
-            run.append(make(o));
-            made.push_back(o);
+        std::unordered_map<const TsCnrObj*, NewRows> byParent;
+        std::vector<const TsCnrObj*> parents; // in the order first met
+        for (const TsCnrObj* o : added) {
+            auto [it, first] = byParent.try_emplace(o->parent());
+            if (first)
+                parents.push_back(o->parent());
+            ++it->second.count;
         }
-        flush();
-        for (TsCnrObj* o : made)
-            applyState(o);
+        for (const TsCnrObj* o : added)
+            if (auto it = byParent.find(o); it != byParent.end())
+                it->second.parentIsNew = true;
+        for (const TsCnrObj* p : parents) {
+            const NewRows& rows = byParent[p];
+            if (rows.parentIsNew)
+                continue;
+            const int size = int(cnr->tree_.childrenOf(p).size());
+            model->inserted(indexOf(p), size - int(rows.count), size - 1);
+        }
+        applyStates([&added](const std::function<void(TsCnrObj*)>& fn) {
+            for (TsCnrObj* o : added)
+                fn(o);
+        });
         --syncing;
     }
 
     void objectRemoving(TsCnrObj* o) override {
-        if (!refreshOn)
-            return;
-        QTreeWidgetItem* it = itemOf(o);
-        if (!it)
+        if (model->frozen)
             return;
         ++syncing;
-        forget(o);
-        delete it;
+        removing = true;
+        model->removing(indexOf(o->parent()), int(cnr->tree_.rowOf(o)));
+    }
+
+    void objectRemoved(TsCnrObj*, TsCnrObj*) override {
+        if (!removing)
+            return;
+        removing = false;
+        model->removed();
         --syncing;
     }
 
     void objectChanged(TsCnrObj* o) override {
-        if (!refreshOn)
+        if (model->frozen)
             return;
-        QTreeWidgetItem* it = itemOf(o);
-        if (!it)
+        const QModelIndex i = indexOf(o);
+        model->changed(i);
+        // A change the operator made in the view is there already.
+        if (syncing)
             return;
         ++syncing;
-        style(it, o, false);
-        it->setExpanded(o->isExpanded());
-        it->setSelected(o->isSelected());
-        if (cnr->tree_.cursored() == o && view->currentItem() != it)
-            view->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+        if (view->isExpanded(i) != o->isExpanded())
+            view->setExpanded(i, o->isExpanded());
+        if (selection()->isSelected(i) != o->isSelected())
+            selection()->select(i, o->isSelected() ? QItemSelectionModel::Select
+                                                   : QItemSelectionModel::Deselect);
+        if (cnr->tree_.cursored() == o && selection()->currentIndex() != i)
+            selection()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
         --syncing;
     }
 
     void treeEmptied() override {
-        if (!refreshOn)
+        if (model->frozen)
             return;
+        // Nothing to let go of: the objects are freed later, by whoever took them out.
         ++syncing;
-        // Taken out in one step (deleting them would cost as much as deleting the objects);
-        // freed later with them.
-        const QList<QTreeWidgetItem*> taken = view->invisibleRootItem()->takeChildren();
-        doomedItems.insert(doomedItems.end(), taken.begin(), taken.end());
+        model->reset(false);
         --syncing;
-        scheduleDisposal();
     }
 
-    bool disposalDone() const { return doomedItems.empty() && doomedObjects.isEmpty(); }
+    void holdingUpdates() override { freeze(); }
+
+    // Until the next reset the view shows nothing and is told nothing.
+    void freeze() {
+        if (model->frozen)
+            return;
+        ++syncing;
+        model->reset(true);
+        --syncing;
+    }
+
+    bool disposalDone() const { return doomedObjects.isEmpty(); }
 
     // Frees what emptied trees held for about budget; answers whether some is left.
     bool disposeSome(std::chrono::steady_clock::duration budget) {
         constexpr std::size_t step = 256; // between two looks at the clock
         const auto start = std::chrono::steady_clock::now();
         do {
-            for (std::size_t n = 0; n < step && !doomedItems.empty(); ++n) {
-                QTreeWidgetItem* it = doomedItems.back();
-                doomedItems.pop_back();
-                // An item deletes its children with it, however many: they go one by one.
-                if (it->childCount() > 0) {
-                    const QList<QTreeWidgetItem*> kids = it->takeChildren();
-                    doomedItems.insert(doomedItems.end(), kids.begin(), kids.end());
-                }
-                delete it;
-            }
             doomedObjects.deleteSome(step);
         } while (!disposalDone() && std::chrono::steady_clock::now() - start < budget);
         return !disposalDone();
@@ -338,49 +377,41 @@ struct TsCnrCtl::View : TsCnrObserver {
     void disposeAll();
 
     void treeReset() override {
-        if (!refreshOn)
+        if (!refreshOn || cnr->tree_.updatesHeld())
             return;
         ++syncing;
-        view->clear();
-        forgetAll();
-        QList<QTreeWidgetItem*> tops;
-        tops.reserve(qsizetype(cnr->tree_.roots().size()));
-        for (auto* r : cnr->tree_.roots())
-            tops.append(make(r));
-        view->addTopLevelItems(tops);
-        for (auto* r : cnr->tree_.roots())
-            applyState(r);
-        if (QTreeWidgetItem* c = itemOf(cnr->tree_.cursored()))
-            view->setCurrentItem(c, 0, QItemSelectionModel::NoUpdate);
+        model->reset(false);
+        applyStates([this](const std::function<void(TsCnrObj*)>& fn) { cnr->tree_.forEach(fn); });
         --syncing;
     }
 
     // Operator's changes flow back into the tree.
     void connectView() {
         for (bool expanded : {true, false})
-            QObject::connect(
-                view, expanded ? &QTreeWidget::itemExpanded : &QTreeWidget::itemCollapsed, view,
-                [this, expanded](QTreeWidgetItem* it) {
-                    if (!syncing)
-                        setFromView([&] { cnr->tree_.setExpanded(objOf(it), expanded); });
-                });
-        QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [this] {
-            if (syncing)
-                return;
-            setFromView([&] {
-                cnr->tree_.forEach([&](TsCnrObj* o) {
-                    if (QTreeWidgetItem* it = itemOf(o))
-                        cnr->tree_.setSelected(o, it->isSelected());
-                });
-            });
-        });
-        QObject::connect(view, &QTreeWidget::currentItemChanged, view,
-                         [this](QTreeWidgetItem* cur, QTreeWidgetItem*) {
+            QObject::connect(view, expanded ? &QTreeView::expanded : &QTreeView::collapsed, view,
+                             [this, expanded](const QModelIndex& i) {
+                                 if (!syncing)
+                                     setFromView(
+                                         [&] { cnr->tree_.setExpanded(objOf(i), expanded); });
+                             });
+        QObject::connect(selection(), &QItemSelectionModel::selectionChanged, view,
+                         [this](const QItemSelection& on, const QItemSelection& off) {
+                             if (syncing)
+                                 return;
+                             setFromView([&] {
+                                 for (const QModelIndex& i : off.indexes())
+                                     cnr->tree_.setSelected(objOf(i), false);
+                                 for (const QModelIndex& i : on.indexes())
+                                     cnr->tree_.setSelected(objOf(i), true);
+                             });
+                         });
+        QObject::connect(selection(), &QItemSelectionModel::currentChanged, view,
+                         [this](const QModelIndex& cur, const QModelIndex&) {
                              if (!syncing)
                                  setFromView([&] { cnr->tree_.setCursored(objOf(cur)); });
                          });
-        QObject::connect(view, &QTreeWidget::itemDoubleClicked, view,
-                         [this](QTreeWidgetItem* it, int) { cnr->openObject(objOf(it)); });
+        QObject::connect(view, &QTreeView::doubleClicked, view,
+                         [this](const QModelIndex& i) { cnr->openObject(objOf(i)); });
     }
 
     template <class F> void setFromView(F f) {
@@ -462,8 +493,12 @@ TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
         view_->separator = new QFrame(box);
         view_->separator->setFrameShape(QFrame::HLine);
         view_->separator->hide();
-        view_->view = new TsCnrTreeWidget(this, box);
+        view_->view = new TsCnrTreeView(this, box);
         view_->view->fontChanged = [v = view_.get()] { v->fontChanged(); };
+        view_->model = new TsCnrModel(tree_, view_->view);
+        view_->model->view = view_->view;
+        view_->model->library = &TsCnrCtl::defaultIconLibrary;
+        view_->view->setModel(view_->model);
         view_->view->setHeaderHidden(true);
         view_->view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view_->view->setIconSize(QSize(16, 16));
@@ -670,8 +705,7 @@ void TsCnrCtl::setDropEmphasis(TsCnrObj* obj, bool on) {
 void TsCnrCtl::scrollToObject(TsCnrObj* obj) {
     tsOnGui([&] {
         if (obj && tree_.contains(obj))
-            if (QTreeWidgetItem* it = View::itemOf(obj))
-                view_->view->scrollToItem(it);
+            view_->view->scrollTo(view_->indexOf(obj));
     });
 }
 
@@ -695,6 +729,8 @@ void TsCnrCtl::setRefreshOn(bool on) {
         view_->refreshOn = on;
         if (on)
             view_->treeReset();
+        else
+            view_->freeze();
     });
 }
 
@@ -767,13 +803,17 @@ void TsCnrCtl::openObject(TsCnrObj* obj) {
 std::vector<TsString> TsCnrCtl::visibleTexts() const {
     return tsOnGui([&] {
         std::vector<TsString> out;
-        for (QTreeWidgetItemIterator it(view_->view); *it; ++it) {
-            bool shown = true;
-            for (auto* p = (*it)->parent(); p; p = p->parent())
-                shown = shown && p->isExpanded();
-            if (shown)
-                out.push_back(fromQ((*it)->text(0)));
-        }
+        const QTreeView* v = view_->view;
+        const TsCnrModel* m = view_->model;
+        std::function<void(const QModelIndex&)> rowsUnder = [&](const QModelIndex& parent) {
+            for (int row = 0, n = m->rowCount(parent); row < n; ++row) {
+                const QModelIndex i = m->index(row, 0, parent);
+                out.push_back(fromQ(m->data(i, Qt::DisplayRole).toString()));
+                if (v->isExpanded(i))
+                    rowsUnder(i);
+            }
+        };
+        rowsUnder(QModelIndex());
         return out;
     });
 }
@@ -781,10 +821,10 @@ std::vector<TsString> TsCnrCtl::visibleTexts() const {
 TsFont TsCnrCtl::rowFont(const TsCnrObj* obj) const {
     return tsOnGui([&] {
         TsFont out;
-        QTreeWidgetItem* it = tree_.contains(obj) ? View::itemOf(obj) : nullptr;
-        if (!it)
+        const QModelIndex i = view_->shownIndex(obj);
+        if (!i.isValid())
             return out;
-        const QVariant role = it->data(0, Qt::FontRole);
+        const QVariant role = i.data(Qt::FontRole);
         const QFont f = role.isValid() ? role.value<QFont>() : view_->view->font();
         out.name = fromQ(f.family());
         out.pointSize = f.pointSize();
@@ -796,32 +836,33 @@ TsFont TsCnrCtl::rowFont(const TsCnrObj* obj) const {
 
 int TsCnrCtl::rowHeight(const TsCnrObj* obj) const {
     return tsOnGui([&] {
-        QTreeWidgetItem* it = tree_.contains(obj) ? View::itemOf(obj) : nullptr;
-        return it ? view_->view->visualItemRect(it).height() : 0;
+        const QModelIndex i = view_->shownIndex(obj);
+        return i.isValid() ? view_->view->visualRect(i).height() : 0;
     });
 }
 
 TsRect TsCnrCtl::rowRect(const TsCnrObj* obj) const {
     return tsOnGui([&] {
-        QTreeWidget* v = view_->view;
+        QTreeView* v = view_->view;
+        const TsCnrModel* m = view_->model;
         QWidget* viewport = v->viewport();
         QWidget* w = impl() ? impl()->w() : nullptr;
         if (!w || !viewport->isVisible())
             return TsRect{};
         QRect r;
         if (obj) {
-            QTreeWidgetItem* it = tree_.contains(obj) ? View::itemOf(obj) : nullptr;
-            if (!it)
+            const QModelIndex i = view_->shownIndex(obj);
+            if (!i.isValid())
                 return TsRect{};
-            r = v->visualItemRect(it);
+            r = v->visualRect(i);
         } else {
             // Below the last row the view shows; the whole view when it shows none.
-            QTreeWidgetItem* last = v->topLevelItem(v->topLevelItemCount() - 1);
-            while (last && last->isExpanded() && last->childCount() > 0)
-                last = last->child(last->childCount() - 1);
+            QModelIndex last = m->index(m->rowCount(QModelIndex()) - 1, 0, QModelIndex());
+            while (last.isValid() && v->isExpanded(last) && m->rowCount(last) > 0)
+                last = m->index(m->rowCount(last) - 1, 0, last);
             r = viewport->rect();
-            if (last)
-                r.setTop(v->visualItemRect(last).bottom() + 1);
+            if (last.isValid())
+                r.setTop(v->visualRect(last).bottom() + 1);
         }
         r &= viewport->rect();
         if (r.isEmpty())

@@ -7,7 +7,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
 #include <map>
@@ -280,10 +280,9 @@ namespace {
 std::unique_ptr<TsCnrDrag> mouseDrag;
 TsCnrDrag::Outcome lastMouseOutcome;
 
-// Container items carry their object in the user-role data of column 0.
-TsCnrObj* objectAt(QTreeWidget* view, const QPoint& viewportPos) {
-    QTreeWidgetItem* it = view->itemAt(viewportPos);
-    return it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+// A container's row is its object (the index's internal pointer).
+TsCnrObj* objectAt(QTreeView* view, const QPoint& viewportPos) {
+    return static_cast<TsCnrObj*>(view->indexAt(viewportPos).internalPointer());
 }
 
 const char* const filterProperty = "koraltDragFilter";
@@ -323,7 +322,7 @@ private:
 // grab has it) and finds the container under the pointer on each move.
 class DragFilter : public QObject {
 public:
-    DragFilter(TsCnrCtl* cnr, QTreeWidget* view) : QObject(view), cnr_(cnr), view_(view) {}
+    DragFilter(TsCnrCtl* cnr, QTreeView* view) : QObject(view), cnr_(cnr), view_(view) {}
     ~DragFilter() override { endDrag(false, QPoint()); }
 
 protected:
@@ -425,7 +424,7 @@ private:
     }
 
     TsCnrCtl* cnr_;
-    QTreeWidget* view_;
+    QTreeView* view_;
     QPoint pressPos_;
     TsCnrObj* pressObj_ = nullptr;
     std::unique_ptr<EscapeFilter> escape_;
@@ -444,9 +443,9 @@ void TsCnrDrag::enableMouse(TsCnrCtl* container) {
         QWidget* w = container->impl() ? container->impl()->w() : nullptr;
         if (!w)
             return;
-        auto* view = qobject_cast<QTreeWidget*>(w);
+        auto* view = qobject_cast<QTreeView*>(w);
         if (!view)
-            view = w->findChild<QTreeWidget*>();
+            view = w->findChild<QTreeView*>();
         if (!view || view->viewport()->property(filterProperty).isValid())
             return;
         auto* filter = new DragFilter(container, view);

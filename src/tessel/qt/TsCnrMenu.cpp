@@ -9,7 +9,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVariant>
 
 #include <algorithm>
@@ -143,7 +143,7 @@ TsCnrMenuHandler* handlerOf(const TsCnrCtl* c) {
 
 class MenuFilter : public QObject {
 public:
-    MenuFilter(TsCnrCtl* cnr, QTreeWidget* view) : QObject(view), cnr_(cnr), view_(view) {}
+    MenuFilter(TsCnrCtl* cnr, QTreeView* view) : QObject(view), cnr_(cnr), view_(view) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -151,11 +151,10 @@ protected:
             return false;
         auto* ce = static_cast<QContextMenuEvent*>(e);
         QPoint pos = ce->pos();
-        if (ce->reason() == QContextMenuEvent::Keyboard && view_->currentItem())
-            pos = view_->visualItemRect(view_->currentItem()).center();
-        QTreeWidgetItem* it = view_->itemAt(pos);
-        auto* obj =
-            it ? reinterpret_cast<TsCnrObj*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+        if (ce->reason() == QContextMenuEvent::Keyboard && view_->currentIndex().isValid())
+            pos = view_->visualRect(view_->currentIndex()).center();
+        // A container's row is its object (the index's internal pointer).
+        auto* obj = static_cast<TsCnrObj*>(view_->indexAt(pos).internalPointer());
         if (TsCnrMenuHandler* h = handlerOf(cnr_)) {
             TsCnrMenuEvent event(cnr_, obj);
             requestedAt = view_->viewport()->mapToGlobal(pos);
@@ -167,7 +166,7 @@ protected:
 
 private:
     TsCnrCtl* cnr_;
-    QTreeWidget* view_;
+    QTreeView* view_;
 };
 
 } // namespace
@@ -188,9 +187,9 @@ void TsCnrMenuHandler::handleEventsFor(TsCnrCtl* container) {
     }
     tsOnGui([container] {
         QWidget* w = container->impl() ? container->impl()->w() : nullptr;
-        auto* view = w ? qobject_cast<QTreeWidget*>(w) : nullptr;
+        auto* view = w ? qobject_cast<QTreeView*>(w) : nullptr;
         if (w && !view)
-            view = w->findChild<QTreeWidget*>();
+            view = w->findChild<QTreeView*>();
         if (!view || view->property("koraltMenus").toBool())
             return;
         view->setProperty("koraltMenus", true);

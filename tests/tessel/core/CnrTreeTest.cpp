@@ -155,3 +155,30 @@ TEST(TsCnrTreeTest, TakenObjectsBelongToNoTreeUntilDisposedOf) {
     EXPECT_EQ(alive, 1);
     delete refused;
 }
+
+// A view asks where each object stands among its siblings; the answer holds however the
+// siblings changed since it was last asked.
+TEST(TsCnrTreeTest, RowOfFollowsEveryChangeOfTheSiblings) {
+    TsCnrTree t;
+    auto* p = t.add(new TsCnrObj("p"));
+    std::vector<TsCnrObj*> kids;
+    for (int i = 0; i < 5; ++i)
+        kids.push_back(t.add(new TsCnrObj(TsString(i)), p));
+    auto expectRows = [&](const char* after) {
+        for (auto* parent : {static_cast<TsCnrObj*>(nullptr), p}) {
+            const auto& list = t.childrenOf(parent);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                EXPECT_EQ(t.rowOf(list[i]), i) << after << " " << list[i]->iconText();
+        }
+    };
+    expectRows("appended");
+    t.add(new TsCnrObj("first"), p, nullptr, true);
+    expectRows("put first");
+    t.deleteObject(kids[2]);
+    expectRows("deleted from the middle");
+    t.move(kids[4], nullptr, nullptr, true);
+    expectRows("moved to the top level");
+    t.add(new TsCnrObj("after 0"), p, kids[0]);
+    t.sortByText(p);
+    expectRows("sorted");
+}

@@ -6,9 +6,10 @@
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,21 @@ struct Node : TsCnrObj {
 struct CnrCtlTest : ::testing::Test {
     TsFrameWindow frame{600, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsCnrCtl cnr{601, &frame};
-    QTreeWidget* view = nullptr;
+    QTreeView* view = nullptr;
     void SetUp() override {
         frame.setClient(&cnr);
-        view = cnr.impl()->w()->findChild<QTreeWidget*>();
+        view = cnr.impl()->w()->findChild<QTreeView*>();
         ASSERT_NE(view, nullptr);
     }
-    QTreeWidgetItem* itemOf(const TsString& text) {
-        auto found = view->findItems(toQ(text), Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.front();
+    // The row showing text.
+    QModelIndex itemOf(const TsString& text) {
+        QAbstractItemModel* m = view->model();
+        auto found = m->match(m->index(0, 0), Qt::DisplayRole, toQ(text), 1,
+                              Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.front();
+    }
+    bool isSelected(const TsString& text) {
+        return view->selectionModel()->isSelected(itemOf(text));
     }
 };
 
@@ -72,26 +79,26 @@ TEST_F(CnrCtlTest, OperatorActionsReachTheTree) {
     auto* r = static_cast<Node*>(cnr.addObject(new Node("r")));
     auto* c = static_cast<Node*>(cnr.addObject(new Node("c"), r));
     // Selection, expansion and the cursor set in the view land in the tree.
-    itemOf("r")->setExpanded(true);
+    view->setExpanded(itemOf("r"), true);
     EXPECT_TRUE(r->isExpanded());
-    itemOf("c")->setSelected(true);
+    view->selectionModel()->select(itemOf("c"), QItemSelectionModel::Select);
     EXPECT_EQ(cnr.selectedObjects(), (std::vector<TsCnrObj*>{c}));
-    view->setCurrentItem(itemOf("r"), 0, QItemSelectionModel::NoUpdate);
+    view->selectionModel()->setCurrentIndex(itemOf("r"), QItemSelectionModel::NoUpdate);
     EXPECT_EQ(cnr.cursoredObject(), r);
     // And back: the tree's changes show in the view.
     cnr.selectOnly(r);
-    EXPECT_TRUE(itemOf("r")->isSelected());
-    EXPECT_FALSE(itemOf("c")->isSelected());
+    EXPECT_TRUE(isSelected("r"));
+    EXPECT_FALSE(isSelected("c"));
     cnr.collapse(r);
-    EXPECT_FALSE(itemOf("r")->isExpanded());
+    EXPECT_FALSE(view->isExpanded(itemOf("r")));
     cnr.setInUse(c);
-    EXPECT_TRUE(itemOf("c")->font(0).italic());
+    EXPECT_TRUE(itemOf("c").data(Qt::FontRole).value<QFont>().italic());
 
     // Double click and Enter open the object with this container.
-    emit view->itemDoubleClicked(itemOf("c"), 0);
+    emit view->doubleClicked(itemOf("c"));
     EXPECT_EQ(c->opened, 1);
     EXPECT_EQ(c->openedBy, &cnr);
-    view->setCurrentItem(itemOf("r"));
+    view->setCurrentIndex(itemOf("r"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &enter);
     EXPECT_EQ(r->opened, 1);
@@ -143,8 +150,8 @@ TEST(QKIconsLibrary, HoldsEveryIconOfTheTrees) {
 TEST_F(CnrCtlTest, ObjectsShowTheirIcons) {
     cnr.addObject(new Node("with", 142));
     cnr.addObject(new Node("without", 0));
-    EXPECT_FALSE(itemOf("with")->icon(0).isNull());
-    EXPECT_TRUE(itemOf("without")->icon(0).isNull());
+    EXPECT_FALSE(itemOf("with").data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(itemOf("without").data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 } // namespace
@@ -213,7 +220,7 @@ TEST_F(CnrCtlTest, EmptiedAtOnceAndFreedAfterwards) {
     cnr.deleteAllObjects();
     EXPECT_EQ(cnr.objectCount(), 0u);
     EXPECT_TRUE(cnr.visibleTexts().empty());
-    EXPECT_EQ(view->topLevelItemCount(), 0);
+    EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_EQ(ref.get(), nullptr) << "as good as gone";
     EXPECT_TRUE(cnr.selectedObjects().empty());
     EXPECT_EQ(cnr.cursoredObject(), nullptr);
@@ -226,7 +233,7 @@ TEST_F(CnrCtlTest, EmptiedAtOnceAndFreedAfterwards) {
         QCoreApplication::sendEvent(view, &press);
     }
     auto* fresh = static_cast<Node*>(cnr.addObject(new Node("fresh")));
-    view->setCurrentItem(itemOf("fresh"));
+    view->setCurrentIndex(itemOf("fresh"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &enter);
     EXPECT_EQ(fresh->opened, 1);
@@ -249,7 +256,7 @@ TEST_F(CnrCtlTest, EmptiedAtOnceAndFreedAfterwards) {
 
 TEST_F(CnrCtlTest, OperatorLockedOutOfTheTreeWhileTheProgramGoesOn) {
     auto* r = static_cast<Node*>(cnr.addObject(new Node("r")));
-    view->setCurrentItem(itemOf("r"));
+    view->setCurrentIndex(itemOf("r"));
     cnr.setOperatorLocked(true);
     EXPECT_TRUE(cnr.isOperatorLocked());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
