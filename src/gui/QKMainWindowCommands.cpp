@@ -105,7 +105,7 @@ void removeChildren(QKMainWindow& w) {
     for (auto children = cnr->childrenOf(obj); obj && !children.empty();
          children = cnr->childrenOf(obj))
         for (TsCnrObj* child : children)
-            cnr->removeObject(child);
+            cnr->deleteObject(child);
     cnr->setRefreshOn(true);
     cnr->refresh();
     w.setCurrentContainer(nullptr);

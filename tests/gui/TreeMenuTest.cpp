@@ -8,6 +8,7 @@
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
+#include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,35 @@ TEST_F(TreeMenuTest, TarqObjectsShowTheirId) {
     ASSERT_TRUE(request(main.tarqTree(), cls));
     EXPECT_EQ(shownItems().front(), (std::pair<unsigned long, TsString>{4022, "C7"}))
         << "the bare id";
+}
+
+TEST_F(TreeMenuTest, RemoveChildIconsFreesTheObjectsItTakesOut) {
+    // A TARQ object that counts its end.
+    struct Counted : QKControlCard {
+        explicit Counted(int& gone)
+            : QKControlCard("Obj", "S", "", "", "N/A", "", "", "", 0, sObjType{objTarqObject, 0}),
+              gone_(gone) {}
+        ~Counted() override { ++gone_; }
+        int& gone_;
+    };
+    int gone = 0;
+    TsCnrCtl* tarq = main.tarqTree();
+    auto* cls = card(objTarqClass);
+    cls->setTarqClass("LtRouter");
+    tarq->addObject(cls);
+    TsCnrObj* first = tarq->addObject(new Counted(gone), cls);
+    tarq->addObject(new Counted(gone), first);
+    tarq->addObject(new Counted(gone), cls);
+    TsCnrObjRef watched(first);
+
+    ASSERT_TRUE(request(tarq, cls));
+    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    ASSERT_TRUE(tsChooseMenuItem(cmdRemoveChildIcons));
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return tarq->childrenOf(cls).empty(); }));
+    TsMessageBox::stopScripting();
+    EXPECT_TRUE(tarq->containsObject(cls));
+    EXPECT_EQ(gone, 3) << "the children and theirs are freed, not only taken out";
+    EXPECT_EQ(watched.get(), nullptr) << "what watched them hears they are gone";
 }
 
 TEST_F(TreeMenuTest, BuiltStatementMenusAndTheChosenCommand) {
