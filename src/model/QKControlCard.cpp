@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 QKControlCard* viewObjectsRoot = nullptr;
 QKControlCard* networkResourcesRoot = nullptr;
@@ -112,27 +114,38 @@ sControlDef* QKControlCard::appendControl(const sControlDef& data) {
     return record;
 }
 
-void QKControlCard::appendControls(const sControlDef* first) {
+void QKControlCard::appendControls(const sControlDef* first, const std::string_view* values) {
     if (firstControl_ || block_) {
-        for (const sControlDef* c = first; c; c = c->next)
-            appendControl(*c);
+        std::size_t i = 0;
+        for (const sControlDef* c = first; c; c = c->next, ++i) {
+            sControlDef* copy = appendControl(*c);
+            if (values)
+                copy->setValue(values[i]);
+        }
         return;
     }
-    int n = 0;
-    for (const sControlDef* c = first; c; c = c->next)
-        ++n;
+    std::size_t n = 0;
+    std::size_t valueBytes = 0;
+    for (const sControlDef* c = first; c; c = c->next, ++n) {
+        const std::string_view v = values ? values[n] : c->valueView();
+        if (v.size() > sControlDef::maxValueSize)
+            throw std::length_error("operand value too long");
+        valueBytes += sControlDef::placedSize(v);
+    }
     if (n == 0)
         return;
-    block_ = new sControlDef[std::size_t(n)];
-    blockSize_ = n;
-    sControlDef* at = block_;
-    for (const sControlDef* c = first; c; c = c->next, ++at) {
-        *at = *c;
-        at->setEditorControl(nullptr);
-        at->next = at + 1 < block_ + n ? at + 1 : nullptr;
+    char* mem = static_cast<char*>(::operator new(n * sizeof(sControlDef) + valueBytes));
+    block_ = reinterpret_cast<sControlDef*>(mem);
+    blockSize_ = int(n);
+    char* valueAt = mem + n * sizeof(sControlDef);
+    std::size_t i = 0;
+    for (const sControlDef* c = first; c; c = c->next, ++i) {
+        sControlDef* at =
+            sControlDef::placeCopy(block_ + i, *c, values ? values[i] : c->valueView(), valueAt);
+        at->next = i + 1 < n ? block_ + i + 1 : nullptr;
     }
     firstControl_ = block_;
-    controlCount_ = n;
+    controlCount_ = int(n);
 }
 
 sControlDef* QKControlCard::findControl(const TsString& operand) const {
@@ -150,7 +163,9 @@ void QKControlCard::clearControls() {
             delete firstControl_;
         firstControl_ = next;
     }
-    delete[] block_;
+    for (int i = 0; i < blockSize_; ++i)
+        block_[i].~sControlDef();
+    ::operator delete(block_);
     block_ = nullptr;
     blockSize_ = 0;
     controlCount_ = 0;
@@ -162,13 +177,14 @@ QKControlCard& QKControlCard::setControlValue(const TsString& operand, const TsS
     return *this;
 }
 
-void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfInstance) {
+void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfInstance,
+                                     const std::string_view* values) {
     // A built statement copied again must not ask the host to create the object a second
     // time, and the types that the host chose for aggregates and (NON)QLX resources are
     // the host's to fill in again.
     bool clearType = source.objType_.type == objAggregate || source.statement() == "QLX" ||
                      source.statement() == "NONQLX";
-    appendControls(source.firstControl_);
+    appendControls(source.firstControl_, values);
     if (!copyOfInstance)
         return;
     for (sControlDef* copy = firstControl_; copy; copy = copy->next) {
@@ -208,6 +224,10 @@ void QKControlCard::makeAggregateChild(const TsString& name) {
 }
 
 TsCnrObj* QKControlCard::objectCopy() {
+    return copyWithValues(nullptr);
+}
+
+QKControlCard* QKControlCard::copyWithValues(const std::string_view* values) {
     // The copy constructor took the statement keyword, type and TARQ-view query with the
     // other texts.
     auto* copy = new QKControlCard(*this);
@@ -218,7 +238,7 @@ TsCnrObj* QKControlCard::objectCopy() {
         copy->setInstance();
         copyOfInstance = !makeAggregateChildOnCopy_;
     }
-    copy->copyControlsFrom(*this, copyOfInstance);
+    copy->copyControlsFrom(*this, copyOfInstance, values);
 
     if (makeAggregateChildOnCopy_) {
         makeAggregateChildOnCopy_ = 0;

@@ -121,16 +121,22 @@ public:
 
     void openObject(TsCnrCtl* container) override;
     TsCnrObj* objectCopy() override;
+    // objectCopy with the operands' values given, one a record in order (null: the
+    // source's own), before what a copy changes in them; the copy keeps its records and
+    // these values in one block.
+    QKControlCard* copyWithValues(const std::string_view* values);
 
 private:
-    void copyControlsFrom(const QKControlCard& source, bool copyOfInstance);
-    // Appends copies of the list from `first` on; onto an empty list they go in one block.
-    void appendControls(const sControlDef* first);
+    void copyControlsFrom(const QKControlCard& source, bool copyOfInstance,
+                          const std::string_view* values);
+    // Appends copies of the list from `first` on, with the given values (null: theirs);
+    // onto an empty list they go in one block with their values.
+    void appendControls(const sControlDef* first, const std::string_view* values = nullptr);
 
     int controlCount_ = 0;
     sControlDef* firstControl_ = nullptr;
-    // Operands copied as a whole list live in one allocation; appended ones each in their
-    // own.
+    // Operands copied as a whole list live in one allocation with their values; appended
+    // ones each in their own.
     sControlDef* block_ = nullptr;
     int blockSize_ = 0;
     // The nine texts, shared with the card this one was copied from until one changes.

@@ -123,6 +123,7 @@ class OperandKeys {
 public:
     explicit OperandKeys(const QKControlCard& templ) {
         for (const sControlDef* c = templ.firstControl(); c; c = c->next, ++operands_) {
+            records_.push_back(c);
             const std::string_view upper = c->upperOperand().view();
             add(upper, operands_, c->kind() == kindCheckbox);
             // The TYPE of a statement fills the operand that stands for it.
@@ -137,6 +138,8 @@ public:
                 }
     }
     int operands() const { return operands_; }
+    // The template's operand records, in order.
+    const sControlDef* record(int i) const { return records_[std::size_t(i)]; }
 
     // Calls take(operand, checkbox) for every operand that the key fills. hint: where the
     // search starts (statements written by this program name operands in card order);
@@ -177,6 +180,7 @@ private:
     }
     std::vector<Key> keys_;
     std::vector<std::size_t> first_; // of each entry: the first entry with its key
+    std::vector<const sControlDef*> records_;
     int operands_ = 0;
 };
 
@@ -230,6 +234,62 @@ void fillInstance(QKControlCard& instance, const sStatement& statement, const Op
         instance.setIconText(TsString(std::move(text)));
     }
 }
+
+// What fillInstance and keepValuesWritable together make of a statement, built as one
+// copy of the template whose records and values share one block. The template must be
+// a plain template (no instance, no one-shot copy flags) with keys' operands.
+class InstanceBuilder {
+public:
+    QKControlCard* build(QKControlCard& templ, const sStatement& statement, const OperandKeys& keys,
+                         std::string_view separator, long& changed, TsString& firstKeyword) {
+        const std::size_t n = std::size_t(keys.operands());
+        if (values_.size() < n) {
+            values_.resize(n);
+            requoted_.resize(n);
+        }
+        std::fill_n(values_.begin(), n, std::string_view());
+        std::size_t hint = 0;
+        for (const sKeyValue* kv = statement.first; kv; kv = kv->next)
+            hint = keys.match(kv->key, hint, [&](int op, bool checkbox) {
+                values_[std::size_t(op)] = checkbox ? std::string_view("Y") : kv->value;
+            });
+        const std::string_view name = statement.first ? statement.first->value : std::string_view();
+        if (n > 0)
+            values_[0] = name;
+        changed = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string_view& v = values_[i];
+            const sControlDef* c = keys.record(int(i));
+            if (c->kind() == kindCheckbox || operandValueCarried(v, separator))
+                continue;
+            if (v == "\"\"") {
+                v = {}; // what the writer means by it
+                continue;
+            }
+            requoted_[i] = carriedOperandValue(v, separator);
+            v = requoted_[i];
+            if (changed++ == 0)
+                firstKeyword = c->operand();
+        }
+        QKControlCard* card = templ.copyWithValues(values_.data());
+        card->setInstance();
+        const std::string_view shown = changed && n > 0 ? values_[0] : name;
+        if (shown.empty()) {
+            card->setIconText(card->description());
+        } else {
+            const TsString& description = card->description();
+            std::string text;
+            text.reserve(description.size() + 3 + shown.size());
+            text.append(description.view()).append(" - ").append(shown);
+            card->setIconText(TsString(std::move(text)));
+        }
+        return card;
+    }
+
+private:
+    std::vector<std::string_view> values_;
+    std::vector<std::string> requoted_;
+};
 
 } // namespace
 
@@ -313,6 +373,7 @@ private:
     QKControlCard* currentView_ = nullptr;
     bool viewMode_ = false;
     std::vector<std::pair<const QKControlCard*, std::unique_ptr<OperandKeys>>> keys_;
+    InstanceBuilder builder_;
 };
 
 void Planner::add(const sStatement* first, long lineOffset) {
@@ -343,7 +404,33 @@ void Planner::add(const sStatement* first, long lineOffset) {
                 notes.firstSkippedLine = st->line + lineOffset;
             continue;
         }
-        auto* card = static_cast<QKControlCard*>(templ->objectCopy());
+        const OperandKeys& keys = keysOf(*templ);
+        QKControlCard* card = nullptr;
+        TsString requotedKeyword;
+        long changed = 0;
+        if (keys.operands() == templ->controlCount() && !templ->isInstance() &&
+            !templ->openEditorOnCopy() && !templ->makeAggregateChildOnCopy()) {
+            card = builder_.build(*templ, *st, keys, separator_, changed, requotedKeyword);
+        } else {
+            card = static_cast<QKControlCard*>(templ->objectCopy());
+            card->setInstance();
+            if (keys.operands() == card->controlCount())
+                fillInstance(*card, *st, keys);
+            else
+                fillInstance(*card, *st);
+            if ((changed = keepValuesWritable(*card, separator_, &requotedKeyword))) {
+                const TsString name = card->firstControl()->value();
+                card->setIconText(name.isEmpty() ? card->description()
+                                                 : card->description() + " - " + name);
+            }
+        }
+        if (changed) {
+            if (notes.requoted == 0) {
+                notes.firstRequotedLine = st->line + lineOffset;
+                notes.firstRequotedKeyword = requotedKeyword;
+            }
+            notes.requoted += changed;
+        }
         const unsigned char kind = card->objType().type;
         if (kind == objAggregate) {
             currentAggregate_ = card;
@@ -352,24 +439,6 @@ void Planner::add(const sStatement* first, long lineOffset) {
             currentAggregate_ = nullptr;
             viewMode_ = true;
         }
-        card->setInstance();
-        const OperandKeys& keys = keysOf(*templ);
-        if (keys.operands() == card->controlCount())
-            fillInstance(*card, *st, keys);
-        else
-            fillInstance(*card, *st);
-        TsString requotedKeyword;
-        if (const long changed = keepValuesWritable(*card, separator_, &requotedKeyword)) {
-            if (notes.requoted == 0) {
-                notes.firstRequotedLine = st->line + lineOffset;
-                notes.firstRequotedKeyword = requotedKeyword;
-            }
-            notes.requoted += changed;
-            const TsString name = card->firstControl()->value();
-            card->setIconText(name.isEmpty() ? card->description()
-                                             : card->description() + " - " + name);
-        }
-
         const bool memberOfAggregate =
             currentAggregate_ && card != currentAggregate_ && kind != objResource;
         if (!viewMode_)

@@ -199,6 +199,36 @@ TEST(ControlCard, CopiedOperandsChangeApartFromTheirTemplate) {
     EXPECT_EQ(a->controlCount(), 0);
     EXPECT_EQ(b->findControl("name")->value(), "N");
 }
+
+// A copy keeps its values in the block it allocates with its operands: a value set
+// later, a record copied out of the block, a value set from itself and values given to
+// the copy must each stay right after the card that held them is gone (ASan watches).
+TEST(ControlCard, ValuesOfACopyOutliveTheCardAndChangeAlone) {
+    auto t = card("NODE", objResource);
+    t->appendControl(operand("A", {.value = "template a"}));
+    t->appendControl(operand("B", {.value = ""}));
+    t->appendControl(operand("C", {.value = "template c"}));
+    const std::string_view given[] = {"given a, longer than sixteen bytes", "", "c"};
+    std::unique_ptr<QKControlCard> withValues(t->copyWithValues(given));
+    EXPECT_EQ(t->firstControl()->value(), "template a");
+    auto c = copyOf(*withValues);
+    sControlDef* a = c->firstControl();
+    a->setValue(a->valueView().substr(6)); // from its own bytes
+    a->next->setValue("b set");
+    const sControlDef outA = a->copyData();
+    sControlDef outC = a->next->next->copyData();
+    sControlDef moved(std::move(outC));
+    c.reset();
+    withValues->firstControl()->next->next->setValue(std::string(100, 'x'));
+    EXPECT_EQ(withValues->firstControl()->valueView(), given[0]);
+    EXPECT_EQ(withValues->firstControl()->next->valueView(), "");
+    withValues.reset();
+    EXPECT_EQ(outA.value(), "a, longer than sixteen bytes");
+    EXPECT_EQ(moved.value(), "c");
+    EXPECT_EQ(moved.operand(), "C");
+    EXPECT_EQ(t->firstControl()->next->next->value(), "template c");
+}
+
 TEST(ControlCard, OpenActionByFirstRuleThatApplies) {
     using A = QKControlCard::OpenAction;
     struct Case {

@@ -14,7 +14,9 @@
 #include "model/core/QKShared.h"
 #include "tessel/core/TsString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 enum QKObjectType : unsigned char {
@@ -85,7 +87,19 @@ struct sOperandDesc {
 // One operand of a card: its value and its place in the card's list, over the shared
 // description. A setter of a described field gives this record a description of its own
 // when others share it, so a change never reaches another card.
+//
+// The value is one pointer: null while empty, else a 4-byte size and the bytes. A card
+// that copies a whole operand list keeps the records and their values in one block
+// (placeCopy); a value set later gets storage of its own, marked in the size word, which
+// the record frees. Copies of a record always own their value.
 struct sControlDef {
+    sControlDef() = default;
+    sControlDef(const sControlDef& o);
+    sControlDef(sControlDef&& o) noexcept;
+    sControlDef& operator=(const sControlDef& o);
+    sControlDef& operator=(sControlDef&& o) noexcept;
+    ~sControlDef() { releaseValue(); }
+
     const TsString& label() const { return desc().label; }
     // Keyword written into the statement.
     const TsString& operand() const { return desc().operand; }
@@ -123,12 +137,15 @@ struct sControlDef {
 
     // Current value; "Y" or empty for a Checkbox. value() is a copy: read in place
     // through valueView(), which lasts until the value is set again.
-    TsString value() const { return value_; }
-    std::string_view valueView() const { return value_.view(); }
-    sControlDef& setValue(std::string_view v) {
-        value_.str().assign(v);
-        return *this;
+    TsString value() const { return TsString(valueView()); }
+    std::string_view valueView() const {
+        if (!value_)
+            return {};
+        std::uint32_t head;
+        std::memcpy(&head, value_, sizeof head);
+        return {value_ + sizeof head, head & kSizeMask};
     }
+    sControlDef& setValue(std::string_view v);
     // The card editor's input control while an editor is open.
     void* editorControl() const { return editorControl_; }
     sControlDef& setEditorControl(void* control) {
@@ -147,7 +164,29 @@ struct sControlDef {
         return c;
     }
 
+    // For a block that holds records and their values: the bytes a value takes there,
+    // and a record made at `where` with the description of `from` and `value` put at
+    // valueAt (moved past it). The block must outlive the record; no editor control, no
+    // next.
+    static constexpr std::size_t maxValueSize = 0x7FFFFFFF;
+    static std::size_t placedSize(std::string_view value) {
+        return value.empty() ? 0 : sizeof(std::uint32_t) + value.size();
+    }
+    static sControlDef* placeCopy(void* where, const sControlDef& from, std::string_view value,
+                                  char*& valueAt);
+
 private:
+    static constexpr std::uint32_t kOwned = 0x80000000u;
+    static constexpr std::uint32_t kSizeMask = std::uint32_t(maxValueSize);
+    bool ownsValue() const {
+        if (!value_)
+            return false;
+        std::uint32_t head;
+        std::memcpy(&head, value_, sizeof head);
+        return (head & kOwned) != 0;
+    }
+    void releaseValue();
+
     const sOperandDesc& desc() const {
         static const sOperandDesc none;
         const sOperandDesc* d = desc_.get();
@@ -155,6 +194,6 @@ private:
     }
 
     QKShared<sOperandDesc> desc_;
-    TsString value_;
+    char* value_ = nullptr;
     void* editorControl_ = nullptr;
 };
