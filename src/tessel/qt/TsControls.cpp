@@ -293,7 +293,7 @@ TsPushButton::TsPushButton(unsigned long id, TsWindow* parent)
     tsOnGui([&] {
         auto* b = as<QPushButton>(this);
         QObject::connect(b, &QPushButton::clicked, b, [this] {
-            if (auto* f = tsFrameOf(this)) {
+            if (auto* f = tsFrameOf(this); f && f->state()->alive()) {
                 TsEvent e = TsEvent::command(this->id(), 1);
                 f->dispatchEvent(e);
             }

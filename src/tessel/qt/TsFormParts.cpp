@@ -172,7 +172,7 @@ void tsAddCancelKey(TsFrameWindow& frame) {
         auto* key = new QShortcut(QKeySequence(Qt::Key_Escape), w);
         key->setContext(Qt::WindowShortcut);
         QObject::connect(key, &QShortcut::activated, w, [f] {
-            if (f->isClosed())
+            if (f->isClosed() || !f->state()->alive())
                 return;
             // Esc over an open drop-down list closes the list, not the window.
             if (QWidget* popup = QApplication::activePopupWidget()) {

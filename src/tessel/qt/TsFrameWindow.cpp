@@ -32,7 +32,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override {
-        if (forcing || frame->isClosed()) {
+        if (forcing || frame->isClosed() || !frame->state()->alive()) {
             e->accept();
             return;
         }
@@ -68,7 +68,7 @@ TsFrameWidget* frameWidget(const TsFrameWindow* f) {
 }
 
 void sendCommand(TsFrameWindow* f, unsigned long id, int source) {
-    if (!f || f->isClosed())
+    if (!f || f->isClosed() || !f->state()->alive())
         return;
     TsEvent e = TsEvent::command(id, source);
     f->dispatchEvent(e);
@@ -151,6 +151,8 @@ TsFrameWindow::TsFrameWindow(unsigned long resourceId, TsWindow* parent, TsWindo
                 sc->setContext(Qt::WindowShortcut);
                 unsigned long cmd = a.command;
                 QObject::connect(sc, &QShortcut::activated, sc, [this, cmd] {
+                    if (!state()->alive())
+                        return;
                     // A command whose menu item is disabled is out of reach by every road,
                     // its key included.
                     if (TsMenuBar* bar = menuBar();
@@ -333,4 +335,10 @@ void TsFrameWindow::dismiss(unsigned long result) {
 
 bool TsFrameWindow::postCommand(unsigned long id) {
     return TsTargetHandle(this).post(TsEvent::command(id));
+}
+
+void TsFrameWindow::retire() {
+    tsOnGui([&] { TsEventTarget::retire(); });
+    // Also once the GUI thread has ended, when nothing is delivered any more.
+    TsEventTarget::retire();
 }

@@ -103,6 +103,13 @@ public:
     // Issues a command as the menu would (source 0).
     bool postCommand(unsigned long id);
 
+    // Call first thing in a derived destructor. The frame stops taking events on the GUI
+    // thread, where the operator's clicks, keys and title-bar close are delivered, so one
+    // that comes while a worker takes the rest of the frame down finds it gone instead of
+    // reaching members already destroyed; one being handled there (and not waiting in a
+    // nested loop) ends before this returns. Idempotent.
+    void retire();
+
 protected:
     // Called on the GUI thread once the frame has closed.
     virtual void closed() {}

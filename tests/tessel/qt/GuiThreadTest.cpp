@@ -1,12 +1,19 @@
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsTimer.h"
+#include "tessel/qt/TsWindowImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QWidget>
+
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +216,54 @@ TEST_F(GuiThread, CloseHandlerCanKeepTheFrameOpen) {
     keeper.keep = false;
     f.close();
     EXPECT_TRUE(f.isClosed());
+}
+
+TEST_F(GuiThread, ATitleBarCloseWhileAWorkerTakesItsFrameDownFindsItWholeOrGone) {
+    // A frame that its worker takes down while it is still open, as a fields window takes
+    // its Find dialogs with it; a member of it goes before its controls do.
+    struct Marker {
+        std::atomic<bool>& gone;
+        ~Marker() { gone = true; }
+    };
+    struct Dying : TsFrameWindow {
+        Dying(std::atomic<bool>& dying, std::atomic<bool>& gone, std::atomic<int>& halfGone)
+            : TsFrameWindow(505, nullptr, nullptr, dialogStyle), button(1, this), marker{gone},
+              dying(dying), halfGone(halfGone) {}
+        ~Dying() override {
+            dying = true;
+            retire();
+        }
+        void closed() override {
+            if (marker.gone.load())
+                ++halfGone;
+        }
+        TsPushButton button;
+        Marker marker;
+        std::atomic<bool>& dying;
+        std::atomic<int>& halfGone;
+    };
+    std::atomic<bool> dying{false}, gone{false}, go{false};
+    std::atomic<int> halfGone{0};
+    std::atomic<TsFrameWindow*> frame{nullptr};
+    auto worker = TsThread::start([&] {
+        Dying d(dying, gone, halfGone);
+        d.show();
+        frame = &d;
+        while (!go.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return frame.load() != nullptr; }));
+    QPointer<QWidget> widget = frame.load()->impl()->w();
+    go = true;
+    // The worker takes the frame down as far as it can without the GUI thread, which is
+    // busy; then the operator closes the frame from its title bar.
+    while (!dying.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(widget);
+    widget->close();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return worker->ended(); }));
+    EXPECT_EQ(halfGone.load(), 0) << "the close reached a frame whose members were gone";
 }
 
 } // namespace
