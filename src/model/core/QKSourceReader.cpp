@@ -357,221 +357,137 @@ void parseOperands(std::string_view text, sStatement& statement) {
     }
 }
 
-// A piece of a statement's text that lies in one run of the store's text: a line,
-// stripped, or lines that the concatenation marker joined. Every piece but the last
-// ends in ',', so the text of the statement is the pieces one after the other.
-struct Piece {
-    char* at;
-    std::size_t size;
-};
-
-// Reads the operands of a statement from its pieces where they lie, as parseOperands
-// would from the pieces joined. Returns false, with the operands read so far left in
-// the list, when a value opens with a delimiter that does not close in its piece: then
-// the value may run on into the next piece, and only the joined text can tell.
-bool parsePieces(const Piece* pieces, std::size_t count, sStatement& statement) {
-    QKStatementStore& store = *statement.store;
-    sKeyValue** tail = &statement.first;
-    bool first = true;
-    for (std::size_t p = 0; p < count; ++p) {
-        std::string_view rest(pieces[p].at, pieces[p].size);
-        const bool last = p + 1 == count;
-        // Only the last piece can end in blanks (a joined line keeps its own); in any
-        // other, what is left always holds the piece's closing ','.
-        while (!rest.empty() && (first || !last || anyText(rest))) {
-            std::string_view value;
-            const std::size_t i = keyEnd(rest);
-            const std::string_view key = rest.substr(0, i);
-            if (i == rest.size() || rest[i] == ',') {
-                rest = i == rest.size() ? std::string_view() : rest.substr(i + 1);
-            } else {
-                rest = rest.substr(i + 1);
-                const std::size_t close = closeOf(rest);
-                if (!last && close == std::string_view::npos && !rest.empty() && closerOf(rest[0]))
-                    return false;
-                value = takeValue(rest, close);
-            }
-            sKeyValue* kv = makeOperand(store, key, value, first);
-            *tail = kv;
-            tail = &kv->next;
-            first = false;
-        }
+// The first LF in [p, end), or end, searching no byte at or past end: the caller's text
+// has no room behind it.
+inline const char* findLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))))
+            return p + __builtin_ctz(hits);
     }
-    return true;
+#endif
+    while (p < end && *p != '\n')
+        ++p;
+    return p;
 }
 
-// The pieces of the statement being collected.
-class Pieces {
-public:
-    bool empty() const { return count_ == 0; }
-    std::size_t size() const { return count_; }
-    const Piece* data() const { return all_.data(); }
-    Piece& front() { return all_[0]; }
-    Piece& back() { return all_[count_ - 1]; }
-    Piece& operator[](std::size_t i) { return all_[i]; }
-    void clear() { count_ = 0; }
-    void push(char* at, std::size_t size) {
-        if (count_ == all_.size())
-            all_.resize(all_.size() * 2);
-        all_[count_++] = {at, size};
+// Copies a line of the caller's text (which ends at srcEnd, with no room behind it) to
+// d, which lies in another buffer with room behind it; lines are short, where a call
+// costs more than the copy.
+inline void copyLine(char* d, const char* s, std::size_t size, const char* srcEnd) {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    if (i < size) {
+        if (srcEnd - (s + i) >= 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        else
+            std::memcpy(d + i, s + i, size - i);
     }
-    // Whether the pieces end in text; they may, in odd sources, end in part of it.
-    bool endWith(std::string_view text) const {
-        const Piece& last = all_[count_ - 1];
-        if (last.size >= text.size()) {
-            // Most lines are told apart by the character before their last one.
-            if (text.size() >= 2 && last.at[last.size - 2] != text[text.size() - 2])
-                return false;
-            for (std::size_t j = 1; j <= text.size(); ++j)
-                if (last.at[last.size - j] != text[text.size() - j])
-                    return false;
-            return true;
-        }
-        std::size_t k = text.size();
-        for (std::size_t i = count_; i-- > 0 && k > 0;) {
-            const Piece& p = all_[i];
-            const std::size_t n = std::min(k, p.size);
-            for (std::size_t j = 1; j <= n; ++j)
-                if (p.at[p.size - j] != text[k - j])
-                    return false;
-            k -= n;
-        }
-        return k == 0;
-    }
-    void dropTail(std::size_t n) {
-        while (n > 0) {
-            Piece& p = back();
-            const std::size_t cut = std::min(n, p.size);
-            p.size -= cut;
-            n -= cut;
-            if (p.size == 0)
-                --count_;
-        }
-    }
+#else
+    std::memcpy(d, s, size);
+#endif
+}
 
-private:
-    std::vector<Piece> all_ = std::vector<Piece>(16);
-    std::size_t count_ = 0;
-};
+// Whether the text that ends at end ends in marker (which it holds at least the size of).
+// Most lines are told apart by the character before their last one.
+inline bool endsWith(const char* end, std::string_view marker) {
+    for (std::size_t j = 2; j <= marker.size(); ++j)
+        if (end[-std::ptrdiff_t(j)] != marker[marker.size() - j])
+            return false;
+    return end[-1] == marker.back();
+}
 
-// The line and statement rules over the n bytes of src, read into buf (which may be src
-// itself) and kept there: a statement's lines stay where they are, as pieces, and only a
-// line that the concatenation marker joins to the one before is moved up to it. What is
-// moved never lies behind where it is read, so no second buffer is needed. When src is
-// another buffer it is copied in chunks just ahead of the reading, so that the lines are
-// read from a copy that is still in the cache. Statements are appended at *tail.
+// The line and statement rules over the n bytes of src. The text of each statement (its
+// lines stripped, a line that the concatenation marker joins to the one before added
+// unstripped, comment lines left out) is written into buf one statement after the other,
+// and its operands are read from there, still in the cache. buf may be src itself: what
+// is written never passes what has been read. Statements are appended at *tail.
 void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* buf,
                sStatement**& tail, std::string_view marker) {
-    constexpr std::size_t kChunk = 64 * 1024;
-    std::size_t ready = src == buf ? n : 0; // how much of buf holds the text
-    auto readyTo = [&](std::size_t upTo) {
-        if (upTo <= ready)
-            return;
-        const std::size_t e = std::min(n, std::max(upTo, ready + kChunk));
-        std::memcpy(buf + ready, src + ready, e - ready);
-        ready = e;
-    };
+    const bool inPlace = src == buf;
+    const char* const srcEnd = src + n;
     // The next CR found (or null), and how far there is none but that one.
     const char* nextCr = nullptr;
     std::size_t crClearTo = 0;
     auto firstCr = [&](std::size_t from, std::size_t limit) -> std::size_t {
-        if (nextCr && std::size_t(nextCr - buf) >= from)
-            return std::min(std::size_t(nextCr - buf), limit);
+        if (nextCr && std::size_t(nextCr - src) >= from)
+            return std::min(std::size_t(nextCr - src), limit);
         const std::size_t s = std::max(from, crClearTo);
         if (s >= limit)
             return limit;
-        if (const void* hit = std::memchr(buf + s, '\r', ready - s)) {
+        if (const void* hit = std::memchr(src + s, '\r', n - s)) {
             nextCr = static_cast<const char*>(hit);
-            crClearTo = std::size_t(nextCr - buf);
+            crClearTo = std::size_t(nextCr - src);
             return std::min(crClearTo, limit);
         }
         nextCr = nullptr;
-        crClearTo = ready;
+        crClearTo = n;
         return limit;
     };
 
-    Pieces pieces;
-    std::size_t collected = 0;   // bytes of the statement being collected
+    std::size_t w = 0;           // where the next line's text goes in buf
+    std::size_t statementAt = 0; // where the text of the statement being collected starts
     bool continuesValue = false; // the line before ended with the marker
     long lineNumber = 1;         // of the line being read
     long statementLine = 0;      // where the statement being collected starts
     std::size_t pos = 0;
     while (pos < n) {
-        std::size_t lf = pos;
-        for (;;) {
-            readyTo(lf + 1);
-            const char* hit = findEither(buf + lf, buf + ready, '\n', '\n');
-            if (hit != buf + ready) {
-                lf = std::size_t(hit - buf);
-                break;
-            }
-            lf = ready;
-            if (ready == n)
-                break;
-        }
+        const std::size_t lf = std::size_t(findLineEnd(src + pos, srcEnd) - src);
         const std::size_t lineEnd = firstCr(pos, lf);
-        std::string_view line(buf + pos, lineEnd - pos);
+        std::string_view line(src + pos, lineEnd - pos);
         const long thisLine = lineNumber;
         pos = lineEnd;
-        while (pos < n) {
-            readyTo(pos + 2);
-            // CR LF ends one line; any other CR or LF ends one of its own.
-            if (buf[pos] == '\r' && pos + 1 < n && buf[pos + 1] == '\n')
-                ++pos;
-            else if (buf[pos] != '\r' && buf[pos] != '\n')
-                break;
+        // Mostly one LF, and the next line starts with text.
+        if (pos + 1 < n && src[pos] == '\n' && src[pos + 1] != '\n' && src[pos + 1] != '\r') {
             ++pos;
             ++lineNumber;
+        } else {
+            while (pos < n) {
+                // CR LF ends one line; any other CR or LF ends one of its own.
+                if (src[pos] == '\r' && pos + 1 < n && src[pos + 1] == '\n')
+                    ++pos;
+                else if (src[pos] != '\r' && src[pos] != '\n')
+                    break;
+                ++pos;
+                ++lineNumber;
+            }
         }
         if (line.empty())
             continue;
-        if (collected == 0 && !continuesValue)
+        if (w == statementAt && !continuesValue)
             statementLine = thisLine;
         if (continuesValue) {
-            // A broken value goes on unstripped, and its piece may well start with '*'.
+            // A broken value goes on unstripped, and its line may well start with '*'.
             continuesValue = false;
-            if (pieces.empty()) {
-                pieces.push(const_cast<char*>(line.data()), line.size());
-            } else {
-                Piece& p = pieces.back();
-                std::memmove(p.at + p.size, line.data(), line.size());
-                p.size += line.size();
-            }
-            collected += line.size();
         } else {
             if (line[0] == '*')
                 continue;
             line = stripView(line);
-            if (!line.empty()) {
-                pieces.push(const_cast<char*>(line.data()), line.size());
-                collected += line.size();
-            }
         }
+        if (inPlace)
+            std::memmove(buf + w, line.data(), line.size());
+        else
+            copyLine(buf + w, line.data(), line.size(), srcEnd);
+        w += line.size();
+        const std::size_t collected = w - statementAt;
         if (collected == 0)
             continue; // a line of blanks between statements
-        const Piece& lastPiece = pieces.back();
-        if (lastPiece.at[lastPiece.size - 1] != ',') {
+        if (buf[w - 1] != ',') {
             sStatement* s = store.makeStatement();
             s->store = &store;
             s->line = statementLine;
             *tail = s;
             tail = &s->next;
-            if (!parsePieces(pieces.data(), pieces.size(), *s)) {
-                // A value runs on over a line: read the joined text instead.
-                s->first = nullptr;
-                char* joined = pieces.front().at;
-                std::size_t w = pieces.front().size;
-                for (std::size_t k = 1; k < pieces.size(); ++k) {
-                    std::memmove(joined + w, pieces[k].at, pieces[k].size);
-                    w += pieces[k].size;
-                }
-                parseOperands(std::string_view(joined, w), *s);
-            }
-            pieces.clear();
-            collected = 0;
-        } else if (collected > 2 && collected >= marker.size() && pieces.endWith(marker)) {
-            pieces.dropTail(marker.size());
-            collected -= marker.size();
+            parseOperands(std::string_view(buf + statementAt, collected), *s);
+            statementAt = w;
+        } else if (collected > 2 && collected >= marker.size() && endsWith(buf + w, marker)) {
+            w -= marker.size();
             continuesValue = true;
         }
     }
@@ -631,7 +547,7 @@ int splitOwned(std::unique_ptr<QKStatementStore> store, const char* src, std::si
 
 int splitStatements(std::string_view text, sStatement*& head, std::string_view separator) {
     auto store = std::make_unique<QKStatementStore>();
-    // One copy of the text, joined in place as it is read; the views point into it.
+    // One copy of the statements' text, written as it is read; the views point into it.
     store->text = textBuffer(text.size());
     return splitOwned(std::move(store), text.data(), text.size(), head, separator);
 }

@@ -15,9 +15,9 @@
 //
 // The lists are plain linked records; whoever receives them frees them with
 // freeStatements (or holds them in a QKStatementList). One read makes one store: a
-// single copy of the text, read where it lies (only a value broken over lines is moved
-// together), and the records, carved from large blocks. Keys and values are views into
-// that copy, so they live as long as the list; a card that keeps a value copies it.
+// single copy of the statements' text (lines stripped and joined, comment lines left
+// out) and the records, carved from large blocks. Keys and values are views into that
+// copy, so they live as long as the list; a card that keeps a value copies it.
 // The reader keeps no state between calls and may run on any thread. It never fails:
 // text that is not KORALT gives statements with odd keys, which then match no template.
 #pragma once
