@@ -49,13 +49,6 @@ inline const char* findEither(const char* p, const char* end, char c1, char c2) 
 #endif
 }
 
-// rest.find(c, from) over a text with room behind it.
-inline std::size_t findIn(std::string_view rest, char c, std::size_t from) {
-    const char* end = rest.data() + rest.size();
-    const char* hit = findEither(rest.data() + from, end, c, c);
-    return hit == end ? std::string_view::npos : std::size_t(hit - rest.data());
-}
-
 // TsString::isSpace as one test of a bit, for the strips at both ends of every line, key
 // and value.
 inline bool isBlank(char c) {
@@ -196,34 +189,11 @@ inline std::string_view canonicalOf(const AliasTable& table, std::string_view up
     return canonical.data() ? canonical : upperKey;
 }
 
-// The character that closes a value opening with c, or 0 when such a value is plain. A
-// value that opens with a quote, a slash, a backslash or '(' runs to its closing
-// character, so commas inside it do not end it.
+// The character that closes a value opening with c, or 0 when such a value is plain.
 inline char closerOf(char c) {
     if (c == '\'' || c == '"' || c == '\\' || c == '/')
         return c;
     return c == '(' ? ')' : 0;
-}
-
-// Where the closing character of a value that rest opens lies, npos when it never comes or
-// the value is plain.
-inline std::size_t closeOf(std::string_view rest) {
-    const char close = rest.empty() ? 0 : closerOf(rest[0]);
-    return close ? findIn(rest, close, 1) : std::string_view::npos;
-}
-
-// Takes one value from rest (the text right after an '=') and leaves in rest what follows
-// the operand's separating comma; close is closeOf(rest). Nothing is dropped: text behind
-// the closing character belongs to the value up to the next comma (a written path such as
-// /CAMPUS/B7 reads back whole), and a value whose closing character never comes ends at
-// the next comma like a plain one.
-inline std::string_view takeValue(std::string_view& rest, std::size_t close) {
-    const std::size_t from = close == std::string_view::npos ? 0 : close + 1;
-    const std::size_t comma =
-        from >= rest.size() ? std::string_view::npos : findIn(rest, ',', from);
-    std::string_view value = rest.substr(0, comma);
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    return value;
 }
 
 // Upper-cases the bytes of a view into the store's own text, which has room behind it.
@@ -312,13 +282,6 @@ bool anyText(std::string_view s) {
     return false;
 }
 
-// Where the key of an operand ends: at whichever of '=' and ',' comes first (a comma
-// first is a keyword written alone, as the writer puts a set Checkbox operand), or at
-// the end of the text.
-inline std::size_t keyEnd(std::string_view rest) {
-    return std::size_t(findEither(rest.data(), rest.data() + rest.size(), '=', ',') - rest.data());
-}
-
 inline sKeyValue* makeOperand(QKStatementStore& store, std::string_view key, std::string_view value,
                               bool first) {
     static const AliasTable& aliases = aliasTable();
@@ -337,20 +300,35 @@ void parseOperands(std::string_view text, sStatement& statement) {
     while (*tail)
         tail = &(*tail)->next;
 
-    std::string_view rest = text;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     bool first = true;
-    while (first || anyText(rest)) {
-        std::string_view key;
+    while (first || anyText(std::string_view(p, std::size_t(end - p)))) {
+        const char* const keyAt = p;
+        const char* const keyStop = findEither(p, end, '=', ',');
         std::string_view value;
-        const std::size_t i = keyEnd(rest);
-        key = rest.substr(0, i);
-        if (i == rest.size() || rest[i] == ',') {
-            rest = i == rest.size() ? std::string_view() : rest.substr(i + 1);
+        if (keyStop == end) {
+            p = end;
+        } else if (*keyStop == ',') {
+            p = keyStop + 1;
         } else {
-            rest = rest.substr(i + 1);
-            value = takeValue(rest, closeOf(rest));
+            // A value that opens with a quote, a slash, a backslash or '(' runs to its
+            // closing character, so commas inside it do not end it; text behind that
+            // character belongs to it up to the next comma (a written path such as
+            // /CAMPUS/B7 reads back whole), and one never closed ends at the next comma.
+            const char* const valueAt = keyStop + 1;
+            const char* from = valueAt;
+            if (valueAt < end)
+                if (const char close = closerOf(*valueAt))
+                    if (const char* closeAt = findEither(valueAt + 1, end, close, close);
+                        closeAt != end)
+                        from = closeAt + 1;
+            const char* const valueEnd = from < end ? findEither(from, end, ',', ',') : end;
+            value = std::string_view(valueAt, std::size_t(valueEnd - valueAt));
+            p = valueEnd == end ? end : valueEnd + 1;
         }
-        sKeyValue* kv = makeOperand(store, key, value, first);
+        sKeyValue* kv =
+            makeOperand(store, std::string_view(keyAt, std::size_t(keyStop - keyAt)), value, first);
         *tail = kv;
         tail = &kv->next;
         first = false;
