@@ -200,11 +200,14 @@ std::uint32_t hashStatementKeyFull(const void* key, std::uint32_t* full) {
 
 } // namespace
 
-// Equal keys have equal sums, and compareStatementKeys is a comparison of the bytes of
-// keyword and type: a lookup reads a stored key only when its sum is the key's.
-const sHashKeyLayout statementKeyLayout = {hashStatementKeyFull, offsetof(sStatementKey, keyword),
-                                           sizeof(sStatementKey::keyword) +
-                                               sizeof(sStatementKey::type)};
+// Equal keys have equal sums, and compareStatementKeys compares the texts of keyword and
+// type: a lookup reads a stored key only when its sum is the key's, and then only up to
+// the ends of its texts.
+const sHashKeyLayout statementKeyLayout = {
+    hashStatementKeyFull,
+    2,
+    {{offsetof(sStatementKey, keyword), sizeof(sStatementKey::keyword)},
+     {offsetof(sStatementKey, type), sizeof(sStatementKey::type)}}};
 
 std::uint32_t hashStatementKey(std::uint32_t, const void* key) {
     return statementKeySum(key) % 100;
@@ -223,14 +226,9 @@ std::uint32_t hashTarqClassKey(std::uint32_t, const void* key) {
 std::int32_t compareStatementKeys(const void* stored, const void* key) {
     auto* a = static_cast<const sStatementKey*>(stored);
     auto* b = static_cast<const sStatementKey*>(key);
-    // keyword and type lie side by side: one comparison covers both. Key fields are
-    // zero-filled behind their text (makeStatementKey), so equal texts mean equal bytes.
-    static_assert(offsetof(sStatementKey, type) == sizeof a->keyword);
-    // Most keys of a chain differ in the first bytes of their keyword or, for the types of
-    // one statement, of their type: look at eight of each first.
-    if (wordAt(a->keyword) != wordAt(b->keyword) || wordAt(a->type) != wordAt(b->type))
-        return 1;
-    return std::memcmp(a->keyword, b->keyword, sizeof a->keyword + sizeof a->type) == 0 ? 0 : 1;
+    // Texts, not fields: a key copied from elsewhere may carry bytes behind a terminator,
+    // which its hash already ignores.
+    return same(a->keyword, b->keyword) && same(a->type, b->type) ? 0 : 1;
 }
 
 std::int32_t compareObjectKeys(const void* stored, const void* key) {

@@ -71,7 +71,7 @@ std::uint32_t hashTarqClassKey(std::uint32_t bucketCount, const void* key);
 std::int32_t compareStatementKeys(const void* stored, const void* key);
 std::int32_t compareObjectKeys(const void* stored, const void* key);
 // What statementTable knows of its keys (hashSetKeyLayout): lookups then compare the
-// full byte sum of each chain neighbour before its bytes.
+// full byte sum of each chain neighbour before its texts.
 extern const sHashKeyLayout statementKeyLayout;
 
 // The pieces of a comma-separated list, each stripped; empty pieces are dropped.

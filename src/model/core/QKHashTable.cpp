@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 std::uint32_t hashDefaultFlags = 0x40000001u;
 thread_local unsigned char hashError = 0;
@@ -28,17 +29,34 @@ bool duplicatesAllowed(const sHashTable* t) {
     return (t->flags & hashFlagDuplicates) != 0;
 }
 
-// A word of the module's own in front of every node: the full hash of the element, when
-// the table knows its key layout, so that a chain walk compares one integer per node and
-// reads no element but the likely hit.
+// A word of the module's own in front of every node, for a table that knows its key
+// layout: the full hash of the element, so that a chain walk compares one integer per node
+// and reads no element but the likely hit, and which of its texts end within their first
+// sixteen bytes, so that the hit mostly takes one look at those bytes.
 struct NodeHead {
     std::uint32_t full;
-    std::uint32_t unused;
+    std::uint32_t shortTexts; // bit i: texts[i] ends within its first 16 bytes
 };
 static_assert(sizeof(NodeHead) == 8);
 
+const NodeHead& headOf(const sHashNode* node) {
+    return reinterpret_cast<const NodeHead*>(node)[-1];
+}
 std::uint32_t fullOf(const sHashNode* node) {
-    return reinterpret_cast<const NodeHead*>(node)[-1].full;
+    return headOf(node).full;
+}
+
+constexpr std::uint32_t shortTextBytes = 16;
+
+std::uint32_t shortTextsOf(const sHashKeyLayout* layout, const void* element) {
+    std::uint32_t bits = 0;
+    for (std::uint32_t i = 0; layout && i < layout->textCount; ++i) {
+        const sHashKeyText& text = layout->texts[i];
+        if (text.size >= shortTextBytes &&
+            std::memchr(static_cast<const char*>(element) + text.offset, 0, shortTextBytes))
+            bits |= 1u << i;
+    }
+    return bits;
 }
 
 bool usesLayout(const sHashTable* t) {
@@ -63,21 +81,75 @@ const void* elementOf(const sHashNode* node) {
     return reinterpret_cast<const char*>(node) + sizeof(sHashNode);
 }
 
+std::uint64_t wordAt(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether the text in the `size` bytes at a is the text at b: the bytes up to a's
+// terminator, or all of them when it has none. Eight bytes at a time: card texts may run
+// to sixty-three characters.
+bool textEqual(const char* a, const char* b, std::uint32_t size) {
+    std::uint32_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        const std::uint64_t x = wordAt(a + at);
+        if (x != wordAt(b + at))
+            break; // the bytes up to the difference decide, below
+        if ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull)
+            return true; // a terminator among equal bytes
+    }
+    for (; at < size; ++at) {
+        if (a[at] != b[at])
+            return false;
+        if (!a[at])
+            return true;
+    }
+    return true;
+}
+
+// Kept out of the chain walk, which then holds the key's full hash in a register.
+[[gnu::noinline]] bool textsEqual(const sHashKeyLayout* l, const char* a, const char* b) {
+    for (std::uint32_t i = 0; i < l->textCount; ++i) {
+        const sHashKeyText& text = l->texts[i];
+        if (!textEqual(a + text.offset, b + text.offset, text.size))
+            return false;
+    }
+    return true;
+}
+
 // compare(stored, key) == 0 for a node whose full hash equals the key's.
 [[gnu::always_inline]] inline bool layoutEqual(const sHashTable* t, const sHashNode* stored,
                                                const void* key) {
     const sHashKeyLayout* l = t->layout;
-    if (l->equalLength == 0)
+    if (l->textCount == 0)
         return t->compare(elementOf(stored), key) == 0;
-    return std::memcmp(static_cast<const char*>(elementOf(stored)) + l->equalOffset,
-                       static_cast<const char*>(key) + l->equalOffset, l->equalLength) == 0;
+    const char* a = static_cast<const char*>(elementOf(stored));
+    const char* b = static_cast<const char*>(key);
+    // Keys hold short texts in long zero-filled fields. When each stored text ends within
+    // its first sixteen bytes, those bytes equal in the key mean the same text: the hit
+    // is decided there, in the first cache line of every field, where comparing whole
+    // fields pulled in all lines of the key and of its node.
+    if (headOf(stored).shortTexts == (1u << l->textCount) - 1) {
+        // one text or two: a lone text is looked at twice rather than tested for
+        const char* x0 = a + l->texts[0].offset;
+        const char* y0 = b + l->texts[0].offset;
+        const char* x1 = a + l->texts[l->textCount - 1].offset;
+        const char* y1 = b + l->texts[l->textCount - 1].offset;
+        const std::uint64_t differs = (wordAt(x0) ^ wordAt(y0)) |
+                                      (wordAt(x0 + 8) ^ wordAt(y0 + 8)) |
+                                      (wordAt(x1) ^ wordAt(y1)) | (wordAt(x1 + 8) ^ wordAt(y1 + 8));
+        if (differs == 0)
+            return true;
+    }
+    return textsEqual(l, a, b);
 }
 
-sHashNode* newNode(std::uint32_t elementSize, const void* element, std::uint32_t full) {
+sHashNode* newNode(std::uint32_t elementSize, const void* element, NodeHead head) {
     void* block = allocate(sizeof(NodeHead) + sizeof(sHashNode) + elementSize, false);
     if (!block)
         return nullptr;
-    static_cast<NodeHead*>(block)->full = full;
+    *static_cast<NodeHead*>(block) = head;
     auto* node = reinterpret_cast<sHashNode*>(static_cast<char*>(block) + sizeof(NodeHead));
     node->next = nullptr;
     std::memcpy(hashNodeElement(node), element, elementSize);
@@ -277,7 +349,7 @@ bool hashInsert(sHashTable* t, const void* element) {
         hashError = hashErrDuplicate;
         return false;
     }
-    sHashNode* node = newNode(t->elementSize, element, full);
+    sHashNode* node = newNode(t->elementSize, element, {full, shortTextsOf(t->layout, element)});
     if (!node) {
         hashError = hashErrNoMemory;
         return false;
@@ -364,6 +436,14 @@ bool hashResize(sHashTable* t, std::uint32_t newBucketCount) {
 bool hashSetKeyLayout(sHashTable* t, const sHashKeyLayout* layout) {
     if (t->count != 0)
         return false; // the nodes held would lack their full hashes
+    if (layout) {
+        if (layout->textCount > std::size(layout->texts))
+            return false; // the lookup looks at no more
+        for (std::uint32_t i = 0; i < layout->textCount; ++i)
+            if (layout->texts[i].offset > t->elementSize ||
+                layout->texts[i].size > t->elementSize - layout->texts[i].offset)
+                return false;
+    }
     t->layout = layout;
     return true;
 }
@@ -434,7 +514,7 @@ sHashNode* hashCopyChain(const sHashNode* first, std::uint32_t elementSize) {
     sHashNode* head = nullptr;
     sHashNode** tail = &head;
     for (const sHashNode* n = first; n; n = n->next) {
-        sHashNode* copy = newNode(elementSize, elementOf(n), fullOf(n));
+        sHashNode* copy = newNode(elementSize, elementOf(n), headOf(n));
         if (!copy) {
             freeChain(head);
             hashError = hashErrNoMemory;

@@ -41,17 +41,25 @@ inline void* hashNodeElement(sHashNode* node) {
     return reinterpret_cast<char*>(node) + sizeof(sHashNode);
 }
 
+// A zero-terminated text inside an element: `size` bytes from `offset`.
+struct sHashKeyText {
+    std::uint32_t offset;
+    std::uint32_t size;
+};
+
 // What a table may know of its keys so that a lookup calls the compare function only for
-// the few chain neighbours that could be equal. The owner of the key type promises:
+// the few chain neighbours that could be equal, and reads no more of them than decides.
+// The owner of the key type promises:
 //  - hash(e, &full) returns exactly what the table's hash function returns for e;
 //  - two elements that the compare function finds equal have the same `full`;
-//  - when equalLength is not 0, compare(a, b) is 0 exactly when the bytes
-//    [equalOffset, equalOffset + equalLength) of a and b are equal.
+//  - when textCount is not 0, compare(a, b) is 0 exactly when every text of `texts` holds
+//    the same characters in a as in b: the bytes up to its terminator, or the whole field
+//    when it has none. Bytes behind a terminator never count.
 // Sorted chains, which need the compare function's order, never use it.
 struct sHashKeyLayout {
     std::uint32_t (*hash)(const void* element, std::uint32_t* full);
-    std::uint32_t equalOffset;
-    std::uint32_t equalLength;
+    std::uint32_t textCount; // 1 or 2; 0: the compare function decides equality
+    sHashKeyText texts[2];
 };
 
 struct sHashTable {
@@ -115,8 +123,9 @@ void hashDestroy(sHashTable* table);
 bool hashIsEmpty(const sHashTable* table);
 std::uint32_t hashCount(const sHashTable* table);
 bool hashResize(sHashTable* table, std::uint32_t newBucketCount);
-// Tells an empty table its key layout (see sHashKeyLayout); false when it holds elements.
-// The layout must outlive the table; clones and resized tables keep it.
+// Tells an empty table its key layout (see sHashKeyLayout); false when it holds elements
+// or the layout's texts do not lie within the element. The layout must outlive the table;
+// clones and resized tables keep it.
 bool hashSetKeyLayout(sHashTable* table, const sHashKeyLayout* layout);
 
 // The rest of the module's interface.

@@ -194,7 +194,9 @@ std::vector<QKControlCard*> tableOrder(sHashTable* t) {
 
 // Random inserts, finds and removes on statement tables, with and without the key
 // layout, give the results, errors and chain order of the plain model. The keys are
-// chosen so that many share a bucket and some share their full byte sum ("AB"/"BA").
+// chosen so that many share a bucket and some share their full byte sum ("AB"/"BA"),
+// also where they differ only past their first sixteen bytes or across that mark; a
+// third of them carry garbage behind their terminators, which is no part of a key.
 TEST(CardKeys, StatementTableFollowsAChainModel) {
     std::vector<std::string> keywords = {
         "AB", "BA", "IP_HOST",    "IP_ROUTER",  "ROUTER", "HOST", "A",
@@ -202,7 +204,24 @@ TEST(CardKeys, StatementTableFollowsAChainModel) {
     for (char a : {'A', 'B', 'C', 'D'})
         for (char b : {'A', 'B', 'C', 'D'})
             keywords.push_back(std::string("K") + a + b);
-    const char* types[] = {"", "AB", "BA", "CORE", "EDGE", "ROC", "X", "d", "HUB", "BUH"};
+    for (const char* k : {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOQP", "IP_ROUTER_GATEWAY_FIRST_AB",
+                          "IP_ROUTER_GATEWAY_FIRST_BA"})
+        keywords.push_back(k);
+    for (int length : {15, 16, 17})
+        keywords.push_back(std::string(std::size_t(length), 'L'));
+    const std::vector<std::string> types = {"",
+                                            "AB",
+                                            "BA",
+                                            "CORE",
+                                            "EDGE",
+                                            "ROC",
+                                            "X",
+                                            "d",
+                                            "HUB",
+                                            "BUH",
+                                            std::string(16, 'T'),
+                                            "EDGE_ROUTER_SECONDARY",
+                                            "EDGE_ROUTER_SECONDRAY"};
     for (const bool layout : {false, true})
         for (const bool moveToFront : {false, true})
             for (const bool duplicates : {false, true}) {
@@ -222,9 +241,13 @@ TEST(CardKeys, StatementTableFollowsAChainModel) {
                 for (int step = 0; step < 3000; ++step) {
                     // inserts win early on, so that the table grows past 202 elements
                     const unsigned op = random() % (step < 1500 ? 8 : 3);
-                    const sStatementKey k =
+                    sStatementKey k =
                         makeStatementKey(keywords[random() % keywords.size()],
-                                         types[random() % std::size(types)], fakeCard(nextCard++));
+                                         types[random() % types.size()], fakeCard(nextCard++));
+                    if (random() % 3 == 0)
+                        for (char* field : {k.keyword, k.type})
+                            for (std::size_t i = std::strlen(field) + 1; i < 64; ++i)
+                                field[i] = char(random() % 255 + 1);
                     hashError = 0;
                     if (op == 0) {
                         auto* hit = static_cast<sStatementKey*>(hashFind(t, &k));
