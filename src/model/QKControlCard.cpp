@@ -24,7 +24,7 @@ QKControlCard::QKControlCard(const TsString& description, const TsString& statem
                              const TsString& aggChildType, const TsString& tarqClass,
                              const TsString& objectName, const TsString& fieldId, int instance,
                              sObjType objType)
-    : TsCnrObj(description), isInstance_(instance), objType_(objType) {
+    : TsCnrObj(description), isInstance_(instance != 0), objType_(objType) {
     TS_REQUIRE(description != TsString());
     texts_.own() = {description, statement,  statementType, aggChildType, tarqViewQuery,
                     tarqClass,   objectName, fieldId,       TsString()};
@@ -76,11 +76,11 @@ QKControlCard& QKControlCard::setObjectId(const TsString& t) {
     return *this;
 }
 QKControlCard& QKControlCard::setOpenEditorOnCopy(int on) {
-    openEditorOnCopy_ = on;
+    openEditorOnCopy_ = on != 0;
     return *this;
 }
 QKControlCard& QKControlCard::setMakeAggregateChildOnCopy(int on) {
-    makeAggregateChildOnCopy_ = on;
+    makeAggregateChildOnCopy_ = on != 0;
     return *this;
 }
 QKControlCard& QKControlCard::setDropContainer(TsCnrCtl* c) {
@@ -251,6 +251,22 @@ QKControlCard* QKControlCard::copyWithValues(const std::string_view* values) {
         TsThread::start(std::make_shared<QKEditorLaunchFn>(copy));
     }
     return copy;
+}
+
+QKControlCard& QKControlCard::deriveTreeText() {
+    deriveIconText();
+    return *this;
+}
+
+TsString QKControlCard::derivedIconText() const {
+    const std::string_view name = firstControl_ ? firstControl_->valueView() : std::string_view();
+    const TsString& d = description();
+    if (name.empty())
+        return d;
+    std::string text;
+    text.reserve(d.size() + 3 + name.size());
+    text.append(d.view()).append(" - ").append(name);
+    return TsString(std::move(text));
 }
 
 void QKControlCard::openEditor() {

@@ -119,12 +119,20 @@ public:
     enum class OpenAction { none, openEditor, showFields, getChildren };
     OpenAction openAction(bool inBuiltTree) const;
 
+    // The text in the tree becomes the description, followed by " - " and the first
+    // operand's value when that is not empty, made when asked for instead of kept; it
+    // follows them until the text is set.
+    QKControlCard& deriveTreeText();
+
     void openObject(TsCnrCtl* container) override;
     TsCnrObj* objectCopy() override;
     // objectCopy with the operands' values given, one a record in order (null: the
     // source's own), before what a copy changes in them; the copy keeps its records and
     // these values in one block.
     QKControlCard* copyWithValues(const std::string_view* values);
+
+protected:
+    TsString derivedIconText() const override;
 
 private:
     void copyControlsFrom(const QKControlCard& source, bool copyOfInstance,
@@ -133,12 +141,6 @@ private:
     // onto an empty list they go in one block with their values.
     void appendControls(const sControlDef* first, const std::string_view* values = nullptr);
 
-    int controlCount_ = 0;
-    sControlDef* firstControl_ = nullptr;
-    // Operands copied as a whole list live in one allocation with their values; appended
-    // ones each in their own.
-    sControlDef* block_ = nullptr;
-    int blockSize_ = 0;
     // The nine texts, shared with the card this one was copied from until one changes.
     struct Texts {
         TsString description, statement, statementType, aggChildType, tarqViewQuery, tarqClass,
@@ -149,14 +151,23 @@ private:
         const Texts* t = texts_.get();
         return t ? *t : none;
     }
+
+    // Words first, then the small fields together: a source of many statements keeps
+    // one card per statement.
+    sControlDef* firstControl_ = nullptr;
+    // Operands copied as a whole list live in one allocation with their values; appended
+    // ones each in their own.
+    sControlDef* block_ = nullptr;
     QKShared<Texts> texts_;
-    int isInstance_ = 0;
-    int openEditorOnCopy_ = 0;
-    int makeAggregateChildOnCopy_ = 0;
-    sObjType objType_;
     TsCnrCtl* dropContainer_ = nullptr;
     unsigned long dragOperation_ = 0;
     unsigned long helpPanelId_ = 0;
+    int controlCount_ = 0;
+    int blockSize_ = 0;
+    unsigned char isInstance_ = 0;
+    unsigned char openEditorOnCopy_ = 0;
+    unsigned char makeAggregateChildOnCopy_ = 0;
+    sObjType objType_;
 };
 
 // Opens the card editor for a freshly dropped card on a thread of its own.

@@ -274,7 +274,9 @@ public:
         QKControlCard* card = templ.copyWithValues(values_.data());
         card->setInstance();
         const std::string_view shown = changed && n > 0 ? values_[0] : name;
-        if (shown.empty()) {
+        if (n > 0 && shown == values_[0]) {
+            card->deriveTreeText();
+        } else if (shown.empty()) {
             card->setIconText(card->description());
         } else {
             const TsString& description = card->description();

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,7 @@ public:
     int result() const { return placements_.empty() ? 4 : 0; }
     const Notes& notes() const { return notes_; }
     Notes& notes() { return notes_; }
-    const std::vector<Placement>& placements() const { return placements_; }
+    const std::deque<Placement>& placements() const { return placements_; }
     std::size_t count(QKBuildTree tree) const;
 
     // Adds the cards of one tree to it, with its updates held; the cards then belong to
@@ -92,7 +93,8 @@ public:
 
 private:
     void clear();
-    std::vector<Placement> placements_;
+    // Grows a block at a time: a vector's doubling would stand beside every card made.
+    std::deque<Placement> placements_;
     Notes notes_;
 };
 

@@ -3,16 +3,57 @@
 #include "model/core/QKCopyBytes.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 
-sControlDef::sControlDef(const sControlDef& o)
-    : next(o.next), desc_(o.desc_), editorControl_(o.editorControl_) {
-    setValue(o.valueView());
+std::atomic<std::size_t> sControlDef::editorControlsSet{0};
+
+namespace {
+
+struct EditorControls {
+    std::mutex lock;
+    std::unordered_map<const sControlDef*, void*> byRecord;
+};
+
+EditorControls& editorControls() {
+    // Never destroyed: records of static cards may go after it.
+    static auto* e = new EditorControls;
+    return *e;
 }
 
-sControlDef::sControlDef(sControlDef&& o) noexcept
-    : next(o.next), desc_(std::move(o.desc_)), editorControl_(o.editorControl_) {
+} // namespace
+
+void* sControlDef::editorControl() const {
+    if (editorControlsSet.load(std::memory_order_acquire) == 0)
+        return nullptr;
+    EditorControls& e = editorControls();
+    std::lock_guard l(e.lock);
+    const auto it = e.byRecord.find(this);
+    return it == e.byRecord.end() ? nullptr : it->second;
+}
+
+sControlDef& sControlDef::setEditorControl(void* control) {
+    if (!control && editorControlsSet.load(std::memory_order_acquire) == 0)
+        return *this;
+    EditorControls& e = editorControls();
+    std::lock_guard l(e.lock);
+    if (control)
+        e.byRecord[this] = control;
+    else
+        e.byRecord.erase(this);
+    editorControlsSet.store(e.byRecord.size(), std::memory_order_release);
+    return *this;
+}
+
+sControlDef::sControlDef(const sControlDef& o) : next(o.next), desc_(o.desc_) {
+    setValue(o.valueView());
+    setEditorControl(o.editorControl());
+}
+
+sControlDef::sControlDef(sControlDef&& o) noexcept : next(o.next), desc_(std::move(o.desc_)) {
+    setEditorControl(o.editorControl());
     if (o.ownsValue()) {
         value_ = o.value_;
         o.value_ = nullptr;
@@ -26,7 +67,7 @@ sControlDef& sControlDef::operator=(const sControlDef& o) {
     if (this != &o) {
         desc_ = o.desc_;
         setValue(o.valueView());
-        editorControl_ = o.editorControl_;
+        setEditorControl(o.editorControl());
         next = o.next;
     }
     return *this;
@@ -42,7 +83,7 @@ sControlDef& sControlDef::operator=(sControlDef&& o) noexcept {
         } else {
             setValue(o.valueView());
         }
-        editorControl_ = o.editorControl_;
+        setEditorControl(o.editorControl());
         next = o.next;
     }
     return *this;

@@ -14,6 +14,7 @@
 #include "model/core/QKShared.h"
 #include "tessel/core/TsString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -98,7 +99,10 @@ struct sControlDef {
     sControlDef(sControlDef&& o) noexcept;
     sControlDef& operator=(const sControlDef& o);
     sControlDef& operator=(sControlDef&& o) noexcept;
-    ~sControlDef() { releaseValue(); }
+    ~sControlDef() {
+        releaseValue();
+        forgetEditorControl();
+    }
 
     const TsString& label() const { return desc().label; }
     // Keyword written into the statement.
@@ -146,12 +150,10 @@ struct sControlDef {
         return {value_ + sizeof head, head & kSizeMask};
     }
     sControlDef& setValue(std::string_view v);
-    // The card editor's input control while an editor is open.
-    void* editorControl() const { return editorControl_; }
-    sControlDef& setEditorControl(void* control) {
-        editorControl_ = control;
-        return *this;
-    }
+    // The card editor's input control while an editor is open. Kept beside the records
+    // (an editor is open on one card at a time), not in each of them.
+    void* editorControl() const;
+    sControlDef& setEditorControl(void* control);
 
     sControlDef* next = nullptr;
 
@@ -159,7 +161,7 @@ struct sControlDef {
     // no next.
     sControlDef copyData() const {
         sControlDef c(*this);
-        c.editorControl_ = nullptr;
+        c.setEditorControl(nullptr);
         c.next = nullptr;
         return c;
     }
@@ -186,6 +188,12 @@ private:
         return (head & kOwned) != 0;
     }
     void releaseValue();
+    void forgetEditorControl() {
+        if (editorControlsSet.load(std::memory_order_relaxed) != 0)
+            setEditorControl(nullptr);
+    }
+    // How many records have an editor control: none, nearly always.
+    static std::atomic<std::size_t> editorControlsSet;
 
     const sOperandDesc& desc() const {
         static const sOperandDesc none;
@@ -195,5 +203,4 @@ private:
 
     QKShared<sOperandDesc> desc_;
     char* value_ = nullptr;
-    void* editorControl_ = nullptr;
 };

@@ -65,9 +65,17 @@ void TsCnrObjRef::forget(TsCnrObj* obj) {
 
 TsCnrObj& TsCnrObj::setIconText(const TsString& text) {
     text_ = text;
+    textDerived_ = false;
     if (TsCnrTree* t = tree())
         t->notifyChanged(this);
     return *this;
+}
+
+void TsCnrObj::deriveIconText() {
+    text_ = TsString();
+    textDerived_ = true;
+    if (TsCnrTree* t = tree())
+        t->notifyChanged(this);
 }
 
 TsCnrObj& TsCnrObj::setIconId(unsigned long id) {
@@ -301,7 +309,7 @@ void TsCnrTree::setCursored(TsCnrObj* obj) {
 void TsCnrTree::sortByText(TsCnrObj* parent, bool recursive) {
     auto& list = parent ? parent->children_ : roots_;
     std::stable_sort(list.begin(), list.end(),
-                     [](TsCnrObj* a, TsCnrObj* b) { return a->text_ < b->text_; });
+                     [](TsCnrObj* a, TsCnrObj* b) { return a->iconText() < b->iconText(); });
     if (recursive)
         for (auto* c : list)
             sortByText(c, true);

@@ -27,12 +27,12 @@ class TsCnrObj {
 public:
     explicit TsCnrObj(const TsString& text = TsString(), unsigned long iconId = 0)
         : text_(text), iconId_(iconId) {}
-    // Copies text and icon only; the copy belongs to no tree.
-    TsCnrObj(const TsCnrObj& other) : text_(other.text_), iconId_(other.iconId_) {}
+    // Copies text and icon only; the copy belongs to no tree and keeps the text as its own.
+    TsCnrObj(const TsCnrObj& other) : text_(other.iconText()), iconId_(other.iconId_) {}
     TsCnrObj& operator=(const TsCnrObj&) = delete;
     virtual ~TsCnrObj();
 
-    TsString iconText() const { return text_; }
+    TsString iconText() const { return textDerived_ ? derivedIconText() : text_; }
     TsCnrObj& setIconText(const TsString& text);
     unsigned long iconId() const { return iconId_; }
     TsCnrObj& setIconId(unsigned long id);
@@ -53,6 +53,12 @@ public:
     // Called when the object is copied into a container; the result belongs to the caller.
     virtual TsCnrObj* objectCopy() { return new TsCnrObj(*this); }
 
+protected:
+    // From now on, until setIconText, the text is derivedIconText(), made when asked
+    // for: a tree of many objects whose text follows from what they hold keeps none.
+    void deriveIconText();
+    virtual TsString derivedIconText() const { return text_; }
+
 private:
     friend class TsCnrTree;
     friend class TsCnrObjRef;
@@ -69,6 +75,7 @@ private:
     bool inUse_ = false;
     bool dropEmphasis_ = false;
     bool watched_ = false; // some TsCnrObjRef refers to it
+    bool textDerived_ = false;
 };
 
 // A reference to a container object that knows when the object has been destroyed, for
