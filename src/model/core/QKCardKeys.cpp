@@ -1,5 +1,7 @@
 #include "model/core/QKCardKeys.h"
 
+#include "model/core/QKKeyText.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -40,32 +42,6 @@ sObjectKey makeObjectKey(std::string_view tarqClass, std::string_view keyword,
 }
 
 namespace {
-
-// Key fields are read eight bytes at a time: a card lookup runs for every statement of a
-// source, and most keywords and types end within their first word or two.
-static_assert(std::endian::native == std::endian::little);
-constexpr std::uint64_t lowBits = 0x0101010101010101ull;
-constexpr std::uint64_t highBits = 0x8080808080808080ull;
-
-std::uint64_t wordAt(const char* p) {
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
-
-// The high bit of the word's first zero byte is set (bits above it may be too).
-std::uint64_t zeroBytes(std::uint64_t x) {
-    return (x - lowBits) & ~x & highBits;
-}
-
-// The word's bytes in front of its first zero byte, the rest cleared.
-std::uint64_t beforeTerminator(std::uint64_t x) {
-    const std::uint64_t zero = zeroBytes(x);
-    if (!zero)
-        return x;
-    const int bits = std::countr_zero(zero) - 7;
-    return bits == 0 ? 0 : x & ((std::uint64_t(1) << bits) - 1);
-}
 
 #if defined(__SSE2__)
 
@@ -129,10 +105,10 @@ template <std::size_t N> std::uint32_t byteSum(const char (&field)[N]) {
     std::uint64_t lanes = 0; // four 16-bit sums
     std::size_t i = 0;
     for (; i + 8 <= N; i += 8) {
-        std::uint64_t x = wordAt(field + i);
-        const bool ended = zeroBytes(x) != 0;
+        std::uint64_t x = keyWordAt(field + i);
+        const bool ended = keyZeroBytes(x) != 0;
         if (ended)
-            x = beforeTerminator(x);
+            x = keyBeforeTerminator(x);
         lanes += (x & evenBytes) + ((x >> 8) & evenBytes);
         if (ended)
             return std::uint32_t((lanes * 0x0001000100010001ull) >> 48);
@@ -147,22 +123,7 @@ template <std::size_t N> std::uint32_t byteSum(const char (&field)[N]) {
 
 // Whether two fields hold the same text (up to their terminators, or their whole size).
 template <std::size_t N> bool same(const char (&a)[N], const char (&b)[N]) {
-    std::size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        const std::uint64_t x = wordAt(a + i);
-        const std::uint64_t y = wordAt(b + i);
-        if (x != y) // equal only when both texts end here alike, whatever lies behind
-            return zeroBytes(x) && beforeTerminator(x) == beforeTerminator(y);
-        if (zeroBytes(x))
-            return true;
-    }
-    for (; i < N; ++i) {
-        if (a[i] != b[i])
-            return false;
-        if (!a[i])
-            return true;
-    }
-    return true;
+    return keyTextEqual(a, b, N);
 }
 
 constexpr char dontCareField[sizeof "<DONT_CARE>"] = "<DONT_CARE>";

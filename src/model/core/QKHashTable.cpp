@@ -1,5 +1,7 @@
 #include "model/core/QKHashTable.h"
 
+#include "model/core/QKKeyText.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,38 +83,11 @@ const void* elementOf(const sHashNode* node) {
     return reinterpret_cast<const char*>(node) + sizeof(sHashNode);
 }
 
-std::uint64_t wordAt(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// Whether the text in the `size` bytes at a is the text at b: the bytes up to a's
-// terminator, or all of them when it has none. Eight bytes at a time: card texts may run
-// to sixty-three characters.
-bool textEqual(const char* a, const char* b, std::uint32_t size) {
-    std::uint32_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-        const std::uint64_t x = wordAt(a + at);
-        if (x != wordAt(b + at))
-            break; // the bytes up to the difference decide, below
-        if ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull)
-            return true; // a terminator among equal bytes
-    }
-    for (; at < size; ++at) {
-        if (a[at] != b[at])
-            return false;
-        if (!a[at])
-            return true;
-    }
-    return true;
-}
-
 // Kept out of the chain walk, which then holds the key's full hash in a register.
 [[gnu::noinline]] bool textsEqual(const sHashKeyLayout* l, const char* a, const char* b) {
     for (std::uint32_t i = 0; i < l->textCount; ++i) {
         const sHashKeyText& text = l->texts[i];
-        if (!textEqual(a + text.offset, b + text.offset, text.size))
+        if (!keyTextEqual(a + text.offset, b + text.offset, text.size))
             return false;
     }
     return true;
@@ -136,9 +111,9 @@ bool textEqual(const char* a, const char* b, std::uint32_t size) {
         const char* y0 = b + l->texts[0].offset;
         const char* x1 = a + l->texts[l->textCount - 1].offset;
         const char* y1 = b + l->texts[l->textCount - 1].offset;
-        const std::uint64_t differs = (wordAt(x0) ^ wordAt(y0)) |
-                                      (wordAt(x0 + 8) ^ wordAt(y0 + 8)) |
-                                      (wordAt(x1) ^ wordAt(y1)) | (wordAt(x1 + 8) ^ wordAt(y1 + 8));
+        const std::uint64_t differs =
+            (keyWordAt(x0) ^ keyWordAt(y0)) | (keyWordAt(x0 + 8) ^ keyWordAt(y0 + 8)) |
+            (keyWordAt(x1) ^ keyWordAt(y1)) | (keyWordAt(x1 + 8) ^ keyWordAt(y1 + 8));
         if (differs == 0)
             return true;
     }
