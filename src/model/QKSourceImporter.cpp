@@ -184,70 +184,47 @@ private:
     int operands_ = 0;
 };
 
-void fillInstance(QKControlCard& instance, const sStatement& statement, const OperandKeys& keys) {
-    // The operand records of the instance by their place, and what the statement gives
-    // each: its last key-value that names it (a Checkbox named is set, whatever value).
-    struct Slot {
-        sControlDef* operand;
-        const sKeyValue* taken;
-        bool checked;
-    };
-    constexpr int kOnStack = 16;
-    const int n = keys.operands();
-    Slot onStack[kOnStack];
-    std::unique_ptr<Slot[]> onHeap;
-    Slot* slots = onStack;
-    if (n > kOnStack) {
-        onHeap = std::make_unique<Slot[]>(std::size_t(n));
-        slots = onHeap.get();
-    }
-    int count = 0;
-    for (sControlDef* c = instance.firstControl(); c && count < n; c = c->next)
-        slots[count++] = {c, nullptr, false};
-    std::size_t hint = 0;
-    for (const sKeyValue* kv = statement.first; kv; kv = kv->next)
-        hint = keys.match(kv->key, hint, [&](int op, bool checkbox) {
-            if (op < count) {
-                slots[op].taken = kv;
-                slots[op].checked = checkbox;
-            }
-        });
-    for (int i = 0; i < count; ++i) {
-        sControlDef* c = slots[i].operand;
-        if (slots[i].checked)
-            c->setValue("Y");
-        else if (slots[i].taken)
-            c->setValue(slots[i].taken->value);
-        else
-            c->setValue({});
-    }
-    const std::string_view name = statement.first ? statement.first->value : std::string_view();
-    if (sControlDef* first = instance.firstControl())
-        first->setValue(name);
-    if (name.empty()) {
-        instance.setIconText(instance.description());
-    } else {
-        const TsString description = instance.description();
-        std::string text;
-        text.reserve(description.size() + 3 + name.size());
-        text.append(description.view()).append(" - ").append(name);
-        instance.setIconText(TsString(std::move(text)));
-    }
-}
-
-// What fillInstance and keepValuesWritable together make of a statement, built as one
-// copy of the template whose records and values share one block. The template must be
-// a plain template (no instance, no one-shot copy flags) with keys' operands.
+// Makes the card of a statement: a copy of its template with the statement's operand
+// values, each value the source could not carry back as it stands given the quoted form
+// that it can (a value of two double quotes, the writer's empty one, becomes empty), and
+// the tree text. A plain template (no instance, no one-shot copy flags, keys' operands) is
+// copied with its records and values in one block.
 class InstanceBuilder {
 public:
+    // changed: how many values were requoted; firstKeyword: the keyword of the first.
     QKControlCard* build(QKControlCard& templ, const sStatement& statement, const OperandKeys& keys,
                          std::string_view separator, long& changed, TsString& firstKeyword) {
-        const std::size_t n = std::size_t(keys.operands());
-        if (values_.size() < n) {
-            values_.resize(n);
-            requoted_.resize(n);
+        if (keys.operands() == templ.controlCount() && !templ.isInstance() &&
+            !templ.openEditorOnCopy() && !templ.makeAggregateChildOnCopy()) {
+            const std::string_view name =
+                takeValues(statement, keys, separator, changed, firstKeyword);
+            QKControlCard* card = templ.copyWithValues(values_.data());
+            return finish(*card, keys, name, changed);
         }
-        std::fill_n(values_.begin(), n, std::string_view());
+        // What the copy itself adds or sets is overwritten by the statement's values.
+        auto* card = static_cast<QKControlCard*>(templ.objectCopy());
+        std::unique_ptr<OperandKeys> own;
+        if (keys.operands() != card->controlCount())
+            own = std::make_unique<OperandKeys>(*card);
+        const OperandKeys& cardKeys = own ? *own : keys;
+        const std::string_view name =
+            takeValues(statement, cardKeys, separator, changed, firstKeyword);
+        std::size_t i = 0;
+        for (sControlDef* c = card->firstControl(); c && i < values_.size(); c = c->next)
+            c->setValue(values_[i++]);
+        return finish(*card, cardKeys, name, changed);
+    }
+
+private:
+    // The value of each of keys' operands from the statement (its last key-value that
+    // names it; a Checkbox named is "Y", whatever value), made writable. Returns the
+    // statement's name.
+    std::string_view takeValues(const sStatement& statement, const OperandKeys& keys,
+                                std::string_view separator, long& changed, TsString& firstKeyword) {
+        const std::size_t n = std::size_t(keys.operands());
+        values_.assign(n, std::string_view());
+        if (requoted_.size() < n)
+            requoted_.resize(n);
         std::size_t hint = 0;
         for (const sKeyValue* kv = statement.first; kv; kv = kv->next)
             hint = keys.match(kv->key, hint, [&](int op, bool checkbox) {
@@ -271,50 +248,35 @@ public:
             if (changed++ == 0)
                 firstKeyword = c->operand();
         }
-        QKControlCard* card = templ.copyWithValues(values_.data());
-        card->setInstance();
-        const std::string_view shown = changed && n > 0 ? values_[0] : name;
-        if (n > 0 && shown == values_[0]) {
-            card->deriveTreeText();
+        return name;
+    }
+
+    // The tree text follows the first value, except where the name as written was the
+    // writer's empty value: it shows as written.
+    QKControlCard* finish(QKControlCard& card, const OperandKeys& keys, std::string_view name,
+                          long changed) {
+        card.setInstance();
+        const bool any = keys.operands() > 0;
+        const std::string_view shown = changed && any ? values_[0] : name;
+        if (any && shown == values_[0]) {
+            card.deriveTreeText();
         } else if (shown.empty()) {
-            card->setIconText(card->description());
+            card.setIconText(card.description());
         } else {
-            const TsString& description = card->description();
+            const TsString& description = card.description();
             std::string text;
             text.reserve(description.size() + 3 + shown.size());
             text.append(description.view()).append(" - ").append(shown);
-            card->setIconText(TsString(std::move(text)));
+            card.setIconText(TsString(std::move(text)));
         }
-        return card;
+        return &card;
     }
 
-private:
     std::vector<std::string_view> values_;
     std::vector<std::string> requoted_;
 };
 
 } // namespace
-
-void fillInstance(QKControlCard& instance, const sStatement& statement) {
-    fillInstance(instance, statement, OperandKeys(instance));
-}
-
-long keepValuesWritable(QKControlCard& instance, std::string_view separator,
-                        TsString* firstKeyword) {
-    long changed = 0;
-    for (sControlDef* c = instance.firstControl(); c; c = c->next) {
-        if (c->kind() == kindCheckbox || operandValueCarried(c->valueView(), separator))
-            continue;
-        if (c->valueView() == "\"\"") {
-            c->setValue({}); // what the writer means by it
-            continue;
-        }
-        c->setValue(carriedOperandValue(c->valueView(), separator));
-        if (changed++ == 0 && firstKeyword)
-            *firstKeyword = c->operand();
-    }
-    return changed;
-}
 
 TsString importNotice(const QKImportPlan::Notes& notes) {
     TsString text;
@@ -406,26 +368,10 @@ void Planner::add(const sStatement* first, long lineOffset) {
                 notes.firstSkippedLine = st->line + lineOffset;
             continue;
         }
-        const OperandKeys& keys = keysOf(*templ);
-        QKControlCard* card = nullptr;
         TsString requotedKeyword;
         long changed = 0;
-        if (keys.operands() == templ->controlCount() && !templ->isInstance() &&
-            !templ->openEditorOnCopy() && !templ->makeAggregateChildOnCopy()) {
-            card = builder_.build(*templ, *st, keys, separator_, changed, requotedKeyword);
-        } else {
-            card = static_cast<QKControlCard*>(templ->objectCopy());
-            card->setInstance();
-            if (keys.operands() == card->controlCount())
-                fillInstance(*card, *st, keys);
-            else
-                fillInstance(*card, *st);
-            if ((changed = keepValuesWritable(*card, separator_, &requotedKeyword))) {
-                const TsString name = card->firstControl()->value();
-                card->setIconText(name.isEmpty() ? card->description()
-                                                 : card->description() + " - " + name);
-            }
-        }
+        QKControlCard* card =
+            builder_.build(*templ, *st, keysOf(*templ), separator_, changed, requotedKeyword);
         if (changed) {
             if (notes.requoted == 0) {
                 notes.firstRequotedLine = st->line + lineOffset;

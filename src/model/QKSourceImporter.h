@@ -112,15 +112,6 @@ QKImportPlan planSourceFile(std::FILE* file, long size, const QKTemplateLookup& 
                             std::string_view separator = kDefaultSeparator,
                             std::size_t pieceBytes = std::size_t(1) << 20);
 
-// Gives an instance the statement's operand values and its tree text.
-void fillInstance(QKControlCard& instance, const sStatement& statement);
-
-// Gives every operand value that the source could not carry back as it stands the quoted
-// form that it can (a value of two double quotes, the writer's empty one, becomes empty).
-// Returns how many values changed, and the keyword of the first in firstKeyword.
-long keepValuesWritable(QKControlCard& instance, std::string_view separator,
-                        TsString* firstKeyword = nullptr);
-
 // The sentence that tells the operator what an import skipped or changed; empty when it
 // took everything over as written.
 TsString importNotice(const QKImportPlan::Notes& notes);
