@@ -60,7 +60,8 @@ private:
 class QKUnlinkJob : public TsThreadFn {
 public:
     // Copies the request: the fields window refills its own for the next unlink.
-    QKUnlinkJob(const sUnlinkRequest& request, TsWindow* owner)
+    // owner: a handle, since the fields window that asks closes on a thread of its own.
+    QKUnlinkJob(const sUnlinkRequest& request, const TsWindowHandle& owner)
         : request_(request), owner_(owner) {}
     void run() override;
 

@@ -336,11 +336,14 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
     bool hasData = false;
     std::vector<TsCnrObjRef> children;
     TsCnrCtl* container = nullptr;
+    // Made here: the container may close on its own thread once this returns.
+    TsWindowHandle handle;
     tsOnGui([&] {
         QKControlCard* node = record.liveObject();
         container = record.liveContainer();
         if (!node || !container)
             return;
+        handle = TsWindowHandle(container);
         nodeRef = TsCnrObjRef(node);
         hasData = !node->tarqClass().isEmpty() || !node->tarqViewQuery().isEmpty();
         if (hasData)
@@ -353,7 +356,6 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
     });
     if (!nodeRef.pointer() || !container)
         return;
-    TsWindowHandle handle(container);
     if (hasData) {
         if (retrieveChildren(nodeRef, container, handle) != 0)
             return;

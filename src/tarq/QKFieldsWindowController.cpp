@@ -88,7 +88,7 @@ bool QKFieldsWindowController::command(TsEvent& event) {
         return true;
     case cmdUnlink:
         TsThread::start(
-            std::make_shared<QKUnlinkJob>(shared_->unlinkRequest, shared_->fieldsWindow().get()));
+            std::make_shared<QKUnlinkJob>(shared_->unlinkRequest, shared_->fieldsWindow()));
         return true;
     case cmdCloseTransactions:
         return true;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -333,6 +335,50 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     ASSERT_TRUE(openMenu(regionCnr, regionObj));
     ASSERT_TRUE(tsClickMenuItem(4019));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return !server.store().findObject(regionId); }));
+}
+
+// The unlink's job asks its question for the fields window; the operator closes that
+// window before the box is built. The box shows without an owner, and the job's end
+// reaches nothing of the window.
+TEST_F(ShowFieldsE2E, AFieldsWindowClosedBeforeItsUnlinkBoxShowsIsNotReached) {
+    // Workers of the main window that run throughout.
+    const int before = TsThread::runningWorkers();
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    auto shared = sharedOf(w);
+    auto* cnr = dynamic_cast<TsCnrCtl*>(row(w, "Peers")->valueControl);
+    ASSERT_NE(cnr, nullptr);
+    TsCnrObj* peer = cnr->childrenOf(nullptr).front();
+    const std::string peerId = static_cast<QKControlCard*>(peer)->objectId().str();
+
+    std::atomic<bool> held{false};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TsMessageBox::scriptBeforeShow([&held, released] {
+        if (!TsThread::isGuiThread() && !held.exchange(true))
+            released.wait();
+    });
+    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    showAllFields(w);
+    ASSERT_TRUE(openMenu(cnr, peer));
+    ASSERT_TRUE(tsChooseMenuItem(4018));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return held.load(); }));
+
+    // Gone for good: of the fields window's threads only the held job still runs.
+    auto& close = w->closeButton();
+    tsClick(close, close.size().width / 2, close.size().height / 2);
+    ASSERT_TRUE(TsApplication::waitUntil([&] {
+        return !shared->fieldsWindow().alive() && TsThread::runningWorkers() == before + 1;
+    }));
+    release.set_value();
+
+    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBox::shown().size() == 2; }));
+    for (const auto& box : TsMessageBox::shown())
+        EXPECT_FALSE(box.hasOwner) << box.text.str();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return TsThread::runningWorkers() == before; }));
+    for (const auto& l : server.store().links(routerId))
+        EXPECT_FALSE(l.field == "Peers" && l.otherId == peerId);
 }
 
 TEST_F(ShowFieldsE2E, FindWalksTheGridAndTwoWindowsSendAtOnce) {

@@ -19,6 +19,7 @@ std::mutex scriptMutex;
 bool scriptOn = false;
 std::deque<int> scriptQueue;
 std::vector<TsMessageBox::Record> records;
+std::function<void()> beforeShow;
 
 struct ButtonSpec {
     QMessageBox::StandardButton button;
@@ -71,6 +72,8 @@ std::optional<int> takeScripted(int defaultAnswer) {
 
 TsMessageBox::TsMessageBox(TsWindow* owner) : owner_(owner) {}
 
+TsMessageBox::TsMessageBox(const TsWindowHandle& owner) : owner_(owner) {}
+
 TsMessageBox& TsMessageBox::setTitle(const TsString& title) {
     title_ = title;
     return *this;
@@ -92,6 +95,13 @@ int escapeAnswer(TsMessageBox::Buttons b) {
 
 int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int defaultButton) {
     TsApplication::ensure();
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(scriptMutex);
+        hook = beforeShow;
+    }
+    if (hook)
+        hook();
     // A job that the ending program waits for asks nobody.
     if (!TsThread::isGuiThread() && TsThread::endingWorkers())
         return escapeAnswer(buttons);
@@ -104,8 +114,6 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
     rec.buttons = buttons;
     rec.icon = icon;
     rec.defaultButton = defaultButton;
-    rec.hasOwner = owner_ != nullptr;
-    rec.ownerId = owner_ ? owner_->id() : 0;
 
     // The answer comes back through shared state: the box may outlive this call's frame
     // on the GUI thread's loop.
@@ -114,6 +122,9 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
     const bool answered = tsRunDialog(
         owner_,
         [&](QWidget* parent, bool onGui) {
+            const TsWindow* owner = owner_.get();
+            rec.hasOwner = owner != nullptr;
+            rec.ownerId = owner ? owner->id() : 0;
             auto* box = new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton,
                                         parent);
             box->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -173,11 +184,17 @@ void TsMessageBox::scriptAnswers(const std::vector<int>& answers) {
     scriptQueue.insert(scriptQueue.end(), answers.begin(), answers.end());
 }
 
+void TsMessageBox::scriptBeforeShow(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(scriptMutex);
+    beforeShow = std::move(hook);
+}
+
 void TsMessageBox::stopScripting() {
     std::lock_guard<std::mutex> lock(scriptMutex);
     scriptOn = false;
     scriptQueue.clear();
     records.clear();
+    beforeShow = nullptr;
 }
 
 bool TsMessageBox::scripting() {

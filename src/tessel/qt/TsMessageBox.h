@@ -13,15 +13,19 @@
 // give (each box is still built and shown, then answered), and shown() lists every box
 // that was shown while scripting was on. With scripting on and no answer queued, a box
 // answers with its default button.
+//
+// A box shown by a worker for a window that another thread may close takes the owner as
+// a handle: it is looked at on the GUI thread as the box is built, and a box whose owner
+// has closed by then shows without one.
 #pragma once
 
 #include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
+#include "tessel/qt/TsWindow.h"
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
-
-class TsWindow;
 
 class TsMessageBox {
 public:
@@ -32,6 +36,7 @@ public:
 
     // The owner is the window the box belongs to; none for a box of its own.
     explicit TsMessageBox(TsWindow* owner = nullptr);
+    explicit TsMessageBox(const TsWindowHandle& owner);
     TsMessageBox& setTitle(const TsString& title);
     // defaultButton: the position of the default button, from 1.
     int show(const TsString& text, Buttons buttons = okButton, Icon icon = noIcon,
@@ -50,11 +55,14 @@ public:
     // Scripting for tests (thread-safe).
     static void scriptAnswers(std::initializer_list<int> answers);
     static void scriptAnswers(const std::vector<int>& answers);
-    static void stopScripting(); // clears the queue and the records
+    // Runs on the showing thread as each box starts to show, before it looks at its owner,
+    // so that a test can hold a worker's box there while it closes the owner.
+    static void scriptBeforeShow(std::function<void()> hook);
+    static void stopScripting(); // clears the queue, the records and the hook
     static bool scripting();
     static std::vector<Record> shown();
 
 private:
-    TsWindow* owner_;
+    TsWindowHandle owner_;
     TsString title_;
 };

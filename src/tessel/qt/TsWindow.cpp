@@ -29,7 +29,8 @@ void TsWindowImpl::tag(QWidget* w, TsWindow* self) {
     w->setProperty(kSelfProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(self)));
 }
 
-bool tsRunDialog(TsWindow* owner, const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
+bool tsRunDialog(const TsWindowHandle& owner,
+                 const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
                  std::function<void(QDialog& dialog, int result)> finished) {
     TsApplication::ensure();
     // The dialog lives on the GUI thread; its end comes back through shared state so a
@@ -44,7 +45,10 @@ bool tsRunDialog(TsWindow* owner, const std::function<QDialog*(QWidget* parent, 
         st->waiter = TsThread::currentRef();
     QPointer<QDialog> dialog;
     tsOnGui([&] {
-        QWidget* parent = owner && owner->impl()->w() ? owner->impl()->w()->window() : nullptr;
+        // A frame is marked closed on this thread before anything of it is freed, so an
+        // owner alive here stays whole until the dialog has its parent.
+        TsWindow* o = owner.get();
+        QWidget* parent = o && o->impl()->w() ? o->impl()->w()->window() : nullptr;
         QDialog* d = make(parent, onGui);
         QObject::connect(d, &QDialog::finished, d, [st, d, onGui, finished](int result) {
             if (st->done.load())

@@ -26,13 +26,15 @@ public:
 
 class QDialog;
 // Shows a dialog of the platform and returns once the operator has closed it. make builds
-// it on the GUI thread, parented to the owner's top-level widget (null without an owner);
+// it on the GUI thread, parented to the owner's top-level widget (null without an owner,
+// or when the owner has closed by then: the owner is looked at only on the GUI thread);
 // finished(dialog, result) runs there as it closes, while the dialog still exists. Shown
 // from the GUI thread the dialog runs modally in a nested loop; shown from another thread
 // it opens window-modal and blocks only that thread, which serves its own messages while
 // it waits. Answers false when the dialog was closed unanswered because the program is
 // ending its jobs (a worker's wait gives up then).
-bool tsRunDialog(TsWindow* owner, const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
+bool tsRunDialog(const TsWindowHandle& owner,
+                 const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
                  std::function<void(QDialog& dialog, int result)> finished);
 
 // The menu resource a pop-up menu was made from, kept on its QMenu: the operator's view of
