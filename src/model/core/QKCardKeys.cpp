@@ -137,7 +137,8 @@ template <std::size_t N> bool isDontCare(const char (&f)[N]) {
 
 namespace {
 
-[[gnu::always_inline]] inline std::uint32_t statementKeySum(const void* key) {
+// The byte sum of keyword and type, and which of them end within sixteen bytes.
+[[gnu::always_inline]] inline sHashKeyDigest statementKeyDigestOf(const void* key) {
     auto* k = static_cast<const sStatementKey*>(key);
 #if defined(__SSE2__)
     // Every lookup of a statement hashes: keyword and type that both end within sixteen
@@ -146,17 +147,20 @@ namespace {
     const __m128i type = load16(k->type);
     const unsigned keywordEnds = zeroMask(keyword);
     const unsigned typeEnds = zeroMask(type);
-    if (keywordEnds && typeEnds)
-        return total(_mm_add_epi64(
+    if (keywordEnds && typeEnds) {
+        const std::uint32_t sum = total(_mm_add_epi64(
             halfSums(_mm_and_si128(keyword, keepFirst(std::countr_zero(keywordEnds)))),
             halfSums(_mm_and_si128(type, keepFirst(std::countr_zero(typeEnds))))));
+        return makeHashKeyDigest(sum % 100, sum, 3);
+    }
 #endif
-    return byteSum(k->keyword) + byteSum(k->type);
+    // Long texts are left unmarked: equal keys still agree, as they come this way alike.
+    const std::uint32_t sum = byteSum(k->keyword) + byteSum(k->type);
+    return makeHashKeyDigest(sum % 100, sum, 0);
 }
 
-std::uint32_t hashStatementKeyFull(const void* key, std::uint32_t* full) {
-    *full = statementKeySum(key);
-    return *full % 100;
+sHashKeyDigest statementKeyDigest(const void* key) {
+    return statementKeyDigestOf(key);
 }
 
 } // namespace
@@ -165,13 +169,13 @@ std::uint32_t hashStatementKeyFull(const void* key, std::uint32_t* full) {
 // type: a lookup reads a stored key only when its sum is the key's, and then only up to
 // the ends of its texts.
 const sHashKeyLayout statementKeyLayout = {
-    hashStatementKeyFull,
+    statementKeyDigest,
     2,
     {{offsetof(sStatementKey, keyword), sizeof(sStatementKey::keyword)},
      {offsetof(sStatementKey, type), sizeof(sStatementKey::type)}}};
 
 std::uint32_t hashStatementKey(std::uint32_t, const void* key) {
-    return statementKeySum(key) % 100;
+    return statementKeyDigestOf(key).hash;
 }
 
 std::uint32_t hashObjectKey(std::uint32_t, const void* key) {

@@ -32,47 +32,32 @@ bool duplicatesAllowed(const sHashTable* t) {
 }
 
 // A word of the module's own in front of every node, for a table that knows its key
-// layout: the full hash of the element, so that a chain walk compares one integer per node
-// and reads no element but the likely hit, and which of its texts end within their first
-// sixteen bytes, so that the hit mostly takes one look at those bytes.
-struct NodeHead {
-    std::uint32_t full;
-    std::uint32_t shortTexts; // bit i: texts[i] ends within its first 16 bytes
-};
-static_assert(sizeof(NodeHead) == 8);
+// layout: the word of the element's digest, its full hash and its short texts. A chain
+// walk compares this one word per node with the key's. The digests of equal keys agree,
+// so a node whose word differs cannot be the key, and one whose word agrees is mostly
+// decided by one look at the first sixteen bytes of its texts: those lie in the first
+// cache line of every field, where comparing whole fields pulled in all lines of the key
+// and of its node.
+using NodeHead = std::uint64_t;
 
-const NodeHead& headOf(const sHashNode* node) {
+NodeHead headOf(const sHashNode* node) {
     return reinterpret_cast<const NodeHead*>(node)[-1];
-}
-std::uint32_t fullOf(const sHashNode* node) {
-    return headOf(node).full;
-}
-
-constexpr std::uint32_t shortTextBytes = 16;
-
-std::uint32_t shortTextsOf(const sHashKeyLayout* layout, const void* element) {
-    std::uint32_t bits = 0;
-    for (std::uint32_t i = 0; layout && i < layout->textCount; ++i) {
-        const sHashKeyText& text = layout->texts[i];
-        if (text.size >= shortTextBytes &&
-            std::memchr(static_cast<const char*>(element) + text.offset, 0, shortTextBytes))
-            bits |= 1u << i;
-    }
-    return bits;
 }
 
 bool usesLayout(const sHashTable* t) {
     return t->layout && modeOf(t) != hashModeSorted;
 }
 
-// The element's bucket; *full gets its full hash (0 for a table without a layout).
+// The element's bucket; *head gets its node word (0 for a table without a layout).
 [[gnu::always_inline]] inline std::uint32_t bucketOf(const sHashTable* t, const void* element,
-                                                     std::uint32_t* full) {
+                                                     NodeHead* head) {
     std::uint32_t h;
     if (t->layout) {
-        h = t->layout->hash(element, full);
+        const sHashKeyDigest d = t->layout->digest(element);
+        h = d.hash;
+        *head = d.word;
     } else {
-        *full = 0;
+        *head = 0;
         h = t->hash(t->bucketCount, element);
     }
     // Hash functions mostly reduce by the bucket count already: spare the division then.
@@ -83,41 +68,33 @@ const void* elementOf(const sHashNode* node) {
     return reinterpret_cast<const char*>(node) + sizeof(sHashNode);
 }
 
-// Kept out of the chain walk, which then holds the key's full hash in a register.
-[[gnu::noinline]] bool textsEqual(const sHashKeyLayout* l, const char* a, const char* b) {
+// Whether the first sixteen bytes of the texts are the same in both elements; for texts
+// that end there this is their equality, unless bytes behind a terminator differ.
+[[gnu::always_inline]] inline bool sameShortWords(const sHashKeyLayout* l, const void* a,
+                                                  const void* b) {
+    // one text or two: a lone text is looked at twice rather than tested for
+    const char* a0 = static_cast<const char*>(a) + l->texts[0].offset;
+    const char* b0 = static_cast<const char*>(b) + l->texts[0].offset;
+    const char* a1 = static_cast<const char*>(a) + l->texts[l->textCount - 1].offset;
+    const char* b1 = static_cast<const char*>(b) + l->texts[l->textCount - 1].offset;
+    return ((keyWordAt(a0) ^ keyWordAt(b0)) | (keyWordAt(a0 + 8) ^ keyWordAt(b0 + 8)) |
+            (keyWordAt(a1) ^ keyWordAt(b1)) | (keyWordAt(a1 + 8) ^ keyWordAt(b1 + 8))) == 0;
+}
+
+// compare(stored, key) == 0, for a node whose word agrees with the key's. Kept out of the
+// chain walk, which then holds the key's word in a register.
+[[gnu::noinline]] bool keysEqual(const sHashTable* t, const void* stored, const void* key) {
+    const sHashKeyLayout* l = t->layout;
+    if (l->textCount == 0)
+        return t->compare(stored, key) == 0;
+    const char* a = static_cast<const char*>(stored);
+    const char* b = static_cast<const char*>(key);
     for (std::uint32_t i = 0; i < l->textCount; ++i) {
         const sHashKeyText& text = l->texts[i];
         if (!keyTextEqual(a + text.offset, b + text.offset, text.size))
             return false;
     }
     return true;
-}
-
-// compare(stored, key) == 0 for a node whose full hash equals the key's.
-[[gnu::always_inline]] inline bool layoutEqual(const sHashTable* t, const sHashNode* stored,
-                                               const void* key) {
-    const sHashKeyLayout* l = t->layout;
-    if (l->textCount == 0)
-        return t->compare(elementOf(stored), key) == 0;
-    const char* a = static_cast<const char*>(elementOf(stored));
-    const char* b = static_cast<const char*>(key);
-    // Keys hold short texts in long zero-filled fields. When each stored text ends within
-    // its first sixteen bytes, those bytes equal in the key mean the same text: the hit
-    // is decided there, in the first cache line of every field, where comparing whole
-    // fields pulled in all lines of the key and of its node.
-    if (headOf(stored).shortTexts == (1u << l->textCount) - 1) {
-        // one text or two: a lone text is looked at twice rather than tested for
-        const char* x0 = a + l->texts[0].offset;
-        const char* y0 = b + l->texts[0].offset;
-        const char* x1 = a + l->texts[l->textCount - 1].offset;
-        const char* y1 = b + l->texts[l->textCount - 1].offset;
-        const std::uint64_t differs =
-            (keyWordAt(x0) ^ keyWordAt(y0)) | (keyWordAt(x0 + 8) ^ keyWordAt(y0 + 8)) |
-            (keyWordAt(x1) ^ keyWordAt(y1)) | (keyWordAt(x1 + 8) ^ keyWordAt(y1 + 8));
-        if (differs == 0)
-            return true;
-    }
-    return textsEqual(l, a, b);
 }
 
 sHashNode* newNode(std::uint32_t elementSize, const void* element, NodeHead head) {
@@ -143,13 +120,20 @@ void freeChain(sHashNode* node) {
     }
 }
 
-// The first node of a chain equal to the key, for a table with a layout: one integer per
-// node, and the element's bytes only where the full hashes agree.
-[[gnu::always_inline]] inline sHashNode** findByLayout(const sHashTable* t, sHashNode** link,
-                                                       const void* key, std::uint32_t full) {
-    for (; *link; link = &(*link)->next)
-        if (fullOf(*link) == full && layoutEqual(t, *link, key))
+// The first node of a chain equal to the key that `accept` takes, for a table with a
+// layout: one word compared per node, and the element's bytes only where it agrees.
+template <typename Accept>
+[[gnu::always_inline]] inline sHashNode**
+findByLayout(const sHashTable* t, sHashNode** link, const void* key, NodeHead want, Accept accept) {
+    const sHashKeyLayout* l = t->layout;
+    for (; *link; link = &(*link)->next) {
+        if (headOf(*link) != want)
+            continue;
+        const void* e = elementOf(*link);
+        const bool allShort = l->textCount != 0 && (want >> 32) == (1u << l->textCount) - 1;
+        if (((allShort && sameShortWords(l, e, key)) || keysEqual(t, e, key)) && accept(*link))
             return link;
+    }
     return nullptr;
 }
 
@@ -157,16 +141,13 @@ void freeChain(sHashNode* node) {
 // (when one is given). Reports the link that points at it, so callers can unlink it.
 // Sorted chains end the search at the first greater element.
 [[gnu::always_inline]] inline sHashNode** findLinkFrom(sHashTable* t, sHashNode** head,
-                                                       const void* key, std::uint32_t full,
+                                                       const void* key, NodeHead want,
                                                        QKPredicateFn predicate, void* context) {
     sHashNode** link = head;
-    if (usesLayout(t)) {
-        for (; *link; link = &(*link)->next)
-            if (fullOf(*link) == full && layoutEqual(t, *link, key) &&
-                (!predicate || predicate(elementOf(*link), context)))
-                return link;
-        return nullptr;
-    }
+    if (usesLayout(t))
+        return findByLayout(t, head, key, want, [&](const sHashNode* n) {
+            return !predicate || predicate(elementOf(n), context);
+        });
     bool sorted = modeOf(t) == hashModeSorted;
     for (; *link; link = &(*link)->next) {
         std::int32_t c = t->compare(elementOf(*link), key);
@@ -179,9 +160,9 @@ void freeChain(sHashNode* node) {
 }
 
 sHashNode** findLink(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
-    std::uint32_t full;
-    sHashNode** head = &t->buckets[bucketOf(t, key, &full)];
-    return findLinkFrom(t, head, key, full, predicate, context);
+    NodeHead want;
+    sHashNode** head = &t->buckets[bucketOf(t, key, &want)];
+    return findLinkFrom(t, head, key, want, predicate, context);
 }
 
 void unlinkAndFree(sHashTable* t, sHashNode** link) {
@@ -308,8 +289,8 @@ bool hashInsert(sHashTable* t, const void* element) {
         if (!hashResize(t, 2 * t->bucketCount))
             hashError = saved; // a failed growth is not the insert's failure
     }
-    std::uint32_t full;
-    sHashNode** link = &t->buckets[bucketOf(t, element, &full)];
+    NodeHead head;
+    sHashNode** link = &t->buckets[bucketOf(t, element, &head)];
     if (modeOf(t) == hashModeSorted) {
         for (; *link; link = &(*link)->next) {
             std::int32_t c = t->compare(elementOf(*link), element);
@@ -320,11 +301,11 @@ bool hashInsert(sHashTable* t, const void* element) {
                 return false;
             }
         }
-    } else if (!duplicatesAllowed(t) && findLinkFrom(t, link, element, full, nullptr, nullptr)) {
+    } else if (!duplicatesAllowed(t) && findLinkFrom(t, link, element, head, nullptr, nullptr)) {
         hashError = hashErrDuplicate;
         return false;
     }
-    sHashNode* node = newNode(t->elementSize, element, {full, shortTextsOf(t->layout, element)});
+    sHashNode* node = newNode(t->elementSize, element, head);
     if (!node) {
         hashError = hashErrNoMemory;
         return false;
@@ -337,10 +318,11 @@ bool hashInsert(sHashTable* t, const void* element) {
 
 void* hashFind(sHashTable* t, const void* key) {
     // The key is hashed once: the chain head found here also takes a move to the front.
-    std::uint32_t full;
-    sHashNode** head = &t->buckets[bucketOf(t, key, &full)];
-    sHashNode** link = usesLayout(t) ? findByLayout(t, head, key, full)
-                                     : findLinkFrom(t, head, key, full, nullptr, nullptr);
+    NodeHead want;
+    sHashNode** head = &t->buckets[bucketOf(t, key, &want)];
+    sHashNode** link = usesLayout(t)
+                           ? findByLayout(t, head, key, want, [](const sHashNode*) { return true; })
+                           : findLinkFrom(t, head, key, want, nullptr, nullptr);
     if (!link) {
         hashError = hashErrNotFound;
         return nullptr;

@@ -47,17 +47,32 @@ struct sHashKeyText {
     std::uint32_t size;
 };
 
+// What a key layout's digest tells of an element, in two registers (see makeHashKeyDigest).
+struct sHashKeyDigest {
+    std::uint64_t word; // the full hash in the low half, the short texts in the high
+    std::uint32_t hash; // what the table's hash function returns
+};
+
+// full: a fuller hash, to tell chain neighbours apart. shortTexts, bit i: texts[i] is at
+// least 16 bytes long and ends within its first 16; a bit may be left clear, a set one
+// lets a lookup decide on those bytes alone.
+constexpr sHashKeyDigest makeHashKeyDigest(std::uint32_t hash, std::uint32_t full,
+                                           std::uint32_t shortTexts) {
+    return {full | std::uint64_t(shortTexts) << 32, hash};
+}
+
 // What a table may know of its keys so that a lookup calls the compare function only for
 // the few chain neighbours that could be equal, and reads no more of them than decides.
 // The owner of the key type promises:
-//  - hash(e, &full) returns exactly what the table's hash function returns for e;
-//  - two elements that the compare function finds equal have the same `full`;
+//  - digest(e).hash is exactly what the table's hash function returns for e;
+//  - two elements that the compare function finds equal have the same digest(e).word
+//    (its full hash and its short texts);
 //  - when textCount is not 0, compare(a, b) is 0 exactly when every text of `texts` holds
 //    the same characters in a as in b: the bytes up to its terminator, or the whole field
 //    when it has none. Bytes behind a terminator never count.
 // Sorted chains, which need the compare function's order, never use it.
 struct sHashKeyLayout {
-    std::uint32_t (*hash)(const void* element, std::uint32_t* full);
+    sHashKeyDigest (*digest)(const void* element);
     std::uint32_t textCount; // 1 or 2; 0: the compare function decides equality
     sHashKeyText texts[2];
 };

@@ -109,11 +109,22 @@ TEST(CardKeys, StatementKeyLayoutHashesLikeTheTable) {
             c = char(random() % 255 + 1);
         k.keyword[random() % 64] = '\0';
         k.type[random() % 64] = '\0';
+        const sStatementKey twin = makeStatementKey(k.keyword, k.type);
         const std::uint32_t sum = plainSum(k.keyword) + plainSum(k.type);
-        std::uint32_t full = 0;
         ASSERT_EQ(hashStatementKey(100, &k), sum % 100) << i;
-        ASSERT_EQ(statementKeyLayout.hash(&k, &full), sum % 100) << i;
-        ASSERT_EQ(full, sum) << i;
+        const sHashKeyDigest digest = statementKeyLayout.digest(&k);
+        ASSERT_EQ(digest.hash, sum % 100) << i;
+        ASSERT_EQ(std::uint32_t(digest.word), sum) << i;
+        // A lookup skips a node whose word is not the key's and decides on sixteen bytes
+        // where the word says the texts end there: a clean twin must agree, and a text
+        // marked short must be.
+        ASSERT_EQ(statementKeyLayout.digest(&twin).word, digest.word) << i;
+        const auto shortTexts = std::uint32_t(digest.word >> 32);
+        ASSERT_EQ(shortTexts & ~3u, 0u) << i;
+        if (shortTexts & 1)
+            ASSERT_LT(std::strlen(k.keyword), 16u) << i;
+        if (shortTexts & 2)
+            ASSERT_LT(std::strlen(k.type), 16u) << i;
     }
 }
 
