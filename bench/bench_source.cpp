@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -79,12 +80,113 @@ std::map<std::string, std::vector<double>>& samples() {
     return s;
 }
 
-// name: the figure's words joined by '_', ending in warm or cold.
-void sample(benchmark::State& state, const std::string& name, double work, double baseline) {
-    const double ratio = baseline > 0 ? work / baseline : 0;
-    state.counters["ratio"] = ratio;
-    samples()[name].push_back(ratio);
+// The cores this process was given (taskset narrows them).
+const std::vector<int>& givenCpus() {
+    static const std::vector<int> cpus = [] {
+        std::vector<int> c;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            for (int i = 0; i < CPU_SETSIZE; ++i)
+                if (CPU_ISSET(i, &set))
+                    c.push_back(i);
+        return c;
+    }();
+    return cpus;
 }
+
+// On a shared or virtual machine a core at times shares its cache with a neighbour outside
+// this process, for minutes. Code that reuses its cache (reading, importing, writing) then
+// runs about 1.5 times slower on it, while a streaming baseline (memchr, memcpy) hardly
+// changes, so a run that stayed on one core reported that core's state: one mode or the
+// other, by chance. Each warm sample is therefore taken on the next of the given cores in
+// turn, both of its sides on the same core: the min is the figure on a core that has its
+// cache to itself, the median the figure across the machine as it is. Pinned with taskset
+// to one core, every sample is taken there.
+const int kWarmSamples = std::max(kRepetitions, int(givenCpus().size()));
+
+// A sample is the pair of two repetitions run back to back on its core, each side's faster
+// one. A short baseline (a few ms of memchr or memcpy) that is interrupted once, or whose
+// virtual core is held up by the host (counted as the thread's CPU time in a guest), would
+// otherwise make a ratio look far better than it is, and that one would be the min; the
+// work gets the same second chance.
+constexpr int kPair = 2;
+
+long faultsSoFar() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+// One warm figure's repetitions. The first is a warm-up that is not kept: it is the first
+// to touch the memory the work needs, which the cold figures measure, while its baseline
+// runs on memory already touched. KORALT_BENCH_TRACE=1 prints each repetition's core,
+// times and page faults, to tell a busy core from a change in the work.
+class Repetitions {
+public:
+    static int iterations() { return 1 + kWarmSamples * kPair; }
+
+    explicit Repetitions(benchmark::State& state) : state_(state) {
+        CPU_ZERO(&given_);
+        sched_getaffinity(0, sizeof given_, &given_);
+    }
+    // Threads and processes started later would otherwise stay on the last sample's core.
+    ~Repetitions() { sched_setaffinity(0, sizeof given_, &given_); }
+    Repetitions(const Repetitions&) = delete;
+    Repetitions& operator=(const Repetitions&) = delete;
+
+    // First thing in each iteration: moves the calling thread to this repetition's core.
+    void next() {
+        ++index_;
+        const std::vector<int>& cpus = givenCpus();
+        if (!cpus.empty()) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpus[std::size_t(std::max(index_, 0) / kPair) % cpus.size()], &one);
+            sched_setaffinity(0, sizeof one, &one);
+        }
+        faults_ = faultsSoFar();
+    }
+
+    // name: the figure's words joined by '_', ending in warm.
+    void ratio(const std::string& name, double work, double baseline) {
+        state_.counters["ratio"] = baseline > 0 ? work / baseline : 0;
+        keep(name, work, baseline);
+    }
+    // A figure of the work alone, in seconds, kept in milliseconds.
+    void time(const std::string& name, double seconds) { keep(name, seconds, 0); }
+
+private:
+    void keep(const std::string& name, double work, double baseline) {
+        const int m = index_;
+        if (trace) {
+            const long faults = faultsSoFar();
+            std::fprintf(stderr,
+                         "repetition %d %s cpu %d work_ms %.3f baseline_ms %.3f faults %ld%s\n",
+                         m + 1, name.c_str(), sched_getcpu(), work * 1e3, baseline * 1e3,
+                         faults - faults_, m < 0 ? " (warm-up, not kept)" : "");
+            faults_ = faults;
+        }
+        if (m < 0)
+            return;
+        Side& best = pending_[name];
+        if (m % kPair == 0)
+            best = {work, baseline};
+        best = {std::min(best.work, work), std::min(best.baseline, baseline)};
+        if (m % kPair == kPair - 1)
+            samples()[name].push_back(baseline > 0 ? best.work / best.baseline : best.work * 1e3);
+    }
+
+    struct Side {
+        double work = 0, baseline = 0;
+    };
+    static inline const bool trace = std::getenv("KORALT_BENCH_TRACE") != nullptr;
+    benchmark::State& state_;
+    cpu_set_t given_;
+    int index_ = -2; // the repetition under way: -1 the warm-up, then 0, 1, ...
+    long faults_ = 0;
+    std::map<std::string, Side> pending_;
+};
 
 // Templates of a resource, an aggregate, an aggregate child and a view, each with the
 // operands a real card file gives them, and a lookup over them.
@@ -180,7 +282,9 @@ std::size_t lineScan(const std::string& text) {
 
 void BM_ReadSource(benchmark::State& state) {
     const std::string& text = sourceText();
+    Repetitions reps(state);
     for (auto _ : state) {
+        reps.next();
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(lineScan(text));
         auto t1 = Clock::now();
@@ -191,14 +295,16 @@ void BM_ReadSource(benchmark::State& state) {
         }
         auto t2 = Clock::now();
         state.SetIterationTime(seconds(t1, t2));
-        sample(state, "read_vs_line_scan_warm", seconds(t1, t2), seconds(t0, t1));
+        reps.ratio("read_vs_line_scan_warm", seconds(t1, t2), seconds(t0, t1));
     }
 }
 
 void BM_ReadAndImportSource(benchmark::State& state) {
     const std::string& text = sourceText();
     const QKTemplateLookup lookup = templates().lookup();
+    Repetitions reps(state);
     for (auto _ : state) {
+        reps.next();
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(lineScan(text));
         auto t1 = Clock::now();
@@ -213,7 +319,7 @@ void BM_ReadAndImportSource(benchmark::State& state) {
         if (resources.count() + views.count() != std::size_t(kStatements))
             state.SkipWithError("import lost statements");
         state.SetIterationTime(seconds(t1, t2));
-        sample(state, "read_import_vs_line_scan_warm", seconds(t1, t2), seconds(t0, t1));
+        reps.ratio("read_import_vs_line_scan_warm", seconds(t1, t2), seconds(t0, t1));
         state.PauseTiming();
         resources.deleteAll();
         views.deleteAll();
@@ -235,7 +341,9 @@ void BM_WriteSourceWarm(benchmark::State& state) {
     std::string out, copy;
     appendSource(out, trees.resources, trees.views, "5.1.0.1", "1.0", 1, "|", 0);
     copy.resize(out.size());
+    Repetitions reps(state);
     for (auto _ : state) {
+        reps.next();
         const std::size_t held = out.capacity();
         out.clear(); // keeps its memory
         auto t0 = Clock::now();
@@ -247,7 +355,7 @@ void BM_WriteSourceWarm(benchmark::State& state) {
         if (out.capacity() != held)
             state.SkipWithError("the writer did not stay in the memory it held");
         state.SetIterationTime(seconds(t0, t1));
-        sample(state, "write_vs_copy_warm", seconds(t0, t1), seconds(t1, t2));
+        reps.ratio("write_vs_copy_warm", seconds(t0, t1), seconds(t1, t2));
     }
 }
 
@@ -261,13 +369,15 @@ void BM_WriteFlatSiblings(benchmark::State& state) {
         flat.add(c);
     }
     std::string out;
+    Repetitions reps(state);
     for (auto _ : state) {
+        reps.next();
         out.clear();
         auto t0 = Clock::now();
         appendSource(out, flat, none, "5.1.0.1", "1.0", 1, "|", 0);
         auto t1 = Clock::now();
         state.SetIterationTime(seconds(t0, t1));
-        samples()["write_flat_" + std::to_string(n) + "_ms_warm"].push_back(seconds(t0, t1) * 1e3);
+        reps.time("write_flat_" + std::to_string(n) + "_ms_warm", seconds(t0, t1));
     }
 }
 
@@ -275,11 +385,13 @@ void BM_WriteFlatSiblings(benchmark::State& state) {
 
 void BM_HashFindCardKeys(benchmark::State& state) {
     const CardKeyProbes keys;
+    Repetitions reps(state);
     for (auto _ : state) {
+        reps.next();
         const auto t = keys.time(2000, [] { return Clock::now().s; });
         state.SetIterationTime(t.table);
-        sample(state, "hashFind_vs_record_keyed_unordered_map_find_warm", t.table, t.recordMap);
-        sample(state, "hashFind_vs_unordered_map_find_warm", t.table, t.stringMap);
+        reps.ratio("hashFind_vs_record_keyed_unordered_map_find_warm", t.table, t.recordMap);
+        reps.ratio("hashFind_vs_unordered_map_find_warm", t.table, t.stringMap);
     }
 }
 
@@ -327,7 +439,9 @@ void BM_TreeControlFill(benchmark::State& state) {
     Window w;
     QTreeWidget bare;
     const QIcon icon = resourceIcon();
+    Repetitions reps(state);
     for (auto _ : state) {
+        reps.next();
         state.PauseTiming();
         TsCnrObj* parent = w.cnr.addObject(new TsCnrObj("Template", iconResource));
         std::vector<TsCnrPlacement> batch = objectsUnder(parent);
@@ -339,7 +453,7 @@ void BM_TreeControlFill(benchmark::State& state) {
         fillBare(bare, icon);
         auto t2 = Clock::now();
         state.SetIterationTime(seconds(t0, t1));
-        sample(state, "tree_control_fill_vs_QTreeWidget_warm", seconds(t0, t1), seconds(t1, t2));
+        reps.ratio("tree_control_fill_vs_QTreeWidget_warm", seconds(t0, t1), seconds(t1, t2));
 
         // Emptied at once and freed in slices afterwards: all of it counts.
         auto t3 = Clock::now();
@@ -349,14 +463,14 @@ void BM_TreeControlFill(benchmark::State& state) {
         auto t4 = Clock::now();
         bare.clear();
         auto t5 = Clock::now();
-        sample(state, "tree_control_empty_vs_QTreeWidget_clear_warm", seconds(t3, t4),
-               seconds(t4, t5));
+        reps.ratio("tree_control_empty_vs_QTreeWidget_clear_warm", seconds(t3, t4),
+                   seconds(t4, t5));
     }
 }
 
-// Each iteration is one repetition, timed by hand.
+// Each iteration is one repetition, timed by hand, after one that warms up.
 benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b) {
-    return b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
+    return b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Repetitions::iterations());
 }
 
 BENCHMARK(BM_ReadSource)->Apply([](auto* b) { repeated(b); });
@@ -555,9 +669,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     TsApplication::ensure();
-    std::printf("source: %d statements, %zu bytes; %d repetitions; shared machine: compare "
-                "figures of one run only\n",
-                kStatements, sourceText().size(), kRepetitions);
+    std::printf("source: %d statements, %zu bytes; warm: %d samples over %zu cores in turn, "
+                "each the faster of %d repetitions per side; cold: %d processes; shared "
+                "machine: compare figures of one run only\n",
+                kStatements, sourceText().size(), kWarmSamples, givenCpus().size(), kPair,
+                kRepetitions);
     benchmark::RunSpecifiedBenchmarks();
     if (cold) {
         collectCold(argv[0], "readwrite");
