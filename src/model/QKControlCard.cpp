@@ -165,7 +165,10 @@ void QKControlCard::clearControls() {
     }
     for (int i = 0; i < blockSize_; ++i)
         block_[i].~sControlDef();
-    ::operator delete(block_);
+    if (!blockInline_)
+        ::operator delete(block_);
+    blockInline_ = 0;
+    descriptions_ = {};
     block_ = nullptr;
     blockSize_ = 0;
     controlCount_ = 0;
@@ -250,6 +253,44 @@ QKControlCard* QKControlCard::copyWithValues(const std::string_view* values) {
         copy->dropContainer_ = dropContainer_;
         TsThread::start(std::make_shared<QKEditorLaunchFn>(copy));
     }
+    return copy;
+}
+
+QKControlCard* QKControlCard::plainCopy(const QKShared<sOperandDescs>& descriptions,
+                                        const std::string_view* values) const {
+    TS_REQUIRE(!isInstance_ && !openEditorOnCopy_ && !makeAggregateChildOnCopy_);
+    const sOperandDescs* descs = descriptions.get();
+    const std::size_t n = descs ? descs->size() : 0;
+    std::size_t valueBytes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (values[i].size() > sControlDef::maxValueSize)
+            throw std::length_error("operand value too long");
+        valueBytes += sControlDef::placedSize(values[i]);
+    }
+    static_assert(sizeof(QKControlCard) % alignof(sControlDef) == 0);
+    void* mem = ::operator new(sizeof(QKControlCard) + n * sizeof(sControlDef) + valueBytes);
+    QKControlCard* copy = nullptr;
+    try {
+        copy = ::new (mem) QKControlCard(*this);
+    } catch (...) {
+        ::operator delete(mem);
+        throw;
+    }
+    copy->helpPanelId_ = helpPanelId_;
+    if (n == 0)
+        return copy;
+    copy->descriptions_ = descriptions;
+    copy->block_ = reinterpret_cast<sControlDef*>(static_cast<char*>(mem) + sizeof(QKControlCard));
+    copy->blockInline_ = 1;
+    copy->blockSize_ = int(n);
+    char* valueAt = reinterpret_cast<char*>(copy->block_ + n);
+    for (std::size_t i = 0; i < n; ++i) {
+        sControlDef* at =
+            sControlDef::placeBorrowing(copy->block_ + i, (*descs)[i], values[i], valueAt);
+        at->next = i + 1 < n ? copy->block_ + i + 1 : nullptr;
+    }
+    copy->firstControl_ = copy->block_;
+    copy->controlCount_ = int(n);
     return copy;
 }
 

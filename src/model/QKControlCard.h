@@ -52,6 +52,10 @@ public:
     QKControlCard(const QKControlCard& other);
     QKControlCard& operator=(const QKControlCard&) = delete;
     ~QKControlCard() override;
+    // A card made by plainCopy shares its one allocation with its operands, which the
+    // card's size does not tell: freed without it.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* p) { ::operator delete(p); }
 
     const TsString& description() const { return texts().description; }
     QKControlCard& setDescription(const TsString& t);
@@ -130,6 +134,13 @@ public:
     // source's own), before what a copy changes in them; the copy keeps its records and
     // these values in one block.
     QKControlCard* copyWithValues(const std::string_view* values);
+    // The same for a card that is no instance and has no one-shot flag set, with the
+    // descriptions of its operands given (sControlDef::descriptions of its records as
+    // they are): the copy borrows them, holding the list once instead of each, and comes
+    // in one allocation with its records and values. For the many cards an import makes
+    // from one template.
+    QKControlCard* plainCopy(const QKShared<sOperandDescs>& descriptions,
+                             const std::string_view* values) const;
 
 protected:
     TsString derivedIconText() const override;
@@ -158,6 +169,8 @@ private:
     // Operands copied as a whole list live in one allocation with their values; appended
     // ones each in their own.
     sControlDef* block_ = nullptr;
+    // What the block's records borrow their descriptions from (plainCopy).
+    QKShared<sOperandDescs> descriptions_;
     QKShared<Texts> texts_;
     TsCnrCtl* dropContainer_ = nullptr;
     unsigned long dragOperation_ = 0;
@@ -167,6 +180,8 @@ private:
     unsigned char isInstance_ = 0;
     unsigned char openEditorOnCopy_ = 0;
     unsigned char makeAggregateChildOnCopy_ = 0;
+    // The block lies in the card's own allocation (plainCopy).
+    unsigned char blockInline_ = 0;
     sObjType objType_;
 };
 

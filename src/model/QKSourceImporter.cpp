@@ -121,7 +121,8 @@ namespace {
 // once per template for a whole import.
 class OperandKeys {
 public:
-    explicit OperandKeys(const QKControlCard& templ) {
+    explicit OperandKeys(const QKControlCard& templ)
+        : descriptions_(sControlDef::descriptions(templ.firstControl())) {
         for (const sControlDef* c = templ.firstControl(); c; c = c->next, ++operands_) {
             records_.push_back(c);
             const std::string_view upper = c->upperOperand().view();
@@ -140,6 +141,8 @@ public:
     int operands() const { return operands_; }
     // The template's operand records, in order.
     const sControlDef* record(int i) const { return records_[std::size_t(i)]; }
+    // Their descriptions, for the cards copied from the template to borrow.
+    const QKShared<sOperandDescs>& descriptions() const { return descriptions_; }
 
     // Calls take(operand, checkbox) for every operand that the key fills. hint: where the
     // search starts (statements written by this program name operands in card order);
@@ -181,6 +184,7 @@ private:
     std::vector<Key> keys_;
     std::vector<std::size_t> first_; // of each entry: the first entry with its key
     std::vector<const sControlDef*> records_;
+    QKShared<sOperandDescs> descriptions_;
     int operands_ = 0;
 };
 
@@ -198,7 +202,7 @@ public:
             !templ.openEditorOnCopy() && !templ.makeAggregateChildOnCopy()) {
             const std::string_view name =
                 takeValues(statement, keys, separator, changed, firstKeyword);
-            QKControlCard* card = templ.copyWithValues(values_.data());
+            QKControlCard* card = templ.plainCopy(keys.descriptions(), values_.data());
             return finish(*card, keys, name, changed);
         }
         // What the copy itself adds or sets is overwritten by the statement's values.

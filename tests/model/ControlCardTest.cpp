@@ -229,6 +229,42 @@ TEST(ControlCard, ValuesOfACopyOutliveTheCardAndChangeAlone) {
     EXPECT_EQ(t->firstControl()->next->next->value(), "template c");
 }
 
+// Plain copies borrow their operands' descriptions from one list and live in one
+// allocation with their records: each description must stay as it was for whoever holds
+// it once the template, the list, the copy or the record it came from is changed or gone
+// (ASan watches).
+TEST(ControlCard, PlainCopiesKeepTheirDescriptionsWhateverGoesFirst) {
+    auto t = card("NODE", objResource);
+    t->setHelpPanelId(7);
+    t->appendControl(operand("A", {.label = "Label A", .value = "template a"}));
+    t->appendControl(operand("B", {.label = "Label B", .kind = kindCheckbox}));
+    auto descriptions = sControlDef::descriptions(t->firstControl());
+    const std::string_view values[] = {"a, longer than sixteen bytes", "Y"};
+    std::unique_ptr<QKControlCard> p(t->plainCopy(descriptions, values));
+    std::unique_ptr<QKControlCard> q(t->plainCopy(descriptions, values));
+    EXPECT_EQ(p->helpPanelId(), 7u);
+    EXPECT_EQ(p->controlCount(), 2);
+    t->firstControl()->setLabel("template's own");
+    p->firstControl()->setLabel("p's own");
+    EXPECT_EQ(q->firstControl()->label(), "Label A");
+    sControlDef out = q->firstControl()->next->copyData();
+    sControlDef moved(std::move(*q->firstControl()));
+    auto copyOfQ = copyOf(*q);
+    t.reset();
+    descriptions = {};
+    EXPECT_EQ(p->firstControl()->next->operand(), "B");
+    q.reset();
+    EXPECT_EQ(out.kind(), kindCheckbox);
+    EXPECT_EQ(out.value(), "Y");
+    EXPECT_EQ(moved.label(), "Label A");
+    EXPECT_EQ(moved.valueView(), values[0]);
+    EXPECT_EQ(copyOfQ->firstControl()->label(), "Label A");
+    p->clearControls();
+    p->appendControl(operand("C", {.value = "c"}));
+    EXPECT_EQ(p->firstControl()->operand(), "C");
+    EXPECT_EQ(p->firstControl()->next, nullptr);
+}
+
 TEST(ControlCard, OpenActionByFirstRuleThatApplies) {
     using A = QKControlCard::OpenAction;
     struct Case {

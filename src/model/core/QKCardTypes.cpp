@@ -109,14 +109,34 @@ sControlDef* sControlDef::placeCopy(void* where, const sControlDef& from, std::s
                                     char*& valueAt) {
     auto* c = new (where) sControlDef;
     c->desc_ = from.desc_;
-    if (!value.empty()) {
-        const std::uint32_t head = std::uint32_t(value.size());
-        std::memcpy(valueAt, &head, sizeof head);
-        copyBytes(valueAt + sizeof head, value.data(), value.size());
-        c->value_ = valueAt;
-        valueAt += sizeof head + value.size();
-    }
+    c->placeValue(value, valueAt);
     return c;
+}
+
+sControlDef* sControlDef::placeBorrowing(void* where, const QKShared<sOperandDesc>& desc,
+                                         std::string_view value, char*& valueAt) {
+    auto* c = new (where) sControlDef;
+    c->desc_.borrow(desc);
+    c->placeValue(value, valueAt);
+    return c;
+}
+
+void sControlDef::placeValue(std::string_view value, char*& valueAt) {
+    if (value.empty())
+        return;
+    const std::uint32_t head = std::uint32_t(value.size());
+    std::memcpy(valueAt, &head, sizeof head);
+    copyBytes(valueAt + sizeof head, value.data(), value.size());
+    value_ = valueAt;
+    valueAt += sizeof head + value.size();
+}
+
+QKShared<sOperandDescs> sControlDef::descriptions(const sControlDef* first) {
+    QKShared<sOperandDescs> list;
+    sOperandDescs& d = list.own();
+    for (const sControlDef* c = first; c; c = c->next)
+        d.push_back(c->desc_);
+    return list;
 }
 
 void sControlDef::releaseValue() {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 enum QKObjectType : unsigned char {
     objNone = 0,
@@ -84,6 +85,11 @@ struct sOperandDesc {
     std::int32_t helpId = 0;
     unsigned char kind = kindText;
 };
+
+// The descriptions of a card's operands, in order, held once for the many cards copied
+// from it in one go (QKControlCard::plainCopy): their records borrow the descriptions
+// from this list instead of counting each.
+using sOperandDescs = std::vector<QKShared<sOperandDesc>>;
 
 // One operand of a card: its value and its place in the card's list, over the shared
 // description. A setter of a described field gives this record a description of its own
@@ -176,6 +182,11 @@ struct sControlDef {
     }
     static sControlDef* placeCopy(void* where, const sControlDef& from, std::string_view value,
                                   char*& valueAt);
+    // The same with the description borrowed from a list that outlives the record.
+    static sControlDef* placeBorrowing(void* where, const QKShared<sOperandDesc>& desc,
+                                       std::string_view value, char*& valueAt);
+    // The descriptions of the list from `first` on, for records to borrow.
+    static QKShared<sOperandDescs> descriptions(const sControlDef* first);
 
 private:
     static constexpr std::uint32_t kOwned = 0x80000000u;
@@ -188,6 +199,7 @@ private:
         return (head & kOwned) != 0;
     }
     void releaseValue();
+    void placeValue(std::string_view value, char*& valueAt);
     void forgetEditorControl() {
         if (editorControlsSet.load(std::memory_order_relaxed) != 0)
             setEditorControl(nullptr);
