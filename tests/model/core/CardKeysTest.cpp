@@ -121,10 +121,12 @@ TEST(CardKeys, StatementKeyLayoutHashesLikeTheTable) {
         ASSERT_EQ(statementKeyLayout.digest(&twin).word, digest.word) << i;
         const auto shortTexts = std::uint32_t(digest.word >> 32);
         ASSERT_EQ(shortTexts & ~3u, 0u) << i;
-        if (shortTexts & 1)
+        if (shortTexts & 1) {
             ASSERT_LT(std::strlen(k.keyword), 16u) << i;
-        if (shortTexts & 2)
+        }
+        if (shortTexts & 2) {
             ASSERT_LT(std::strlen(k.type), 16u) << i;
+        }
     }
 }
 
