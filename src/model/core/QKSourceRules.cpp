@@ -86,6 +86,30 @@ struct ValueBytes {
     std::size_t lastComma = std::string_view::npos;
 };
 
+#if defined(__SSE2__)
+// The n < 16 bytes at p as a block, zero behind them, read without touching the bytes
+// past them.
+__m128i shortBlock(const char* p, std::size_t n) {
+    auto word = [](const char* at, std::size_t size) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, at, size);
+        return w;
+    };
+    std::uint64_t low = 0, high = 0;
+    if (n >= 8) {
+        low = word(p, 8);
+        high = n > 8 ? word(p + n - 8, 8) >> (8 * (16 - n)) : 0;
+    } else if (n >= 4) {
+        low = word(p, 4) | word(p + n - 4, 4) << (8 * (n - 4));
+    } else if (n > 0) {
+        low = std::uint64_t(static_cast<unsigned char>(p[0])) |
+              std::uint64_t(static_cast<unsigned char>(p[n / 2])) << (8 * (n / 2)) |
+              std::uint64_t(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+#endif
+
 // With `copy`, the value's bytes are copied there in the same pass.
 ValueBytes scanValueBytes(std::string_view value, char close, char* copy) {
     ValueBytes r;
@@ -124,11 +148,11 @@ ValueBytes scanValueBytes(std::string_view value, char close, char* copy) {
     };
     auto load = [](const char* b) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)); };
     if (n < 16) {
-        char padded[16] = {};
-        copyBytes(padded, p, n);
+        // Gathered in registers: bytes stored one way and read back as one block would wait
+        // for the stores to drain, and most values are this short.
         if (copy)
             copyBytes(copy, p, n);
-        block(load(padded), 0, (1u << n) - 1);
+        block(shortBlock(p, n), 0, (1u << n) - 1);
     } else {
         std::size_t i = 0;
         for (; i + 16 <= n; i += 16) {

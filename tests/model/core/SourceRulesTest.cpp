@@ -57,6 +57,22 @@ TEST(SourceRules, ValueTraitsWhereverTheBytesFall) {
         EXPECT_EQ(traits.ascii, c.ascii) << c.value;
         EXPECT_EQ(operandValueCarried(c.value, "|"), c.carried) << c.value;
     }
+    // A value shorter than a block is gathered from words that overlap: every byte of
+    // every length counts wherever it falls, and no byte behind the value does.
+    const std::string behind = "abcdefghijklmno,";
+    for (std::size_t n = 1; n < 16; ++n) {
+        EXPECT_TRUE(operandValueTraits(std::string_view(behind.data(), n), "|").carried) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string value(n, 'a');
+            value[at] = ',';
+            EXPECT_FALSE(operandValueTraits(value, "|").carried) << n << " at " << at;
+            value[at] = '\n';
+            EXPECT_FALSE(operandValueTraits(value, "|").carried) << n << " at " << at;
+            value[at] = '\xE9';
+            const QKValueTraits traits = operandValueTraits(value, "|");
+            EXPECT_TRUE(traits.carried && !traits.ascii) << n << " at " << at;
+        }
+    }
 }
 
 TEST(SourceRules, QuotedFormThatCarries) {
