@@ -9,6 +9,7 @@
 #include "tessel/qt/TsApplication.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <string>
@@ -115,6 +116,19 @@ void applyImportPlan(QKSourceSite& site, QKImportPlan& plan,
 }
 
 namespace {
+std::atomic<std::size_t> valueLimit{sControlDef::maxValueSize};
+} // namespace
+
+std::size_t importValueLimit() {
+    return valueLimit.load(std::memory_order_relaxed);
+}
+
+void setImportValueLimit(std::size_t bytes) {
+    valueLimit.store(bytes && bytes < sControlDef::maxValueSize ? bytes
+                                                                : sControlDef::maxValueSize);
+}
+
+namespace {
 
 // The operand keywords of a template, so that a statement's keys are matched against
 // them without walking the card's operands and their descriptions for every key. Built
@@ -207,6 +221,7 @@ public:
         }
         // What the copy itself adds or sets is overwritten by the statement's values.
         auto* card = static_cast<QKControlCard*>(templ.objectCopy());
+        std::unique_ptr<QKControlCard> refused(card); // until no value is refused
         std::unique_ptr<OperandKeys> own;
         if (keys.operands() != card->controlCount())
             own = std::make_unique<OperandKeys>(*card);
@@ -216,6 +231,7 @@ public:
         std::size_t i = 0;
         for (sControlDef* c = card->firstControl(); c && i < values_.size(); c = c->next)
             c->setValue(values_[i++]);
+        refused.release();
         return finish(*card, cardKeys, name, changed);
     }
 
@@ -238,9 +254,14 @@ private:
         if (n > 0)
             values_[0] = name;
         changed = 0;
+        const std::size_t limit = importValueLimit();
         for (std::size_t i = 0; i < n; ++i) {
             std::string_view& v = values_[i];
             const sControlDef* c = keys.record(int(i));
+            // Before anything reads or copies it.
+            if (v.size() > limit)
+                throw QKValueTooLong(i == 0 && statement.first ? TsString(statement.first->key)
+                                                               : c->operand());
             if (c->kind() == kindCheckbox || operandValueCarried(v, separator))
                 continue;
             if (v == "\"\"") {
@@ -374,8 +395,14 @@ void Planner::add(const sStatement* first, long lineOffset) {
         }
         TsString requotedKeyword;
         long changed = 0;
-        QKControlCard* card =
-            builder_.build(*templ, *st, keysOf(*templ), separator_, changed, requotedKeyword);
+        QKControlCard* card = nullptr;
+        try {
+            card =
+                builder_.build(*templ, *st, keysOf(*templ), separator_, changed, requotedKeyword);
+        } catch (QKValueTooLong& e) {
+            e.line = st->line + lineOffset;
+            throw;
+        }
         if (changed) {
             if (notes.requoted == 0) {
                 notes.firstRequotedLine = st->line + lineOffset;
@@ -526,12 +553,17 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
     site.showRightOpening(true);
     int rc = 4;
     QKImportPlan::Notes notes;
+    TsString refused;
     {
         QKImportPlan plan;
-        {
+        try {
             // The cards hold copies of their values: the text and the statements go a
             // piece at a time, so that the whole of them never lives beside the cards.
             plan = planSourceFile(file, size, lookup, site.separator().view());
+        } catch (const QKValueTooLong& e) {
+            // Nothing of the file reaches the trees.
+            refused = TsStringTable::format(textValueTooLong, fileName, e.operand, TsString(e.line),
+                                            TsString(importValueLimit()));
         }
         rc = plan.result();
         notes = plan.notes();
@@ -548,7 +580,13 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
     site.showRightOpening(false);
     if (file)
         std::fclose(file);
-    if (rc == 0) {
+    if (!refused.isEmpty()) {
+        site.setStatusText(refused);
+        // An Open named the trees after the file: a later Save must not write over it.
+        if (!mergeMode)
+            site.setSourceFileName(TsStringTable::get(textSourceFilePattern));
+        site.showInformation(TsStringTable::get(textOpenFileTitle), refused);
+    } else if (rc == 0) {
         // A later Save would drop what was skipped: the operator hears of it now.
         site.setStatusText(
             withImportNotice(TsStringTable::format(textOpenFileFinished, fileName), notes));

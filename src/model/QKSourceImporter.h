@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -98,9 +99,23 @@ private:
     Notes notes_;
 };
 
+// An operand value longer than a card can hold (importValueLimit()): the import stops at
+// it, before reading or copying it, and what it had planned is dropped.
+struct QKValueTooLong : std::length_error {
+    explicit QKValueTooLong(const TsString& operand)
+        : std::length_error("operand value too long"), operand(operand) {}
+    TsString operand; // as the template names it
+    long line = 0;    // where its statement starts
+};
+
+// The longest operand value that an import takes: what a card holds. Tests make it small,
+// so that a value too long needs no gigabytes; 0 puts the card's limit back.
+std::size_t importValueLimit();
+void setImportValueLimit(std::size_t bytes);
+
 // Matches every statement of the list and builds the instances; the list stays the
-// caller's. separator is the concatenation character the text was read with (and will be
-// written with).
+// caller's. Throws QKValueTooLong. separator is the concatenation character the text was read with
+// (and will be written with).
 QKImportPlan planImport(const sStatement* first, const QKTemplateLookup& lookup,
                         std::string_view separator = kDefaultSeparator);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,5 +191,69 @@ const LoadCase kLoadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Loader, SourceLoader, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A value longer than a card holds stops the open or merge with a message; the cards
+// made before it are dropped and the trees stay as they were.
+TEST_F(SampleCards, AValueTooLongLeavesTheTreesAsTheyWere) {
+    struct SmallLimit {
+        SmallLimit() { setImportValueLimit(8); }
+        ~SmallLimit() { setImportValueLimit(0); }
+    } limit;
+    struct Case {
+        const char* text;
+        const char* where; // the value refused, and its line
+    };
+    // An operand's value, and a statement's name in a card that is copied whole.
+    const Case cases[] = {
+        {"IP_ROUTER=R1,TYPE=CORE\n* too long:\nIP_ROUTER=R2,TYPE=CORE,\n  REGION=ABCDEFGHI\n",
+         "REGION in line 3"},
+        {"IP_ROUTER=R1,TYPE=CORE\nAGGREGATE=ABCDEFGHI,TYPE=REGION\n", "AGGREGATE in line 2"},
+    };
+    for (const Case& c : cases)
+        for (int mergeMode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.where) + (mergeMode ? ", merge" : ", open"));
+            SourceSite site;
+            import(site, "IP_ROUTER=R0,TYPE=CORE\n");
+            const std::string before = dump(site.res);
+            std::FILE* f = std::tmpfile();
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.text, f);
+            std::rewind(f);
+            loadSourceFile(site, f, "net.QKS", mergeMode);
+            const std::string told = std::string("File net.QKS cannot be read: the value of ") +
+                                     c.where +
+                                     " is longer than 8 characters.  Nothing of it was added to "
+                                     "the trees.";
+            std::vector<std::string> log = {
+                "menus off", "opening on",  "modified " + std::to_string(mergeMode),
+                "menus on",  "opening off", "status " + told};
+            if (mergeMode == 0)
+                log.push_back("name *.QKS");
+            log.push_back("box Open File: " + told);
+            EXPECT_EQ(site.log, log);
+            EXPECT_EQ(dump(site.res), before);
+            EXPECT_EQ(dump(site.views), "");
+        }
+}
+
+// The card's own limit is checked before the value is read: the value here lies in memory
+// that cannot be read at all.
+TEST_F(SampleCards, AValueOverTwoGigabytesIsRefusedUnread) {
+    const std::size_t size = sControlDef::maxValueSize + 1;
+    void* at = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(at, MAP_FAILED);
+    QKStatementList list;
+    parseStatementText("* one\nIP_ROUTER=R1,TYPE=CORE\n", list.head());
+    ASSERT_NE(list.first(), nullptr);
+    list.first()->first->value = std::string_view(static_cast<const char*>(at), size);
+    try {
+        planImport(list.first(), statementTableLookup());
+        ADD_FAILURE() << "the value was taken";
+    } catch (const QKValueTooLong& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_FALSE(e.operand.isEmpty());
+    }
+    ::munmap(at, size);
+}
 
 } // namespace
