@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
+// QK_READER_SCALAR builds the byte-at-a-time paths on a machine with vectors too, so that
+// both can be checked to read the same.
+#if defined(__SSE2__) && !defined(QK_READER_SCALAR)
+#define QK_READER_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -29,7 +32,7 @@ std::unique_ptr<char[]> textBuffer(std::size_t size) {
 // The first of c1 and c2 in [p, end), or end. The texts are short (a key, a value, a
 // line), where a call to memchr costs more than the search.
 inline const char* findEither(const char* p, const char* end, char c1, char c2) {
-#if defined(__SSE2__)
+#if defined(QK_READER_SSE2)
     const __m128i a = _mm_set1_epi8(c1);
     const __m128i b = _mm_set1_epi8(c2);
     for (; p < end; p += 16) {
@@ -59,6 +62,10 @@ inline bool isBlank(char c) {
 }
 
 inline std::string_view stripView(std::string_view s) {
+    // Most texts start and end with a byte above ' ', which no blank is: one test a side.
+    if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' &&
+        static_cast<unsigned char>(s.back()) > ' ')
+        return s;
     std::size_t b = 0;
     std::size_t e = s.size();
     while (b < e && isBlank(s[b]))
@@ -147,11 +154,13 @@ public:
                 while (entries_[i].alias.data())
                     i = (i + 1) & (kSlots - 1);
                 entries_[i] = {alias, c};
+                lengthsByFirst_[firstOf(alias)] |= lengthBit(alias);
             }
     }
     // The canonical keyword of alias, or an empty view with no data when it is none.
     std::string_view find(std::string_view key) const {
-        if (key.empty())
+        // Most keys are told apart by their first character and length alone.
+        if (key.empty() || !(lengthsByFirst_[firstOf(key)] & lengthBit(key)))
             return {};
         for (std::size_t i = slot(key);; i = (i + 1) & (kSlots - 1)) {
             const Entry& e = entries_[i];
@@ -169,6 +178,12 @@ private:
         std::string_view canonical;
     };
     static constexpr std::size_t kSlots = 512; // a power of two, well above the aliases
+    static std::size_t firstOf(std::string_view key) {
+        return static_cast<unsigned char>(key[0]) & 31;
+    }
+    static std::uint32_t lengthBit(std::string_view key) {
+        return std::uint32_t(1) << (key.size() < 31 ? key.size() : 31);
+    }
     static std::size_t slot(std::string_view key) {
         const auto c = [&](std::size_t i) {
             return std::size_t(static_cast<unsigned char>(key[i]));
@@ -177,6 +192,8 @@ private:
         return (n * 37 + c(0) * 5 + c(n / 2) * 11 + c(n - 1) * 3) & (kSlots - 1);
     }
     Entry entries_[kSlots] = {};
+    // For each first character (its low five bits), the lengths that some alias has.
+    std::uint32_t lengthsByFirst_[32] = {};
 };
 
 const AliasTable& aliasTable() {
@@ -200,7 +217,7 @@ inline char closerOf(char c) {
 // Keys are mostly written upper-case already; then nothing is stored.
 inline std::string_view upperView(std::string_view v) {
     char* p = const_cast<char*>(v.data());
-#if defined(__SSE2__)
+#if defined(QK_READER_SSE2)
     const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (std::size_t i = 0; i < v.size(); i += 16) {
         const std::size_t left = v.size() - i;
@@ -338,7 +355,7 @@ void parseOperands(std::string_view text, sStatement& statement) {
 // The first LF in [p, end), or end, searching no byte at or past end: the caller's text
 // has no room behind it.
 inline const char* findLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
+#if defined(QK_READER_SSE2)
     const __m128i lf = _mm_set1_epi8('\n');
     for (; end - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -355,7 +372,7 @@ inline const char* findLineEnd(const char* p, const char* end) {
 // d, which lies in another buffer with room behind it; lines are short, where a call
 // costs more than the copy.
 inline void copyLine(char* d, const char* s, std::size_t size, const char* srcEnd) {
-#if defined(__SSE2__)
+#if defined(QK_READER_SSE2)
     std::size_t i = 0;
     for (; i + 16 <= size; i += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
@@ -408,6 +425,8 @@ void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* bu
         crClearTo = n;
         return limit;
     };
+
+    const char markerBeforeComma = marker[marker.size() - 2];
 
     std::size_t w = 0;           // where the next line's text goes in buf
     std::size_t statementAt = 0; // where the text of the statement being collected starts
@@ -464,7 +483,8 @@ void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* bu
             tail = &s->next;
             parseOperands(std::string_view(buf + statementAt, collected), *s);
             statementAt = w;
-        } else if (collected > 2 && collected >= marker.size() && endsWith(buf + w, marker)) {
+        } else if (collected > 2 && buf[w - 2] == markerBeforeComma && collected >= marker.size() &&
+                   endsWith(buf + w, marker)) {
             w -= marker.size();
             continuesValue = true;
         }

@@ -162,6 +162,61 @@ TEST(SourceReader, AppendsToAListAndFreesLongListsIteratively) {
     EXPECT_EQ(head, nullptr);
 }
 
+// Each statement's operands, and the line it starts on, read from text in memory or
+// through a file.
+std::vector<std::pair<long, Operands>> readWithLines(const std::string& text, bool fromFile) {
+    QKStatementList list;
+    if (fromFile) {
+        std::FILE* f = std::tmpfile();
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::rewind(f);
+        parseStatementFile(f, static_cast<long>(text.size()), list.head());
+        std::fclose(f);
+    } else {
+        parseStatementText(text, list.head());
+    }
+    std::vector<std::pair<long, Operands>> out;
+    for (sStatement* s = list.first(); s; s = s->next) {
+        Operands ops;
+        for (sKeyValue* kv = s->first; kv; kv = kv->next)
+            ops.emplace_back(kv->key, kv->value);
+        out.emplace_back(s->line, std::move(ops));
+    }
+    return out;
+}
+
+// The reader looks at the text a block of bytes at a time: what it reads must not depend
+// on where line ends, quotes, separators, blanks and odd bytes fall in those blocks.
+TEST(SourceReader, ReadsTheSameWhereverTheBytesFall) {
+    const std::string k(70, 'k');
+    const std::string quoted = "'" + std::string(20, 'l') + "," + std::string(20, 'm') + "'";
+    const std::string odd = std::string("\xC3\xA9") + '\0' + "x";
+    const std::string statements = "AGG=A1,\r\n  DESC='a,b=c',\n  NOTE=xy||,\n  z \r\n"
+                                   "K=" +
+                                   k + ",L=" + quoted +
+                                   "\n"
+                                   "* note\n"
+                                   "N=" +
+                                   odd +
+                                   ",\n\n  type=(p,q)\n"
+                                   "V=last";
+    const std::vector<std::pair<long, Operands>> expected = {
+        {2, {{"AGGREGATE", "A1"}, {"DESC", "'a,b=c'"}, {"NOTE", "xy  z"}}},
+        {6, {{"K", k}, {"L", quoted}}},
+        {8, {{"N", odd}, {"TYPE", "(P,Q)"}}},
+        {11, {{"V", "last"}}},
+    };
+    for (std::size_t shift = 0; shift < 140; ++shift) {
+        const std::string text = "P=" + std::string(shift, 'p') + "\n" + statements;
+        for (const bool fromFile : {false, true}) {
+            auto got = readWithLines(text, fromFile);
+            ASSERT_FALSE(got.empty());
+            got.erase(got.begin());
+            EXPECT_EQ(got, expected) << "shift " << shift << (fromFile ? ", from a file" : "");
+        }
+    }
+}
+
 TEST(SourceReader, ReadsAWholeFile) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
