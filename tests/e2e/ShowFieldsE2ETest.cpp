@@ -381,6 +381,34 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedBeforeItsUnlinkBoxShowsIsNotReached) {
         EXPECT_FALSE(l.field == "Peers" && l.otherId == peerId);
 }
 
+// The operator closes the fields window while its unlink question is open: the box goes
+// with the window, and the job goes on as if it had been cancelled instead of waiting for
+// an answer that can no longer come.
+TEST_F(ShowFieldsE2E, AFieldsWindowClosedUnderItsUnlinkQuestionEndsTheJob) {
+    const int before = TsThread::runningWorkers();
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    auto* cnr = dynamic_cast<TsCnrCtl*>(row(w, "Peers")->valueControl);
+    ASSERT_NE(cnr, nullptr);
+    TsCnrObj* peer = cnr->childrenOf(nullptr).front();
+    const std::string peerId = static_cast<QKControlCard*>(peer)->objectId().str();
+    TsMessageBox::stopScripting(); // the box waits for the operator
+    showAllFields(w);
+    ASSERT_TRUE(openMenu(cnr, peer));
+    ASSERT_TRUE(tsChooseMenuItem(4018));
+    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBox::showing() == 1; }));
+
+    auto& close = w->closeButton();
+    tsClick(close, close.size().width / 2, close.size().height / 2);
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return TsThread::runningWorkers() == before; }));
+    EXPECT_EQ(TsMessageBox::showing(), 0);
+    bool linked = false;
+    for (const auto& l : server.store().links(routerId))
+        linked = linked || (l.field == "Peers" && l.otherId == peerId);
+    EXPECT_TRUE(linked);
+}
+
 TEST_F(ShowFieldsE2E, FindWalksTheGridAndTwoWindowsSendAtOnce) {
     auto* nyc = objectCard("RTR-NYC-01", "00000000000A0002", "LtRouter");
     window->tarqTree()->addObject(nyc);

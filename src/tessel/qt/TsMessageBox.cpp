@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -20,6 +21,7 @@ bool scriptOn = false;
 std::deque<int> scriptQueue;
 std::vector<TsMessageBox::Record> records;
 std::function<void()> beforeShow;
+std::atomic<int> boxesShowing{0};
 
 struct ButtonSpec {
     QMessageBox::StandardButton button;
@@ -127,6 +129,8 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
             rec.ownerId = owner ? owner->id() : 0;
             auto* box = new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton,
                                         parent);
+            ++boxesShowing;
+            QObject::connect(box, &QObject::destroyed, [] { --boxesShowing; });
             box->setAttribute(Qt::WA_DeleteOnClose, false);
             std::map<QAbstractButton*, int> answers;
             QAbstractButton* escape = nullptr;
@@ -164,8 +168,9 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
             if (*answer == 0)
                 *answer = cancel;
         });
-    if (!answered)
-        *answer = escapeAnswer(buttons); // the program is ending its jobs: nobody answered
+    // The program is ending its jobs, or the box went with its owner: nobody answered.
+    if (!answered || *answer == 0)
+        *answer = escapeAnswer(buttons);
     rec.answer = *answer;
     if (scripted) {
         std::lock_guard<std::mutex> lock(scriptMutex);
@@ -200,6 +205,10 @@ void TsMessageBox::stopScripting() {
 bool TsMessageBox::scripting() {
     std::lock_guard<std::mutex> lock(scriptMutex);
     return scriptOn;
+}
+
+int TsMessageBox::showing() {
+    return boxesShowing.load();
 }
 
 std::vector<TsMessageBox::Record> TsMessageBox::shown() {

@@ -61,6 +61,8 @@ public:
     static void stopScripting(); // clears the queue, the records and the hook
     static bool scripting();
     static std::vector<Record> shown();
+    // How many boxes are showing now, scripted or not (thread-safe).
+    static int showing();
 
 private:
     TsWindowHandle owner_;

@@ -37,6 +37,7 @@ bool tsRunDialog(const TsWindowHandle& owner,
     // worker can wait in its own loop.
     struct State {
         std::atomic<bool> done{false};
+        std::atomic<bool> gone{false}; // freed without finishing
         std::shared_ptr<TsThread> waiter;
     };
     auto st = std::make_shared<State>();
@@ -61,6 +62,16 @@ bool tsRunDialog(const TsWindowHandle& owner,
             if (!onGui)
                 d->deleteLater();
         });
+        if (!onGui) {
+            // Its owner may close and free it without its finishing: the waiting thread then
+            // goes on as if nobody had answered, instead of waiting for ever.
+            QObject::connect(d, &QObject::destroyed, [st] {
+                if (st->done.exchange(true))
+                    return;
+                st->gone.store(true);
+                st->waiter->wake();
+            });
+        }
         dialog = d;
         if (!onGui)
             d->open();
@@ -73,7 +84,7 @@ bool tsRunDialog(const TsWindowHandle& owner,
     }
     st->waiter->runMessageLoop([st] { return st->done.load(); });
     if (st->done.load())
-        return true;
+        return !st->gone.load();
     // The program is ending its jobs: the dialog goes unanswered.
     tsOnGui([&] {
         if (dialog)

@@ -32,7 +32,7 @@ class QDialog;
 // from the GUI thread the dialog runs modally in a nested loop; shown from another thread
 // it opens window-modal and blocks only that thread, which serves its own messages while
 // it waits. Answers false when the dialog was closed unanswered because the program is
-// ending its jobs (a worker's wait gives up then).
+// ending its jobs (a worker's wait gives up then), or went with its owner.
 bool tsRunDialog(const TsWindowHandle& owner,
                  const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
                  std::function<void(QDialog& dialog, int result)> finished);
