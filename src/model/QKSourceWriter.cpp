@@ -78,14 +78,15 @@ public:
             auto rest = [&] {
                 return boundFrom(c) + (&tree == &first_ ? boundFrom(TsCnrCursor(second_)) : 0);
             };
-            // Room for the whole card first: that short loop reads every value's size (kept
-            // with its bytes, apart from the record) before any is written, so that those
-            // reads overlap instead of each waiting in turn between the writes.
-            char* at = room(cardBound(*card, keyword), rest);
             builder_.restart(keyword);
-            for (const sControlDef* d = card->firstControl(); d; d = d->next)
-                at =
-                    builder_.write(at, d->operand().view(), valueOf(*d), d->kind() == kindCheckbox);
+            for (const sControlDef* d = card->firstControl(); d; d = d->next) {
+                const std::string_view operand = d->operand().view();
+                const std::string_view value = valueOf(*d);
+                char* at = room(builder_.sizeBound(keyword, operand, value), rest);
+                at = builder_.write(at, operand, value, d->kind() == kindCheckbox);
+                used_ = std::size_t(at - out_.data());
+            }
+            char* at = room(lineEnd_.size(), rest);
             used_ = std::size_t(builder_.writeLineEnd(at) - out_.data());
         }
     }
