@@ -161,8 +161,7 @@ bool QKMainWindowSite::mergeMode() {
 int QKMainWindowSite::messageBox(const sHostBox& b) {
     // Boxes are asked for from jobs, and a window other than this one may close on its
     // own thread meanwhile: its handle goes to the box, which looks at it on the GUI thread.
-    TsMessageBox box =
-        b.ownedByWindow ? TsMessageBox(b.owner) : TsMessageBox(b.ownedByMain ? window_ : nullptr);
+    TsMessageBox box(b.ownedByWindow ? b.owner : TsWindowHandle(b.ownedByMain ? window_ : nullptr));
     box.setTitle(b.title);
     return box.show(b.text,
                     b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton

@@ -114,20 +114,16 @@ sControlDef* QKControlCard::appendControl(const sControlDef& data) {
     return record;
 }
 
-void QKControlCard::appendControls(const sControlDef* first, const std::string_view* values) {
+void QKControlCard::appendControls(const sControlDef* first) {
     if (firstControl_ || block_) {
-        std::size_t i = 0;
-        for (const sControlDef* c = first; c; c = c->next, ++i) {
-            sControlDef* copy = appendControl(*c);
-            if (values)
-                copy->setValue(values[i]);
-        }
+        for (const sControlDef* c = first; c; c = c->next)
+            appendControl(*c);
         return;
     }
     std::size_t n = 0;
     std::size_t valueBytes = 0;
     for (const sControlDef* c = first; c; c = c->next, ++n) {
-        const std::string_view v = values ? values[n] : c->valueView();
+        const std::string_view v = c->valueView();
         if (v.size() > sControlDef::maxValueSize)
             throw std::length_error("operand value too long");
         valueBytes += sControlDef::placedSize(v);
@@ -140,8 +136,7 @@ void QKControlCard::appendControls(const sControlDef* first, const std::string_v
     char* valueAt = mem + n * sizeof(sControlDef);
     std::size_t i = 0;
     for (const sControlDef* c = first; c; c = c->next, ++i) {
-        sControlDef* at =
-            sControlDef::placeCopy(block_ + i, *c, values ? values[i] : c->valueView(), valueAt);
+        sControlDef* at = sControlDef::placeCopy(block_ + i, *c, c->valueView(), valueAt);
         at->next = i + 1 < n ? block_ + i + 1 : nullptr;
     }
     firstControl_ = block_;
@@ -180,14 +175,13 @@ QKControlCard& QKControlCard::setControlValue(const TsString& operand, const TsS
     return *this;
 }
 
-void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfInstance,
-                                     const std::string_view* values) {
+void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfInstance) {
     // A built statement copied again must not ask the host to create the object a second
     // time, and the types that the host chose for aggregates and (NON)QLX resources are
     // the host's to fill in again.
     bool clearType = source.objType_.type == objAggregate || source.statement() == "QLX" ||
                      source.statement() == "NONQLX";
-    appendControls(source.firstControl_, values);
+    appendControls(source.firstControl_);
     if (!copyOfInstance)
         return;
     for (sControlDef* copy = firstControl_; copy; copy = copy->next) {
@@ -227,10 +221,6 @@ void QKControlCard::makeAggregateChild(const TsString& name) {
 }
 
 TsCnrObj* QKControlCard::objectCopy() {
-    return copyWithValues(nullptr);
-}
-
-QKControlCard* QKControlCard::copyWithValues(const std::string_view* values) {
     // The copy constructor took the statement keyword, type and TARQ-view query with the
     // other texts.
     auto* copy = new QKControlCard(*this);
@@ -241,7 +231,7 @@ QKControlCard* QKControlCard::copyWithValues(const std::string_view* values) {
         copy->setInstance();
         copyOfInstance = !makeAggregateChildOnCopy_;
     }
-    copy->copyControlsFrom(*this, copyOfInstance, values);
+    copy->copyControlsFrom(*this, copyOfInstance);
 
     if (makeAggregateChildOnCopy_) {
         makeAggregateChildOnCopy_ = 0;
@@ -300,14 +290,8 @@ QKControlCard& QKControlCard::deriveTreeText() {
 }
 
 TsString QKControlCard::derivedIconText() const {
-    const std::string_view name = firstControl_ ? firstControl_->valueView() : std::string_view();
-    const TsString& d = description();
-    if (name.empty())
-        return d;
-    std::string text;
-    text.reserve(d.size() + 3 + name.size());
-    text.append(d.view()).append(" - ").append(name);
-    return TsString(std::move(text));
+    return cardTreeText(description(),
+                        firstControl_ ? firstControl_->valueView() : std::string_view());
 }
 
 void QKControlCard::openEditor() {

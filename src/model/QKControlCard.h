@@ -129,12 +129,10 @@ public:
     QKControlCard& deriveTreeText();
 
     void openObject(TsCnrCtl* container) override;
+    // The copy keeps its operand records and their values in one block.
     TsCnrObj* objectCopy() override;
-    // objectCopy with the operands' values given, one a record in order (null: the
-    // source's own), before what a copy changes in them; the copy keeps its records and
-    // these values in one block.
-    QKControlCard* copyWithValues(const std::string_view* values);
-    // The same for a card that is no instance and has no one-shot flag set, with the
+    // A copy of a card that is no instance and has no one-shot flag set, with its
+    // operands' values given, one a record in order, and the
     // descriptions of its operands given (sControlDef::descriptions of its records as
     // they are): the copy borrows them, holding the list once instead of each, and comes
     // in one allocation with its records and values. For the many cards an import makes
@@ -146,11 +144,10 @@ protected:
     TsString derivedIconText() const override;
 
 private:
-    void copyControlsFrom(const QKControlCard& source, bool copyOfInstance,
-                          const std::string_view* values);
-    // Appends copies of the list from `first` on, with the given values (null: theirs);
-    // onto an empty list they go in one block with their values.
-    void appendControls(const sControlDef* first, const std::string_view* values = nullptr);
+    void copyControlsFrom(const QKControlCard& source, bool copyOfInstance);
+    // Appends copies of the list from `first` on; onto an empty list they go in one block
+    // with their values.
+    void appendControls(const sControlDef* first);
 
     // The nine texts, shared with the card this one was copied from until one changes.
     struct Texts {

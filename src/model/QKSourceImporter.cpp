@@ -283,17 +283,10 @@ private:
         card.setInstance();
         const bool any = keys.operands() > 0;
         const std::string_view shown = changed && any ? values_[0] : name;
-        if (any && shown == values_[0]) {
+        if (any && shown == values_[0])
             card.deriveTreeText();
-        } else if (shown.empty()) {
-            card.setIconText(card.description());
-        } else {
-            const TsString& description = card.description();
-            std::string text;
-            text.reserve(description.size() + 3 + shown.size());
-            text.append(description.view()).append(" - ").append(shown);
-            card.setIconText(TsString(std::move(text)));
-        }
+        else
+            card.setIconText(cardTreeText(card.description(), shown));
         return &card;
     }
 

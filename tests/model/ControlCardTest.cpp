@@ -209,7 +209,8 @@ TEST(ControlCard, ValuesOfACopyOutliveTheCardAndChangeAlone) {
     t->appendControl(operand("B", {.value = ""}));
     t->appendControl(operand("C", {.value = "template c"}));
     const std::string_view given[] = {"given a, longer than sixteen bytes", "", "c"};
-    std::unique_ptr<QKControlCard> withValues(t->copyWithValues(given));
+    std::unique_ptr<QKControlCard> withValues(
+        t->plainCopy(sControlDef::descriptions(t->firstControl()), given));
     EXPECT_EQ(t->firstControl()->value(), "template a");
     auto c = copyOf(*withValues);
     sControlDef* a = c->firstControl();

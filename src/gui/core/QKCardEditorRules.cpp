@@ -83,10 +83,6 @@ TsString operandValueFromControl(int kind, const TsString& oldValue, const TsStr
     }
 }
 
-TsString cardTreeText(const TsString& description, const TsString& name) {
-    return name.isEmpty() ? description : description + " - " + name;
-}
-
 sEditorSize editorClientSize(sEditorSize grid, int buttonRowHeight, sEditorSize desktop,
                              int ruleHeight, int scrollBarWidth) {
     sEditorSize s{5 + grid.width, buttonRowHeight + std::max(1, ruleHeight) + grid.height};

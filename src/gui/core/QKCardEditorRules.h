@@ -8,6 +8,7 @@
 //   choiceListRows(3)                    // 4
 #pragma once
 
+#include "model/core/QKCardTypes.h" // cardTreeText
 #include "model/core/QKSourceReader.h"
 #include "tessel/core/TsString.h"
 
@@ -55,9 +56,6 @@ bool operandNameValid(const TsString& firstOperandText);
 // Text and Spin, "Y" or empty for a Checkbox, the old value for a read-only operand.
 TsString operandValueFromControl(int kind, const TsString& oldValue, const TsString& controlText,
                                  bool checked);
-
-// The tree text of a built statement: the description, then " - " and the name.
-TsString cardTreeText(const TsString& description, const TsString& name);
 
 struct sEditorSize {
     int width = 0;

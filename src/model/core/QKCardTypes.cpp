@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 std::atomic<std::size_t> sControlDef::editorControlsSet{0};
@@ -143,4 +144,13 @@ void sControlDef::releaseValue() {
     if (ownsValue())
         ::operator delete(value_);
     value_ = nullptr;
+}
+
+TsString cardTreeText(std::string_view description, std::string_view name) {
+    if (name.empty())
+        return TsString(description);
+    std::string text;
+    text.reserve(description.size() + 3 + name.size());
+    text.append(description).append(" - ").append(name);
+    return TsString(std::move(text));
 }

@@ -216,3 +216,6 @@ private:
     QKShared<sOperandDesc> desc_;
     char* value_ = nullptr;
 };
+
+// The tree text of a built statement: the description, then " - " and the name.
+TsString cardTreeText(std::string_view description, std::string_view name);

@@ -126,11 +126,12 @@ template <typename Accept>
 [[gnu::always_inline]] inline sHashNode**
 findByLayout(const sHashTable* t, sHashNode** link, const void* key, NodeHead want, Accept accept) {
     const sHashKeyLayout* l = t->layout;
+    // The key's, so every node that agrees with its word shares it.
+    const bool allShort = l->textCount != 0 && (want >> 32) == (1u << l->textCount) - 1;
     for (; *link; link = &(*link)->next) {
         if (headOf(*link) != want)
             continue;
         const void* e = elementOf(*link);
-        const bool allShort = l->textCount != 0 && (want >> 32) == (1u << l->textCount) - 1;
         if (((allShort && sameShortWords(l, e, key)) || keysEqual(t, e, key)) && accept(*link))
             return link;
     }

@@ -206,13 +206,6 @@ inline std::string_view canonicalOf(const AliasTable& table, std::string_view up
     return canonical.data() ? canonical : upperKey;
 }
 
-// The character that closes a value opening with c, or 0 when such a value is plain.
-inline char closerOf(char c) {
-    if (c == '\'' || c == '"' || c == '\\' || c == '/')
-        return c;
-    return c == '(' ? ')' : 0;
-}
-
 // Upper-cases the bytes of a view into the store's own text, which has room behind it.
 // Keys are mostly written upper-case already; then nothing is stored.
 inline std::string_view upperView(std::string_view v) {
@@ -336,7 +329,7 @@ void parseOperands(std::string_view text, sStatement& statement) {
             const char* const valueAt = keyStop + 1;
             const char* from = valueAt;
             if (valueAt < end)
-                if (const char close = closerOf(*valueAt))
+                if (const char close = closingDelimiter(*valueAt))
                     if (const char* closeAt = findEither(valueAt + 1, end, close, close);
                         closeAt != end)
                         from = closeAt + 1;

@@ -55,6 +55,13 @@ struct sStatement {
 // The concatenation character that the program starts with.
 inline constexpr std::string_view kDefaultSeparator = "|";
 
+// The character that closes a value opening with c, or 0 when such a value is plain.
+inline char closingDelimiter(char c) {
+    if (c == '\'' || c == '"' || c == '\\' || c == '/')
+        return c;
+    return c == '(' ? ')' : 0;
+}
+
 // The concatenation marker: the separator twice, then ','. An empty separator stands for
 // the default one, so that what is written with it can be read back.
 std::string concatenationMarker(std::string_view separator);

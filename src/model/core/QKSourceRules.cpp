@@ -16,20 +16,6 @@ bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-char closingDelimiter(char open) {
-    switch (open) {
-    case '\'':
-    case '"':
-    case '\\':
-    case '/':
-        return open;
-    case '(':
-        return ')';
-    default:
-        return 0;
-    }
-}
-
 // Bytes that a UTF-8 character of this lead byte takes; 0 for a byte that cannot lead.
 std::size_t utf8Length(unsigned char lead) {
     if (lead < 0x80)
