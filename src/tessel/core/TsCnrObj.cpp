@@ -113,14 +113,17 @@ TsCnrObj* TsCnrTree::add(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool 
     if (!obj || obj->tree() || (parent && !contains(parent)))
         return obj;
     auto& list = parent ? parent->children_ : roots_;
+    // Where it goes is known here: the observer's first rowOf then needs no renumbering,
+    // and objects added one at a time stay linear.
+    auto at = list.end();
     if (first) {
-        list.insert(list.begin(), obj);
+        at = list.begin();
     } else if (after) {
         auto it = std::find(list.begin(), list.end(), after);
-        list.insert(it == list.end() ? list.end() : it + 1, obj);
-    } else {
-        list.push_back(obj);
+        at = it == list.end() ? list.end() : it + 1;
     }
+    obj->row_ = unsigned(at - list.begin());
+    list.insert(at, obj);
     obj->parent_ = parent;
     setTree(obj, this);
     if (observer_ && !hold_)
@@ -136,7 +139,9 @@ std::size_t TsCnrTree::addBatch(const TsCnrPlacement* first, std::size_t count) 
         TsCnrObj* parent = first[i].parent;
         if (!obj || obj->tree() || (parent && !contains(parent)))
             continue;
-        (parent ? parent->children_ : roots_).push_back(obj);
+        auto& list = parent ? parent->children_ : roots_;
+        obj->row_ = unsigned(list.size());
+        list.push_back(obj);
         obj->parent_ = parent;
         setTree(obj, this);
         added.push_back(obj);

@@ -518,6 +518,9 @@ TsCnrCtl::TsCnrCtl(unsigned long id, TsWindow* parent)
 TsCnrCtl::~TsCnrCtl() {
     retire();
     tsOnGui([&] {
+        // The view goes later, on another trip to the GUI thread when a worker destroys
+        // this: until then it must not reach the objects freed here, nor the tree.
+        view_->freeze();
         tree_.setObserver(nullptr);
         tree_.deleteAll();
         view_->disposeAll();
