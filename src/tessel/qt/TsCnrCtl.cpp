@@ -527,6 +527,16 @@ TsCnrCtl::~TsCnrCtl() {
     });
 }
 
+QTreeView* tsCnrViewOf(TsCnrCtl* container) {
+    QWidget* w = container && container->impl() ? container->impl()->w() : nullptr;
+    auto* view = qobject_cast<QTreeView*>(w);
+    return view || !w ? view : w->findChild<QTreeView*>();
+}
+
+TsCnrObj* tsCnrObjectAt(QTreeView* view, const QPoint& viewportPos) {
+    return objOf(view->indexAt(viewportPos));
+}
+
 TsResourceLibrary* TsCnrCtl::iconLibrary() const {
     return defaultIconLibrary();
 }

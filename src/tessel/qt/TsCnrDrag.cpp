@@ -280,11 +280,6 @@ namespace {
 std::unique_ptr<TsCnrDrag> mouseDrag;
 TsCnrDrag::Outcome lastMouseOutcome;
 
-// A container's row is its object (the index's internal pointer).
-TsCnrObj* objectAt(QTreeView* view, const QPoint& viewportPos) {
-    return static_cast<TsCnrObj*>(view->indexAt(viewportPos).internalPointer());
-}
-
 const char* const filterProperty = "koraltDragFilter";
 
 // The pointer's shape says what a drop there would do.
@@ -337,7 +332,7 @@ protected:
             if (me->button() == Qt::LeftButton) {
                 lastMouseOutcome = {};
                 pressPos_ = me->position().toPoint();
-                pressObj_ = objectAt(view_, pressPos_);
+                pressObj_ = tsCnrObjectAt(view_, pressPos_);
             }
             return false;
         }
@@ -391,7 +386,7 @@ private:
                 continue;
             if (f->cnr_->isOperatorLocked())
                 return nullptr;
-            obj = objectAt(f->view_, f->view_->viewport()->mapFromGlobal(global));
+            obj = tsCnrObjectAt(f->view_, f->view_->viewport()->mapFromGlobal(global));
             return f->cnr_;
         }
         return nullptr;
@@ -440,12 +435,7 @@ void TsCnrDrag::enableMouse(TsCnrCtl* container) {
     if (!container)
         return;
     tsOnGui([container] {
-        QWidget* w = container->impl() ? container->impl()->w() : nullptr;
-        if (!w)
-            return;
-        auto* view = qobject_cast<QTreeView*>(w);
-        if (!view)
-            view = w->findChild<QTreeView*>();
+        QTreeView* view = tsCnrViewOf(container);
         if (!view || view->viewport()->property(filterProperty).isValid())
             return;
         auto* filter = new DragFilter(container, view);

@@ -153,8 +153,7 @@ protected:
         QPoint pos = ce->pos();
         if (ce->reason() == QContextMenuEvent::Keyboard && view_->currentIndex().isValid())
             pos = view_->visualRect(view_->currentIndex()).center();
-        // A container's row is its object (the index's internal pointer).
-        auto* obj = static_cast<TsCnrObj*>(view_->indexAt(pos).internalPointer());
+        TsCnrObj* obj = tsCnrObjectAt(view_, pos);
         if (TsCnrMenuHandler* h = handlerOf(cnr_)) {
             TsCnrMenuEvent event(cnr_, obj);
             requestedAt = view_->viewport()->mapToGlobal(pos);
@@ -186,10 +185,7 @@ void TsCnrMenuHandler::handleEventsFor(TsCnrCtl* container) {
         handlers()[container] = Attachment{this, TsWindowHandle(container)};
     }
     tsOnGui([container] {
-        QWidget* w = container->impl() ? container->impl()->w() : nullptr;
-        auto* view = w ? qobject_cast<QTreeView*>(w) : nullptr;
-        if (w && !view)
-            view = w->findChild<QTreeView*>();
+        QTreeView* view = tsCnrViewOf(container);
         if (!view || view->property("koraltMenus").toBool())
             return;
         view->setProperty("koraltMenus", true);

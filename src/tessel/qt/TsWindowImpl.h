@@ -25,6 +25,16 @@ public:
 };
 
 class QDialog;
+class QPoint;
+class QTreeView;
+class TsCnrCtl;
+class TsCnrObj;
+
+// A container's tree view, on the GUI thread; null while it has none.
+QTreeView* tsCnrViewOf(TsCnrCtl* container);
+// The object of the row at a point of a container's view: a row's index carries it.
+TsCnrObj* tsCnrObjectAt(QTreeView* view, const QPoint& viewportPos);
+
 // Shows a dialog of the platform and returns once the operator has closed it. make builds
 // it on the GUI thread, parented to the owner's top-level widget (null without an owner,
 // or when the owner has closed by then: the owner is looked at only on the GUI thread);
