@@ -17,7 +17,7 @@ void TsFileDialog::setScript(Script s) {
     script = std::move(s);
 }
 
-bool TsFileDialog::choose(Settings& settings, TsWindow* owner) {
+bool TsFileDialog::choose(Settings& settings, const TsWindowHandle& owner) {
     Script s;
     {
         std::lock_guard<std::mutex> lock(scriptMutex);
@@ -28,7 +28,7 @@ bool TsFileDialog::choose(Settings& settings, TsWindow* owner) {
 
     bool accepted = false;
     TsString chosen;
-    tsRunDialog(
+    const bool answered = tsRunDialog(
         owner,
         [&](QWidget* parent, bool) {
             auto* d = new QFileDialog(parent, toQ(settings.title));
@@ -49,7 +49,8 @@ bool TsFileDialog::choose(Settings& settings, TsWindow* owner) {
             if (accepted)
                 chosen = fromQ(files.front());
         });
-    if (accepted)
-        settings.fileName = chosen;
-    return accepted;
+    if (!answered || !accepted)
+        return false;
+    settings.fileName = chosen;
+    return true;
 }

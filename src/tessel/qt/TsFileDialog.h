@@ -13,14 +13,17 @@
 //
 // Tests set a script that plays the operator: it gets the settings (to fill in
 // fileName) and answers OK (true) or Cancel (false); every call is recorded.
+//
+// The owner is looked at only on the GUI thread, as the dialog is built, so a worker may
+// pass the handle of a window that closes meanwhile; a dialog that goes with its owner
+// answers Cancel.
 #pragma once
 
 #include "tessel/core/TsString.h"
+#include "tessel/qt/TsWindow.h"
 
 #include <functional>
 #include <vector>
-
-class TsWindow;
 
 class TsFileDialog {
 public:
@@ -30,7 +33,7 @@ public:
         TsString fileName;
         bool save = false; // a save-as dialog (asks before replacing a file)
     };
-    static bool choose(Settings& settings, TsWindow* owner);
+    static bool choose(Settings& settings, const TsWindowHandle& owner);
 
     using Script = std::function<bool(Settings& settings)>;
     // An empty script shows real dialogs again.

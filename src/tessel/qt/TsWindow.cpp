@@ -80,7 +80,8 @@ bool tsRunDialog(const TsWindowHandle& owner,
         if (dialog)
             dialog->exec();
         delete dialog.data();
-        return true;
+        // A dialog that went with its owner or was hidden ended without an answer.
+        return st->done.load();
     }
     st->waiter->runMessageLoop([st] { return st->done.load(); });
     if (st->done.load())

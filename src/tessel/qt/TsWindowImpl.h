@@ -41,8 +41,8 @@ TsCnrObj* tsCnrObjectAt(QTreeView* view, const QPoint& viewportPos);
 // finished(dialog, result) runs there as it closes, while the dialog still exists. Shown
 // from the GUI thread the dialog runs modally in a nested loop; shown from another thread
 // it opens window-modal and blocks only that thread, which serves its own messages while
-// it waits. Answers false when the dialog was closed unanswered because the program is
-// ending its jobs (a worker's wait gives up then), or went with its owner.
+// it waits. Answers false when the dialog was closed unanswered: because the program is
+// ending its jobs (a worker's wait gives up then), or because it went with its owner.
 bool tsRunDialog(const TsWindowHandle& owner,
                  const std::function<QDialog*(QWidget* parent, bool onGui)>& make,
                  std::function<void(QDialog& dialog, int result)> finished);

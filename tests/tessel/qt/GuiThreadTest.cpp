@@ -1,18 +1,25 @@
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/qt/TsOperatorInput.h"
 #include "tessel/qt/TsTimer.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -169,6 +176,61 @@ TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
     EXPECT_EQ(shown[0].defaultButton, 2);
     EXPECT_EQ(shown[1].text, "second");
     EXPECT_EQ(shown[1].answer, TsMessageBox::cancel);
+}
+
+// A window that closes and goes while a dialog of its own is open takes the dialog along:
+// whoever asked sees it as cancelled, also when the operator had typed an answer into it,
+// whether it was shown on the GUI thread or from a worker.
+TEST_F(GuiThread, ADialogThatGoesWithItsOwnerIsCancelled) {
+    for (bool fromWorker : {false, true}) {
+        for (bool fileDialog : {false, true}) {
+            SCOPED_TRACE(std::string(fromWorker ? "from a worker, " : "on the GUI thread, ") +
+                         (fileDialog ? "file dialog" : "plain dialog"));
+            auto* owner = new TsFrameWindow(506, nullptr, nullptr, TsFrameWindow::dialogStyle);
+            owner->show();
+            const TsWindowHandle handle(owner);
+            TsFileDialog::Settings settings{"Open", "Open", "*.QKS", false};
+            std::atomic<int> answer{-1}; // 1 for confirmed
+            TsString typed;
+            auto ask = [&] {
+                const bool confirmed =
+                    fileDialog
+                        ? TsFileDialog::choose(settings, handle)
+                        : tsRunDialog(
+                              handle, [](QWidget* parent, bool) { return new QDialog(parent); },
+                              nullptr);
+                answer = confirmed ? 1 : 0;
+            };
+            // Once the dialog shows, the operator types a name and its owner goes.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* d = owner ? owner->impl()->w()->findChild<QDialog*>() : nullptr;
+                if (!d || !d->isVisible())
+                    return;
+                if (QApplication::activeWindow() != d) {
+                    d->activateWindow();
+                    return;
+                }
+                tsTypeText("chosen.QKS");
+                if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                    typed = fromQ(edit->text());
+                delete owner;
+                owner = nullptr;
+            });
+            watch.start(5);
+            if (fromWorker)
+                TsThread::start(ask);
+            else
+                ask();
+            ASSERT_TRUE(TsApplication::waitUntil([&] { return answer.load() != -1; }));
+            EXPECT_EQ(owner, nullptr);
+            EXPECT_EQ(answer.load(), 0);
+            EXPECT_EQ(settings.fileName, "*.QKS");
+            if (fileDialog) {
+                EXPECT_EQ(typed, "chosen.QKS");
+            }
+        }
+    }
 }
 
 TEST_F(GuiThread, ModalFrameFromAWorkerBlocksOnlyThatWorker) {
