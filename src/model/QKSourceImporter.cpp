@@ -219,6 +219,12 @@ public:
             QKControlCard* card = templ.plainCopy(keys.descriptions(), values_.data());
             return finish(*card, keys, name, changed);
         }
+        // An editor that a drop asked of the template's next copy is started here, once the
+        // copy holds the statement's values: a refused statement then starts none (its
+        // card is freed) and leaves both of the drop's flags to the copy they were meant for.
+        const int editor = templ.openEditorOnCopy();
+        const int aggregateChild = templ.makeAggregateChildOnCopy();
+        templ.setOpenEditorOnCopy(0);
         // What the copy itself adds or sets is overwritten by the statement's values.
         auto* card = static_cast<QKControlCard*>(templ.objectCopy());
         std::unique_ptr<QKControlCard> refused(card); // until no value is refused
@@ -226,13 +232,23 @@ public:
         if (keys.operands() != card->controlCount())
             own = std::make_unique<OperandKeys>(*card);
         const OperandKeys& cardKeys = own ? *own : keys;
-        const std::string_view name =
-            takeValues(statement, cardKeys, separator, changed, firstKeyword);
+        std::string_view name;
+        try {
+            name = takeValues(statement, cardKeys, separator, changed, firstKeyword);
+        } catch (...) {
+            templ.setOpenEditorOnCopy(editor).setMakeAggregateChildOnCopy(aggregateChild);
+            throw;
+        }
         std::size_t i = 0;
         for (sControlDef* c = card->firstControl(); c && i < values_.size(); c = c->next)
             c->setValue(values_[i++]);
         refused.release();
-        return finish(*card, cardKeys, name, changed);
+        finish(*card, cardKeys, name, changed);
+        if (editor) {
+            card->setDropContainer(templ.dropContainer());
+            TsThread::start(std::make_shared<QKEditorLaunchFn>(card));
+        }
+        return card;
     }
 
 private:

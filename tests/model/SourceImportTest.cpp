@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -359,4 +362,44 @@ TEST(Importer, FileReadInPiecesPlansAsTheWholeText) {
             << "pieces of " << piece << ", size given";
         std::fclose(f);
     }
+}
+
+// A drop's one-shot editor flag on a template that an import copies: the editor opens on
+// the card that holds the statement's values, and a statement refused for a value too
+// long opens none (its card is freed) and leaves the flag for the drop it was set for.
+TEST(Importer, AnEditorAskedOfTheCopyOpensOnlyOnACardThatHoldsItsValues) {
+    static std::mutex m;
+    static std::condition_variable cv;
+    static std::vector<std::vector<std::string>> opened; // the values each editor saw
+    QKControlCard::editorOpener = [](QKControlCard* c) {
+        std::lock_guard<std::mutex> lock(m);
+        opened.push_back(values(*c));
+        cv.notify_all();
+    };
+    struct SmallLimit {
+        SmallLimit() { setImportValueLimit(8); }
+        ~SmallLimit() {
+            setImportValueLimit(0);
+            QKControlCard::editorOpener = nullptr;
+        }
+    } limit;
+    Templates t;
+    QKControlCard* templ = t.add("Host", "EDITED", "", objResource);
+    auto* drop = reinterpret_cast<TsCnrCtl*>(0x1234);
+    templ->setOpenEditorOnCopy(1).setDropContainer(drop);
+
+    QKStatementList refused;
+    parseStatementText("EDITED=E1,DESC=too long a value\n", refused.head());
+    EXPECT_THROW(planImport(refused.first(), t.lookup()), QKValueTooLong);
+    EXPECT_EQ(templ->openEditorOnCopy(), 1);
+
+    QKStatementList taken;
+    parseStatementText("EDITED=E2,DESC=short\n", taken.head());
+    QKImportPlan plan = planImport(taken.first(), t.lookup());
+    ASSERT_EQ(plan.placements().size(), 1u);
+    EXPECT_EQ(plan.placements()[0].card->dropContainer(), drop);
+    EXPECT_EQ(templ->openEditorOnCopy(), 0);
+    std::unique_lock<std::mutex> lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [] { return !opened.empty(); }));
+    EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"E2", "short"}}));
 }
