@@ -251,6 +251,18 @@ struct TsCnrCtl::View : TsCnrObserver {
             selection()->setCurrentIndex(cursored, QItemSelectionModel::NoUpdate);
     }
 
+    // fn for o and everything under it; pending is room the caller lends.
+    static void forSubtree(TsCnrObj* o, std::vector<TsCnrObj*>& pending,
+                           const std::function<void(TsCnrObj*)>& fn) {
+        pending.push_back(o);
+        while (!pending.empty()) {
+            TsCnrObj* p = pending.back();
+            pending.pop_back();
+            fn(p);
+            pending.insert(pending.end(), p->children().begin(), p->children().end());
+        }
+    }
+
     void objectAdded(TsCnrObj* o) override {
         if (model->frozen)
             return;
@@ -258,13 +270,8 @@ struct TsCnrCtl::View : TsCnrObserver {
         const int row = int(cnr->tree_.rowOf(o));
         model->inserted(indexOf(o->parent()), row, row);
         applyStates([o](const std::function<void(TsCnrObj*)>& fn) {
-            std::vector<TsCnrObj*> pending{o};
-            while (!pending.empty()) {
-                TsCnrObj* p = pending.back();
-                pending.pop_back();
-                fn(p);
-                pending.insert(pending.end(), p->children().begin(), p->children().end());
-            }
+            std::vector<TsCnrObj*> pending;
+            forSubtree(o, pending, fn);
         });
         --syncing;
     }
@@ -281,12 +288,15 @@ struct TsCnrCtl::View : TsCnrObserver {
             bool parentIsNew = false;
         };
         std::unordered_map<const TsCnrObj*, NewRows> byParent;
-        std::vector<const TsCnrObj*> parents; // in the order first met
+        std::vector<const TsCnrObj*> parents;     // in the order first met
+        std::vector<const NewRows*> rowsOfParent; // for each object of the batch
+        rowsOfParent.reserve(added.size());
         for (const TsCnrObj* o : added) {
             auto [it, first] = byParent.try_emplace(o->parent());
             if (first)
                 parents.push_back(o->parent());
             ++it->second.count;
+            rowsOfParent.push_back(&it->second);
         }
         for (const TsCnrObj* o : added)
             if (auto it = byParent.find(o); it != byParent.end())
@@ -298,9 +308,13 @@ struct TsCnrCtl::View : TsCnrObserver {
             const int size = int(cnr->tree_.childrenOf(p).size());
             model->inserted(indexOf(p), size - int(rows.count), size - 1);
         }
-        applyStates([&added](const std::function<void(TsCnrObj*)>& fn) {
-            for (TsCnrObj* o : added)
-                fn(o);
+        // An object may bring children of its own along, expanded or selected as they
+        // were; one under another of the batch is reached from there.
+        applyStates([&](const std::function<void(TsCnrObj*)>& fn) {
+            std::vector<TsCnrObj*> pending;
+            for (std::size_t i = 0; i < added.size(); ++i)
+                if (!rowsOfParent[i]->parentIsNew)
+                    forSubtree(added[i], pending, fn);
         });
         --syncing;
     }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -194,6 +196,34 @@ TEST_F(CnrCtlTest, BatchesFromAWorkerShowInOrderWithProgress) {
     EXPECT_TRUE(cnr.visibleTexts().empty());
     cnr.addObjects({{new Node("again"), nullptr}});
     EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"again"}));
+}
+
+// An object taken out of one place and added again brings its children along as they
+// were: expanded and selected where they were, whichever way it is added.
+TEST_F(CnrCtlTest, AnObjectAddedAgainShowsItsChildrenAsTheyWere) {
+    const std::vector<std::pair<const char*, std::function<void(TsCnrObj*)>>> ways{
+        {"one at a time", [this](TsCnrObj* o) { cnr.addObject(o); }},
+        {"in a batch",
+         [this](TsCnrObj* o) {
+             cnr.addObjects({{o, nullptr}});
+         }},
+    };
+    for (const auto& [way, addAgain] : ways) {
+        SCOPED_TRACE(way);
+        auto* p = cnr.addObject(new Node("p"));
+        auto* c1 = cnr.addObject(new Node("c1"), p);
+        cnr.addObject(new Node("g"), c1);
+        auto* c2 = cnr.addObject(new Node("c2"), p);
+        cnr.expand(p);
+        cnr.expand(c1);
+        cnr.selectOnly(c2);
+        cnr.removeObject(p);
+        addAgain(p);
+        EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"p", "c1", "g", "c2"}));
+        EXPECT_EQ(cnr.selectedObjects(), (std::vector<TsCnrObj*>{c2}));
+        EXPECT_TRUE(isSelected("c2")) << "what the tree acts on shows as selected";
+        cnr.deleteObject(p);
+    }
 }
 
 // Emptying is at once; the objects are freed afterwards, a slice at a time, while the
