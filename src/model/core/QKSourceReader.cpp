@@ -345,18 +345,21 @@ void parseOperands(std::string_view text, sStatement& statement) {
     }
 }
 
-// The first LF in [p, end), or end, searching no byte at or past end: the caller's text
-// has no room behind it.
+// The first LF or CR in [p, end), or end, searching no byte at or past end: the caller's
+// text has no room behind it. Both in one pass, so that the source is read once: a text
+// of LF lines only would otherwise be searched from end to end for a CR first.
 inline const char* findLineEnd(const char* p, const char* end) {
 #if defined(QK_READER_SSE2)
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
     for (; end - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))))
+        if (const unsigned hits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)))))
             return p + __builtin_ctz(hits);
     }
 #endif
-    while (p < end && *p != '\n')
+    while (p < end && *p != '\n' && *p != '\r')
         ++p;
     return p;
 }
@@ -400,24 +403,6 @@ void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* bu
                sStatement**& tail, std::string_view marker) {
     const bool inPlace = src == buf;
     const char* const srcEnd = src + n;
-    // The next CR found (or null), and how far there is none but that one.
-    const char* nextCr = nullptr;
-    std::size_t crClearTo = 0;
-    auto firstCr = [&](std::size_t from, std::size_t limit) -> std::size_t {
-        if (nextCr && std::size_t(nextCr - src) >= from)
-            return std::min(std::size_t(nextCr - src), limit);
-        const std::size_t s = std::max(from, crClearTo);
-        if (s >= limit)
-            return limit;
-        if (const void* hit = std::memchr(src + s, '\r', n - s)) {
-            nextCr = static_cast<const char*>(hit);
-            crClearTo = std::size_t(nextCr - src);
-            return std::min(crClearTo, limit);
-        }
-        nextCr = nullptr;
-        crClearTo = n;
-        return limit;
-    };
 
     const char markerBeforeComma = marker[marker.size() - 2];
 
@@ -428,8 +413,7 @@ void splitInto(QKStatementStore& store, const char* src, std::size_t n, char* bu
     long statementLine = 0;      // where the statement being collected starts
     std::size_t pos = 0;
     while (pos < n) {
-        const std::size_t lf = std::size_t(findLineEnd(src + pos, srcEnd) - src);
-        const std::size_t lineEnd = firstCr(pos, lf);
+        const std::size_t lineEnd = std::size_t(findLineEnd(src + pos, srcEnd) - src);
         std::string_view line(src + pos, lineEnd - pos);
         const long thisLine = lineNumber;
         pos = lineEnd;
