@@ -35,6 +35,9 @@ QKControlCard::QKControlCard() = default;
 QKControlCard::QKControlCard(const QKControlCard& other)
     : TsCnrObj(other), texts_(other.texts_), objType_(other.objType_) {}
 
+QKControlCard::QKControlCard(const QKControlCard& other, DerivedText)
+    : TsCnrObj(other, DerivedText{}), texts_(other.texts_), objType_(other.objType_) {}
+
 QKControlCard::~QKControlCard() {
     clearControls();
 }
@@ -83,12 +86,19 @@ QKControlCard& QKControlCard::setMakeAggregateChildOnCopy(int on) {
     makeAggregateChildOnCopy_ = on != 0;
     return *this;
 }
+QKControlCard::DragState& QKControlCard::drag() {
+    if (!drag_)
+        drag_ = std::make_unique<DragState>();
+    return *drag_;
+}
 QKControlCard& QKControlCard::setDropContainer(TsCnrCtl* c) {
-    dropContainer_ = c;
+    if (c || drag_)
+        drag().dropContainer = c;
     return *this;
 }
 QKControlCard& QKControlCard::setDragOperation(unsigned long op) {
-    dragOperation_ = op;
+    if (op || drag_)
+        drag().operation = op;
     return *this;
 }
 QKControlCard& QKControlCard::setHelpPanelId(unsigned long id) {
@@ -240,7 +250,7 @@ TsCnrObj* QKControlCard::objectCopy() {
     }
     if (openEditorOnCopy_) {
         openEditorOnCopy_ = 0;
-        copy->dropContainer_ = dropContainer_;
+        copy->setDropContainer(dropContainer());
         TsThread::start(std::make_shared<QKEditorLaunchFn>(copy));
     }
     return copy;
@@ -261,7 +271,7 @@ QKControlCard* QKControlCard::plainCopy(const QKShared<sOperandDescs>& descripti
     void* mem = ::operator new(sizeof(QKControlCard) + n * sizeof(sControlDef) + valueBytes);
     QKControlCard* copy = nullptr;
     try {
-        copy = ::new (mem) QKControlCard(*this);
+        copy = ::new (mem) QKControlCard(*this, DerivedText{});
     } catch (...) {
         ::operator delete(mem);
         throw;

@@ -28,6 +28,8 @@
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsThread.h"
 
+#include <memory>
+
 class QKControlCard;
 
 // The main window as an opened card sees it: the card becomes the window's current
@@ -87,9 +89,9 @@ public:
     QKControlCard& setOpenEditorOnCopy(int on);
     int makeAggregateChildOnCopy() const { return makeAggregateChildOnCopy_; }
     QKControlCard& setMakeAggregateChildOnCopy(int on);
-    TsCnrCtl* dropContainer() const { return dropContainer_; }
+    TsCnrCtl* dropContainer() const { return drag_ ? drag_->dropContainer : nullptr; }
     QKControlCard& setDropContainer(TsCnrCtl* c);
-    unsigned long dragOperation() const { return dragOperation_; }
+    unsigned long dragOperation() const { return drag_ ? drag_->operation : 0; }
     QKControlCard& setDragOperation(unsigned long op);
     unsigned long helpPanelId() const override { return helpPanelId_; }
     QKControlCard& setHelpPanelId(unsigned long id);
@@ -135,8 +137,8 @@ public:
     // operands' values given, one a record in order, and the
     // descriptions of its operands given (sControlDef::descriptions of its records as
     // they are): the copy borrows them, holding the list once instead of each, and comes
-    // in one allocation with its records and values. For the many cards an import makes
-    // from one template.
+    // in one allocation with its records and values. Its tree text is derived
+    // (deriveTreeText). For the many cards an import makes from one template.
     QKControlCard* plainCopy(const QKShared<sOperandDescs>& descriptions,
                              const std::string_view* values) const;
 
@@ -144,6 +146,8 @@ protected:
     TsString derivedIconText() const override;
 
 private:
+    // The copy constructor's, with the tree text derived instead of copied.
+    QKControlCard(const QKControlCard& other, DerivedText);
     void copyControlsFrom(const QKControlCard& source, bool copyOfInstance);
     // Appends copies of the list from `first` on; onto an empty list they go in one block
     // with their values.
@@ -169,8 +173,14 @@ private:
     // What the block's records borrow their descriptions from (plainCopy).
     QKShared<sOperandDescs> descriptions_;
     QKShared<Texts> texts_;
-    TsCnrCtl* dropContainer_ = nullptr;
-    unsigned long dragOperation_ = 0;
+    // Only the few cards an operator drags carry what the drag needs: the rest keep the
+    // card within two cache lines.
+    struct DragState {
+        TsCnrCtl* dropContainer = nullptr;
+        unsigned long operation = 0;
+    };
+    DragState& drag();
+    std::unique_ptr<DragState> drag_;
     unsigned long helpPanelId_ = 0;
     int controlCount_ = 0;
     int blockSize_ = 0;

@@ -266,6 +266,34 @@ TEST(ControlCard, PlainCopiesKeepTheirDescriptionsWhateverGoesFirst) {
     EXPECT_EQ(p->firstControl()->next, nullptr);
 }
 
+// A plain copy derives its tree text from its own values, never from the template's text,
+// and what is set on it later (text, drag) stays its own.
+TEST(ControlCard, PlainCopiesShowTheirOwnTextAndKeepWhatIsSetOnThem) {
+    auto t = card("NODE", objResource);
+    t->setIconText("Template's own text, longer than a short string");
+    t->appendControl(operand("A", {.value = "template a"}));
+    auto descriptions = sControlDef::descriptions(t->firstControl());
+    const std::string_view named[] = {"N1"};
+    const std::string_view unnamed[] = {""};
+    std::unique_ptr<QKControlCard> p(t->plainCopy(descriptions, named));
+    std::unique_ptr<QKControlCard> q(t->plainCopy(descriptions, unnamed));
+    EXPECT_EQ(p->iconText(), "Desc - N1");
+    EXPECT_EQ(q->iconText(), "Desc");
+    p->firstControl()->setValue("N2");
+    EXPECT_EQ(p->iconText(), "Desc - N2");
+    q->setIconText("Set");
+    p->setDragOperation(2).setDropContainer(reinterpret_cast<TsCnrCtl*>(0x1234));
+    EXPECT_EQ(q->iconText(), "Set");
+    EXPECT_EQ(p->iconText(), "Desc - N2");
+    EXPECT_EQ(t->iconText(), "Template's own text, longer than a short string");
+    auto copy = copyOf(*p);
+    for (const QKControlCard* other : {t.get(), q.get(), copy.get()}) {
+        EXPECT_EQ(other->dragOperation(), 0u);
+        EXPECT_EQ(other->dropContainer(), nullptr);
+    }
+    EXPECT_EQ(p->dragOperation(), 2u);
+}
+
 TEST(ControlCard, OpenActionByFirstRuleThatApplies) {
     using A = QKControlCard::OpenAction;
     struct Case {

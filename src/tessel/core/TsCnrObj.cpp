@@ -63,8 +63,22 @@ void TsCnrObjRef::forget(TsCnrObj* obj) {
     r.serials.erase(obj);
 }
 
+// Constant-initialised: good for objects of static trees too.
+constinit const std::vector<TsCnrObj*> TsCnrObj::noChildren_;
+
+std::vector<TsCnrObj*>& TsCnrObj::childList() {
+    if (!children_)
+        children_ = std::make_unique<std::vector<TsCnrObj*>>();
+    return *children_;
+}
+
 TsCnrObj& TsCnrObj::setIconText(const TsString& text) {
-    text_ = text;
+    if (text.isEmpty())
+        text_.reset();
+    else if (text_)
+        *text_ = text;
+    else
+        text_ = std::make_unique<TsString>(text);
     textDerived_ = false;
     if (TsCnrTree* t = tree())
         t->notifyChanged(this);
@@ -72,7 +86,7 @@ TsCnrObj& TsCnrObj::setIconText(const TsString& text) {
 }
 
 void TsCnrObj::deriveIconText() {
-    text_ = TsString();
+    text_.reset();
     textDerived_ = true;
     if (TsCnrTree* t = tree())
         t->notifyChanged(this);
@@ -105,14 +119,15 @@ void TsCnrTree::setTree(TsCnrObj* obj, TsCnrTree* t) {
     } else {
         --count_;
     }
-    for (auto* c : obj->children_)
-        setTree(c, t);
+    if (obj->children_)
+        for (auto* c : *obj->children_)
+            setTree(c, t);
 }
 
 TsCnrObj* TsCnrTree::add(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
     if (!obj || obj->tree() || (parent && !contains(parent)))
         return obj;
-    auto& list = parent ? parent->children_ : roots_;
+    auto& list = parent ? parent->childList() : roots_;
     // Where it goes is known here: the observer's first rowOf then needs no renumbering,
     // and objects added one at a time stay linear.
     auto at = list.end();
@@ -123,7 +138,10 @@ TsCnrObj* TsCnrTree::add(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool 
         at = it == list.end() ? list.end() : it + 1;
     }
     obj->row_ = unsigned(at - list.begin());
-    list.insert(at, obj);
+    if (at == list.end())
+        list.push_back(obj);
+    else
+        list.insert(at, obj);
     obj->parent_ = parent;
     setTree(obj, this);
     if (observer_ && !hold_)
@@ -139,7 +157,7 @@ std::size_t TsCnrTree::addBatch(const TsCnrPlacement* first, std::size_t count) 
         TsCnrObj* parent = first[i].parent;
         if (!obj || obj->tree() || (parent && !contains(parent)))
             continue;
-        auto& list = parent ? parent->children_ : roots_;
+        auto& list = parent ? parent->childList() : roots_;
         obj->row_ = unsigned(list.size());
         list.push_back(obj);
         obj->parent_ = parent;
@@ -152,7 +170,7 @@ std::size_t TsCnrTree::addBatch(const TsCnrPlacement* first, std::size_t count) 
 }
 
 void TsCnrTree::detach(TsCnrObj* obj) {
-    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
+    auto& list = obj->parent_ ? obj->parent_->childList() : roots_;
     // Objects are mostly taken from the end of a list (the last one added, a tree
     // emptied from the back), so look there first.
     auto it = std::find(list.rbegin(), list.rend(), obj);
@@ -312,7 +330,9 @@ void TsCnrTree::setCursored(TsCnrObj* obj) {
 }
 
 void TsCnrTree::sortByText(TsCnrObj* parent, bool recursive) {
-    auto& list = parent ? parent->children_ : roots_;
+    if (parent && !parent->children_)
+        return;
+    auto& list = parent ? *parent->children_ : roots_;
     std::stable_sort(list.begin(), list.end(),
                      [](TsCnrObj* a, TsCnrObj* b) { return a->iconText() < b->iconText(); });
     if (recursive)

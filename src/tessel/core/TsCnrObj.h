@@ -18,6 +18,7 @@
 #include "TsString.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TsCnrCtl;
@@ -26,19 +27,19 @@ class TsCnrTree;
 class TsCnrObj {
 public:
     explicit TsCnrObj(const TsString& text = TsString(), unsigned long iconId = 0)
-        : text_(text), iconId_(iconId) {}
+        : text_(ownText(text)), iconId_(iconId) {}
     // Copies text and icon only; the copy belongs to no tree and keeps the text as its own.
-    TsCnrObj(const TsCnrObj& other) : text_(other.iconText()), iconId_(other.iconId_) {}
+    TsCnrObj(const TsCnrObj& other) : text_(ownText(other.iconText())), iconId_(other.iconId_) {}
     TsCnrObj& operator=(const TsCnrObj&) = delete;
     virtual ~TsCnrObj();
 
-    TsString iconText() const { return textDerived_ ? derivedIconText() : text_; }
+    TsString iconText() const { return textDerived_ ? derivedIconText() : keptText(); }
     TsCnrObj& setIconText(const TsString& text);
     unsigned long iconId() const { return iconId_; }
     TsCnrObj& setIconId(unsigned long id);
 
     TsCnrObj* parent() const { return parent_; }
-    const std::vector<TsCnrObj*>& children() const { return children_; }
+    const std::vector<TsCnrObj*>& children() const { return children_ ? *children_ : noChildren_; }
     TsCnrTree* tree() const; // null when in none
     bool isExpanded() const { return expanded_; }
     bool isSelected() const { return selected_; }
@@ -54,22 +55,38 @@ public:
     virtual TsCnrObj* objectCopy() { return new TsCnrObj(*this); }
 
 protected:
+    // A copy of other's icon whose text is derivedIconText() from the start: copies that
+    // are to derive theirs never keep other's.
+    struct DerivedText {};
+    TsCnrObj(const TsCnrObj& other, DerivedText) : iconId_(other.iconId_), textDerived_(true) {}
     // From now on, until setIconText, the text is derivedIconText(), made when asked
     // for: a tree of many objects whose text follows from what they hold keeps none.
     void deriveIconText();
-    virtual TsString derivedIconText() const { return text_; }
+    virtual TsString derivedIconText() const { return keptText(); }
 
 private:
     friend class TsCnrTree;
     friend class TsCnrObjRef;
-    TsString text_;
+    // A tree holds many objects and most of them are leaves whose text is derived or
+    // empty: each keeps its text and its children out of line, and only when it has them,
+    // so that the object itself fills one cache line.
+    static std::unique_ptr<TsString> ownText(const TsString& text) {
+        return text.isEmpty() ? nullptr : std::make_unique<TsString>(text);
+    }
+    TsString keptText() const { return text_ ? *text_ : TsString(); }
+    static const std::vector<TsCnrObj*> noChildren_;
+    // Made with the first child and kept from then on, so that a reference to the list
+    // stays good while children come and go.
+    std::vector<TsCnrObj*>& childList();
+
+    std::unique_ptr<TsString> text_;
+    std::unique_ptr<std::vector<TsCnrObj*>> children_;
     unsigned long iconId_ = 0;
     TsCnrObj* parent_ = nullptr;
     TsCnrTree* tree_ = nullptr;
     unsigned generation_ = 0; // the tree's when the object came in (see TsCnrTree::takeAll)
     // Where it stood among its siblings when last asked (see TsCnrTree::rowOf).
     mutable unsigned row_ = 0;
-    std::vector<TsCnrObj*> children_;
     bool expanded_ = false;
     bool selected_ = false;
     bool inUse_ = false;
@@ -177,7 +194,7 @@ public:
     std::size_t rowOf(const TsCnrObj* obj) const;
     // Children of parent (null: the top level).
     const std::vector<TsCnrObj*>& childrenOf(const TsCnrObj* parent) const {
-        return parent ? parent->children_ : roots_;
+        return parent ? parent->children() : roots_;
     }
 
     void setExpanded(TsCnrObj* obj, bool expanded);

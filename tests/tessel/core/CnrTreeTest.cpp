@@ -182,3 +182,56 @@ TEST(TsCnrTreeTest, RowOfFollowsEveryChangeOfTheSiblings) {
     t.sortByText(p);
     expectRows("sorted");
 }
+
+namespace {
+// Its text follows a number it holds, as a card's follows its values.
+struct Numbered : TsCnrObj {
+    int n = 0;
+    using TsCnrObj::deriveIconText;
+    TsString derivedIconText() const override { return TsString(n); }
+};
+} // namespace
+
+// An object keeps a text and a child list only while it has them: every way in and out
+// of having one must read back, a list handed out once there are children stays good,
+// and a copy's text is its own.
+TEST(TsCnrTreeTest, TextsAndChildListsReadBackThroughEveryChange) {
+    TsCnrTree t;
+    auto* p = t.add(new TsCnrObj("p"));
+    EXPECT_TRUE(p->children().empty());
+    t.sortByText(p);
+    auto* gone = t.add(new TsCnrObj, p);
+    const std::vector<TsCnrObj*>& list = p->children();
+    t.deleteObject(gone);
+    EXPECT_TRUE(list.empty());
+    auto* d = t.add(new Numbered, p);
+    EXPECT_EQ(list, std::vector<TsCnrObj*>{d});
+    EXPECT_EQ(d->iconText(), "");
+
+    struct Step {
+        const char* set; // null: derive
+        int n;
+        const char* expected;
+    } steps[] = {
+        {nullptr, 5, "5"},
+        {"a text longer than a short string keeps", 6, "a text longer than a short string keeps"},
+        {"short", 7, "short"},
+        {"", 8, ""},
+        {nullptr, 9, "9"},
+        {"again", 10, "again"}};
+    auto* numbered = static_cast<Numbered*>(d);
+    for (const Step& s : steps) {
+        if (s.set)
+            d->setIconText(s.set);
+        else
+            numbered->deriveIconText();
+        numbered->n = s.n;
+        EXPECT_EQ(d->iconText(), s.expected) << s.n;
+    }
+    numbered->deriveIconText();
+    TsCnrObj copy(*d);
+    numbered->n = 11;
+    d->setIconText("changed");
+    EXPECT_EQ(copy.iconText(), "10");
+    EXPECT_TRUE(copy.children().empty());
+}
