@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -139,65 +140,31 @@ public:
         : descriptions_(sControlDef::descriptions(templ.firstControl())) {
         for (const sControlDef* c = templ.firstControl(); c; c = c->next, ++operands_) {
             records_.push_back(c);
+            const bool checkbox = c->kind() == kindCheckbox;
+            checkbox_.push_back(checkbox);
             const std::string_view upper = c->upperOperand().view();
-            add(upper, operands_, c->kind() == kindCheckbox);
+            keys_.add(upper, operands_ * 2 + int(checkbox));
             // The TYPE of a statement fills the operand that stands for it.
             if (upper == mainTypeOperand)
-                add("TYPE", operands_, false);
+                keys_.add("TYPE", operands_ * 2);
         }
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            for (std::size_t j = i + 1; j < keys_.size(); ++j)
-                if (keys_[j].key == keys_[i].key) {
-                    keys_[i].nextSame = int(j);
-                    break;
-                }
     }
     int operands() const { return operands_; }
     // The template's operand records, in order.
     const sControlDef* record(int i) const { return records_[std::size_t(i)]; }
+    bool checkbox(int i) const { return checkbox_[std::size_t(i)] != 0; }
     // Their descriptions, for the cards copied from the template to borrow.
     const QKShared<sOperandDescs>& descriptions() const { return descriptions_; }
 
-    // Calls take(operand, checkbox) for every operand that the key fills. hint: where the
-    // search starts (statements written by this program name operands in card order);
-    // returns where the next key's search had best start.
-    template <class Take>
-    std::size_t match(std::string_view key, std::size_t hint, Take take) const {
-        const std::size_t n = keys_.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            std::size_t i = hint + k < n ? hint + k : hint + k - n;
-            if (keys_[i].key != key)
-                continue;
-            // Every entry with this key: the first one found is the first in card order
-            // only when the search started at or before it, so go back to the first.
-            i = first_[i];
-            for (int at = int(i); at >= 0; at = keys_[std::size_t(at)].nextSame)
-                take(keys_[std::size_t(at)].operand, keys_[std::size_t(at)].checkbox);
-            return i + 1 < n ? i + 1 : 0;
-        }
-        return hint;
+    // Calls take(operand, checkbox) for every operand that the key fills, in card order.
+    template <class Take> void match(std::string_view key, Take take) const {
+        keys_.forEach(key, [&](int v) { take(v >> 1, (v & 1) != 0); });
     }
 
 private:
-    struct Key {
-        std::string_view key; // lives as long as the template's description (or is static)
-        int operand;
-        bool checkbox;
-        int nextSame = -1;
-    };
-    void add(std::string_view key, int operand, bool checkbox) {
-        std::size_t first = keys_.size();
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i].key == key) {
-                first = first_[i];
-                break;
-            }
-        keys_.push_back({key, operand, checkbox});
-        first_.push_back(first);
-    }
-    std::vector<Key> keys_;
-    std::vector<std::size_t> first_; // of each entry: the first entry with its key
+    QKOperandKeyIndex keys_;
     std::vector<const sControlDef*> records_;
+    std::vector<unsigned char> checkbox_; // of each operand
     QKShared<sOperandDescs> descriptions_;
     int operands_ = 0;
 };
@@ -240,7 +207,8 @@ public:
             throw;
         }
         std::size_t i = 0;
-        for (sControlDef* c = card->firstControl(); c && i < values_.size(); c = c->next)
+        for (sControlDef* c = card->firstControl(); c && i < std::size_t(cardKeys.operands());
+             c = c->next)
             c->setValue(values_[i++]);
         refused.release();
         finish(*card, cardKeys, name, changed);
@@ -258,12 +226,13 @@ private:
     std::string_view takeValues(const sStatement& statement, const OperandKeys& keys,
                                 std::string_view separator, long& changed, TsString& firstKeyword) {
         const std::size_t n = std::size_t(keys.operands());
-        values_.assign(n, std::string_view());
-        if (requoted_.size() < n)
+        if (values_.size() < n) {
+            values_.resize(n);
             requoted_.resize(n);
-        std::size_t hint = 0;
+        }
+        std::fill_n(values_.begin(), n, std::string_view());
         for (const sKeyValue* kv = statement.first; kv; kv = kv->next)
-            hint = keys.match(kv->key, hint, [&](int op, bool checkbox) {
+            keys.match(kv->key, [&](int op, bool checkbox) {
                 values_[std::size_t(op)] = checkbox ? std::string_view("Y") : kv->value;
             });
         const std::string_view name = statement.first ? statement.first->value : std::string_view();
@@ -273,12 +242,11 @@ private:
         const std::size_t limit = importValueLimit();
         for (std::size_t i = 0; i < n; ++i) {
             std::string_view& v = values_[i];
-            const sControlDef* c = keys.record(int(i));
             // Before anything reads or copies it.
             if (v.size() > limit)
                 throw QKValueTooLong(i == 0 && statement.first ? TsString(statement.first->key)
-                                                               : c->operand());
-            if (c->kind() == kindCheckbox || operandValueCarried(v, separator))
+                                                               : keys.record(int(i))->operand());
+            if (v.empty() || keys.checkbox(int(i)) || operandValueCarried(v, separator))
                 continue;
             if (v == "\"\"") {
                 v = {}; // what the writer means by it
@@ -287,7 +255,7 @@ private:
             requoted_[i] = carriedOperandValue(v, separator);
             v = requoted_[i];
             if (changed++ == 0)
-                firstKeyword = c->operand();
+                firstKeyword = keys.record(int(i))->operand();
         }
         return name;
     }
@@ -357,11 +325,15 @@ public:
 
 private:
     const OperandKeys& keysOf(const QKControlCard& templ) {
-        for (auto& [t, keys] : keys_)
-            if (t == &templ)
-                return *keys;
-        keys_.emplace_back(&templ, std::make_unique<OperandKeys>(templ));
-        return *keys_.back().second;
+        // Statements of one kind mostly come in runs; a card file has hundreds of kinds.
+        if (&templ == lastTemplate_)
+            return *lastKeys_;
+        std::unique_ptr<OperandKeys>& keys = keys_[&templ];
+        if (!keys)
+            keys = std::make_unique<OperandKeys>(templ);
+        lastTemplate_ = &templ;
+        lastKeys_ = keys.get();
+        return *keys;
     }
 
     const QKTemplateLookup& lookup_;
@@ -370,7 +342,9 @@ private:
     QKControlCard* currentAggregate_ = nullptr;
     QKControlCard* currentView_ = nullptr;
     bool viewMode_ = false;
-    std::vector<std::pair<const QKControlCard*, std::unique_ptr<OperandKeys>>> keys_;
+    std::unordered_map<const QKControlCard*, std::unique_ptr<OperandKeys>> keys_;
+    const QKControlCard* lastTemplate_ = nullptr;
+    const OperandKeys* lastKeys_ = nullptr;
     InstanceBuilder builder_;
 };
 

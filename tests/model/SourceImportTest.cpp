@@ -121,6 +121,12 @@ std::vector<std::string> values(const QKControlCard& card) {
     return out;
 }
 
+QKImportPlan planText(Templates& t, const char* text) {
+    QKStatementList list;
+    parseStatementText(text, list.head());
+    return planImport(list.first(), t.lookup());
+}
+
 TEST(Importer, FillsOperandsFromTheStatement) {
     Templates t;
     QKStatementList list;
@@ -136,6 +142,23 @@ TEST(Importer, FillsOperandsFromTheStatement) {
     const QKControlCard& view = *plan.placements()[1].card;
     // A Checkbox the statement does not name is cleared, even when the template sets it.
     EXPECT_EQ(values(view), (std::vector<std::string>{"V1", "x", ""}));
+}
+
+// Keys in any order: TYPE fills the operand that stands for it and one named TYPE, a
+// keyword that two operands share fills both, long keywords alike but in their middle
+// each fill their own, and a key that only begins like a keyword fills none.
+TEST(Importer, MatchesKeysWhateverTheirOrder) {
+    Templates t;
+    QKControlCard* templ = t.add("Switch", "SWITCH", "CORE", objResource);
+    for (const char* keyword :
+         {"TYPE", "DESC", "A_LONG_OPERAND_KEYWORD_ONE", "A_LONG_OPERAND_KEYWORD_TWO"})
+        templ->appendControl(operand(keyword, {.choices = "x"}));
+    const QKImportPlan plan =
+        planText(t, "SWITCH=S1,A_LONG_OPERAND_KEYWORD_TWO=two,DES=no,DESC=d,TYPE=core,"
+                    "A_LONG_OPERAND_KEYWORD_ONE=one\n");
+    ASSERT_EQ(plan.placements().size(), 1u);
+    EXPECT_EQ(values(*plan.placements()[0].card),
+              (std::vector<std::string>{"S1", "CORE", "d", "CORE", "d", "one", "two"}));
 }
 
 TEST(Importer, PlanFreesCardsNeverAdded) {
@@ -388,14 +411,10 @@ TEST(Importer, AnEditorAskedOfTheCopyOpensOnlyOnACardThatHoldsItsValues) {
     auto* drop = reinterpret_cast<TsCnrCtl*>(0x1234);
     templ->setOpenEditorOnCopy(1).setDropContainer(drop);
 
-    QKStatementList refused;
-    parseStatementText("EDITED=E1,DESC=too long a value\n", refused.head());
-    EXPECT_THROW(planImport(refused.first(), t.lookup()), QKValueTooLong);
+    EXPECT_THROW(planText(t, "EDITED=E1,DESC=too long a value\n"), QKValueTooLong);
     EXPECT_EQ(templ->openEditorOnCopy(), 1);
 
-    QKStatementList taken;
-    parseStatementText("EDITED=E2,DESC=short\n", taken.head());
-    QKImportPlan plan = planImport(taken.first(), t.lookup());
+    const QKImportPlan plan = planText(t, "EDITED=E2,DESC=short\n");
     ASSERT_EQ(plan.placements().size(), 1u);
     EXPECT_EQ(plan.placements()[0].card->dropContainer(), drop);
     EXPECT_EQ(templ->openEditorOnCopy(), 0);

@@ -210,6 +210,44 @@ std::int32_t compareObjectKeys(const void* stored, const void* key) {
     return equal ? 0 : 1;
 }
 
+void QKOperandKeyIndex::add(std::string_view keyword, int value) {
+    const Words w = wordsOf(keyword);
+    const int first = find(keyword, w);
+    const int at = int(entries_.size());
+    entries_.push_back({w, std::uint32_t(keyword.size()), value, -1, -1});
+    if (first >= 0) {
+        int last = first;
+        while (entries_[std::size_t(last)].next >= 0)
+            last = entries_[std::size_t(last)].next;
+        entries_[std::size_t(last)].next = at;
+        return;
+    }
+    if (keyword.size() > 16) {
+        entries_.back().whole = int(longKeywords_.size());
+        longKeywords_.emplace_back(keyword);
+    }
+    firsts_.push_back(at);
+    if (slots_.size() >= 2 * firsts_.size()) {
+        place(at);
+        return;
+    }
+    std::size_t size = 8;
+    while (size < 2 * firsts_.size())
+        size *= 2;
+    slots_.assign(size, 0);
+    for (const int f : firsts_)
+        place(f);
+}
+
+void QKOperandKeyIndex::place(int at) {
+    const Entry& e = entries_[std::size_t(at)];
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = slotOf(e.words, e.size, mask);
+    while (slots_[s])
+        s = (s + 1) & mask;
+    slots_[s] = std::uint32_t(at) + 1;
+}
+
 std::vector<TsString> splitCardList(const TsString& list) {
     std::vector<TsString> pieces;
     std::string_view rest = list.view();

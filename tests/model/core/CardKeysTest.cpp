@@ -308,4 +308,63 @@ TEST(CardKeys, KeywordAndTypePairing) {
             << c.keywords << " / " << c.types;
 }
 
+// Every keyword finds exactly its own values, in the order added, and a key finds none
+// unless it is a keyword byte for byte: keys that are prefixes of others, keys that
+// differ only in a byte that two short ones do not share, long keys alike but in their
+// middle, a keyword added twice, the empty one, and enough keywords that the index grows.
+TEST(CardKeys, OperandKeyIndexFindsEachKeywordExactly) {
+    std::vector<std::string> keywords = {"DESC",
+                                         "DESCR",
+                                         "DE",
+                                         "D",
+                                         "",
+                                         "ABC",
+                                         "AXC",
+                                         "ABCD",
+                                         "ABDD",
+                                         "MAIN_ZYP_CARD",
+                                         "MAIN_ZYP_TYPE",
+                                         "MAIN_ZYP_CAR",
+                                         "TYPE",
+                                         "TYPES",
+                                         "ANNOTATION",
+                                         "ANNOTATIONS",
+                                         "SIXTEEN_BYTES_AB",
+                                         "SIXTEEN_BYTES_AC",
+                                         "A_LONG_KEYWORD_ONE_OF_TWO_IT_ENDS",
+                                         "A_LONG_KEYWORD_TWO_OF_TWO_IT_ENDS",
+                                         "A_LONG_KEYWORD_ONE_OF_TWO_IT_END"};
+    for (int i = 0; i < 40; ++i)
+        keywords.push_back("K" + std::to_string(i));
+    QKOperandKeyIndex index;
+    std::vector<std::vector<int>> expected(keywords.size());
+    int value = 0;
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        index.add(keywords[i], value);
+        expected[i].push_back(value++);
+        // Some keywords fill a second operand, added later, as an alias does.
+        if (i % 3 == 0) {
+            index.add(keywords[i], value);
+            expected[i].push_back(value++);
+        }
+    }
+    auto found = [&](std::string_view key) {
+        std::vector<int> values;
+        index.forEach(key, [&](int v) { values.push_back(v); });
+        return values;
+    };
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        // Looked up from text of its own, not the keyword's memory.
+        const std::string key = keywords[i];
+        EXPECT_EQ(found(key), expected[i]) << key;
+    }
+    for (const char* miss :
+         {"DES", "DESCRI", "AAC", "ABCE", "MAIN_ZYP_CARDS", "MAIN_ZYP_TYPO", "SIXTEEN_BYTES_AD",
+          "A_LONG_KEYWORD_THE_OF_TWO_IT_ENDS", "A_LONG_KEYWORD_ONE_OF_TWO_IT_ENDSX", "K40", "desc"})
+        EXPECT_TRUE(found(miss).empty()) << miss;
+    bool any = false;
+    QKOperandKeyIndex().forEach("DESC", [&](int) { any = true; });
+    EXPECT_FALSE(any);
+}
+
 } // namespace
