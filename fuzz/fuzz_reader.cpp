@@ -2,8 +2,9 @@
 // concatenation character; the reader must neither crash nor leak, and what it gives
 // back must keep its promises: keys upper-cased and stripped, values stripped. Every
 // statement that the writer can express is also written and read back, and must come
-// back the same; and the text, cut into values as if typed into the card editor, must
-// come back as the editor accepted it.
+// back the same; every value that the writer is told is carried comes out as if it had
+// looked at it; and the text, cut into values as if typed into the card editor, must come
+// back as the editor accepted it.
 #include "gui/core/QKCardEditorRules.h"
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKSourceRules.h"
@@ -67,6 +68,22 @@ void writeAndReadBack(const Operands& ops, std::string_view separator, int lineE
         std::abort();
 }
 
+// A value known carried under another concatenation character must be written under this
+// one exactly as the writer would write it after looking at it.
+void writeKnownCarried(std::string_view value, std::string_view separator) {
+    for (const std::string_view checkedUnder : {kDefaultSeparator, std::string_view("#")}) {
+        if (!operandValueCarried(value, checkedUnder))
+            continue;
+        std::string looked, known;
+        QKStatementTextBuilder a(looked, "RES", "\n", separator);
+        QKStatementTextBuilder b(known, "RES", "\n", separator);
+        a.add("DESC", value, false);
+        b.add("DESC", value, false, true);
+        if (known != looked)
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             if (kv->key.find(',') != std::string_view::npos)
                 std::abort();
+            writeKnownCarried(kv->value, separator);
         }
         Operands ops;
         if (expressible(*s, separator, ops))

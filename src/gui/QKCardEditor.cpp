@@ -144,7 +144,7 @@ QKCardEditorWindow::~QKCardEditorWindow() {
     stopHandlingEventsFor(this);
     tsOnGui([&] {
         if (card_)
-            for (sControlDef* d = card_->firstControl(); d; d = d->next)
+            for (sControlDef* d = card_->firstControl(); d; d = d->next())
                 d->setEditorControl(nullptr);
     });
 }
@@ -159,7 +159,7 @@ void QKCardEditorWindow::buildOperandRows() {
     // The card belongs to the GUI thread; the editor may be built on another.
     std::vector<sControlDef> operands = tsOnGui([&] {
         std::vector<sControlDef> v;
-        for (sControlDef* d = card_->firstControl(); d; d = d->next)
+        for (sControlDef* d = card_->firstControl(); d; d = d->next())
             v.push_back(d->copyData());
         return v;
     });
@@ -217,7 +217,7 @@ void QKCardEditorWindow::buildOperandRows() {
     grid_.setRowHeight(2 * n + 2, 0, true);
     tsOnGui([&] {
         std::size_t i = 0;
-        for (sControlDef* d = card_->firstControl(); d && i < controls_.size(); d = d->next, ++i)
+        for (sControlDef* d = card_->firstControl(); d && i < controls_.size(); d = d->next(), ++i)
             d->setEditorControl(controls_[i].control.get());
     });
 }
@@ -281,7 +281,7 @@ std::vector<sControlDef> QKCardEditorWindow::operandsOnGui() const {
     return tsOnGui([&] {
         std::vector<sControlDef> v;
         if (card_)
-            for (sControlDef* d = card_->firstControl(); d; d = d->next)
+            for (sControlDef* d = card_->firstControl(); d; d = d->next())
                 v.push_back(d->copyData());
         return v;
     });
@@ -311,7 +311,7 @@ void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
         sourceModified = 1;
         TsString name;
         std::size_t i = 0;
-        for (sControlDef* d = card->firstControl(); d && i < shown.size(); d = d->next, ++i) {
+        for (sControlDef* d = card->firstControl(); d && i < shown.size(); d = d->next(), ++i) {
             if (d->operand() == "MAIN_ZYP_CARD")
                 name = shown[i].first;
             d->setValue(shown[i].second);

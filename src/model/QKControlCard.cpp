@@ -115,67 +115,97 @@ QKControlCard& QKControlCard::setObjType(const unsigned char& type, const unsign
 }
 
 sControlDef* QKControlCard::appendControl(const sControlDef& data) {
-    auto* record = new sControlDef(data.copyData());
-    sControlDef** tail = &firstControl_;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = record;
-    ++controlCount_;
-    return record;
+    appendControls(nullptr, &data);
+    return controls_ + controlCount_ - 1;
 }
 
-void QKControlCard::appendControls(const sControlDef* first) {
-    if (firstControl_ || block_) {
-        for (const sControlDef* c = first; c; c = c->next)
-            appendControl(*c);
-        return;
-    }
-    std::size_t n = 0;
-    std::size_t valueBytes = 0;
-    for (const sControlDef* c = first; c; c = c->next, ++n) {
-        const std::string_view v = c->valueView();
+namespace {
+
+// What copies of records take in a block: the records side by side, then their values.
+struct BlockSize {
+    std::size_t records = 0;
+    std::size_t bytes = 0;
+    void add(const sControlDef& c) {
+        const std::string_view v = c.valueView();
         if (v.size() > sControlDef::maxValueSize)
             throw std::length_error("operand value too long");
-        valueBytes += sControlDef::placedSize(v);
+        ++records;
+        bytes += sizeof(sControlDef) + sControlDef::placedSize(v);
     }
-    if (n == 0)
+    void addList(const sControlDef* first) {
+        for (const sControlDef* c = first; c; c = c->next())
+            add(*c);
+    }
+};
+
+// Places copies of the records from `first` on, then of `extra` when given, at block[at]
+// on and their values at valueAt, in a block of n records. Returns where the next go.
+std::size_t placeCopies(sControlDef* block, std::size_t at, std::size_t n, char*& valueAt,
+                        const sControlDef* first, const sControlDef* extra = nullptr) {
+    for (const sControlDef* c = first; c; c = c->next(), ++at)
+        sControlDef::placeCopy(block + at, *c, valueAt, at + 1 < n);
+    if (extra) {
+        sControlDef::placeCopy(block + at, *extra, valueAt, at + 1 < n);
+        ++at;
+    }
+    return at;
+}
+
+} // namespace
+
+void QKControlCard::appendControls(const sControlDef* first, const sControlDef* extra) {
+    BlockSize size;
+    size.addList(firstControl());
+    const std::size_t kept = size.records;
+    size.addList(first);
+    if (extra)
+        size.add(*extra);
+    if (size.records == kept)
         return;
-    char* mem = static_cast<char*>(::operator new(n * sizeof(sControlDef) + valueBytes));
-    block_ = reinterpret_cast<sControlDef*>(mem);
-    blockSize_ = int(n);
-    char* valueAt = mem + n * sizeof(sControlDef);
-    std::size_t i = 0;
-    for (const sControlDef* c = first; c; c = c->next, ++i) {
-        sControlDef* at = sControlDef::placeCopy(block_ + i, *c, c->valueView(), valueAt);
-        at->next = i + 1 < n ? block_ + i + 1 : nullptr;
-    }
-    firstControl_ = block_;
+    // Made whole before the old block goes: what is appended may lie in it.
+    auto* block = static_cast<sControlDef*>(::operator new(size.bytes));
+    const std::size_t n = size.records;
+    char* valueAt = reinterpret_cast<char*>(block + n);
+    placeCopies(block, placeCopies(block, 0, n, valueAt, firstControl()), n, valueAt, first, extra);
+    clearControls();
+    controls_ = block;
     controlCount_ = int(n);
 }
 
+QKControlCard* QKControlCard::copyWithRoom(std::size_t room, bool derivedText) const {
+    static_assert(sizeof(QKControlCard) % alignof(sControlDef) == 0);
+    void* mem = ::operator new(sizeof(QKControlCard) + room);
+    QKControlCard* copy = nullptr;
+    try {
+        copy = derivedText ? ::new (mem) QKControlCard(*this, DerivedText{})
+                           : ::new (mem) QKControlCard(*this);
+    } catch (...) {
+        ::operator delete(mem);
+        throw;
+    }
+    copy->helpPanelId_ = helpPanelId_;
+    if (room) {
+        copy->controls_ = reinterpret_cast<sControlDef*>(copy + 1);
+        copy->blockInline_ = 1;
+    }
+    return copy;
+}
+
 sControlDef* QKControlCard::findControl(const TsString& operand) const {
-    for (sControlDef* c = firstControl_; c; c = c->next)
+    for (sControlDef* c = firstControl(); c; c = c->next())
         if (c->operand() == operand)
             return c;
     return nullptr;
 }
 
 void QKControlCard::clearControls() {
-    while (firstControl_) {
-        sControlDef* next = firstControl_->next;
-        const std::less<const sControlDef*> before;
-        if (before(firstControl_, block_) || !before(firstControl_, block_ + blockSize_))
-            delete firstControl_;
-        firstControl_ = next;
-    }
-    for (int i = 0; i < blockSize_; ++i)
-        block_[i].~sControlDef();
+    for (int i = 0; i < controlCount_; ++i)
+        controls_[i].~sControlDef();
     if (!blockInline_)
-        ::operator delete(block_);
+        ::operator delete(controls_);
     blockInline_ = 0;
     descriptions_ = {};
-    block_ = nullptr;
-    blockSize_ = 0;
+    controls_ = nullptr;
     controlCount_ = 0;
 }
 
@@ -185,16 +215,13 @@ QKControlCard& QKControlCard::setControlValue(const TsString& operand, const TsS
     return *this;
 }
 
-void QKControlCard::copyControlsFrom(const QKControlCard& source, bool copyOfInstance) {
+void QKControlCard::forgetHostValues(const QKControlCard& source) {
     // A built statement copied again must not ask the host to create the object a second
     // time, and the types that the host chose for aggregates and (NON)QLX resources are
     // the host's to fill in again.
     bool clearType = source.objType_.type == objAggregate || source.statement() == "QLX" ||
                      source.statement() == "NONQLX";
-    appendControls(source.firstControl_);
-    if (!copyOfInstance)
-        return;
-    for (sControlDef* copy = firstControl_; copy; copy = copy->next) {
+    for (sControlDef* copy = firstControl(); copy; copy = copy->next()) {
         if (copy->operand() == "CREATE")
             copy->setValue("No");
         else if (clearType && copy->operand() == "TYPE")
@@ -217,7 +244,7 @@ void QKControlCard::makeAggregateChild(const TsString& name) {
     // Without an aggregate-child template the child has no operands; the card is still
     // a valid aggregate child that the operator can delete.
     if (aggChildTemplate && aggChildTemplate != this)
-        appendControls(aggChildTemplate->firstControl_);
+        appendControls(aggChildTemplate->firstControl());
     if (aggChildType() == "OTHER")
         setControlValue("CLASS", cls);
     setControlValue(mainCardOperand, name);
@@ -232,21 +259,24 @@ void QKControlCard::makeAggregateChild(const TsString& name) {
 
 TsCnrObj* QKControlCard::objectCopy() {
     // The copy constructor took the statement keyword, type and TARQ-view query with the
-    // other texts.
-    auto* copy = new QKControlCard(*this);
-    copy->helpPanelId_ = helpPanelId();
+    // other texts; the operands come in the same allocation.
+    BlockSize size;
+    size.addList(firstControl());
+    QKControlCard* copy = copyWithRoom(size.bytes, false);
+    char* valueAt = reinterpret_cast<char*>(copy->controls_ + size.records);
+    placeCopies(copy->controls_, 0, size.records, valueAt, firstControl());
+    copy->controlCount_ = int(size.records);
 
-    bool copyOfInstance = false;
     if (isInstance_) {
         copy->setInstance();
-        copyOfInstance = !makeAggregateChildOnCopy_;
+        if (!makeAggregateChildOnCopy_)
+            copy->forgetHostValues(*this);
     }
-    copy->copyControlsFrom(*this, copyOfInstance);
 
     if (makeAggregateChildOnCopy_) {
         makeAggregateChildOnCopy_ = 0;
         // A class card without operands gives a child without a name.
-        copy->makeAggregateChild(firstControl_ ? firstControl_->value() : TsString());
+        copy->makeAggregateChild(controlCount_ ? controls_->value() : TsString());
     }
     if (openEditorOnCopy_) {
         openEditorOnCopy_ = 0;
@@ -257,7 +287,7 @@ TsCnrObj* QKControlCard::objectCopy() {
 }
 
 QKControlCard* QKControlCard::plainCopy(const QKShared<sOperandDescs>& descriptions,
-                                        const std::string_view* values) const {
+                                        const std::string_view* values, GivenValues given) const {
     TS_REQUIRE(!isInstance_ && !openEditorOnCopy_ && !makeAggregateChildOnCopy_);
     const sOperandDescs* descs = descriptions.get();
     const std::size_t n = descs ? descs->size() : 0;
@@ -267,29 +297,18 @@ QKControlCard* QKControlCard::plainCopy(const QKShared<sOperandDescs>& descripti
             throw std::length_error("operand value too long");
         valueBytes += sControlDef::placedSize(values[i]);
     }
-    static_assert(sizeof(QKControlCard) % alignof(sControlDef) == 0);
-    void* mem = ::operator new(sizeof(QKControlCard) + n * sizeof(sControlDef) + valueBytes);
-    QKControlCard* copy = nullptr;
-    try {
-        copy = ::new (mem) QKControlCard(*this, DerivedText{});
-    } catch (...) {
-        ::operator delete(mem);
-        throw;
-    }
-    copy->helpPanelId_ = helpPanelId_;
+    QKControlCard* copy = copyWithRoom(n * sizeof(sControlDef) + valueBytes, true);
     if (n == 0)
         return copy;
     copy->descriptions_ = descriptions;
-    copy->block_ = reinterpret_cast<sControlDef*>(static_cast<char*>(mem) + sizeof(QKControlCard));
-    copy->blockInline_ = 1;
-    copy->blockSize_ = int(n);
-    char* valueAt = reinterpret_cast<char*>(copy->block_ + n);
+    char* valueAt = reinterpret_cast<char*>(copy->controls_ + n);
     for (std::size_t i = 0; i < n; ++i) {
-        sControlDef* at =
-            sControlDef::placeBorrowing(copy->block_ + i, (*descs)[i], values[i], valueAt);
-        at->next = i + 1 < n ? copy->block_ + i + 1 : nullptr;
+        // The import takes a Checkbox's value without looking at it.
+        const sOperandDesc* d = (*descs)[i].get();
+        const bool carried = given == GivenValues::carried && !(d && d->kind == kindCheckbox);
+        sControlDef::placeBorrowing(copy->controls_ + i, (*descs)[i], values[i], carried, valueAt,
+                                    i + 1 < n);
     }
-    copy->firstControl_ = copy->block_;
     copy->controlCount_ = int(n);
     return copy;
 }
@@ -300,8 +319,7 @@ QKControlCard& QKControlCard::deriveTreeText() {
 }
 
 TsString QKControlCard::derivedIconText() const {
-    return cardTreeText(description(),
-                        firstControl_ ? firstControl_->valueView() : std::string_view());
+    return cardTreeText(description(), controlCount_ ? controls_->valueView() : std::string_view());
 }
 
 void QKControlCard::openEditor() {

@@ -98,8 +98,9 @@ public:
 
     // Operands, in order.
     int controlCount() const { return controlCount_; }
-    sControlDef* firstControl() const { return firstControl_; }
-    // Appends a copy of the operand's data to the end of the list.
+    sControlDef* firstControl() const { return controlCount_ ? controls_ : nullptr; }
+    // Appends a copy of the operand's data to the end of the list. The records move to
+    // a new block: pointers to them from before do not last.
     sControlDef* appendControl(const sControlDef& data);
     // The first operand with exactly this keyword, or null.
     sControlDef* findControl(const TsString& operand) const;
@@ -138,9 +139,13 @@ public:
     // descriptions of its operands given (sControlDef::descriptions of its records as
     // they are): the copy borrows them, holding the list once instead of each, and comes
     // in one allocation with its records and values. Its tree text is derived
-    // (deriveTreeText). For the many cards an import makes from one template.
+    // (deriveTreeText). For the many cards an import makes from one template, which says
+    // `carried` when it checked that every value but a Checkbox's is carried as it stands
+    // (operandValueCarried), so that writing the card need not look at them again.
+    enum class GivenValues { unchecked, carried };
     QKControlCard* plainCopy(const QKShared<sOperandDescs>& descriptions,
-                             const std::string_view* values) const;
+                             const std::string_view* values,
+                             GivenValues given = GivenValues::unchecked) const;
 
 protected:
     TsString derivedIconText() const override;
@@ -148,10 +153,15 @@ protected:
 private:
     // The copy constructor's, with the tree text derived instead of copied.
     QKControlCard(const QKControlCard& other, DerivedText);
-    void copyControlsFrom(const QKControlCard& source, bool copyOfInstance);
-    // Appends copies of the list from `first` on; onto an empty list they go in one block
-    // with their values.
-    void appendControls(const sControlDef* first);
+    // A copy of the card (its tree text derived or copied) with room for its block in the
+    // same allocation (null controls_ when room is 0); no operands yet.
+    QKControlCard* copyWithRoom(std::size_t room, bool derivedText) const;
+    // On a copy of the built statement `source`: what the host set is the host's to set
+    // again.
+    void forgetHostValues(const QKControlCard& source);
+    // Appends copies of the list from `first` on, and of `extra` when given: the card's
+    // records move, with their values, into one new block.
+    void appendControls(const sControlDef* first, const sControlDef* extra = nullptr);
 
     // The nine texts, shared with the card this one was copied from until one changes.
     struct Texts {
@@ -166,10 +176,8 @@ private:
 
     // Words first, then the small fields together: a source of many statements keeps
     // one card per statement.
-    sControlDef* firstControl_ = nullptr;
-    // Operands copied as a whole list live in one allocation with their values; appended
-    // ones each in their own.
-    sControlDef* block_ = nullptr;
+    // The operand records side by side, their values after them, in one allocation.
+    sControlDef* controls_ = nullptr;
     // What the block's records borrow their descriptions from (plainCopy).
     QKShared<sOperandDescs> descriptions_;
     QKShared<Texts> texts_;
@@ -183,11 +191,10 @@ private:
     std::unique_ptr<DragState> drag_;
     unsigned long helpPanelId_ = 0;
     int controlCount_ = 0;
-    int blockSize_ = 0;
     unsigned char isInstance_ = 0;
     unsigned char openEditorOnCopy_ = 0;
     unsigned char makeAggregateChildOnCopy_ = 0;
-    // The block lies in the card's own allocation (plainCopy).
+    // The block lies in the card's own allocation (a copy's).
     unsigned char blockInline_ = 0;
     sObjType objType_;
 };

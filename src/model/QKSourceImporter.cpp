@@ -138,7 +138,7 @@ class OperandKeys {
 public:
     explicit OperandKeys(const QKControlCard& templ)
         : descriptions_(sControlDef::descriptions(templ.firstControl())) {
-        for (const sControlDef* c = templ.firstControl(); c; c = c->next, ++operands_) {
+        for (const sControlDef* c = templ.firstControl(); c; c = c->next(), ++operands_) {
             records_.push_back(c);
             const bool checkbox = c->kind() == kindCheckbox;
             checkbox_.push_back(checkbox);
@@ -183,7 +183,8 @@ public:
             !templ.openEditorOnCopy() && !templ.makeAggregateChildOnCopy()) {
             const std::string_view name =
                 takeValues(statement, keys, separator, changed, firstKeyword);
-            QKControlCard* card = templ.plainCopy(keys.descriptions(), values_.data());
+            QKControlCard* card = templ.plainCopy(keys.descriptions(), values_.data(),
+                                                  QKControlCard::GivenValues::carried);
             return finish(*card, keys, name, changed);
         }
         // An editor that a drop asked of the template's next copy is started here, once the
@@ -208,7 +209,7 @@ public:
         }
         std::size_t i = 0;
         for (sControlDef* c = card->firstControl(); c && i < std::size_t(cardKeys.operands());
-             c = c->next)
+             c = c->next())
             c->setValue(values_[i++]);
         refused.release();
         finish(*card, cardKeys, name, changed);
@@ -303,7 +304,7 @@ TsString withImportNotice(const TsString& text, const QKImportPlan::Notes& notes
 namespace {
 
 bool takesTypeOperand(const QKControlCard& card) {
-    for (const sControlDef* c = card.firstControl(); c; c = c->next)
+    for (const sControlDef* c = card.firstControl(); c; c = c->next())
         if (c->upperOperand() == "TYPE" || c->upperOperand() == mainTypeOperand)
             return true;
     return false;

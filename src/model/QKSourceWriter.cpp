@@ -19,8 +19,8 @@ std::string_view valueOf(const sControlDef& d) {
 }
 
 void appendOperands(QKStatementTextBuilder& builder, const QKControlCard& card) {
-    for (const sControlDef* c = card.firstControl(); c; c = c->next)
-        builder.add(c->operand().view(), valueOf(*c), c->kind() == kindCheckbox);
+    for (const sControlDef* c = card.firstControl(); c; c = c->next())
+        builder.add(c->operand().view(), valueOf(*c), c->kind() == kindCheckbox, c->valueCarried());
 }
 
 } // namespace
@@ -79,11 +79,12 @@ public:
                 return boundFrom(c) + (&tree == &first_ ? boundFrom(TsCnrCursor(second_)) : 0);
             };
             builder_.restart(keyword);
-            for (const sControlDef* d = card->firstControl(); d; d = d->next) {
+            for (const sControlDef* d = card->firstControl(); d; d = d->next()) {
                 const std::string_view operand = d->operand().view();
                 const std::string_view value = valueOf(*d);
                 char* at = room(builder_.sizeBound(keyword, operand, value), rest);
-                at = builder_.write(at, operand, value, d->kind() == kindCheckbox);
+                at = builder_.write(at, operand, value, d->kind() == kindCheckbox,
+                                    d->valueCarried());
                 used_ = std::size_t(at - out_.data());
             }
             char* at = room(lineEnd_.size(), rest);
@@ -98,7 +99,7 @@ private:
 
     std::size_t cardBound(const QKControlCard& card, std::string_view keyword) const {
         std::size_t n = lineEnd_.size();
-        for (const sControlDef* d = card.firstControl(); d; d = d->next)
+        for (const sControlDef* d = card.firstControl(); d; d = d->next())
             n += builder_.sizeBound(keyword, d->operand().view(), valueOf(*d));
         return n;
     }

@@ -79,7 +79,7 @@ void fillEditor(std::initializer_list<std::pair<const char*, const char*>> value
         std::size_t i = 0;
         sControlDef* d = e->card()->firstControl();
         while (d && d->operand() != keyword)
-            d = d->next, ++i;
+            d = d->next(), ++i;
         ASSERT_NE(d, nullptr) << keyword;
         if (d->kind() == kindCheckbox)
             static_cast<TsCheckBox*>(e->inputControl(i))->select(TsString(value) == "Y");

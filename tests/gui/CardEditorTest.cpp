@@ -97,7 +97,7 @@ TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
     EXPECT_EQ(c->iconText(), "IP Router - R1");
     const char* expected[] = {"R1", "'fixed value'", "Y", "", "'two words'"};
     int i = 0;
-    for (sControlDef* d = c->firstControl(); d; d = d->next, ++i) {
+    for (sControlDef* d = c->firstControl(); d; d = d->next(), ++i) {
         EXPECT_EQ(d->value(), expected[i]) << i;
         EXPECT_EQ(d->editorControl(), nullptr);
     }
@@ -229,7 +229,7 @@ TEST_F(CardEditorTest, ValuesTheSourceCannotCarryAreRefusedByName) {
     e->inputControl(1)->setText("x,MONITOR");
     e->okButton().click();
     ASSERT_TRUE(closedAndGone());
-    EXPECT_EQ(c->firstControl()->next->value(), "'x,MONITOR'");
+    EXPECT_EQ(c->firstControl()->next()->value(), "'x,MONITOR'");
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -171,7 +174,7 @@ TEST(ControlCard, SetControlValueChangesTheFirstMatchOnly) {
     c->appendControl(operand("A", {.label = "Label", .value = "2", .choices = "2"}));
     c->setControlValue("A", "x").setControlValue("a", "y").setControlValue("B", "z");
     EXPECT_EQ(c->firstControl()->value(), "x");
-    EXPECT_EQ(c->firstControl()->next->value(), "2");
+    EXPECT_EQ(c->firstControl()->next()->value(), "2");
     EXPECT_EQ(c->controlCount(), 2);
 }
 
@@ -184,15 +187,15 @@ TEST(ControlCard, CopiedOperandsChangeApartFromTheirTemplate) {
     auto a = copyOf(*t);
     auto b = copyOf(*t);
     a->firstControl()->setLabel("Changed").setOperand("other");
-    t->firstControl()->next->setChoices("Yes|No").setKind(kindSpin);
+    t->firstControl()->next()->setChoices("Yes|No").setKind(kindSpin);
     a->appendControl(operand("EXTRA", {.label = "Label", .value = "e", .choices = "e"}));
 
     EXPECT_EQ(t->firstControl()->label(), "Name");
     EXPECT_EQ(t->firstControl()->upperOperand(), "NAME");
     EXPECT_EQ(a->firstControl()->upperOperand(), "OTHER");
     EXPECT_EQ(b->firstControl()->label(), "Name");
-    EXPECT_EQ(b->firstControl()->next->choices(), "Yes");
-    EXPECT_EQ(b->firstControl()->next->kind(), kindText);
+    EXPECT_EQ(b->firstControl()->next()->choices(), "Yes");
+    EXPECT_EQ(b->firstControl()->next()->kind(), kindText);
     EXPECT_EQ(a->controlCount(), 3);
     EXPECT_EQ(a->findControl("EXTRA")->value(), "e");
     a->clearControls();
@@ -215,19 +218,19 @@ TEST(ControlCard, ValuesOfACopyOutliveTheCardAndChangeAlone) {
     auto c = copyOf(*withValues);
     sControlDef* a = c->firstControl();
     a->setValue(a->valueView().substr(6)); // from its own bytes
-    a->next->setValue("b set");
+    a->next()->setValue("b set");
     const sControlDef outA = a->copyData();
-    sControlDef outC = a->next->next->copyData();
+    sControlDef outC = a->next()->next()->copyData();
     sControlDef moved(std::move(outC));
     c.reset();
-    withValues->firstControl()->next->next->setValue(std::string(100, 'x'));
+    withValues->firstControl()->next()->next()->setValue(std::string(100, 'x'));
     EXPECT_EQ(withValues->firstControl()->valueView(), given[0]);
-    EXPECT_EQ(withValues->firstControl()->next->valueView(), "");
+    EXPECT_EQ(withValues->firstControl()->next()->valueView(), "");
     withValues.reset();
     EXPECT_EQ(outA.value(), "a, longer than sixteen bytes");
     EXPECT_EQ(moved.value(), "c");
     EXPECT_EQ(moved.operand(), "C");
-    EXPECT_EQ(t->firstControl()->next->next->value(), "template c");
+    EXPECT_EQ(t->firstControl()->next()->next()->value(), "template c");
 }
 
 // Plain copies borrow their operands' descriptions from one list and live in one
@@ -248,12 +251,12 @@ TEST(ControlCard, PlainCopiesKeepTheirDescriptionsWhateverGoesFirst) {
     t->firstControl()->setLabel("template's own");
     p->firstControl()->setLabel("p's own");
     EXPECT_EQ(q->firstControl()->label(), "Label A");
-    sControlDef out = q->firstControl()->next->copyData();
+    sControlDef out = q->firstControl()->next()->copyData();
     sControlDef moved(std::move(*q->firstControl()));
     auto copyOfQ = copyOf(*q);
     t.reset();
     descriptions = {};
-    EXPECT_EQ(p->firstControl()->next->operand(), "B");
+    EXPECT_EQ(p->firstControl()->next()->operand(), "B");
     q.reset();
     EXPECT_EQ(out.kind(), kindCheckbox);
     EXPECT_EQ(out.value(), "Y");
@@ -263,7 +266,42 @@ TEST(ControlCard, PlainCopiesKeepTheirDescriptionsWhateverGoesFirst) {
     p->clearControls();
     p->appendControl(operand("C", {.value = "c"}));
     EXPECT_EQ(p->firstControl()->operand(), "C");
-    EXPECT_EQ(p->firstControl()->next, nullptr);
+    EXPECT_EQ(p->firstControl()->next(), nullptr);
+}
+
+// A card's records lie side by side, each saying whether the next one follows: growing
+// the list moves them with their values (placed, set later, of odd and even lengths,
+// one appended from the card itself), an assignment keeps a record's place, and a copy
+// taken out of the card is followed by nothing (ASan watches).
+TEST(ControlCard, OperandsStayInOrderWhenTheirBlockMoves) {
+    auto t = card("NODE", objResource);
+    for (const char* k : {"A", "B", "C"})
+        t->appendControl(operand(k));
+    const std::string_view values[] = {"a", "", "cc"};
+    std::unique_ptr<QKControlCard> p(
+        t->plainCopy(sControlDef::descriptions(t->firstControl()), values));
+    auto fromCopy = copyOf(*p);
+    for (QKControlCard* c : {p.get(), fromCopy.get()}) {
+        c->firstControl()->next()->setValue("set later, longer than sixteen bytes");
+        *c->firstControl()->next()->next() = operand("C2", {.value = "ccc"});
+        c->appendControl(*c->firstControl());
+        c->appendControl(operand("E", {.value = "eeee"}));
+        std::vector<std::pair<std::string, std::string>> walked;
+        for (const sControlDef* d = c->firstControl(); d; d = d->next())
+            walked.emplace_back(d->operand().str(), d->value().str());
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"A", "a"},
+            {"B", "set later, longer than sixteen bytes"},
+            {"C2", "ccc"},
+            {"A", "a"},
+            {"E", "eeee"}};
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(c->controlCount(), 5);
+        const sControlDef out = *c->firstControl();
+        EXPECT_EQ(out.next(), nullptr);
+    }
+    p.reset();
+    EXPECT_EQ(fromCopy->findControl("E")->value(), "eeee");
 }
 
 // A plain copy derives its tree text from its own values, never from the template's text,

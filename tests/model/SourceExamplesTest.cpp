@@ -74,7 +74,7 @@ std::string dump(const TsCnrTree& tree) {
             out += "  ";
         const auto* card = dynamic_cast<const QKControlCard*>(c.current());
         out += c.current()->iconText().str() + " |";
-        for (const sControlDef* d = card ? card->firstControl() : nullptr; d; d = d->next)
+        for (const sControlDef* d = card ? card->firstControl() : nullptr; d; d = d->next())
             out += " " + d->operand().str() + "=" + d->value().str();
         out += "\n";
     }

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Importer, ImportCases, ::testing::ValuesIn(kImportCases
 
 std::vector<std::string> values(const QKControlCard& card) {
     std::vector<std::string> out;
-    for (const sControlDef* c = card.firstControl(); c; c = c->next)
+    for (const sControlDef* c = card.firstControl(); c; c = c->next())
         out.push_back(c->value().str());
     return out;
 }

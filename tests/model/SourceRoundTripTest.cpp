@@ -63,7 +63,7 @@ std::vector<Operands> contents(const TsCnrTree& tree) {
     for (TsCnrCursor c(tree); c.current(); c.next()) {
         Operands ops;
         for (const sControlDef* d = static_cast<QKControlCard*>(c.current())->firstControl(); d;
-             d = d->next)
+             d = d->next())
             ops.emplace_back(d->operand().str(), d->value().str());
         out.push_back(std::move(ops));
     }
@@ -99,7 +99,7 @@ std::unique_ptr<Trip> roundTrip(const Templates& t, const TsCnrTree& resources,
 bool editCard(QKControlCard& card, const std::vector<std::string>& typed,
               const std::string& separator) {
     std::size_t i = 0;
-    for (sControlDef* d = card.firstControl(); d; d = d->next, ++i) {
+    for (sControlDef* d = card.firstControl(); d; d = d->next(), ++i) {
         const TsString text = i < typed.size() ? TsString(typed[i]) : TsString();
         const sOperandAcceptance a = acceptOperandValue(d->kind(), d->operand(), d->value(), text,
                                                         !text.isEmpty(), separator);
@@ -178,6 +178,15 @@ TEST_P(RoundTrip, EditedCardsReadBackUnchanged) {
         ASSERT_EQ(contents(trip->resources), contents(resources)) << text;
         ASSERT_EQ(contents(trip->views), contents(views)) << text;
         ASSERT_FALSE(trip->notes.any()) << text;
+        // The imported cards keep what the import found out about their values: written
+        // under any separator they must come out as the typed ones do.
+        for (const char* other : {"|", "-", "§"}) {
+            int result = 0;
+            EXPECT_EQ(
+                generateSource(trip->resources, trip->views, "5.1.0.1", "3.2", 1, result, other, 0),
+                generateSource(resources, views, "5.1.0.1", "3.2", 1, result, other, 0))
+                << text;
+        }
     }
     // The editor refuses only what no quoting carries (a quote of each kind with a comma);
     // most cards get through.
@@ -208,7 +217,7 @@ TEST_P(EditorCases, QuotedWhereTheyEnter) {
     ASSERT_TRUE(editCard(*v, {"V1", "", "Y"}, c.separator));
     views.add(v);
     std::vector<std::string> stored;
-    for (const sControlDef* d = r->firstControl(); d; d = d->next)
+    for (const sControlDef* d = r->firstControl(); d; d = d->next())
         stored.push_back(d->value().str());
     EXPECT_EQ(stored, c.values);
     std::string text;

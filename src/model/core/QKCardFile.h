@@ -37,8 +37,8 @@ struct sCardRecord {
     unsigned char objectType = objNone;
     unsigned long iconId = 0;
     std::uint32_t helpPanelId = helpPanelTemplate;
-    std::vector<sControlDef> operands; // next pointers unused
-    int line = 0;                      // line of its [DESCRIPTION]
+    std::vector<sControlDef> operands;
+    int line = 0; // line of its [DESCRIPTION]
 };
 
 // What the parser noticed and dropped, with the line where it happened. Line numbers

@@ -11,6 +11,10 @@
 
 std::atomic<std::size_t> sControlDef::editorControlsSet{0};
 
+// Values of their own and values placed after whole records start on a word: the low bits
+// of their address carry the record's flags.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ % 4 == 0 && sizeof(sControlDef) % 4 == 0);
+
 namespace {
 
 struct EditorControls {
@@ -48,28 +52,27 @@ sControlDef& sControlDef::setEditorControl(void* control) {
     return *this;
 }
 
-sControlDef::sControlDef(const sControlDef& o) : next(o.next), desc_(o.desc_) {
-    setValue(o.valueView());
+sControlDef::sControlDef(const sControlDef& o) : desc_(o.desc_) {
+    setValue(o.valueView(), o.valueCarried());
     setEditorControl(o.editorControl());
 }
 
-sControlDef::sControlDef(sControlDef&& o) noexcept : next(o.next), desc_(std::move(o.desc_)) {
+sControlDef::sControlDef(sControlDef&& o) noexcept : desc_(std::move(o.desc_)) {
     setEditorControl(o.editorControl());
     if (o.ownsValue()) {
-        value_ = o.value_;
-        o.value_ = nullptr;
+        setValueHead(o.valueHead(), o.valueCarried());
+        o.setValueHead(nullptr);
     } else {
         // Placed in another record's block, which need not outlive this one.
-        setValue(o.valueView());
+        setValue(o.valueView(), o.valueCarried());
     }
 }
 
 sControlDef& sControlDef::operator=(const sControlDef& o) {
     if (this != &o) {
         desc_ = o.desc_;
-        setValue(o.valueView());
+        setValue(o.valueView(), o.valueCarried());
         setEditorControl(o.editorControl());
-        next = o.next;
     }
     return *this;
 }
@@ -79,18 +82,21 @@ sControlDef& sControlDef::operator=(sControlDef&& o) noexcept {
         desc_ = std::move(o.desc_);
         if (o.ownsValue()) {
             releaseValue();
-            value_ = o.value_;
-            o.value_ = nullptr;
+            setValueHead(o.valueHead(), o.valueCarried());
+            o.setValueHead(nullptr);
         } else {
-            setValue(o.valueView());
+            setValue(o.valueView(), o.valueCarried());
         }
         setEditorControl(o.editorControl());
-        next = o.next;
     }
     return *this;
 }
 
 sControlDef& sControlDef::setValue(std::string_view v) {
+    return setValue(v, false);
+}
+
+sControlDef& sControlDef::setValue(std::string_view v, bool carried) {
     if (v.size() > maxValueSize)
         throw std::length_error("operand value too long");
     char* stored = nullptr;
@@ -102,48 +108,50 @@ sControlDef& sControlDef::setValue(std::string_view v) {
     }
     // v may lie in the storage that goes now.
     releaseValue();
-    value_ = stored;
+    setValueHead(stored, carried);
     return *this;
 }
 
-sControlDef* sControlDef::placeCopy(void* where, const sControlDef& from, std::string_view value,
-                                    char*& valueAt) {
+sControlDef* sControlDef::placeCopy(void* where, const sControlDef& from, char*& valueAt,
+                                    bool followed) {
     auto* c = new (where) sControlDef;
     c->desc_ = from.desc_;
-    c->placeValue(value, valueAt);
+    c->placeValue(from.valueView(), from.valueCarried(), valueAt, followed);
     return c;
 }
 
 sControlDef* sControlDef::placeBorrowing(void* where, const QKShared<sOperandDesc>& desc,
-                                         std::string_view value, char*& valueAt) {
+                                         std::string_view value, bool carried, char*& valueAt,
+                                         bool followed) {
     auto* c = new (where) sControlDef;
     c->desc_.borrow(desc);
-    c->placeValue(value, valueAt);
+    c->placeValue(value, carried, valueAt, followed);
     return c;
 }
 
-void sControlDef::placeValue(std::string_view value, char*& valueAt) {
+void sControlDef::placeValue(std::string_view value, bool carried, char*& valueAt, bool followed) {
+    value_ = followed ? kFollowed : 0;
     if (value.empty())
         return;
     const std::uint32_t head = std::uint32_t(value.size());
     std::memcpy(valueAt, &head, sizeof head);
     copyBytes(valueAt + sizeof head, value.data(), value.size());
-    value_ = valueAt;
-    valueAt += sizeof head + value.size();
+    setValueHead(valueAt, carried);
+    valueAt += placedSize(value);
 }
 
 QKShared<sOperandDescs> sControlDef::descriptions(const sControlDef* first) {
     QKShared<sOperandDescs> list;
     sOperandDescs& d = list.own();
-    for (const sControlDef* c = first; c; c = c->next)
+    for (const sControlDef* c = first; c; c = c->next())
         d.push_back(c->desc_);
     return list;
 }
 
 void sControlDef::releaseValue() {
     if (ownsValue())
-        ::operator delete(value_);
-    value_ = nullptr;
+        ::operator delete(valueHead());
+    setValueHead(nullptr);
 }
 
 TsString cardTreeText(std::string_view description, std::string_view name) {

@@ -2,9 +2,9 @@
 //
 // They live apart from the card itself so that the card-definitions parser, the source
 // reader and the writer can work on them without any tree or window. A card
-// (QKControlCard) keeps its operands as a linked list of sControlDef in card-file order:
+// (QKControlCard) keeps its operands side by side in card-file order:
 //
-//   for (sControlDef* c = card->firstControl(); c; c = c->next)
+//   for (sControlDef* c = card->firstControl(); c; c = c->next())
 //       if (c->operand() == "CREATE") ...
 //
 // Object types are two bytes. A setter given the byte value 1 leaves that byte as it is,
@@ -91,14 +91,17 @@ struct sOperandDesc {
 // from this list instead of counting each.
 using sOperandDescs = std::vector<QKShared<sOperandDesc>>;
 
-// One operand of a card: its value and its place in the card's list, over the shared
-// description. A setter of a described field gives this record a description of its own
-// when others share it, so a change never reaches another card.
+// One operand of a card: its value and whether another operand of the card follows it,
+// over the shared description. A setter of a described field gives this record a
+// description of its own when others share it, so a change never reaches another card.
 //
-// The value is one pointer: null while empty, else a 4-byte size and the bytes. A card
-// that copies a whole operand list keeps the records and their values in one block
-// (placeCopy); a value set later gets storage of its own, marked in the size word, which
-// the record frees. Copies of a record always own their value.
+// A card keeps its records side by side in one block with their values after them
+// (placeCopy), so that a walk over them reads the block from front to back and need not
+// wait for each record to learn where the next one is: the record after this one is the
+// next operand when this one says so. The value is one pointer: null while empty, else a
+// 4-byte size and the bytes. A value set later gets storage of its own, marked in the
+// size word, which the record frees. Copies of a record always own their value and are
+// followed by nothing; assigning to a record keeps its place.
 struct sControlDef {
     sControlDef() = default;
     sControlDef(const sControlDef& o);
@@ -149,57 +152,83 @@ struct sControlDef {
     // through valueView(), which lasts until the value is set again.
     TsString value() const { return TsString(valueView()); }
     std::string_view valueView() const {
-        if (!value_)
+        const char* v = valueHead();
+        if (!v)
             return {};
         std::uint32_t head;
-        std::memcpy(&head, value_, sizeof head);
-        return {value_ + sizeof head, head & kSizeMask};
+        std::memcpy(&head, v, sizeof head);
+        return {v + sizeof head, head & kSizeMask};
     }
     sControlDef& setValue(std::string_view v);
+    // Whether the value is known to read back as it stands when written under some
+    // concatenation character (model/core/QKSourceRules.h): told by whoever checked it
+    // when it was placed, kept by copies, forgotten when the value is set.
+    bool valueCarried() const { return (value_ & kCarried) != 0; }
     // The card editor's input control while an editor is open. Kept beside the records
     // (an editor is open on one card at a time), not in each of them.
     void* editorControl() const;
     sControlDef& setEditorControl(void* control);
 
-    sControlDef* next = nullptr;
+    // The card's next operand (the record after this one in its block), or null.
+    sControlDef* next() { return value_ & kFollowed ? this + 1 : nullptr; }
+    const sControlDef* next() const { return value_ & kFollowed ? this + 1 : nullptr; }
 
-    // A detached copy of the operand: the same description and value, no editor control,
-    // no next.
+    // A detached copy of the operand: the same description and value, no editor control.
     sControlDef copyData() const {
         sControlDef c(*this);
         c.setEditorControl(nullptr);
-        c.next = nullptr;
         return c;
     }
 
-    // For a block that holds records and their values: the bytes a value takes there,
-    // and a record made at `where` with the description of `from` and `value` put at
-    // valueAt (moved past it). The block must outlive the record; no editor control, no
-    // next.
+    // For a block that holds records side by side and their values after them: the bytes
+    // a value takes there, and a copy of `from` made at `where` with its value put at
+    // valueAt (moved past it), followed by the record after it when `followed`. The block
+    // must outlive the record; no editor control.
     static constexpr std::size_t maxValueSize = 0x7FFFFFFF;
     static std::size_t placedSize(std::string_view value) {
-        return value.empty() ? 0 : sizeof(std::uint32_t) + value.size();
+        // Whole words, so that every value's place leaves the pointer's low bits free.
+        return value.empty() ? 0 : (sizeof(std::uint32_t) + value.size() + 3) & ~std::size_t(3);
     }
-    static sControlDef* placeCopy(void* where, const sControlDef& from, std::string_view value,
-                                  char*& valueAt);
-    // The same with the description borrowed from a list that outlives the record.
+    static sControlDef* placeCopy(void* where, const sControlDef& from, char*& valueAt,
+                                  bool followed);
+    // The same with the description borrowed from a list that outlives the record and the
+    // value given, known carried when `carried`.
     static sControlDef* placeBorrowing(void* where, const QKShared<sOperandDesc>& desc,
-                                       std::string_view value, char*& valueAt);
+                                       std::string_view value, bool carried, char*& valueAt,
+                                       bool followed);
     // The descriptions of the list from `first` on, for records to borrow.
     static QKShared<sOperandDescs> descriptions(const sControlDef* first);
 
 private:
     static constexpr std::uint32_t kOwned = 0x80000000u;
     static constexpr std::uint32_t kSizeMask = std::uint32_t(maxValueSize);
+    // In value_ beside the value's address: the record after this one is the card's next
+    // operand; the value is known carried.
+    static constexpr std::uintptr_t kFollowed = 1;
+    static constexpr std::uintptr_t kCarried = 2;
+    static constexpr std::uintptr_t kFlags = kFollowed | kCarried;
+    // The value's size word (null while empty). Values start on a word.
+    char* valueHead() const { return reinterpret_cast<char*>(value_ & ~kFlags); }
+    // A new value, not known carried until said so.
+    void setValueHead(char* head) {
+        value_ = reinterpret_cast<std::uintptr_t>(head) | (value_ & kFollowed);
+    }
+    void setValueHead(char* head, bool carried) {
+        setValueHead(head);
+        if (carried && head)
+            value_ |= kCarried;
+    }
     bool ownsValue() const {
-        if (!value_)
+        const char* v = valueHead();
+        if (!v)
             return false;
         std::uint32_t head;
-        std::memcpy(&head, value_, sizeof head);
+        std::memcpy(&head, v, sizeof head);
         return (head & kOwned) != 0;
     }
+    sControlDef& setValue(std::string_view v, bool carried);
     void releaseValue();
-    void placeValue(std::string_view value, char*& valueAt);
+    void placeValue(std::string_view value, bool carried, char*& valueAt, bool followed);
     void forgetEditorControl() {
         if (editorControlsSet.load(std::memory_order_relaxed) != 0)
             setEditorControl(nullptr);
@@ -214,7 +243,7 @@ private:
     }
 
     QKShared<sOperandDesc> desc_;
-    char* value_ = nullptr;
+    std::uintptr_t value_ = 0;
 };
 
 // The tree text of a built statement: the description, then " - " and the name.

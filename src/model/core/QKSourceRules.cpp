@@ -187,12 +187,7 @@ QKValueTraits operandValueTraits(std::string_view value, std::string_view separa
         return traits;
     if (TsString::isSpace(value.front()) || TsString::isSpace(value.back()))
         return traits;
-    // Followed by the comma that joins the next operand, the value would end in the
-    // concatenation marker and swallow what follows.
-    if (separator.empty())
-        separator = kDefaultSeparator;
-    if (value.back() == separator.back() && endsWith(value, separator) &&
-        endsWith(value.substr(0, value.size() - separator.size()), separator))
+    if (operandValueEndsInMarker(value, separator))
         return traits;
     // No line end anywhere; past its closing delimiter (or anywhere, without one) a comma
     // ends the value.
@@ -206,6 +201,15 @@ QKValueTraits operandValueTraits(std::string_view value, std::string_view separa
     }
     traits.carried = bytes.lastComma == std::string_view::npos || bytes.lastComma < from;
     return traits;
+}
+
+bool operandValueEndsInMarker(std::string_view value, std::string_view separator) {
+    // Followed by the comma that joins the next operand, the value would end in the
+    // concatenation marker and swallow what follows.
+    if (separator.empty())
+        separator = kDefaultSeparator;
+    return !value.empty() && value.back() == separator.back() && endsWith(value, separator) &&
+           endsWith(value.substr(0, value.size() - separator.size()), separator);
 }
 
 bool operandValueCarried(std::string_view value, std::string_view separator) {

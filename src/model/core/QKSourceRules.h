@@ -38,6 +38,12 @@ bool separatorBreaksRoundTrip(std::string_view separator);
 // The empty value (which the writer leaves out) counts as carried.
 bool operandValueCarried(std::string_view value, std::string_view separator);
 
+// Whether the value ends in the concatenation character twice, which the comma after it
+// would turn into the marker. Of the rules above only this one depends on the separator:
+// a value carried under one separator is carried under any other it does not end in
+// twice.
+bool operandValueEndsInMarker(std::string_view value, std::string_view separator);
+
 // What the writer asks about a value, answered in one pass over its bytes: whether it is
 // carried (as above) and whether it is plain ASCII (one byte a character, so that a long
 // operand breaks at fixed lengths). The writer looks at every value of a source; given

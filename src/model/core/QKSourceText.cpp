@@ -37,25 +37,34 @@ QKStatementTextBuilder::QKStatementTextBuilder(std::string& out, std::string_vie
     between_.append(",").append(lineEnd).append("  ");
 }
 
+namespace {
+
+// Eight bytes at a time: one test for the high bits of all of them.
+bool plainAscii(std::string_view text) {
+    const char* p = text.data();
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, sizeof x);
+        high |= x;
+    }
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(p[i]);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
+} // namespace
+
 std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from) {
     // Plain ASCII, the usual case, is one byte a character: the piece ends a fixed length
     // on, found without a look at each character.
     if (from >= rendered.size())
         return from;
     const std::size_t window = std::min(rendered.size() - from, kSourcePieceLength);
-    const char* p = rendered.data() + from;
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= window; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p + i, sizeof x);
-        high |= x;
-    }
-    for (; i < window; ++i)
-        high |= static_cast<unsigned char>(p[i]);
-    const bool ascii = (high & 0x8080808080808080ull) == 0;
-    if (ascii && (from + window == rendered.size() ||
-                  (static_cast<unsigned char>(rendered[from + window]) & 0xC0) != 0x80))
+    if (plainAscii(rendered.substr(from, window)) &&
+        (from + window == rendered.size() ||
+         (static_cast<unsigned char>(rendered[from + window]) & 0xC0) != 0x80))
         return from + window;
     std::size_t at = from;
     for (std::size_t characters = 0; at < rendered.size() && characters < kSourcePieceLength;
@@ -74,26 +83,21 @@ namespace {
     return copyBytes(at, text.data(), text.size());
 }
 
-bool plainAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 constexpr std::string_view kNameOperand = "MAIN_ZYP_CARD";
 constexpr std::string_view kTypeOperand = "MAIN_ZYP_TYPE";
 
 } // namespace
 
 void QKStatementTextBuilder::add(std::string_view operandKeyword, std::string_view value,
-                                 bool checkbox) {
+                                 bool checkbox, bool knownCarried) {
     const std::size_t size = out_.size();
     out_.resize(size + sizeBound(operandKeyword, value));
-    const char* end = write(out_.data() + size, operandKeyword, value, checkbox);
+    const char* end = write(out_.data() + size, operandKeyword, value, checkbox, knownCarried);
     out_.resize(std::size_t(end - out_.data()));
 }
 
 char* QKStatementTextBuilder::write(char* at, std::string_view operandKeyword,
-                                    std::string_view value, bool checkbox) {
+                                    std::string_view value, bool checkbox, bool knownCarried) {
     if (operandLeftOut(operandKeyword, value, written_ == 0))
         return at;
     // Both special keywords are 13 bytes long: one length test tells most operands.
@@ -108,12 +112,20 @@ char* QKStatementTextBuilder::write(char* at, std::string_view operandKeyword,
     if (checkbox)
         return role == Role::other ? writeRendered(at, head, false, {}, true)
                                    : writeRendered(at, head, true, value, plainAscii(value));
+    // Known carried, a value need not be looked at byte by byte; a long one is looked at
+    // for ASCII only, which tells how it breaks.
+    const bool known = knownCarried && !operandValueEndsInMarker(value, separator_);
     QKValueTraits traits;
     if (head.size() + 1 + value.size() <= kSourcePieceLength) {
         // The usual operand, short enough for its line: its value is copied into place
         // while it is looked at, and stays there when it is carried as it stands.
         const std::size_t lead = (written_ > 0 ? between_.size() : 0) + head.size() + 1;
-        traits = operandValueTraits(value, separator_, at + lead);
+        if (known) {
+            put(at + lead, value);
+            traits = {true, true};
+        } else {
+            traits = operandValueTraits(value, separator_, at + lead);
+        }
         if (traits.carried) {
             if (written_++ > 0)
                 at = put(at, between_);
@@ -122,7 +134,8 @@ char* QKStatementTextBuilder::write(char* at, std::string_view operandKeyword,
             return at + 1 + value.size();
         }
     } else {
-        traits = operandValueTraits(value, separator_);
+        traits =
+            known ? QKValueTraits{true, plainAscii(value)} : operandValueTraits(value, separator_);
         if (traits.carried)
             return writeRendered(at, head, true, value, traits.ascii);
     }

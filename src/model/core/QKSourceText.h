@@ -50,13 +50,17 @@ public:
     // is the statement's name, which leads the statement even when empty); a Checkbox
     // operand is written as its keyword alone; MAIN_ZYP_CARD stands for the statement
     // keyword and MAIN_ZYP_TYPE for TYPE. A value that the source cannot carry as it
-    // stands is written quoted (model/core/QKSourceRules.h).
-    void add(std::string_view operandKeyword, std::string_view value, bool checkbox);
+    // stands is written quoted (model/core/QKSourceRules.h). knownCarried: the value is known
+    // to be carried under some separator, so that only the rule that depends on the
+    // separator is left to look at (the text is the same either way).
+    void add(std::string_view operandKeyword, std::string_view value, bool checkbox,
+             bool knownCarried = false);
     // The same operand written at `at`, which must have room for sizeBound(operandKeyword,
     // value) bytes, instead of appended: for a writer that makes room for many operands
     // at once and sets the size of its text when it is done. Returns the end of what was
     // written (`at` when the operand is left out).
-    char* write(char* at, std::string_view operandKeyword, std::string_view value, bool checkbox);
+    char* write(char* at, std::string_view operandKeyword, std::string_view value, bool checkbox,
+                bool knownCarried = false);
     std::size_t operandsWritten() const { return written_; }
     // Goes on with the next statement, keeping the marker and the buffers, so that one
     // builder writes a whole source.

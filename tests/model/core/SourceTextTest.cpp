@@ -1,4 +1,5 @@
 #include "model/core/QKSourceReader.h"
+#include "model/core/QKSourceRules.h"
 #include "model/core/QKSourceText.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,34 @@ TEST(SourceText, WrittenStatementsReadBack) {
             }
         }
     }
+}
+
+// A value checked under one concatenation character and written under another comes out
+// as it would had the writer looked at it: quoted where it ends in the new marker, broken
+// by characters where it is long and past ASCII.
+TEST(SourceText, AValueKnownCarriedIsWrittenAsIfLookedAt) {
+    const std::string values[] = {
+        "plain", "ends in bars||", "ends in hashes##", std::string(140, 'l') + "||",
+        e70,     e70 + "##",       "'quoted##'",
+    };
+    const char* separators[] = {"|", "#", ""};
+    for (const std::string& v : values)
+        for (const char* checkedUnder : separators) {
+            if (!operandValueCarried(v, checkedUnder))
+                continue;
+            for (const char* sep : separators)
+                for (const char* keyword : {"DESC", "MAIN_ZYP_CARD", "MAIN_ZYP_TYPE"}) {
+                    std::string looked, known;
+                    QKStatementTextBuilder a(looked, "RES", "\n", sep);
+                    QKStatementTextBuilder b(known, "RES", "\n", sep);
+                    a.add("FIRST", "F", false);
+                    b.add("FIRST", "F", false);
+                    a.add(keyword, v, false);
+                    b.add(keyword, v, false, true);
+                    EXPECT_EQ(known, looked) << v << " checked under '" << checkedUnder
+                                             << "' written under '" << sep << "'";
+                }
+        }
 }
 
 TEST(SourceText, LineEnds) {
