@@ -152,7 +152,8 @@ public:
     int operands() const { return operands_; }
     // The template's operand records, in order.
     const sControlDef* record(int i) const { return records_[std::size_t(i)]; }
-    bool checkbox(int i) const { return checkbox_[std::size_t(i)] != 0; }
+    // Of each operand, in order: whether it is a Checkbox.
+    const unsigned char* checkboxes() const { return checkbox_.data(); }
     // Their descriptions, for the cards copied from the template to borrow.
     const QKShared<sOperandDescs>& descriptions() const { return descriptions_; }
 
@@ -231,23 +232,27 @@ private:
             values_.resize(n);
             requoted_.resize(n);
         }
-        std::fill_n(values_.begin(), n, std::string_view());
+        // Through plain pointers: a store into a value must not make the compiler load the
+        // vectors' own pointers again for every key.
+        std::string_view* const values = values_.data();
+        std::fill_n(values, n, std::string_view());
         for (const sKeyValue* kv = statement.first; kv; kv = kv->next)
-            keys.match(kv->key, [&](int op, bool checkbox) {
-                values_[std::size_t(op)] = checkbox ? std::string_view("Y") : kv->value;
+            keys.match(kv->key, [values, kv](int op, bool checkbox) {
+                values[op] = checkbox ? std::string_view("Y") : kv->value;
             });
         const std::string_view name = statement.first ? statement.first->value : std::string_view();
         if (n > 0)
-            values_[0] = name;
+            values[0] = name;
         changed = 0;
         const std::size_t limit = importValueLimit();
+        const unsigned char* const checkbox = keys.checkboxes();
         for (std::size_t i = 0; i < n; ++i) {
-            std::string_view& v = values_[i];
+            std::string_view& v = values[i];
             // Before anything reads or copies it.
             if (v.size() > limit)
                 throw QKValueTooLong(i == 0 && statement.first ? TsString(statement.first->key)
                                                                : keys.record(int(i))->operand());
-            if (v.empty() || keys.checkbox(int(i)) || operandValueCarried(v, separator))
+            if (v.empty() || checkbox[i] || operandValueCarried(v, separator))
                 continue;
             if (v == "\"\"") {
                 v = {}; // what the writer means by it

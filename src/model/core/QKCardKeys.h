@@ -93,8 +93,9 @@ public:
 
     // Calls take(value) for every value added under key, in the order added.
     template <class Take> void forEach(std::string_view key, Take take) const {
-        for (int i = find(key, wordsOf(key)); i >= 0; i = entries_[std::size_t(i)].next)
-            take(entries_[std::size_t(i)].value);
+        const Entry* const entries = entries_.data();
+        for (int i = find(key, wordsOf(key)); i >= 0; i = entries[i].next)
+            take(entries[i].value);
     }
 
 private:
@@ -144,9 +145,10 @@ private:
     int find(std::string_view key, Words w) const {
         if (slots_.empty())
             return -1;
+        const std::uint32_t* const slots = slots_.data();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t s = slotOf(w, key.size(), mask);; s = (s + 1) & mask) {
-            const int at = int(slots_[s]) - 1;
+            const int at = int(slots[s]) - 1;
             if (at < 0 || matches(entries_[std::size_t(at)], w, key))
                 return at;
         }
