@@ -1,6 +1,7 @@
 #include "TsCnrObj.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -72,13 +73,42 @@ std::vector<TsCnrObj*>& TsCnrObj::childList() {
     return *children_;
 }
 
+TsString* TsCnrText::onHeap() const {
+    TsString* text = nullptr;
+    std::memcpy(&text, inPlace_, sizeof text);
+    return text;
+}
+
+void TsCnrText::assign(std::string_view text) {
+    static_assert(sizeof(TsString*) <= kInPlace);
+    if (text.size() > kInPlace) {
+        if (size_ == kOnHeap) {
+            onHeap()->str().assign(text.data(), text.size());
+            return;
+        }
+        auto* copy = new TsString(text);
+        std::memcpy(inPlace_, &copy, sizeof copy);
+        size_ = kOnHeap;
+        return;
+    }
+    // The new text may lie in the old one.
+    char bytes[kInPlace];
+    if (!text.empty())
+        std::memcpy(bytes, text.data(), text.size());
+    clear();
+    if (!text.empty())
+        std::memcpy(inPlace_, bytes, text.size());
+    size_ = static_cast<unsigned char>(text.size());
+}
+
+void TsCnrText::clear() {
+    if (size_ == kOnHeap)
+        delete onHeap();
+    size_ = 0;
+}
+
 TsCnrObj& TsCnrObj::setIconText(const TsString& text) {
-    if (text.isEmpty())
-        text_.reset();
-    else if (text_)
-        *text_ = text;
-    else
-        text_ = std::make_unique<TsString>(text);
+    text_.assign(text);
     textDerived_ = false;
     if (TsCnrTree* t = tree())
         t->notifyChanged(this);
@@ -86,7 +116,7 @@ TsCnrObj& TsCnrObj::setIconText(const TsString& text) {
 }
 
 void TsCnrObj::deriveIconText() {
-    text_.reset();
+    text_.clear();
     textDerived_ = true;
     if (TsCnrTree* t = tree())
         t->notifyChanged(this);

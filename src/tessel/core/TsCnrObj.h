@@ -24,12 +24,37 @@
 class TsCnrCtl;
 class TsCnrTree;
 
+// An object's own text: a short one in place, a longer one on the heap. Objects that keep
+// a text mostly keep a short one, and a tree of them is freed without a visit to each text.
+class TsCnrText {
+public:
+    TsCnrText() = default;
+    explicit TsCnrText(std::string_view text) { assign(text); }
+    TsCnrText(const TsCnrText&) = delete;
+    TsCnrText& operator=(const TsCnrText&) = delete;
+    ~TsCnrText() { clear(); }
+
+    TsString get() const {
+        return size_ == kOnHeap ? *onHeap() : TsString(std::string_view(inPlace_, size_));
+    }
+    void assign(std::string_view text);
+    void clear();
+
+private:
+    static constexpr std::size_t kInPlace = 9;
+    static constexpr unsigned char kOnHeap = 0xFF;
+    TsString* onHeap() const;
+    // Holds the text itself, or the address of its heap copy.
+    char inPlace_[kInPlace] = {};
+    unsigned char size_ = 0; // of the text in place, or kOnHeap
+};
+
 class TsCnrObj {
 public:
     explicit TsCnrObj(const TsString& text = TsString(), unsigned long iconId = 0)
-        : text_(ownText(text)), iconId_(iconId) {}
+        : iconId_(iconId), text_(text) {}
     // Copies text and icon only; the copy belongs to no tree and keeps the text as its own.
-    TsCnrObj(const TsCnrObj& other) : text_(ownText(other.iconText())), iconId_(other.iconId_) {}
+    TsCnrObj(const TsCnrObj& other) : iconId_(other.iconId_), text_(other.iconText()) {}
     TsCnrObj& operator=(const TsCnrObj&) = delete;
     virtual ~TsCnrObj();
 
@@ -67,19 +92,14 @@ protected:
 private:
     friend class TsCnrTree;
     friend class TsCnrObjRef;
-    // A tree holds many objects and most of them are leaves whose text is derived or
-    // empty: each keeps its text and its children out of line, and only when it has them,
-    // so that the object itself fills one cache line.
-    static std::unique_ptr<TsString> ownText(const TsString& text) {
-        return text.isEmpty() ? nullptr : std::make_unique<TsString>(text);
-    }
-    TsString keptText() const { return text_ ? *text_ : TsString(); }
+    // A tree holds many objects and most of them are leaves: each keeps its children out
+    // of line, and only once it has some, so that the object fills one cache line.
+    TsString keptText() const { return text_.get(); }
     static const std::vector<TsCnrObj*> noChildren_;
     // Made with the first child and kept from then on, so that a reference to the list
     // stays good while children come and go.
     std::vector<TsCnrObj*>& childList();
 
-    std::unique_ptr<TsString> text_;
     std::unique_ptr<std::vector<TsCnrObj*>> children_;
     unsigned long iconId_ = 0;
     TsCnrObj* parent_ = nullptr;
@@ -93,6 +113,7 @@ private:
     bool dropEmphasis_ = false;
     bool watched_ = false; // some TsCnrObjRef refers to it
     bool textDerived_ = false;
+    TsCnrText text_; // none while derived
 };
 
 // A reference to a container object that knows when the object has been destroyed, for

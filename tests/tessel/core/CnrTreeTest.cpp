@@ -192,9 +192,10 @@ struct Numbered : TsCnrObj {
 };
 } // namespace
 
-// An object keeps a text and a child list only while it has them: every way in and out
-// of having one must read back, a list handed out once there are children stays good,
-// and a copy's text is its own.
+// An object keeps a child list only once it has children, and its text in place or on the
+// heap by its length: every way between these must read back (ASan watches what is
+// freed), a list handed out once there are children stays good, and a copy's text is
+// its own.
 TEST(TsCnrTreeTest, TextsAndChildListsReadBackThroughEveryChange) {
     TsCnrTree t;
     auto* p = t.add(new TsCnrObj("p"));
@@ -215,10 +216,13 @@ TEST(TsCnrTreeTest, TextsAndChildListsReadBackThroughEveryChange) {
     } steps[] = {
         {nullptr, 5, "5"},
         {"a text longer than a short string keeps", 6, "a text longer than a short string keeps"},
-        {"short", 7, "short"},
-        {"", 8, ""},
-        {nullptr, 9, "9"},
-        {"again", 10, "again"}};
+        {"ten bytes!", 7, "ten bytes!"},
+        {"nine byte", 8, "nine byte"},
+        {"ten bytes?", 9, "ten bytes?"},
+        {"short", 10, "short"},
+        {"", 11, ""},
+        {nullptr, 12, "12"},
+        {"again", 13, "again"}};
     auto* numbered = static_cast<Numbered*>(d);
     for (const Step& s : steps) {
         if (s.set)
@@ -230,8 +234,8 @@ TEST(TsCnrTreeTest, TextsAndChildListsReadBackThroughEveryChange) {
     }
     numbered->deriveIconText();
     TsCnrObj copy(*d);
-    numbered->n = 11;
+    numbered->n = 14;
     d->setIconText("changed");
-    EXPECT_EQ(copy.iconText(), "10");
+    EXPECT_EQ(copy.iconText(), "13");
     EXPECT_TRUE(copy.children().empty());
 }
