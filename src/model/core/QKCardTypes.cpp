@@ -112,6 +112,20 @@ sControlDef& sControlDef::setValue(std::string_view v, bool carried) {
     return *this;
 }
 
+// Inlined into the placing of every record of an imported card: a call each would cost
+// about a third of the placing.
+[[gnu::always_inline]] inline void sControlDef::placeValue(std::string_view value, bool carried,
+                                                           char*& valueAt, bool followed) {
+    value_ = followed ? kFollowed : 0;
+    if (value.empty())
+        return;
+    const std::uint32_t head = std::uint32_t(value.size());
+    std::memcpy(valueAt, &head, sizeof head);
+    copyBytes(valueAt + sizeof head, value.data(), value.size());
+    setValueHead(valueAt, carried);
+    valueAt += placedSize(value);
+}
+
 sControlDef* sControlDef::placeCopy(void* where, const sControlDef& from, char*& valueAt,
                                     bool followed) {
     auto* c = new (where) sControlDef;
@@ -127,17 +141,6 @@ sControlDef* sControlDef::placeBorrowing(void* where, const QKShared<sOperandDes
     c->desc_.borrow(desc);
     c->placeValue(value, carried, valueAt, followed);
     return c;
-}
-
-void sControlDef::placeValue(std::string_view value, bool carried, char*& valueAt, bool followed) {
-    value_ = followed ? kFollowed : 0;
-    if (value.empty())
-        return;
-    const std::uint32_t head = std::uint32_t(value.size());
-    std::memcpy(valueAt, &head, sizeof head);
-    copyBytes(valueAt + sizeof head, value.data(), value.size());
-    setValueHead(valueAt, carried);
-    valueAt += placedSize(value);
 }
 
 QKShared<sOperandDescs> sControlDef::descriptions(const sControlDef* first) {
