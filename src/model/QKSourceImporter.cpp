@@ -193,7 +193,9 @@ public:
         // card is freed) and leaves both of the drop's flags to the copy they were meant for.
         const int editor = templ.openEditorOnCopy();
         const int aggregateChild = templ.makeAggregateChildOnCopy();
-        templ.setOpenEditorOnCopy(0);
+        // Written only when set: the template is shared with the GUI thread.
+        if (editor)
+            templ.setOpenEditorOnCopy(0);
         // What the copy itself adds or sets is overwritten by the statement's values.
         auto* card = static_cast<QKControlCard*>(templ.objectCopy());
         std::unique_ptr<QKControlCard> refused(card); // until no value is refused
@@ -205,7 +207,10 @@ public:
         try {
             name = takeValues(statement, cardKeys, separator, changed, firstKeyword);
         } catch (...) {
-            templ.setOpenEditorOnCopy(editor).setMakeAggregateChildOnCopy(aggregateChild);
+            if (editor)
+                templ.setOpenEditorOnCopy(editor);
+            if (aggregateChild)
+                templ.setMakeAggregateChildOnCopy(aggregateChild);
             throw;
         }
         std::size_t i = 0;
