@@ -9,6 +9,7 @@
 #include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsWindowController.h"
 
+#include "gui/QKHelp.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
 #include "gui/QKSystemCommandHandler.h"
@@ -16,6 +17,7 @@
 
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 #include <cstdlib>
@@ -148,6 +150,8 @@ QKMainWindow::~QKMainWindow() {
     forgetMainWindowSite(this);
     if (mainWindow == this)
         mainWindow = nullptr;
+    if (helpWindow == help_.get())
+        helpWindow = nullptr;
 }
 
 void QKMainWindow::layOut() {

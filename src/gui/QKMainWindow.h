@@ -36,6 +36,7 @@
 
 class QKControlCard;
 class QKSystemCommandHandler;
+class TsHelpWindow;
 
 class QKMainWindow : public TsFrameWindow, public TsCommandHandler {
 public:
@@ -315,6 +316,8 @@ private:
     std::FILE* sourceFile_ = nullptr;
     // Turns the title bar's close into the exit request.
     std::unique_ptr<QKSystemCommandHandler> systemCommandHandler_;
+    // The help window that `helpWindow` points to while this window lives.
+    std::unique_ptr<TsHelpWindow> help_;
     TsWindowHandle transactionLogWindow_;
     QKControlCard* currentObject_ = nullptr;
     TsCnrObjRef currentObjectRef_;

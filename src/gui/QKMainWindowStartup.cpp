@@ -38,11 +38,12 @@ void QKMainWindow::startHelpAndLoader() {
 
     // Help: without its file the program runs on and every Help shows why there is none.
     try {
-        auto* help = new TsHelpWindow({TsStringTable::get(textHelpTitle), kHelpTable, "Koralt.HLP",
-                                       menuHelp, kGeneralHelpPanel},
-                                      this);
-        helpWindow = help;
-        help->associateWindow(this);
+        help_ = std::make_unique<TsHelpWindow>(TsHelpSettings{TsStringTable::get(textHelpTitle),
+                                                              kHelpTable, "Koralt.HLP", menuHelp,
+                                                              kGeneralHelpPanel},
+                                               this);
+        helpWindow = help_.get();
+        help_->associateWindow(this);
         TsHelpWindow::setHelpId(resourceTree(), kResourceTreeHelpPanel);
     } catch (const TsAccessError&) {
         setHelpAvailable(0);
