@@ -73,12 +73,6 @@ std::vector<TsCnrObj*>& TsCnrObj::childList() {
     return *children_;
 }
 
-TsString* TsCnrText::onHeap() const {
-    TsString* text = nullptr;
-    std::memcpy(&text, inPlace_, sizeof text);
-    return text;
-}
-
 void TsCnrText::assign(std::string_view text) {
     static_assert(sizeof(TsString*) <= kInPlace);
     if (text.size() > kInPlace) {

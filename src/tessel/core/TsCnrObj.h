@@ -17,6 +17,7 @@
 
 #include "TsString.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,7 +33,10 @@ public:
     explicit TsCnrText(std::string_view text) { assign(text); }
     TsCnrText(const TsCnrText&) = delete;
     TsCnrText& operator=(const TsCnrText&) = delete;
-    ~TsCnrText() { clear(); }
+    ~TsCnrText() {
+        if (size_ == kOnHeap)
+            delete onHeap();
+    }
 
     TsString get() const {
         return size_ == kOnHeap ? *onHeap() : TsString(std::string_view(inPlace_, size_));
@@ -43,7 +47,11 @@ public:
 private:
     static constexpr std::size_t kInPlace = 9;
     static constexpr unsigned char kOnHeap = 0xFF;
-    TsString* onHeap() const;
+    TsString* onHeap() const {
+        TsString* text = nullptr;
+        std::memcpy(&text, inPlace_, sizeof text);
+        return text;
+    }
     // Holds the text itself, or the address of its heap copy.
     char inPlace_[kInPlace] = {};
     unsigned char size_ = 0; // of the text in place, or kOnHeap
