@@ -181,8 +181,8 @@ private:
     // What the block's records borrow their descriptions from (plainCopy).
     QKShared<sOperandDescs> descriptions_;
     QKShared<Texts> texts_;
-    // Only the few cards an operator drags carry what the drag needs: the rest keep the
-    // card within two cache lines.
+    // Only the few cards an operator drags carry what the drag needs: the many an import
+    // makes stay smaller.
     struct DragState {
         TsCnrCtl* dropContainer = nullptr;
         unsigned long operation = 0;

@@ -64,15 +64,6 @@ void TsCnrObjRef::forget(TsCnrObj* obj) {
     r.serials.erase(obj);
 }
 
-// Constant-initialised: good for objects of static trees too.
-constinit const std::vector<TsCnrObj*> TsCnrObj::noChildren_;
-
-std::vector<TsCnrObj*>& TsCnrObj::childList() {
-    if (!children_)
-        children_ = std::make_unique<std::vector<TsCnrObj*>>();
-    return *children_;
-}
-
 void TsCnrText::assign(std::string_view text) {
     static_assert(sizeof(TsString*) <= kInPlace);
     if (text.size() > kInPlace) {
@@ -143,15 +134,14 @@ void TsCnrTree::setTree(TsCnrObj* obj, TsCnrTree* t) {
     } else {
         --count_;
     }
-    if (obj->children_)
-        for (auto* c : *obj->children_)
-            setTree(c, t);
+    for (auto* c : obj->children_)
+        setTree(c, t);
 }
 
 TsCnrObj* TsCnrTree::add(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
     if (!obj || obj->tree() || (parent && !contains(parent)))
         return obj;
-    auto& list = parent ? parent->childList() : roots_;
+    auto& list = parent ? parent->children_ : roots_;
     // Where it goes is known here: the observer's first rowOf then needs no renumbering,
     // and objects added one at a time stay linear.
     auto at = list.end();
@@ -181,7 +171,7 @@ std::size_t TsCnrTree::addBatch(const TsCnrPlacement* first, std::size_t count) 
         TsCnrObj* parent = first[i].parent;
         if (!obj || obj->tree() || (parent && !contains(parent)))
             continue;
-        auto& list = parent ? parent->childList() : roots_;
+        auto& list = parent ? parent->children_ : roots_;
         obj->row_ = unsigned(list.size());
         list.push_back(obj);
         obj->parent_ = parent;
@@ -194,7 +184,7 @@ std::size_t TsCnrTree::addBatch(const TsCnrPlacement* first, std::size_t count) 
 }
 
 void TsCnrTree::detach(TsCnrObj* obj) {
-    auto& list = obj->parent_ ? obj->parent_->childList() : roots_;
+    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
     // Objects are mostly taken from the end of a list (the last one added, a tree
     // emptied from the back), so look there first.
     auto it = std::find(list.rbegin(), list.rend(), obj);
@@ -354,9 +344,7 @@ void TsCnrTree::setCursored(TsCnrObj* obj) {
 }
 
 void TsCnrTree::sortByText(TsCnrObj* parent, bool recursive) {
-    if (parent && !parent->children_)
-        return;
-    auto& list = parent ? *parent->children_ : roots_;
+    auto& list = parent ? parent->children_ : roots_;
     std::stable_sort(list.begin(), list.end(),
                      [](TsCnrObj* a, TsCnrObj* b) { return a->iconText() < b->iconText(); });
     if (recursive)

@@ -19,7 +19,6 @@
 
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class TsCnrCtl;
@@ -72,7 +71,7 @@ public:
     TsCnrObj& setIconId(unsigned long id);
 
     TsCnrObj* parent() const { return parent_; }
-    const std::vector<TsCnrObj*>& children() const { return children_ ? *children_ : noChildren_; }
+    const std::vector<TsCnrObj*>& children() const { return children_; }
     TsCnrTree* tree() const; // null when in none
     bool isExpanded() const { return expanded_; }
     bool isSelected() const { return selected_; }
@@ -100,15 +99,9 @@ protected:
 private:
     friend class TsCnrTree;
     friend class TsCnrObjRef;
-    // A tree holds many objects and most of them are leaves: each keeps its children out
-    // of line, and only once it has some, so that the object fills one cache line.
     TsString keptText() const { return text_.get(); }
-    static const std::vector<TsCnrObj*> noChildren_;
-    // Made with the first child and kept from then on, so that a reference to the list
-    // stays good while children come and go.
-    std::vector<TsCnrObj*>& childList();
 
-    std::unique_ptr<std::vector<TsCnrObj*>> children_;
+    std::vector<TsCnrObj*> children_;
     unsigned long iconId_ = 0;
     TsCnrObj* parent_ = nullptr;
     TsCnrTree* tree_ = nullptr;

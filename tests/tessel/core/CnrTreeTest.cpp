@@ -192,10 +192,9 @@ struct Numbered : TsCnrObj {
 };
 } // namespace
 
-// An object keeps a child list only once it has children, and its text in place or on the
-// heap by its length: every way between these must read back (ASan watches what is
-// freed), a list handed out once there are children stays good, and a copy's text is
-// its own.
+// An object keeps its text in place or on the heap by its length: every way between these
+// must read back (ASan watches what is freed), a child list handed out stays good while
+// children come and go, and a copy's text is its own.
 TEST(TsCnrTreeTest, TextsAndChildListsReadBackThroughEveryChange) {
     TsCnrTree t;
     auto* p = t.add(new TsCnrObj("p"));
