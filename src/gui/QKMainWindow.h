@@ -335,5 +335,5 @@ private:
     int fieldsRequestCounter_ = 0;
 };
 
-// The one main window; set by its constructor, never cleared.
+// The one main window; set by its constructor, cleared by its destructor.
 extern QKMainWindow* mainWindow;

@@ -54,8 +54,8 @@ public:
     QKControlCard(const QKControlCard& other);
     QKControlCard& operator=(const QKControlCard&) = delete;
     ~QKControlCard() override;
-    // A card made by plainCopy shares its one allocation with its operands, which the
-    // card's size does not tell: freed without it.
+    // A copied card shares its one allocation with its operands, which the card's size
+    // does not tell: freed without it.
     static void* operator new(std::size_t size) { return ::operator new(size); }
     static void operator delete(void* p) { ::operator delete(p); }
 

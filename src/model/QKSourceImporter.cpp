@@ -174,7 +174,8 @@ private:
 // values, each value the source could not carry back as it stands given the quoted form
 // that it can (a value of two double quotes, the writer's empty one, becomes empty), and
 // the tree text. A plain template (no instance, no one-shot copy flags, keys' operands) is
-// copied with its records and values in one block.
+// copied over one shared list of its operand descriptions, with the values stored as
+// already checked.
 class InstanceBuilder {
 public:
     // changed: how many values were requoted; firstKeyword: the keyword of the first.

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -260,15 +261,17 @@ TsShownMenu tsShownMenu() {
 }
 
 bool tsChooseMenuItem(unsigned long command) {
-    QMenu* menu = openMenu();
-    QAction* wanted = menu ? actionFor(menu, command) : nullptr;
+    QPointer<QMenu> menu = openMenu();
+    QPointer<QAction> wanted = menu ? actionFor(menu, command) : nullptr;
     if (!wanted || !wanted->isEnabled())
         return false;
     // Down from wherever the highlight is (a menu just opened has none), skipping what
-    // cannot be chosen, as far as there are items.
-    for (qsizetype i = 0; i <= menu->actions().size() && menu->activeAction() != wanted; ++i)
+    // cannot be chosen, as far as there are items. A key can close the menu and the window
+    // can free it, so it is looked at again after each.
+    for (qsizetype i = 0;
+         menu && wanted && i <= menu->actions().size() && menu->activeAction() != wanted; ++i)
         tsPressKey("Down");
-    if (menu->activeAction() != wanted)
+    if (!menu || !wanted || menu->activeAction() != wanted)
         return false;
     return tsPressKey("Enter");
 }

@@ -65,10 +65,13 @@ bool tsRunDialog(const TsWindowHandle& owner,
         if (!onGui) {
             // Its owner may close and free it without its finishing: the waiting thread then
             // goes on as if nobody had answered, instead of waiting for ever.
+            // Both ends run on the GUI thread; gone is set before done so that a worker
+            // that sees done never reads an answer from a dialog nobody answered.
             QObject::connect(d, &QObject::destroyed, [st] {
-                if (st->done.exchange(true))
+                if (st->done.load())
                     return;
                 st->gone.store(true);
+                st->done.store(true);
                 st->waiter->wake();
             });
         }
