@@ -125,13 +125,13 @@ namespace {
 struct BlockSize {
     std::size_t records = 0;
     std::size_t bytes = 0;
-    void add(const sControlDef& c) {
-        const std::string_view v = c.valueView();
-        if (v.size() > sControlDef::maxValueSize)
+    void add(std::string_view value) {
+        if (value.size() > sControlDef::maxValueSize)
             throw std::length_error("operand value too long");
         ++records;
-        bytes += sizeof(sControlDef) + sControlDef::placedSize(v);
+        bytes += sizeof(sControlDef) + sControlDef::placedSize(value);
     }
+    void add(const sControlDef& c) { add(c.valueView()); }
     void addList(const sControlDef* first) {
         for (const sControlDef* c = first; c; c = c->next())
             add(*c);
@@ -291,13 +291,10 @@ QKControlCard* QKControlCard::plainCopy(const QKShared<sOperandDescs>& descripti
     TS_REQUIRE(!isInstance_ && !openEditorOnCopy_ && !makeAggregateChildOnCopy_);
     const sOperandDescs* descs = descriptions.get();
     const std::size_t n = descs ? descs->size() : 0;
-    std::size_t valueBytes = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (values[i].size() > sControlDef::maxValueSize)
-            throw std::length_error("operand value too long");
-        valueBytes += sControlDef::placedSize(values[i]);
-    }
-    QKControlCard* copy = copyWithRoom(n * sizeof(sControlDef) + valueBytes, true);
+    BlockSize size;
+    for (std::size_t i = 0; i < n; ++i)
+        size.add(values[i]);
+    QKControlCard* copy = copyWithRoom(size.bytes, true);
     if (n == 0)
         return copy;
     copy->descriptions_ = descriptions;

@@ -288,15 +288,12 @@ struct TsCnrCtl::View : TsCnrObserver {
             bool parentIsNew = false;
         };
         std::unordered_map<const TsCnrObj*, NewRows> byParent;
-        std::vector<const TsCnrObj*> parents;     // in the order first met
-        std::vector<const NewRows*> rowsOfParent; // for each object of the batch
-        rowsOfParent.reserve(added.size());
+        std::vector<const TsCnrObj*> parents; // in the order first met
         for (const TsCnrObj* o : added) {
             auto [it, first] = byParent.try_emplace(o->parent());
             if (first)
                 parents.push_back(o->parent());
             ++it->second.count;
-            rowsOfParent.push_back(&it->second);
         }
         for (const TsCnrObj* o : added)
             if (auto it = byParent.find(o); it != byParent.end())
@@ -312,9 +309,9 @@ struct TsCnrCtl::View : TsCnrObserver {
         // were; one under another of the batch is reached from there.
         applyStates([&](const std::function<void(TsCnrObj*)>& fn) {
             std::vector<TsCnrObj*> pending;
-            for (std::size_t i = 0; i < added.size(); ++i)
-                if (!rowsOfParent[i]->parentIsNew)
-                    forSubtree(added[i], pending, fn);
+            for (TsCnrObj* o : added)
+                if (!byParent.at(o->parent()).parentIsNew)
+                    forSubtree(o, pending, fn);
         });
         --syncing;
     }
