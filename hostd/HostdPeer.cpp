@@ -4,13 +4,43 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace hostd {
+
+DiagAnswer readDiagAnswer(const void* bytes, std::size_t size, unsigned sequence) {
+    DiagAnswer out;
+    int left = static_cast<int>(size);
+    for (auto* h = static_cast<const nlmsghdr*>(bytes); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+        if (h->nlmsg_seq != sequence)
+            continue; // a late answer to an earlier question
+        out.done = true;
+        if (h->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+            h->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            inet_diag_msg m;
+            std::memcpy(&m, NLMSG_DATA(h), sizeof m);
+            out.entry = SocketEntry{m.idiag_state, static_cast<uid_t>(m.idiag_uid), m.idiag_inode};
+        }
+        // An error, the end of a dump, or an answer too short to read: no entry.
+        return out;
+    }
+    return out;
+}
+
+std::optional<uid_t> peerOwner(const std::optional<SocketEntry>& ours, std::uint32_t acceptedInode,
+                               const std::optional<SocketEntry>& theirs) {
+    if (!ours || acceptedInode == 0 || ours->inode != acceptedInode)
+        return std::nullopt;
+    if (!theirs || theirs->state != TCP_ESTABLISHED || theirs->inode == 0)
+        return std::nullopt;
+    return theirs->uid;
+}
 
 PeerLookup::PeerLookup() {
     netlink_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
@@ -31,13 +61,18 @@ std::optional<uid_t> PeerLookup::ownerOf(int fd) {
         return std::nullopt;
     sockaddr_in peer{}, local{};
     socklen_t pl = sizeof peer, ll = sizeof local;
+    struct stat st {};
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0 ||
-        peer.sin_family != AF_INET)
+        peer.sin_family != AF_INET || ::fstat(fd, &st) != 0)
         return std::nullopt;
+    auto ours = entryOf(local.sin_addr.s_addr, local.sin_port, peer.sin_addr.s_addr, peer.sin_port);
+    auto theirs = entryOf(peer.sin_addr.s_addr, peer.sin_port, local.sin_addr.s_addr, local.sin_port);
+    return peerOwner(ours, static_cast<std::uint32_t>(st.st_ino), theirs);
+}
 
-    // The peer's socket is the one whose own end is the peer's address and whose other
-    // end is ours.
+std::optional<SocketEntry> PeerLookup::entryOf(std::uint32_t from, std::uint16_t fromPort,
+                                               std::uint32_t to, std::uint16_t toPort) {
     struct {
         nlmsghdr header;
         inet_diag_req_v2 request;
@@ -48,11 +83,13 @@ std::optional<uid_t> PeerLookup::ownerOf(int fd) {
     message.header.nlmsg_seq = ++sequence_;
     message.request.sdiag_family = AF_INET;
     message.request.sdiag_protocol = IPPROTO_TCP;
+    // A lookup of one socket by its addresses finds it in whatever state it is; the
+    // state is judged from the answer.
     message.request.idiag_states = ~0u;
-    message.request.id.idiag_sport = peer.sin_port;
-    message.request.id.idiag_dport = local.sin_port;
-    message.request.id.idiag_src[0] = peer.sin_addr.s_addr;
-    message.request.id.idiag_dst[0] = local.sin_addr.s_addr;
+    message.request.id.idiag_sport = fromPort;
+    message.request.id.idiag_dport = toPort;
+    message.request.id.idiag_src[0] = from;
+    message.request.id.idiag_dst[0] = to;
     message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
     message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
     sockaddr_nl kernel{};
@@ -68,19 +105,9 @@ std::optional<uid_t> PeerLookup::ownerOf(int fd) {
             continue;
         if (n <= 0)
             return std::nullopt;
-        int left = static_cast<int>(n);
-        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left);
-             h = NLMSG_NEXT(h, left)) {
-            if (h->nlmsg_seq != sequence_)
-                continue; // a late answer to an earlier question
-            if (h->nlmsg_type == NLMSG_ERROR || h->nlmsg_type == NLMSG_DONE)
-                return std::nullopt;
-            if (h->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
-                h->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
-                const auto* m = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
-                return static_cast<uid_t>(m->idiag_uid);
-            }
-        }
+        DiagAnswer a = readDiagAnswer(buffer, static_cast<std::size_t>(n), sequence_);
+        if (a.done)
+            return a.entry;
     }
 }
 

@@ -3,15 +3,42 @@
 // it). A loopback port is open to every local user, and most requests carry no
 // credentials, so the server serves only the users it was told to serve.
 //
+// Only a live socket tells its owner: a socket its program has closed lingers in the table
+// as a time-wait entry that reports user 0, which a client could close on purpose to pass
+// for root. So the peer's entry counts only while it is established and still open in a
+// program (it has an inode), and our own entry for the same connection must be the
+// accepted socket itself (same inode), so that the question was about this connection.
+//
 //   hostd::PeerLookup peers;                 // one netlink socket, for one thread
 //   std::optional<uid_t> uid = peers.ownerOf(acceptedFd);
 //   if (!uid || !served(*uid)) refuse();
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <sys/types.h>
 
 namespace hostd {
+
+// What the kernel's table says about one socket, as far as the peer check needs it.
+struct SocketEntry {
+    std::uint8_t state = 0; // TCP_ESTABLISHED, TCP_TIME_WAIT, ...
+    uid_t uid = 0;
+    std::uint32_t inode = 0; // 0: no program holds the socket any more
+};
+
+// One read of the netlink socket, looked through for the answer to question `sequence`.
+struct DiagAnswer {
+    bool done = false;                // the answer was in these bytes
+    std::optional<SocketEntry> entry; // nothing: the kernel knows no such socket
+};
+DiagAnswer readDiagAnswer(const void* bytes, std::size_t size, unsigned sequence);
+
+// The owner of the peer's socket when the entries show a live connection between it and
+// the accepted socket (whose inode is acceptedInode); nothing otherwise.
+std::optional<uid_t> peerOwner(const std::optional<SocketEntry>& ours, std::uint32_t acceptedInode,
+                               const std::optional<SocketEntry>& theirs);
 
 class PeerLookup {
 public:
@@ -22,10 +49,15 @@ public:
 
     // The user owning the socket at the other end of fd, an IPv4 TCP connection whose
     // peer is on this machine; nothing when the kernel does not know it (the peer has
-    // gone, or it is not a local socket).
+    // gone or closed its socket, or it is not a local socket).
     std::optional<uid_t> ownerOf(int fd);
 
 private:
+    // The entry of the socket whose own end is (from, fromPort) and whose other end is
+    // (to, toPort); addresses and ports in network order.
+    std::optional<SocketEntry> entryOf(std::uint32_t from, std::uint16_t fromPort, std::uint32_t to,
+                                       std::uint16_t toPort);
+
     int netlink_ = -1;
     unsigned sequence_ = 0;
 };

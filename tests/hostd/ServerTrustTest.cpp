@@ -223,6 +223,8 @@ TEST(ServerLockOutTest, IdleConnectionsLockNobodyOut) {
     }
     for (int i = 0; i < 500 && f.server.connectionsAccepted() < 200; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Otherwise the pings below would not meet the crowd they are to get through.
+    ASSERT_GE(f.server.connectionsAccepted(), 200u) << "the idle connections were never accepted";
     expectPromptAnswers(f.port());
     // And a stop does not wait for them.
     auto start = std::chrono::steady_clock::now();
