@@ -72,7 +72,22 @@ std::vector<unsigned char> derive(const std::string& password,
     return out;
 }
 
+thread_local bool derivationsBarred = false;
+
 } // namespace
+
+NoDerivations::NoDerivations() : outer_(derivationsBarred) {
+    derivationsBarred = true;
+}
+
+NoDerivations::~NoDerivations() {
+    derivationsBarred = outer_;
+}
+
+void beforeDerivation() {
+    if (derivationsBarred)
+        throw DerivationNeeded{};
+}
 
 std::string Logon::message(const std::string& user) const {
     std::string who = user.empty() ? std::string("(none)") : user.substr(0, 64);
@@ -185,6 +200,9 @@ bool Users::verify(const std::string& user, const std::string& password) {
             if (v != verified_.end() && v->second.size() == t.size() &&
                 CRYPTO_memcmp(v->second.data(), t.data(), t.size()) == 0)
                 return true;
+        }
+        beforeDerivation();
+        if (known) {
             hash = it->second;
         } else {
             if (decoyHash_.empty())

@@ -30,6 +30,28 @@
 
 namespace hostd {
 
+// Thrown by a logon that would derive a key on a thread where NoDerivations is in force,
+// before the logon has changed anything: the request is to be carried out again where
+// key derivations may run. Not a std::exception, so that no failure handler answers it.
+struct DerivationNeeded {};
+
+// While one lives, logons on this thread that would derive a key throw DerivationNeeded:
+// the server's quick workers answer what needs no derivation and pass the rest on, so
+// that a crowd of logons to check never holds up a ping.
+class NoDerivations {
+public:
+    NoDerivations();
+    ~NoDerivations();
+    NoDerivations(const NoDerivations&) = delete;
+    NoDerivations& operator=(const NoDerivations&) = delete;
+
+private:
+    bool outer_;
+};
+
+// Called before a key derivation: throws DerivationNeeded where NoDerivations is in force.
+void beforeDerivation();
+
 // How failed logons are slowed down and locked out; per user name.
 struct ThrottleOptions {
     // Failures answered without delay.

@@ -2,6 +2,7 @@
 
 #include "hostd/HostdFrame.h"
 #include "hostd/HostdPeer.h"
+#include "hostd/HostdPeerQueue.h"
 
 #include <asio.hpp>
 
@@ -61,6 +62,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     bool waiting = false; // for the socket to become readable
     RequestReader reader;
     Stage stage = Reading;
+    uid_t peer = 0;
     bool serving = false;     // counts against the connection limit
     std::size_t reserved = 0; // of the loop's request budget
     Fault fault;
@@ -74,7 +76,9 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 struct Server::Loop {
     explicit Loop(Server& s)
         : server(s), options(s.options_), acceptor(io),
-          pool(static_cast<std::size_t>(std::max(1, s.options_.workers))) {}
+          pool(static_cast<std::size_t>(std::max(1, s.options_.workers))),
+          derivationPool(static_cast<std::size_t>(std::max(1, s.options_.derivationWorkers))),
+          derivationQueue(static_cast<std::size_t>(std::max(1, s.options_.derivationsPerPeer))) {}
 
     Server& server;
     const ServerOptions& options;
@@ -82,6 +86,13 @@ struct Server::Loop {
     tcp::acceptor acceptor;
     asio::steady_timer acceptPause{io};
     asio::thread_pool pool;
+    asio::thread_pool derivationPool;
+    struct Deferred {
+        ConnectionPtr connection;
+        std::string payload;
+    };
+    std::mutex derivationLock;
+    PeerQueue<Deferred> derivationQueue;
     std::thread thread;
     PeerLookup peers;
     uid_t self = ::geteuid();
@@ -154,6 +165,7 @@ struct Server::Loop {
             farewell(c, "8 Host server koralt-hostd serves only the user that runs it.");
             return;
         }
+        c->peer = *uid;
         if (serving >= options.maxConnections) {
             farewell(c, "8 Host server busy: too many connections.");
             return;
@@ -288,24 +300,71 @@ struct Server::Loop {
 
     void handOver(const ConnectionPtr& c) {
         asio::post(pool, [this, c, payload = c->reader.takePayload()]() mutable {
-            Reply r = carryOut(payload);
-            std::string().swap(payload);
-            asio::post(io, [this, c, r = std::move(r)]() mutable { replied(c, std::move(r)); });
+            std::optional<Reply> r;
+            {
+                NoDerivations quick;
+                r = carryOut(payload);
+            }
+            if (r) {
+                std::string().swap(payload);
+                answer(c, std::move(*r));
+            } else {
+                deriveLater(c, std::move(payload));
+            }
         });
     }
 
-    Reply carryOut(const std::string& payload) {
+    // On a worker: the request needs a key derivation, so it waits its peer's turn for a
+    // derivation worker.
+    void deriveLater(const ConnectionPtr& c, std::string payload) {
+        uid_t peer = c->peer;
+        bool queued;
+        {
+            std::lock_guard<std::mutex> g(derivationLock);
+            queued = derivationQueue.push(peer, Deferred{c, std::move(payload)});
+        }
+        if (!queued) {
+            answer(c, {"8 Host server busy: too many logons of this user wait to be checked."});
+            return;
+        }
+        asio::post(derivationPool, [this] {
+            std::optional<std::pair<uid_t, Deferred>> d;
+            {
+                std::lock_guard<std::mutex> g(derivationLock);
+                d = derivationQueue.pop();
+            }
+            if (!d)
+                return; // the server is stopping
+            Reply r = carryOut(d->second.payload).value();
+            {
+                std::lock_guard<std::mutex> g(derivationLock);
+                derivationQueue.done(d->first);
+            }
+            std::string().swap(d->second.payload);
+            answer(d->second.connection, std::move(r));
+        });
+    }
+
+    // From a worker: the reply goes out from the loop.
+    void answer(const ConnectionPtr& c, Reply r) {
+        asio::post(io, [this, c, r = std::move(r)]() mutable { replied(c, std::move(r)); });
+    }
+
+    // Nothing when the request needs a key derivation where none may run.
+    std::optional<Reply> carryOut(const std::string& payload) {
         // Whatever one request runs into stays with its own answer.
         try {
             if (options.handle)
                 return options.handle(payload);
             return server.handler_->handle(payload);
+        } catch (const DerivationNeeded&) {
+            return std::nullopt;
         } catch (const std::bad_alloc&) {
-            return {"8 Host server is out of memory for this request."};
+            return Reply{"8 Host server is out of memory for this request."};
         } catch (const std::exception& e) {
-            return {std::string("8 Host server failure: ") + e.what()};
+            return Reply{std::string("8 Host server failure: ") + e.what()};
         } catch (...) {
-            return {"8 Host server failure."};
+            return Reply{"8 Host server failure."};
         }
     }
 
@@ -507,8 +566,14 @@ void Server::stop() {
         return;
     if (loop_->thread.joinable())
         loop_->thread.join();
-    // A request being carried out finishes; what it answers goes nowhere.
+    // A request being carried out finishes; what it answers goes nowhere. Those waiting
+    // for a key derivation are dropped.
     loop_->pool.join();
+    {
+        std::lock_guard<std::mutex> g(loop_->derivationLock);
+        loop_->derivationQueue.clear();
+    }
+    loop_->derivationPool.join();
 }
 
 } // namespace hostd

@@ -59,8 +59,14 @@ struct ServerOptions {
     int maxConnections = 4096;
     // Milliseconds after which a hanging connection (fault "hang") is closed after all.
     int hangLimitMs = 120000;
-    // Threads that carry out requests.
+    // Threads that carry out requests that need no key derivation, and threads that carry
+    // out those that do (logons not answered from memory): a crowd of logons then waits
+    // apart and never holds up a ping.
     int workers = 4;
+    int derivationWorkers = 2;
+    // Requests of one peer (the user at the other end) that wait for a key derivation at
+    // once; more are answered busy. The peers with some waiting take turns.
+    int derivationsPerPeer = 16;
     // Users served besides the one running the server.
     std::vector<uid_t> servedUsers;
     ThrottleOptions throttle;
