@@ -9,8 +9,6 @@ namespace {
 // Tag, version and length with their blanks: a version word longer than this is no
 // client of ours, and reading stops before a stranger can make the header grow.
 constexpr std::size_t kMaxHeader = 96;
-// More digits than this cannot be a length that any cap admits.
-constexpr std::size_t kMaxLengthDigits = 12;
 } // namespace
 
 RequestReader::State RequestReader::fail(Fault f) {
@@ -54,17 +52,19 @@ void RequestReader::parseHeader() {
     version_ = std::string(h.substr(0, blank));
     std::string_view len = h.substr(blank + 1);
     len.remove_suffix(1);
-    if (version_.empty() || len.empty() || len.size() > kMaxLengthDigits) {
-        fail(len.size() > kMaxLengthDigits ? TooLarge : BadLength);
-        return;
-    }
-    unsigned long long value = 0;
-    auto [end, ec] = std::from_chars(len.data(), len.data() + len.size(), value);
-    if (ec != std::errc() || end != len.data() + len.size()) {
+    if (version_.empty() || len.empty()) {
         fail(BadLength);
         return;
     }
-    if (value > maxPayload_) {
+    // The length is read as a number, leading zeros and all: how many digits it has
+    // says nothing of how large it is.
+    unsigned long long value = 0;
+    auto [end, ec] = std::from_chars(len.data(), len.data() + len.size(), value);
+    if (end != len.data() + len.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+        fail(BadLength);
+        return;
+    }
+    if (ec == std::errc::result_out_of_range || value > maxPayload_) {
         length_ = static_cast<std::size_t>(value);
         fail(TooLarge);
         return;
