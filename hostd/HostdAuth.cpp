@@ -56,13 +56,16 @@ bool parseHash(const std::string& line, Parsed& p) {
     return tsFromHex(parts[2], p.salt) && tsFromHex(parts[3], p.hash) && p.hash.size() == 32;
 }
 
+// What an unknown user's logon costs while no user is known.
+constexpr int kDefaultIterations = 20000;
+
 // PBKDF2 pads a short password with zero bytes, so "pw" and "pw\0" would derive the same
 // key: a password with a zero byte is refused before it gets that far.
 bool usablePassword(const std::string& password) {
     return password.find('\0') == std::string::npos;
 }
 
-std::vector<unsigned char> derive(const std::string& password,
+std::vector<unsigned char> pbkdf2(const std::string& password,
                                   const std::vector<unsigned char>& salt, int iterations) {
     std::vector<unsigned char> out(32);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
@@ -140,7 +143,7 @@ std::string Users::hashPassword(const std::string& password, int iterations) {
     std::vector<unsigned char> salt(16);
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
         throw std::runtime_error("no random bytes for a salt");
-    auto hash = derive(password, salt, iterations);
+    auto hash = pbkdf2(password, salt, iterations);
     return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + toHex(salt.data(), salt.size()) +
            "$" + toHex(hash.data(), hash.size());
 }
@@ -157,10 +160,11 @@ bool Users::addHashed(const std::string& user, const std::string& hash) {
     std::lock_guard<std::mutex> g(lock_);
     users_[storeKey(user)] = hash;
     verified_.erase(storeKey(user));
-    // An unknown user costs what the dearest known one costs.
+    // An unknown user costs what the dearest known one costs. Made here, not at the first
+    // unknown user's logon, which would pay for it in the time of its answer.
     if (p.iterations > decoyIterations_) {
         decoyIterations_ = p.iterations;
-        decoyHash_.clear();
+        decoyHash_ = hashPassword("decoy", p.iterations);
     }
     return true;
 }
@@ -186,11 +190,18 @@ void Users::loadText(const std::string& text, const std::string& origin) {
     });
 }
 
+std::vector<unsigned char> Users::derive(const std::string& password,
+                                         const std::vector<unsigned char>& salt, int iterations) {
+    iterations_ += static_cast<std::uint64_t>(iterations);
+    return pbkdf2(password, salt, iterations);
+}
+
 bool Users::verify(const std::string& user, const std::string& password) {
     const std::string key = storeKey(user);
     const std::string t = tag(user, password);
     std::string hash;
     bool known = false;
+    int dearest = 0;
     {
         std::lock_guard<std::mutex> g(lock_);
         auto it = users_.find(key);
@@ -206,17 +217,21 @@ bool Users::verify(const std::string& user, const std::string& password) {
             hash = it->second;
         } else {
             if (decoyHash_.empty())
-                decoyHash_ = hashPassword("decoy", decoyIterations_ > 0 ? decoyIterations_ : 20000);
+                decoyHash_ = hashPassword("decoy", kDefaultIterations);
             hash = decoyHash_;
         }
+        dearest = decoyIterations_ > 0 ? decoyIterations_ : kDefaultIterations;
         ++derivations_;
     }
     // Unknown users and unusable passwords pay for a derivation as well, against a hash
-    // that nothing matches, so that the time of the answer tells nothing.
+    // that nothing matches; a user whose hash is cheaper than the dearest pays the
+    // difference on top: the time of the answer tells nothing.
     Parsed p;
     if (!parseHash(hash, p))
         return false;
     auto got = derive(password, p.salt, p.iterations);
+    if (p.iterations < dearest)
+        derive(password, p.salt, dearest - p.iterations);
     if (CRYPTO_memcmp(got.data(), p.hash.data(), got.size()) != 0 || !known)
         return false;
     std::lock_guard<std::mutex> g(lock_);
@@ -240,13 +255,19 @@ Logon Users::logon(const std::string& user, const std::string& password, Clock::
     {
         std::lock_guard<std::mutex> g(lock_);
         auto it = failures_.find(key);
-        if (it != failures_.end() && now - it->second.last >= throttle_.forgetAfter)
+        if (it != failures_.end() && now - it->second.last >= throttle_.forgetAfter) {
             failures_.erase(it);
-        else if (it != failures_.end() && now < it->second.nextAttempt) {
+            it = failures_.end();
+        }
+        // A name the full table cannot take waits with the others it shares a count with.
+        const Failures* f = it != failures_.end()                       ? &it->second
+                            : failures_.size() >= throttle_.maxTracked ? &untracked_
+                                                                        : nullptr;
+        if (f && now < f->nextAttempt) {
             // Not even looked at: a guess in the waiting time costs the guesser a reply
             // and the server nothing.
             out.result = Logon::Locked;
-            auto left = std::chrono::ceil<std::chrono::seconds>(it->second.nextAttempt - now);
+            auto left = std::chrono::ceil<std::chrono::seconds>(f->nextAttempt - now);
             out.retryAfterSeconds = std::max<long>(1, static_cast<long>(left.count()));
             return out;
         }
@@ -258,33 +279,46 @@ Logon Users::logon(const std::string& user, const std::string& password, Clock::
         return out;
     }
     std::lock_guard<std::mutex> g(lock_);
-    if (failures_.size() >= throttle_.maxTracked && !failures_.count(key))
-        forgetQuiet(now);
-    Failures& f = failures_[key];
+    auto it = failures_.find(key);
+    Failures& f = it != failures_.end() ? it->second : failuresOfNew(key, now);
+    // The shared count only slows: locking it would lock out every name the table
+    // cannot take, whoever tries them.
+    const bool mayLock = &f != &untracked_;
     ++f.count;
     f.last = now;
     if (f.count > throttle_.freeFailures) {
         int steps = std::min(f.count - throttle_.freeFailures - 1, 20);
         out.delay = std::min<std::chrono::milliseconds>(
             throttle_.maxDelay, throttle_.firstDelay * static_cast<long>(1L << steps));
-        f.nextAttempt = now + (f.count >= throttle_.lockAfter
+        f.nextAttempt = now + (mayLock && f.count >= throttle_.lockAfter
                                    ? std::chrono::duration_cast<Clock::duration>(throttle_.lockTime)
                                    : std::chrono::duration_cast<Clock::duration>(out.delay));
     }
     return out;
 }
 
-void Users::forgetQuiet(Clock::time_point now) {
-    for (auto it = failures_.begin(); it != failures_.end();)
-        it = now - it->second.last >= throttle_.forgetAfter ? failures_.erase(it) : std::next(it);
-    // Still full: the names that failed longest ago go, so that the table stays bounded
-    // whatever names a stranger tries, and a name under attack now stays counted.
-    while (failures_.size() >= throttle_.maxTracked) {
-        auto oldest = std::min_element(failures_.begin(), failures_.end(), [](auto& a, auto& b) {
-            return a.second.last < b.second.last;
-        });
+Users::Failures& Users::failuresOfNew(const std::string& key, Clock::time_point now) {
+    if (failures_.size() >= throttle_.maxTracked)
+        for (auto it = failures_.begin(); it != failures_.end();)
+            it = now - it->second.last >= throttle_.forgetAfter ? failures_.erase(it)
+                                                                : std::next(it);
+    if (failures_.size() >= throttle_.maxTracked) {
+        // Of the names not being slowed yet, the one that failed longest ago goes. A name
+        // being slowed or locked stays, whatever other names a stranger tries: forgetting
+        // it would hand its guesser a fresh start.
+        auto oldest = failures_.end();
+        for (auto it = failures_.begin(); it != failures_.end(); ++it)
+            if (it->second.count <= throttle_.freeFailures &&
+                (oldest == failures_.end() || it->second.last < oldest->second.last))
+                oldest = it;
+        if (oldest == failures_.end()) {
+            if (now - untracked_.last >= throttle_.forgetAfter)
+                untracked_ = {};
+            return untracked_;
+        }
         failures_.erase(oldest);
     }
+    return failures_[key];
 }
 
 void Users::setThrottle(const ThrottleOptions& options) {
@@ -302,6 +336,7 @@ void Users::clear() {
     users_.clear();
     verified_.clear();
     failures_.clear();
+    untracked_ = {};
     decoyIterations_ = 0;
     decoyHash_.clear();
 }

@@ -7,12 +7,15 @@
 // their whole length. A users file that other users can write is refused: whoever can
 // write it can log on as anyone.
 //
-// A logon answers the same way, and costs the same key derivation, whether the user is
-// unknown or the password wrong, so that user names cannot be found by timing. Failed
-// logons are counted per user name: after a few, each further failure is answered late
-// and the next attempt must wait as long; after more, the name is locked for a while.
-// The waits are for the server to keep (Logon::delay), never slept here, so other users
-// are not slowed.
+// A logon answers the same way, and costs the same key derivation work, whether the user
+// is unknown or the password wrong, and whatever the user's own hash costs: every check
+// does the work of the dearest stored hash, so that user names cannot be found by timing.
+// Failed logons are counted per user name: after a few, each further failure is answered
+// late and the next attempt must wait as long; after more, the name is locked for a
+// while. The waits are for the server to keep (Logon::delay), never slept here, so other
+// users are not slowed. A name being slowed or locked stays counted however many other
+// names fail; when the table is full of such names, the names it cannot take share one
+// count, and are slowed together.
 //
 //   hostd::Users users;
 //   users.loadFile("examples/hostd/users.txt");
@@ -21,12 +24,14 @@
 //   if (!l) reply(l.message("tester"), after l.delay);
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace hostd {
 
@@ -64,7 +69,8 @@ struct ThrottleOptions {
     std::chrono::milliseconds lockTime{300000};
     // A name whose last failure is this old starts afresh.
     std::chrono::milliseconds forgetAfter{900000};
-    // Names tracked at once; the oldest quiet ones make room for new ones.
+    // Names tracked at once. A name not yet slowed makes room for a new one, the one
+    // that failed longest ago first; a name being slowed or locked never does.
     std::size_t maxTracked = 10000;
 };
 
@@ -109,6 +115,8 @@ public:
     // Key derivations run so far: one for every logon that no remembered logon answers,
     // whether the user is known or not.
     std::uint64_t derivations() const { return derivations_; }
+    // The iterations of those derivations, padding included: the work a logon costs.
+    std::uint64_t derivationIterations() const { return iterations_; }
 
     // A stored hash for password with a fresh random salt. Throws std::invalid_argument
     // for a password with a zero byte, which no logon could send.
@@ -118,7 +126,12 @@ private:
     // A keyed digest of user and password, under a key made at start and never stored.
     std::string tag(const std::string& user, const std::string& password) const;
     bool verify(const std::string& user, const std::string& password);
-    void forgetQuiet(Clock::time_point now);
+    std::vector<unsigned char> derive(const std::string& password,
+                                      const std::vector<unsigned char>& salt, int iterations);
+    struct Failures;
+    // The count a failure of a name not tracked yet goes to: its own when the table has
+    // or can make room, else the count that such names share.
+    Failures& failuresOfNew(const std::string& key, Clock::time_point now);
 
     mutable std::mutex lock_;
     std::map<std::string, std::string> users_; // upper-cased user -> hash line
@@ -130,6 +143,7 @@ private:
     std::string decoyHash_;
     int decoyIterations_ = 0;
     std::uint64_t derivations_ = 0;
+    std::atomic<std::uint64_t> iterations_{0};
 
     struct Failures {
         int count = 0;
@@ -138,6 +152,7 @@ private:
     };
     ThrottleOptions throttle_;
     std::map<std::string, Failures> failures_; // upper-cased user name
+    Failures untracked_;
 };
 
 // Refuses (std::runtime_error, in words for the operator) a file that users other than its

@@ -112,6 +112,109 @@ TEST(AuthTest, UnknownNamesAreThrottledLikeKnownOnesWithinABoundedTable) {
     EXPECT_EQ(users.logon("N99", "x", now + milliseconds(2201)).result, hostd::Logon::Locked);
 }
 
+// The work of a logon, in key derivation iterations, is that of the dearest stored hash,
+// whether the user is known or not and whatever the user's own hash costs.
+TEST(AuthTest, EveryLogonDoesTheWorkOfTheDearestStoredHash) {
+    hostd::Users users;
+    users.add("CHEAP", "secret"); // 1000 iterations
+    ASSERT_TRUE(users.addHashed("DEAR", hostd::Users::hashPassword("secret", 3000)));
+    users.add("ALSOCHEAP", "secret");
+    const std::pair<std::string, std::string> logons[] = {
+        {"CHEAP", "wrong"},  {"CHEAP", "secret"}, {"DEAR", "wrong"},
+        {"DEAR", "secret"},  {"NOBODY", "wrong"}, {"NOBODY", "decoy"},
+        {"", "secret"},      {"CHEAP", std::string("secret\0", 7)},
+        {"ALSOCHEAP", "no"},
+    };
+    for (const auto& [user, password] : logons) {
+        auto before = users.derivationIterations();
+        users.check(user, password);
+        EXPECT_EQ(users.derivationIterations() - before, 3000u) << user << " " << password;
+    }
+    // With no user at all, an unknown one still costs a full derivation.
+    hostd::Users none;
+    EXPECT_FALSE(none.check("NOBODY", "decoy"));
+    EXPECT_EQ(none.derivationIterations(), 20000u);
+}
+
+// An unknown user is checked against a decoy hash of a password that anyone can read in
+// this source: the check must refuse it for not being a user, not for the password.
+TEST(AuthTest, AnUnknownUserWithTheDecoysPasswordIsRefused) {
+    hostd::Users users;
+    users.add("TESTER", "secret");
+    EXPECT_FALSE(users.check("NOBODY", "decoy"));
+    EXPECT_FALSE(users.logon("NOBODY", "decoy"));
+    EXPECT_FALSE(users.check("", "decoy"));
+}
+
+// A name being slowed stays counted however many other names a stranger tries; once the
+// table holds only such names, the names it cannot take are slowed together.
+TEST(AuthTest, FillingTheTableWithOtherNamesForgetsNoNameBeingSlowed) {
+    hostd::Users users;
+    users.add("TESTER", "secret");
+    hostd::ThrottleOptions t;
+    t.freeFailures = 1;
+    t.firstDelay = milliseconds(100);
+    t.maxDelay = milliseconds(1000);
+    t.lockAfter = 4;
+    t.maxTracked = 3;
+    users.setThrottle(t);
+    Clock::time_point now = Clock::now();
+    EXPECT_EQ(users.logon("TESTER", "x", now).delay, milliseconds(0));
+    EXPECT_EQ(users.logon("TESTER", "x", now + milliseconds(1)).delay, milliseconds(100));
+    // A stranger tries many other names, each once, slowly enough not to be held up.
+    for (int i = 0; i < 100; ++i)
+        users.logon("N" + std::to_string(i), "x", now + milliseconds(1000 * (i + 1)));
+    now += milliseconds(200000);
+    EXPECT_EQ(users.logon("TESTER", "x", now).delay, milliseconds(200));
+    EXPECT_EQ(users.logon("TESTER", "x", now + milliseconds(200)).result, hostd::Logon::Rejected);
+    EXPECT_EQ(users.logon("TESTER", "secret", now + milliseconds(10000)).result,
+              hostd::Logon::Locked);
+
+    // Two more names under delay fill the table: a new name gets no room and no fresh
+    // count. Its failures share one count with every other name the table cannot take.
+    now += milliseconds(10000);
+    for (const char* name : {"A", "B"}) {
+        users.logon(name, "x", now);
+        EXPECT_EQ(users.logon(name, "x", now).delay, milliseconds(100)) << name;
+    }
+    EXPECT_EQ(users.logon("NEW1", "x", now).delay, milliseconds(0));
+    EXPECT_EQ(users.logon("NEW2", "x", now).delay, milliseconds(100));
+    auto derivations = users.derivations();
+    EXPECT_EQ(users.logon("NEW3", "x", now + milliseconds(50)).result, hostd::Logon::Locked);
+    EXPECT_EQ(users.derivations(), derivations);
+    EXPECT_EQ(users.logon("NEW4", "x", now + milliseconds(100)).delay, milliseconds(200));
+    // The shared count slows but never locks: a user the table cannot take still gets in.
+    for (int i = 0; i < 10; ++i)
+        users.logon("NEW" + std::to_string(i), "x", now + milliseconds(2000 * (i + 1)));
+    EXPECT_TRUE(users.logon("TESTER2", "x", now + milliseconds(60000)).result !=
+                hostd::Logon::Locked);
+    // The names being slowed are still counted.
+    EXPECT_EQ(users.logon("A", "x", now + milliseconds(60000)).delay, milliseconds(200));
+}
+
+// Only a name not yet slowed makes room for a new one, and of those the one whose last
+// failure is oldest.
+TEST(AuthTest, ANewNameTakesThePlaceOfTheNameThatFailedLongestAgo) {
+    hostd::Users users;
+    hostd::ThrottleOptions t;
+    t.freeFailures = 2;
+    t.firstDelay = milliseconds(100);
+    t.maxTracked = 3;
+    users.setThrottle(t);
+    Clock::time_point now = Clock::now();
+    // Each name at its last free failure: one more and it is slowed, unless forgotten.
+    for (const char* name : {"OLDEST", "MIDDLE", "NEWEST"}) {
+        now += milliseconds(10);
+        users.logon(name, "x", now);
+        users.logon(name, "x", now);
+    }
+    now += milliseconds(10);
+    EXPECT_EQ(users.logon("NEWCOMER", "x", now).delay, milliseconds(0));
+    EXPECT_EQ(users.logon("MIDDLE", "x", now).delay, milliseconds(100));
+    EXPECT_EQ(users.logon("NEWEST", "x", now).delay, milliseconds(100));
+    EXPECT_EQ(users.logon("OLDEST", "x", now).delay, milliseconds(0)) << "OLDEST was kept";
+}
+
 TEST(AuthTest, AUsersFileOthersCanWriteIsRefused) {
     TempDir dir;
     std::string file = dir.file("users.txt");
