@@ -211,16 +211,19 @@ Reply RequestHandler::putFile(std::string_view word, std::string_view operands) 
     if (how.dd && !splitMember(file, dd, member))
         return {"8 File " + file + " is not of the form DDNAME.MEMBER."};
     if (how.checkFirst) {
-        auto existing = how.dd ? store_.getMember(dd, member) : store_.getDataset(file);
+        // The look and the store are one step: of several check-first puts of one new
+        // name, one stores and the others are told the file exists.
+        auto existing = how.dd ? store_.putMemberIfNew(dd, member, text)
+                               : store_.putDatasetIfNew(file, text);
         if (existing && isProgramSource(*existing))
             return {"-4 File " + file + " already exists; it holds Visual KORALT source."};
         if (existing)
             return {"-8 File " + file + " already exists with other contents."};
-    }
-    if (how.dd)
+    } else if (how.dd) {
         store_.putMember(dd, member, text);
-    else
+    } else {
         store_.putDataset(file, text);
+    }
     if (how.mode == 0)
         return {"0 File " + file + " saved, " + std::to_string(text.size()) + " bytes."};
     return {runSummary(file, summariseSource(text, options_.separator), how.mode)};

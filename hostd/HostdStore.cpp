@@ -342,6 +342,29 @@ void Store::putMember(const std::string& dd, const std::string& member,
     s.bind(storeKey(dd)).bind(storeKey(member)).bind(content).run();
 }
 
+std::optional<std::string> Store::putDatasetIfNew(const std::string& name,
+                                                  const std::string& content) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "INSERT INTO dataset(name, content) VALUES(?, ?) ON CONFLICT(name) DO NOTHING");
+    s.bind(storeKey(name)).bind(content).run();
+    // The insert's own change count says who stored: another connection to the same file
+    // may have stored the name since any look before it.
+    if (sqlite3_changes(db_) == 1)
+        return std::nullopt;
+    return getDataset(name).value_or(std::string());
+}
+
+std::optional<std::string> Store::putMemberIfNew(const std::string& dd, const std::string& member,
+                                                 const std::string& content) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    Stmt s(db_, "INSERT INTO member(dd, member, content) VALUES(?, ?, ?) "
+                "ON CONFLICT(dd, member) DO NOTHING");
+    s.bind(storeKey(dd)).bind(storeKey(member)).bind(content).run();
+    if (sqlite3_changes(db_) == 1)
+        return std::nullopt;
+    return getMember(dd, member).value_or(std::string());
+}
+
 namespace {
 // The object lists quote names with apostrophes and cannot escape them, so TARQ names
 // never hold one; ids and class names are single words.
@@ -405,10 +428,48 @@ bool Store::removeLink(const std::string& id, const std::string& field, const st
     return removed + sqlite3_changes(db_) > 0;
 }
 
+bool isObjectIdType(const std::string& type) {
+    return type == "OBJECTID" || type == "OBJECTIDLIST" || type == "METHODSPEC";
+}
+
 bool Store::deleteObject(const std::string& id) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    Stmt(db_, "DELETE FROM tarq_object WHERE id = ?").bind(id).run();
-    return sqlite3_changes(db_) > 0;
+    // The links go with the object (the tables cascade); the id fields of other objects
+    // are rewritten without it, all in one step, so that no report names a deleted object.
+    exec(db_, "SAVEPOINT delete_object");
+    try {
+        Stmt(db_, "DELETE FROM tarq_object WHERE id = ?").bind(id).run();
+        bool deleted = sqlite3_changes(db_) > 0;
+        if (deleted) {
+            std::vector<std::pair<std::string, std::string>> naming; // object, field
+            std::vector<std::string> values;
+            Stmt s(db_, "SELECT object_id, name, type, value FROM tarq_field "
+                        "WHERE instr(value, ?) > 0");
+            s.bind(id);
+            while (s.step()) {
+                if (!isObjectIdType(s.text(2)))
+                    continue;
+                std::istringstream words(s.text(3));
+                std::string kept;
+                for (std::string w; words >> w;)
+                    if (w != id)
+                        kept += (kept.empty() ? "" : " ") + w;
+                naming.emplace_back(s.text(0), s.text(1));
+                values.push_back(kept);
+            }
+            for (std::size_t i = 0; i < naming.size(); ++i)
+                Stmt(db_, "UPDATE tarq_field SET value = ? WHERE object_id = ? AND name = ?")
+                    .bind(values[i])
+                    .bind(naming[i].first)
+                    .bind(naming[i].second)
+                    .run();
+        }
+        exec(db_, "RELEASE delete_object");
+        return deleted;
+    } catch (...) {
+        exec(db_, "ROLLBACK TO delete_object; RELEASE delete_object");
+        throw;
+    }
 }
 
 std::vector<TarqClass> Store::classes() {

@@ -92,6 +92,12 @@ public:
     void putDataset(const std::string& name, const std::string& content);
     std::optional<std::string> getMember(const std::string& dd, const std::string& member);
     void putMember(const std::string& dd, const std::string& member, const std::string& content);
+    // Stores the file only when no file of that name exists, in one statement, so that of
+    // two writers of a new name exactly one stores. Empty when stored; else what the name
+    // holds, which stays as it was.
+    std::optional<std::string> putDatasetIfNew(const std::string& name, const std::string& content);
+    std::optional<std::string> putMemberIfNew(const std::string& dd, const std::string& member,
+                                              const std::string& content);
 
     // TARQ.
     void addClass(const TarqClass& c);
@@ -103,7 +109,8 @@ public:
     // Removes the link both ways; false when there was none.
     bool removeLink(const std::string& id, const std::string& field, const std::string& otherId,
                     const std::string& otherField);
-    // Removes the object with its fields and links; false when there was none.
+    // Removes the object with its fields and links, and takes its id out of every field of
+    // other objects that names objects by id; false when there was none.
     bool deleteObject(const std::string& id);
 
     std::vector<TarqClass> classes();
@@ -140,6 +147,9 @@ template <class Fn> void forEachLine(const std::string& text, Fn fn) {
         start = end == std::string::npos ? text.size() : end + 1;
     }
 }
+
+// Field types whose value is a list of object ids, blank-separated.
+bool isObjectIdType(const std::string& type);
 
 // The key under which a name is kept: host names are upper case, whatever was typed.
 std::string storeKey(const std::string& name);

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -38,15 +37,27 @@ std::string unquoted(std::string_view s) {
     return t;
 }
 
+// A number as an operator writes one: a sign, decimal digits with at most one point, and
+// a decimal exponent. Hexadecimal, "inf", "nan" and what a double cannot hold (too large,
+// or so small that it would be taken for zero) are no numbers: they compare as text and a
+// numeric field refuses them.
 std::optional<double> number(std::string_view s) {
     std::string t = trim(s);
-    if (t.empty())
+    std::string_view v(t);
+    if (v.size() > 1 && v[0] == '+' && v[1] != '-')
+        v.remove_prefix(1);
+    // from_chars reads decimal digits with the C point, whatever the locale, and no hex
+    // unless asked; it does read "inf" and "nan", which no finite number is.
+    double value = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+    if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(value))
         return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size())
+    // A value too small for a double comes back as zero or with digits lost.
+    const bool nonZero =
+        v.substr(0, v.find_first_of("eE")).find_first_of("123456789") != std::string_view::npos;
+    if (nonZero && !std::isnormal(value))
         return std::nullopt;
-    return v;
+    return value;
 }
 
 std::vector<std::string> lines(std::string_view text) {
@@ -80,9 +91,6 @@ std::vector<std::string> words(std::string_view text) {
 bool isLinkType(const std::string& t) {
     return t == "OBJECTLINK" || t == "OBJECTLINKLIST";
 }
-bool isObjectIdType(const std::string& t) {
-    return t == "OBJECTID" || t == "OBJECTIDLIST" || t == "METHODSPEC";
-}
 bool isClassIdType(const std::string& t) {
     return t == "CLASSID" || t == "CLASSIDLIST";
 }
@@ -101,14 +109,6 @@ bool isEditableType(const std::string& t) {
 std::string tarqReply(int rc, int tarqRc, int reason, const std::string& text) {
     return std::to_string(rc) + " MRQV68001I " + std::to_string(tarqRc) + " " +
            std::to_string(reason) + " " + text;
-}
-
-// A floating value as a field stores it: finite, the whole text a number.
-std::optional<double> finiteNumber(std::string_view s) {
-    auto n = number(s);
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    return n;
 }
 
 // A whole number in [low, high], read as an integer: "1e3", "nan" and "12.0" are not.
@@ -525,7 +525,7 @@ Reply TarqRequests::setField(std::string_view operands) {
     const std::string& t = stored->type;
     if ((t == "INTEGER" && !wholeNumberIn(value, -2147483648LL, 2147483647LL)) ||
         (t == "SMALLINT" && !wholeNumberIn(value, -32768, 32767)) ||
-        (t == "FLOATING" && !finiteNumber(value)))
+        (t == "FLOATING" && !number(value)))
         return {tarqReply(0, 8, 20,
                           "Value " + shown(value) + " is not valid for field " + fieldName +
                               " of type " + t + ".")};

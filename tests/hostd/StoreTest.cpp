@@ -14,7 +14,24 @@ std::vector<std::string> fieldNames(hostd::Store& s, const std::string& id) {
     return names;
 }
 
-TEST(StoreTest, SeedErrorsNameFileAndLine) {
+// Each store test runs over the store in memory and over the file-backed store that
+// koralt-hostd keeps: the two open their database differently.
+class StoreTest : public ::testing::TestWithParam<bool> {
+protected:
+    // A fresh store of the kind under test.
+    std::unique_ptr<hostd::Store> make() {
+        if (!GetParam())
+            return std::make_unique<hostd::Store>();
+        return std::make_unique<hostd::Store>(dir.file("store" + std::to_string(++made) + ".db"));
+    }
+    TempDir dir;
+    int made = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InAFile" : "InMemory"; });
+
+TEST_P(StoreTest, SeedErrorsNameFileAndLine) {
     struct {
         const char* sources;
         const char* where;
@@ -25,7 +42,8 @@ TEST(StoreTest, SeedErrorsNameFileAndLine) {
         {"[folder X]\n", "s.txt:1"},
     };
     for (const auto& b : bad) {
-        hostd::Store s;
+        auto store = make();
+        hostd::Store& s = *store;
         try {
             s.loadSources(b.sources, "s.txt");
             ADD_FAILURE() << b.sources;
@@ -35,15 +53,17 @@ TEST(StoreTest, SeedErrorsNameFileAndLine) {
     }
 }
 
-TEST(StoreTest, SourcesKeepTheirLinesAndLookAlikeBracketsInText) {
-    hostd::Store s;
+TEST_P(StoreTest, SourcesKeepTheirLinesAndLookAlikeBracketsInText) {
+    auto store = make();
+    hostd::Store& s = *store;
     s.loadSources("comment\n[dataset A.B]\nX=1,\r\n  Y='[no]'\n[member DD.M1]\n\nZ=2\n", "s");
     EXPECT_EQ(*s.getDataset("A.B"), "X=1,\n  Y='[no]'\n");
     EXPECT_EQ(*s.getMember("dd", "m1"), "\nZ=2\n");
 }
 
-TEST(StoreTest, TarqSeedIsAllOrNothing) {
-    hostd::Store s;
+TEST_P(StoreTest, TarqSeedIsAllOrNothing) {
+    auto store = make();
+    hostd::Store& s = *store;
     const char* good = "class\tRouter\t000101\n"
                        "object\t0000000000000001\tRouter\tR1\tRouter one\tROUTER\t\tIP_ROUTER\n"
                        "object\t0000000000000002\tRouter\tR2\t\tROUTER\t\tIP_ROUTER\n"
@@ -54,7 +74,8 @@ TEST(StoreTest, TarqSeedIsAllOrNothing) {
     ASSERT_EQ(s.links("0000000000000002").size(), 1u);
     EXPECT_EQ(s.links("0000000000000002")[0].otherId, "0000000000000001");
 
-    hostd::Store t;
+    auto other = make();
+    hostd::Store& t = *other;
     // The second object names a class that does not exist: nothing of the file stays.
     const char* bad = "class\tRouter\t000101\n"
                       "object\t0000000000000009\tNoClass\tR9\t\tROUTER\t\tIP_ROUTER\n";
@@ -63,8 +84,9 @@ TEST(StoreTest, TarqSeedIsAllOrNothing) {
     EXPECT_THROW(t.loadTarq("object\tonly-two\n", "t"), hostd::StoreError);
 }
 
-TEST(StoreTest, DeletingAnObjectTakesItsFieldsAndLinks) {
-    hostd::Store s;
+TEST_P(StoreTest, DeletingAnObjectTakesItsFieldsAndLinks) {
+    auto store = make();
+    hostd::Store& s = *store;
     s.addClass({"Router", "000101"});
     s.addObject({"0000000000000001", "Router", "R1", "", "", "", ""});
     s.addObject({"0000000000000002", "Router", "R2", "", "", "", ""});
@@ -76,8 +98,47 @@ TEST(StoreTest, DeletingAnObjectTakesItsFieldsAndLinks) {
     EXPECT_TRUE(s.fields("0000000000000001").empty());
 }
 
-TEST(StoreTest, FieldsKeepTheSeedFilesOrder) {
-    hostd::Store s;
+TEST_P(StoreTest, DeletingAnObjectTakesItsIdOutOfTheFieldsThatNameIt) {
+    auto store = make();
+    hostd::Store& s = *store;
+    s.addClass({"Router", "000101"});
+    const std::string r1 = "0000000000000001", r2 = "0000000000000002",
+                      r3 = "0000000000000003", r12 = "0000000000000012";
+    for (const auto& id : {r1, r2, r3, r12})
+        s.addObject({id, "Router", "R" + id.substr(14), "", "", "", ""});
+    s.setField(r1, {"Hosts", "OBJECTIDLIST", r2 + " " + r12 + " " + r2 + " " + r3});
+    s.setField(r1, {"Region", "OBJECTID", r2});
+    s.setField(r1, {"PollMethod", "METHODSPEC", r2});
+    s.setField(r1, {"Comment", "CHARVAR", "was " + r2});
+    s.setField(r3, {"Hosts", "OBJECTIDLIST", r12});
+    ASSERT_TRUE(s.deleteObject(r2));
+    EXPECT_EQ(s.field(r1, "Hosts")->value, r12 + " " + r3);
+    EXPECT_EQ(s.field(r1, "Region")->value, "");
+    EXPECT_EQ(s.field(r1, "PollMethod")->value, "");
+    // Text that happens to hold the id is no reference.
+    EXPECT_EQ(s.field(r1, "Comment")->value, "was " + r2);
+    EXPECT_EQ(s.field(r3, "Hosts")->value, r12);
+    EXPECT_EQ(fieldNames(s, r1),
+              (std::vector<std::string>{"Hosts", "Region", "PollMethod", "Comment"}));
+}
+
+TEST_P(StoreTest, APutOfANewNameStoresOnlyWhenTheNameIsNew) {
+    auto store = make();
+    hostd::Store& s = *store;
+    EXPECT_EQ(s.putDatasetIfNew("a.b", "one"), std::nullopt);
+    EXPECT_EQ(s.putDatasetIfNew("A.B", "two"), "one");
+    EXPECT_EQ(s.getDataset("A.B"), "one");
+    EXPECT_EQ(s.putMemberIfNew("dd", "m", "one"), std::nullopt);
+    EXPECT_EQ(s.putMemberIfNew("DD", "M", "two"), "one");
+    EXPECT_EQ(s.getMember("DD", "M"), "one");
+    // An empty file exists as well.
+    EXPECT_EQ(s.putDatasetIfNew("E", ""), std::nullopt);
+    EXPECT_EQ(s.putDatasetIfNew("E", "x"), "");
+}
+
+TEST_P(StoreTest, FieldsKeepTheSeedFilesOrder) {
+    auto store = make();
+    hostd::Store& s = *store;
     s.loadTarq("class\tRouter\t000101\n"
                "object\t0000000000000001\tRouter\tR1\t\tROUTER\t\tIP_ROUTER\n"
                "field\t0000000000000001\tSnmpPort\tINTEGER\t161\n"
@@ -91,7 +152,7 @@ TEST(StoreTest, FieldsKeepTheSeedFilesOrder) {
     EXPECT_EQ(s.field("0000000000000001", "PollInterval")->value, "60");
 }
 
-TEST(StoreTest, AStoreFromAnEarlierRunKeepsTheOrderItsFieldsWereStoredIn) {
+TEST(StoreFileTest, AStoreFromAnEarlierRunKeepsTheOrderItsFieldsWereStoredIn) {
     TempDir dir;
     const std::string file = dir.file("store.db");
     sqlite3* db = nullptr;

@@ -227,6 +227,63 @@ TEST_F(TarqTest, FailuresAnswerWithTheirOwnCodes) {
     EXPECT_EQ(store.field("00000000000A0001", "SnmpPort")->value, "161");
 }
 
+// Numbers are plain decimal. Anything else that a stranger or a slip sends (nan, hex,
+// infinity, a value a double would silently round to zero) is no number: a search
+// compares it as text, and a numeric field refuses it in words.
+TEST_F(TarqTest, NumbersArePlainDecimal) {
+    auto query = [](const std::string& field, const std::string& op, const std::string& value) {
+        return R"(ZYPQuery "TESTER" "secret" "15000" "*" "" "" "" "" ")" + field + R"(" ")" + op +
+               R"(" ")" + value + R"(" "" "" "=" "")";
+    };
+    const Names port161 = names(query("SnmpPort", "=", "161"));
+    ASSERT_EQ(port161.size(), 6u);
+    struct {
+        std::string request;
+        Names names;
+    } searches[] = {
+        {query("SnmpPort", "=", "1.61e2"), port161},
+        {query("SnmpPort", "=", "+161.0"), port161},
+        {query("SnmpPort", "=", "nan"), {}},
+        {query("SnmpPort", "=", "NAN(1)"), {}},
+        {query("SnmpPort", ">=", "nan"), {}},
+        {query("SnmpPort", "=", "0xA1"), {}},
+        {query("SnmpPort", "=", "161x"), {}},
+        {query("SnmpPort", ">", "1e-400"), {}}, // as text: "161" sorts before "1E-400"
+        {"ZYPLocate SnmpPort nan", {}},
+        {"ZYPLocate SnmpPort 0xa1", {}},
+        {"ZYPLocate SnmpPort 161", port161},
+    };
+    for (const auto& c : searches)
+        EXPECT_EQ(names(c.request), c.names) << c.request;
+
+    const std::string set = "ZYPSetTARQField TESTER secret LtRouter 00000000000A0001 ";
+    struct {
+        std::string request;
+        std::string replyStart;
+    } sets[] = {
+        {"Availability 'FLOATING' 0x1p3", "0 MRQV68001I 8 20 Value 0x1p3 is not valid"},
+        {"Availability 'FLOATING' 1e-400", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' 4.9e-324", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' 1e400", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' nan", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' NAN(1)", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' -inf", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' 1.5.2", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' 1e", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' +-5", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' .", "0 MRQV68001I 8 20 "},
+        {"SnmpPort 'INTEGER' 0xA1", "0 MRQV68001I 8 20 "},
+        {"Availability 'FLOATING' 0e-400", "0 MRQV68001I 0 0 "},
+        {"Availability 'FLOATING' -1.25E+2", "0 MRQV68001I 0 0 "},
+        {"Availability 'FLOATING' 99.95", "0 MRQV68001I 0 0 "},
+    };
+    for (const auto& c : sets) {
+        std::string reply = ask(set + c.request);
+        EXPECT_EQ(reply.substr(0, c.replyStart.size()), c.replyStart) << c.request << "\n" << reply;
+    }
+    EXPECT_EQ(store.field("00000000000A0001", "Availability")->value, "99.95");
+}
+
 TEST_F(TarqTest, ReportShowsEveryFieldTypeAsTheReaderExpects) {
     Report r = report("00000000000A0001");
     auto field = [&](const std::string& name) { return r.fields[name]; };
@@ -285,6 +342,12 @@ TEST_F(TarqTest, SetDeleteAndUnlinkChangeTheStore) {
     EXPECT_EQ(ask("ZYPDeleteObject 00000000000A0010").substr(0, 2), "8 ");
     EXPECT_EQ(report("00000000000A0001").fields["Hubs"].second, "");
     EXPECT_EQ(names("ZYPLocate DisplayResourceName HUB-*"), Names{});
+
+    // A deleted object is named by no field of another object any more.
+    EXPECT_EQ(ask("ZYPDeleteObject 00000000000A0004"), "0 Object SRV-APP-1 deleted from TARQ.");
+    EXPECT_EQ(store.field("00000000000A0001", "Hosts")->value, "00000000000A0020");
+    EXPECT_EQ(ask("ZYPDeleteObject 00000000000A0040").substr(0, 2), "0 ");
+    EXPECT_EQ(store.field("00000000000A0001", "Region")->value, "");
 }
 
 TEST(TarqMatchTest, WildcardsAndOperators) {
