@@ -244,6 +244,11 @@ int TsThread::processMessages() {
     return n;
 }
 
+bool TsThread::hasMessages() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !queue_.empty();
+}
+
 void TsThread::runMessageLoop(const std::function<bool()>& stop) {
     std::unique_lock<std::mutex> lock(mutex_);
     int depth = ++loopDepth_;
@@ -252,6 +257,9 @@ void TsThread::runMessageLoop(const std::function<bool()>& stop) {
             break;
         if (isWorker && workers().ending.load())
             break;
+        // stop() runs with the lock released, so whatever it looks at may change and wake
+        // the loop before the loop waits; the wake counted from here on is not lost.
+        const std::uint64_t seen = wakes_;
         if (stop) {
             lock.unlock();
             bool s = stop();
@@ -259,8 +267,9 @@ void TsThread::runMessageLoop(const std::function<bool()>& stop) {
             if (s)
                 break;
         }
-        if (!runOne(lock, false))
-            cv_.wait(lock);
+        if (runOne(lock, false))
+            continue;
+        cv_.wait(lock, [&] { return wakes_ != seen || !queue_.empty() || quitDepth_ >= depth; });
     }
     if (quitDepth_ >= depth)
         quitDepth_ = depth - 1;
@@ -278,21 +287,48 @@ void TsThread::quit() {
 }
 
 void TsThread::wake() {
-    { std::lock_guard<std::mutex> lock(mutex_); }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++wakes_;
+    }
     cv_.notify_all();
 }
 
-void TsThread::addOwnedWindow() {
+TsThread::OwnedWindow TsThread::addOwnedWindow(std::function<void()> close) {
+    OwnedWindow w;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        w = ++nextOwned_;
+        ownedClose_.emplace_back(w, std::move(close));
+    }
     owned_.fetch_add(1);
+    return w;
 }
 
-void TsThread::removeOwnedWindow() {
+void TsThread::removeOwnedWindow(OwnedWindow window) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find_if(ownedClose_.begin(), ownedClose_.end(),
+                               [window](const auto& o) { return o.first == window; });
+        if (it == ownedClose_.end())
+            return;
+        ownedClose_.erase(it);
+    }
     owned_.fetch_sub(1);
     wake();
 }
 
 void TsThread::runMessageLoopWhileOwning() {
     runMessageLoop([this] { return owned_.load() <= 0; });
+    std::vector<std::function<void()>> open;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& o : ownedClose_)
+            if (o.second)
+                open.push_back(o.second);
+    }
+    for (auto& close : open)
+        close();
 }
 
 // ---- ending the workers ----------------------------------------------------------------

@@ -36,6 +36,8 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 class TsThreadFn {
 public:
@@ -75,18 +77,26 @@ public:
 
     // Runs every task queued now. Returns the number run.
     int processMessages();
+    // Whether a task waits in the queue (a send from another thread waits there until
+    // this thread serves it).
+    bool hasMessages() const;
     // Runs tasks until quit() is called or, when given, until stop() answers true (it is
     // checked after every task and whenever the loop wakes).
     void runMessageLoop(const std::function<bool()>& stop = {});
     // Ends the innermost runMessageLoop of this thread.
     void quit();
-    // Wakes the loop so that it checks its stop condition again.
+    // Wakes the loop so that it checks its stop condition again. A wake that comes while
+    // the loop is looking at its condition is kept until the loop has looked once more.
     void wake();
 
     // Windows that this thread owns logically; its message loop for them runs until the
-    // count is back to 0 (runMessageLoopWhileOwning).
-    void addOwnedWindow();
-    void removeOwnedWindow();
+    // count is back to 0 (runMessageLoopWhileOwning). close, when given, closes the window
+    // where the operator's input reaches it: a loop that ends while some are still open
+    // (the program is ending its jobs, or quit()) closes them before it returns, so that
+    // the thread never starts taking down a window that still takes input.
+    using OwnedWindow = std::uint64_t;
+    OwnedWindow addOwnedWindow(std::function<void()> close = {});
+    void removeOwnedWindow(OwnedWindow window);
     int ownedWindows() const { return owned_.load(); }
     void runMessageLoopWhileOwning();
 
@@ -123,8 +133,13 @@ private:
     std::deque<Message> queue_;
     std::atomic<bool> ended_{false};
     std::atomic<int> owned_{0};
+    std::vector<std::pair<OwnedWindow, std::function<void()>>> ownedClose_; // under mutex_
+    OwnedWindow nextOwned_ = 0;
     int quitDepth_ = 0;
     int loopDepth_ = 0;
+    // Counts wake() calls, so that a loop that was woken while it looked at its stop
+    // condition goes round again instead of waiting for the next wake.
+    std::uint64_t wakes_ = 0;
     std::uint64_t id_;
     std::function<void()> wakeup_;
 };

@@ -2,6 +2,7 @@
 
 #include "tessel/core/TsResourceLibrary.h"
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QAbstractItemModel>
@@ -70,7 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const QModelIndex current = currentIndex();
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && current.isValid()) {
-            cnr->openObject(objOf(current));
+            TsFrameWindow::deliverInput(cnr, [&] { cnr->openObject(objOf(current)); });
             return;
         }
         // The menu key and Shift+F10 ask for the pop-up menu of the object with the cursor.
@@ -421,8 +422,9 @@ struct TsCnrCtl::View : TsCnrObserver {
                              if (!syncing)
                                  setFromView([&] { cnr->tree_.setCursored(objOf(cur)); });
                          });
-        QObject::connect(view, &QTreeView::doubleClicked, view,
-                         [this](const QModelIndex& i) { cnr->openObject(objOf(i)); });
+        QObject::connect(view, &QTreeView::doubleClicked, view, [this](const QModelIndex& i) {
+            TsFrameWindow::deliverInput(cnr, [&] { cnr->openObject(objOf(i)); });
+        });
     }
 
     template <class F> void setFromView(F f) {

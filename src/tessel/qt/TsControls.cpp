@@ -219,7 +219,8 @@ TsComboBox& TsComboBox::deselect() {
 TsComboBox& TsComboBox::onChange(std::function<void()> fn) {
     tsOnGui([&] {
         auto* c = as<QComboBox>(this);
-        QObject::connect(c, &QComboBox::currentTextChanged, c, [fn](const QString&) { fn(); });
+        QObject::connect(c, &QComboBox::currentTextChanged, c,
+                         [this, fn](const QString&) { TsFrameWindow::deliverInput(this, fn); });
     });
     return *this;
 }
@@ -281,7 +282,8 @@ TsEntryField& TsEntryField::hideText(bool on) {
 TsEntryField& TsEntryField::onChange(std::function<void()> fn) {
     tsOnGui([&] {
         auto* e = as<QLineEdit>(this);
-        QObject::connect(e, &QLineEdit::textChanged, e, [fn](const QString&) { fn(); });
+        QObject::connect(e, &QLineEdit::textChanged, e,
+                         [this, fn](const QString&) { TsFrameWindow::deliverInput(this, fn); });
     });
     return *this;
 }
@@ -293,9 +295,11 @@ TsPushButton::TsPushButton(unsigned long id, TsWindow* parent)
     tsOnGui([&] {
         auto* b = as<QPushButton>(this);
         QObject::connect(b, &QPushButton::clicked, b, [this] {
-            if (auto* f = tsFrameOf(this); f && f->state()->alive()) {
-                TsEvent e = TsEvent::command(this->id(), 1);
-                f->dispatchEvent(e);
+            if (auto* f = tsFrameOf(this)) {
+                TsFrameWindow::deliverInput(this, [&] {
+                    TsEvent e = TsEvent::command(this->id(), 1);
+                    f->dispatchEvent(e);
+                });
             }
         });
     });
@@ -439,7 +443,8 @@ TsCheckBox& TsCheckBox::click() {
 TsCheckBox& TsCheckBox::onClick(std::function<void()> fn) {
     tsOnGui([&] {
         auto* b = as<QCheckBox>(this);
-        QObject::connect(b, &QCheckBox::clicked, b, [fn] { fn(); });
+        QObject::connect(b, &QCheckBox::clicked, b,
+                         [this, fn] { TsFrameWindow::deliverInput(this, fn); });
     });
     return *this;
 }
@@ -473,7 +478,8 @@ TsRadioButton& TsRadioButton::click() {
 TsRadioButton& TsRadioButton::onClick(std::function<void()> fn) {
     tsOnGui([&] {
         auto* b = as<QRadioButton>(this);
-        QObject::connect(b, &QRadioButton::clicked, b, [fn] { fn(); });
+        QObject::connect(b, &QRadioButton::clicked, b,
+                         [this, fn] { TsFrameWindow::deliverInput(this, fn); });
     });
     return *this;
 }
@@ -557,7 +563,8 @@ TsMultiLineEdit& TsMultiLineEdit::selectRange(unsigned long start, unsigned long
 TsMultiLineEdit& TsMultiLineEdit::onChange(std::function<void()> fn) {
     tsOnGui([&] {
         auto* e = as<QPlainTextEdit>(this);
-        QObject::connect(e, &QPlainTextEdit::textChanged, e, [fn] { fn(); });
+        QObject::connect(e, &QPlainTextEdit::textChanged, e,
+                         [this, fn] { TsFrameWindow::deliverInput(this, fn); });
     });
     return *this;
 }

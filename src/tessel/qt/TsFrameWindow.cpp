@@ -5,6 +5,7 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsWindowImpl.h"
+#include "tessel/qt/TsWindowOps.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,6 +23,29 @@
 #include <QShortcut>
 
 #include <map>
+#include <utility>
+
+// The frame's input in progress on the GUI thread, and a close whose news to the owner
+// waits for it to end. Kept apart from the frame: a scope whose handler waited in a nested
+// loop while the frame went ends without touching it.
+struct TsFrameWindow::Input {
+    int depth = 0;
+    TsFrameWindow* pending = nullptr;
+};
+
+class TsFrameWindow::InputScope {
+public:
+    explicit InputScope(TsFrameWindow& f) : input_(f.input_) { ++input_->depth; }
+    ~InputScope() {
+        if (--input_->depth == 0 && input_->pending)
+            std::exchange(input_->pending, nullptr)->release();
+    }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+private:
+    std::shared_ptr<Input> input_;
+};
 
 // The frame's widget: forwards the title bar's close to the frame.
 class TsFrameWidget : public QMainWindow {
@@ -36,6 +60,7 @@ protected:
             e->accept();
             return;
         }
+        TsFrameWindow::InputScope input(*frame);
         TsEvent ev;
         ev.kind = TsEvent::Close;
         if (frame->dispatchEvent(ev)) {
@@ -120,11 +145,18 @@ TsFrameWindow::TsFrameWindow(unsigned long resourceId, TsWindow* parent, TsWindo
                    w->setAttribute(Qt::WA_DeleteOnClose, false);
                    return w;
                }),
-      style_(style) {
+      input_(std::make_shared<Input>()), style_(style) {
     setOwner(owner);
     if (!TsThread::isGuiThread()) {
         logicalOwner_ = TsThread::currentRef();
-        logicalOwner_->addOwnedWindow();
+        // Looked at on the GUI thread, where the frame closes: a frame closed by then may
+        // already be gone.
+        ownedAs_ = logicalOwner_->addOwnedWindow([this, st = state()] {
+            tsOnGui([&] {
+                if (st->alive())
+                    closeNow();
+            });
+        });
     }
     tsOnGui([&] {
         auto* w = frameWidget(this);
@@ -177,6 +209,11 @@ TsFrameWindow::~TsFrameWindow() {
         }
         autoDelete_ = false;
         finishClose();
+        // Going now, even while a handler of it waits in a nested loop.
+        if (input_->pending == this) {
+            input_->pending = nullptr;
+            release();
+        }
     });
 }
 
@@ -258,25 +295,55 @@ void TsFrameWindow::finishClose() {
         return;
     finished_ = true;
     closed_.store(true);
+    // From here on the operator's input to the frame is dropped.
+    markClosed();
     if (auto* w = frameWidget(this))
         w->hide();
-    markClosed();
     closed();
-    if (logicalOwner_) {
-        logicalOwner_->removeOwnedWindow();
-        logicalOwner_.reset();
-    }
-    auto waiters = std::move(modalWaiters_);
-    for (auto& t : waiters)
-        t->wake();
     auto watchers = std::move(closeWatchers_);
     for (auto& fn : watchers)
         fn();
+    if (input_->depth > 0)
+        input_->pending = this;
+    else
+        release();
+}
+
+void TsFrameWindow::release() {
+    // The last the GUI thread does with the frame: from here on its owner may take it down.
     if (autoDelete_) {
         autoDelete_ = false;
         auto* self = this;
         TsThread::gui()->post([self] { delete self; });
     }
+    auto owner = std::move(logicalOwner_);
+    auto waiters = std::move(modalWaiters_);
+    auto released = released_;
+    if (owner)
+        owner->removeOwnedWindow(ownedAs_);
+    released->store(true);
+    for (auto& t : waiters)
+        t->wake();
+}
+
+bool TsFrameWindow::dispatchEvent(TsEvent& event) {
+    if (!TsThread::isGuiThread())
+        return TsEventTarget::dispatchEvent(event);
+    InputScope input(*this);
+    return TsEventTarget::dispatchEvent(event);
+}
+
+bool TsFrameWindow::deliverInput(TsWindow* window, const std::function<void()>& fn) {
+    TsFrameWindow* f = tsFrameOf(window);
+    if (!f) {
+        fn();
+        return true;
+    }
+    if (f->isClosed() || !f->state()->alive())
+        return false;
+    InputScope input(*f);
+    fn();
+    return true;
 }
 
 TsFrameWindow& TsFrameWindow::setAutoDeleteObject(bool on) {
@@ -316,6 +383,7 @@ unsigned long TsFrameWindow::showModally() {
         return result_;
     }
     auto me = TsThread::currentRef();
+    auto released = released_;
     bool already = tsOnGui([&] {
         if (closed_.load())
             return true;
@@ -323,8 +391,12 @@ unsigned long TsFrameWindow::showModally() {
         frameWidget(this)->show();
         return false;
     });
-    if (!already)
-        me->runMessageLoop([this] { return closed_.load(); });
+    if (!already) {
+        me->runMessageLoop([released] { return released->load(); });
+        // The program is ending its jobs: the frame closes unanswered before its worker goes on.
+        if (!released->load())
+            closeNow();
+    }
     return result_;
 }
 

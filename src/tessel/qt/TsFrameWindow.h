@@ -21,12 +21,22 @@
 // handlers; a handler that answers true keeps the frame open (it may close it later with
 // closeNow()). Otherwise the frame closes: it is hidden, its handles stop reaching it,
 // and a modal loop waiting for it returns.
+//
+// A frame that a worker owns is taken down by that worker while the operator's clicks,
+// keys and title-bar close reach it on the GUI thread. The two are ordered there: input
+// to a frame that has closed is dropped, and the worker learns that its frame closed
+// (its loop for its windows, or showModally, returns) only once the close is done and no
+// handler of the frame runs on the GUI thread any more. A worker whose loop ends early
+// (the program is ending its jobs) has its open frames closed first. So a worker takes
+// down only frames that no longer take input, whatever their destructors do.
 #pragma once
 
 #include "tessel/qt/TsMenu.h"
 #include "tessel/qt/TsWindow.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class TsFrameWindow;
 
@@ -103,11 +113,21 @@ public:
     // Issues a command as the menu would (source 0).
     bool postCommand(unsigned long id);
 
-    // Call first thing in a derived destructor. The frame stops taking events on the GUI
-    // thread, where the operator's clicks, keys and title-bar close are delivered, so one
-    // that comes while a worker takes the rest of the frame down finds it gone instead of
-    // reaching members already destroyed; one being handled there (and not waiting in a
-    // nested loop) ends before this returns. Idempotent.
+    // Runs the handlers as TsEventTarget does; on the GUI thread the frame counts as busy
+    // with input meanwhile, so its owner does not learn of its close before they return.
+    bool dispatchEvent(TsEvent& event) override;
+
+    // The operator's input to a window on the GUI thread: runs fn unless the frame that
+    // holds the window has closed or is going, and holds back the owner's news of a close
+    // that fn brings about until fn has returned. Controls deliver their clicks, changes
+    // and keys through it. Answers whether fn ran.
+    static bool deliverInput(TsWindow* window, const std::function<void()>& fn);
+
+    // For a frame taken down while it is still open outside its owner's loop: call first
+    // thing in a derived destructor. The frame stops taking events on the GUI thread, so
+    // input that comes while the rest of it goes finds it gone instead of reaching members
+    // already destroyed; input being handled there (and not waiting in a nested loop) ends
+    // before this returns. Idempotent.
     void retire();
 
 protected:
@@ -117,11 +137,18 @@ protected:
 private:
     friend class TsMenuBar;
     friend class TsFrameWidget;
+    struct Input;
+    class InputScope;
     void finishClose();
+    void release();
     TsWindow* client_ = nullptr;
     TsMenuBar* menuBar_ = nullptr;
     std::unique_ptr<TsMenuBar> ownMenu_;
     std::shared_ptr<TsThread> logicalOwner_;
+    TsThread::OwnedWindow ownedAs_ = 0;
+    // Set once the owner may take the frame down; shared, as the owner may do so at once.
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<Input> input_;
     std::atomic<bool> closed_{false};
     bool autoDelete_ = false;
     bool finished_ = false;

@@ -159,6 +159,99 @@ TEST(TsThreadTest, OnGuiHandsBackResultOrFailureAndRunsNothingOnceTheGuiThreadEn
     EXPECT_FALSE(ran);
 }
 
+// A loop looks at its stop condition with its lock released. A wake (or a quit) that
+// comes just after the look, when the condition has become true, must bring the loop
+// round once more: a job waiting for the operator's answer would otherwise wait for ever.
+TEST(TsThreadTest, AWakeThatComesWhileTheLoopLooksIsNotLost) {
+    for (bool byQuit : {false, true}) {
+        SCOPED_TRACE(byQuit ? "quit" : "wake");
+        std::atomic<bool> answered{false};
+        std::atomic<int> looks{0};
+        std::promise<std::shared_ptr<TsThread>> started;
+        std::promise<void> returned;
+        std::thread waiter([&] {
+            auto me = TsThread::currentRef();
+            started.set_value(me);
+            me->runMessageLoop([&] {
+                const bool seen = answered.load();
+                if (looks++ == 0) {
+                    // The answer comes from another thread between this look and the wait.
+                    std::thread([&] {
+                        answered = true;
+                        if (byQuit)
+                            me->quit();
+                        else
+                            me->wake();
+                    }).join();
+                }
+                return seen;
+            });
+            returned.set_value();
+        });
+        auto loop = started.get_future().get();
+        const bool ended =
+            returned.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!ended)
+            loop->quit(); // so that the waiter can be joined
+        waiter.join();
+        EXPECT_TRUE(ended) << "the loop missed the wake that came while it looked";
+        EXPECT_EQ(looks.load(), byQuit ? 1 : 2);
+    }
+}
+
+// The same race as it comes in the program, unaided: a worker that runs its windows' loop
+// while another thread closes the last of them, many times over.
+TEST(TsThreadTest, ALoopForOwnedWindowsEndsWhenTheLastOneCloses) {
+    constexpr int rounds = 20000;
+    std::atomic<int> opened{0}, closed{0};
+    std::atomic<bool> giveUp{false}, ownerDone{false};
+    std::atomic<TsThread::OwnedWindow> window{0};
+    std::promise<std::shared_ptr<TsThread>> started;
+    std::thread owner([&] {
+        auto me = TsThread::currentRef();
+        started.set_value(me);
+        for (int i = 1; i <= rounds && !giveUp; ++i) {
+            window = me->addOwnedWindow();
+            opened = i;
+            me->runMessageLoopWhileOwning();
+        }
+        ownerDone = true;
+    });
+    auto loop = started.get_future().get();
+    std::thread closer([&] {
+        for (int i = 1; i <= rounds && !giveUp; ++i) {
+            while (opened.load() < i && !giveUp)
+                std::this_thread::yield();
+            loop->removeOwnedWindow(window.load());
+            closed = i;
+        }
+    });
+    // Bounded: a round that hangs is given up so that both threads can be joined.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int lastOpened = 0;
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (opened.load() < rounds || closed.load() < rounds) {
+        if (opened.load() != lastOpened) {
+            lastOpened = opened.load();
+            lastProgress = std::chrono::steady_clock::now();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline || now - lastProgress > std::chrono::seconds(5))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int reached = opened.load();
+    giveUp = true;
+    closer.join();
+    // A quit ends the loop running now; a round given up may still start one more.
+    while (!ownerDone.load()) {
+        loop->quit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    owner.join();
+    EXPECT_EQ(reached, rounds) << "a loop missed the close of its last window";
+}
+
 // What the program does before the windows that its jobs report to go away: every worker
 // ends, whatever it was waiting for, and none is left running behind the caller's back.
 TEST(TsThreadTest, EndingWorkersEndsTheirLoopsServesTheirSendsAndWaitsForLateOnes) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -32,6 +34,26 @@ struct GuiThread : ::testing::Test {
     }
     void TearDown() override { TsMessageBox::stopScripting(); }
 };
+
+// Waits for cond while the GUI thread serves its windows. A wait that fails ends the
+// test's workers before the test returns, so that none is left holding its locals.
+bool waitOrEndWorkers(const std::function<bool()>& cond) {
+    if (TsApplication::waitUntil(cond))
+        return true;
+    TsThread::endWorkers(std::chrono::seconds(20));
+    return false;
+}
+
+// Waits for cond without serving anything, for a test that needs the GUI thread busy.
+bool waitBusy(const std::function<bool()>& cond) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // A dialog that counts the commands it takes.
 struct CountingFrame : TsFrameWindow, TsCommandHandler {
@@ -154,12 +176,12 @@ TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
 
     // A worker waits in its own loop while the GUI stays live.
     std::atomic<int> answer{0};
-    TsThread::start([&] {
+    auto worker = TsThread::start([&] {
         TsMessageBox b;
         b.setTitle("W");
         answer = b.show("second", TsMessageBox::yesNoCancelButton, TsMessageBox::warningIcon, 1);
     });
-    ASSERT_TRUE(TsApplication::waitUntil([&] { return answer.load() != 0; }));
+    ASSERT_TRUE(waitOrEndWorkers([&] { return worker->ended(); }));
     EXPECT_EQ(answer.load(), TsMessageBox::cancel);
 
     // With the queue empty a box takes its default button.
@@ -249,11 +271,11 @@ TEST_F(GuiThread, ModalFrameFromAWorkerBlocksOnlyThatWorker) {
         }
         done = true;
     });
-    ASSERT_TRUE(TsApplication::waitUntil([&] { return frame.load() != nullptr; }));
+    ASSERT_TRUE(waitOrEndWorkers([&] { return frame.load() != nullptr; }));
     // The GUI thread is free while the worker waits.
     TsApplication::processEvents();
     frame.load()->dismiss(42);
-    ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
+    ASSERT_TRUE(waitOrEndWorkers([&] { return done.load(); }));
     EXPECT_EQ(result.load(), 42u);
     EXPECT_EQ(ownedWhileOpen.load(), 1);
     EXPECT_EQ(ownedAfter.load(), 0);
@@ -314,18 +336,116 @@ TEST_F(GuiThread, ATitleBarCloseWhileAWorkerTakesItsFrameDownFindsItWholeOrGone)
         while (!go.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-    ASSERT_TRUE(TsApplication::waitUntil([&] { return frame.load() != nullptr; }));
+    ASSERT_TRUE(waitOrEndWorkers([&] { return frame.load() != nullptr; }));
     QPointer<QWidget> widget = frame.load()->impl()->w();
     go = true;
     // The worker takes the frame down as far as it can without the GUI thread, which is
-    // busy; then the operator closes the frame from its title bar.
-    while (!dying.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // busy: until it waits there for the GUI thread. Then the operator closes the frame
+    // from its title bar.
+    const bool waiting = waitBusy([&] { return dying.load() && TsThread::gui()->hasMessages(); });
     ASSERT_TRUE(widget);
     widget->close();
-    ASSERT_TRUE(TsApplication::waitUntil([&] { return worker->ended(); }));
+    ASSERT_TRUE(waitOrEndWorkers([&] { return worker->ended(); }));
+    ASSERT_TRUE(waiting) << "the worker never waited for the GUI thread";
     EXPECT_EQ(halfGone.load(), 0) << "the close reached a frame whose members were gone";
+}
+
+// The operator's click that closes a frame its worker owns is handled whole before the
+// worker learns of the close and starts taking the frame down: while the handler runs on
+// after the close, the frame still counts as its worker's, whose loop for its windows
+// therefore has not returned. The frame's destructor does nothing to stop the click.
+TEST_F(GuiThread, AWorkerTakesItsFrameDownOnlyOnceTheClickThatClosedItIsHandled) {
+    struct Closing : TsFrameWindow, TsCommandHandler {
+        explicit Closing(std::atomic<int>& ownedAfterClose)
+            : TsFrameWindow(507, nullptr, nullptr, dialogStyle), button(1, this),
+              owner(TsThread::currentRef()), ownedAfterClose(ownedAfterClose) {
+            handleEventsFor(this);
+        }
+        bool command(TsEvent& e) override {
+            if (e.id != 1)
+                return false;
+            closeNow();
+            ownedAfterClose = owner->ownedWindows();
+            return true;
+        }
+        TsPushButton button;
+        std::shared_ptr<TsThread> owner;
+        std::atomic<int>& ownedAfterClose;
+    };
+    std::atomic<int> ownedAfterClose{-1};
+    std::atomic<Closing*> frame{nullptr};
+    auto worker = TsThread::start([&] {
+        Closing f(ownedAfterClose);
+        f.show();
+        frame = &f;
+        TsThread::current()->runMessageLoopWhileOwning();
+    });
+    ASSERT_TRUE(waitOrEndWorkers([&] { return frame.load() != nullptr; }));
+    tsClick(frame.load()->button, 5, 5);
+    ASSERT_TRUE(waitOrEndWorkers([&] { return worker->ended(); }));
+    EXPECT_EQ(ownedAfterClose.load(), 1) << "the worker heard of the close while its click ran";
+}
+
+// A worker whose wait for its frames ends early, because the program ends its jobs, finds
+// them closed when the wait returns, before it takes them down: none of them still takes
+// the operator's input while it goes.
+TEST_F(GuiThread, AWorkerWhoseWaitEndsEarlyFindsItsFramesClosed) {
+    for (bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "shown modally" : "in the loop for its windows");
+        std::atomic<bool> built{false};
+        std::atomic<int> closedWhenReturned{-1};
+        TsThread::start([&] {
+            TsFrameWindow f(508, nullptr, nullptr, TsFrameWindow::dialogStyle);
+            built = true;
+            if (modal) {
+                f.showModally();
+            } else {
+                f.show();
+                TsThread::current()->runMessageLoopWhileOwning();
+            }
+            closedWhenReturned = f.isClosed() ? 1 : 0;
+        });
+        ASSERT_TRUE(waitOrEndWorkers([&] { return built.load(); }));
+        EXPECT_TRUE(TsThread::endWorkers(std::chrono::seconds(20)));
+        EXPECT_EQ(closedWhenReturned.load(), 1);
+    }
+}
+
+// Input that reaches a frame after it closed, such as a key the operator pressed as it
+// went, is dropped: the frame's worker may be taking it down by then.
+TEST_F(GuiThread, InputToAClosedFrameIsDropped) {
+    struct Typed : TsFrameWindow {
+        explicit Typed(std::atomic<int>& changes)
+            : TsFrameWindow(509, nullptr, nullptr, dialogStyle), field(1, this) {
+            field.onChange([&changes] { ++changes; });
+        }
+        TsEntryField field;
+    };
+    std::atomic<int> changes{0};
+    std::atomic<Typed*> frame{nullptr};
+    std::atomic<bool> done{false};
+    auto worker = TsThread::start([&] {
+        Typed f(changes);
+        f.show();
+        frame = &f;
+        TsThread::current()->runMessageLoopWhileOwning();
+        // Keeps the closed frame until the test is done with it.
+        TsThread::current()->runMessageLoop([&] { return done.load(); });
+    });
+    ASSERT_TRUE(waitOrEndWorkers([&] { return frame.load() != nullptr; }));
+    QWidget* edit = frame.load()->field.impl()->w();
+    auto key = [edit] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(edit, &press);
+    };
+    key();
+    EXPECT_EQ(changes.load(), 1);
+    frame.load()->closeNow();
+    key();
+    EXPECT_EQ(changes.load(), 1) << "a key reached the closed frame";
+    done = true;
+    worker->wake();
+    ASSERT_TRUE(waitOrEndWorkers([&] { return worker->ended(); }));
 }
 
 } // namespace
