@@ -15,39 +15,45 @@ TsFont QKMainWindowSite::containerFont() {
     return tsOnGui([] { return ::containerFont; });
 }
 int QKMainWindowSite::helpAvailable() {
-    return availableHelp(window_) ? 1 : 0;
+    return availableHelp(window()) ? 1 : 0;
 }
 void QKMainWindowSite::associateHelp(TsFrameWindow* frame) {
-    ::associateHelp(frame, window_);
+    ::associateHelp(frame, window());
 }
 void QKMainWindowSite::showHelp(TsWindow* owner, unsigned long panel) {
-    ::showHelp(owner, panel, window_);
+    ::showHelp(owner, panel, window());
 }
 TsFrameWindow* QKMainWindowSite::mainFrame() {
-    return window_;
+    return window();
 }
 QKControlCard* QKMainWindowSite::currentObject() {
-    return window_->currentObject();
+    QKMainWindow* w = window();
+    return w ? w->currentObject() : nullptr;
 }
 TsCnrCtl* QKMainWindowSite::currentContainer() {
-    return window_->currentContainer();
+    QKMainWindow* w = window();
+    return w ? w->currentContainer() : nullptr;
 }
 std::unique_ptr<TsCnrMenuHandler> QKMainWindowSite::makeItemMenuHandler() {
     auto menus = std::make_unique<QKTreeMenuHandler>();
-    menus->setOwner(window_);
+    menus->setOwner(window());
     return menus;
 }
 int QKMainWindowSite::isFieldsRequestCancelled(int requestId) {
-    return window_->isFieldsRequestCancelled(requestId);
+    QKMainWindow* w = window();
+    return w ? w->isFieldsRequestCancelled(requestId) : 1;
 }
 void QKMainWindowSite::notifyFieldsRequest(int requestId, int code) {
-    window_->notifyFieldsRequest(requestId, code);
+    if (QKMainWindow* w = window())
+        w->notifyFieldsRequest(requestId, code);
 }
 int QKMainWindowSite::fieldFindCaseSensitive() {
-    return window_->fieldFindCaseSensitive();
+    QKMainWindow* w = window();
+    return w ? w->fieldFindCaseSensitive() : 0;
 }
 void QKMainWindowSite::setFieldFindCaseSensitive(int on) {
-    window_->setFieldFindCaseSensitive(on);
+    if (QKMainWindow* w = window())
+        w->setFieldFindCaseSensitive(on);
 }
 // The histories belong to the GUI thread, which loads and saves them with the settings.
 std::vector<TsString> QKMainWindowSite::fieldFindHistory() {

@@ -13,6 +13,7 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsMessageBox.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -35,19 +36,42 @@ TsMessageBox::Icon boxIcon(sHostBox::Icon icon) {
 }
 } // namespace
 
+namespace {
+struct Sites {
+    std::mutex lock;
+    std::vector<std::unique_ptr<QKMainWindowSite>> live;
+    // The sites of windows that have gone: a job may still hold one, which now reaches
+    // nothing.
+    std::vector<std::unique_ptr<QKMainWindowSite>> gone;
+};
+Sites& sites() {
+    static Sites s;
+    return s;
+}
+} // namespace
+
 QKMainWindowSite& mainWindowSite(QKMainWindow* window) {
-    static std::mutex lock;
-    static std::vector<std::unique_ptr<QKMainWindowSite>> sites;
-    std::lock_guard l(lock);
-    for (auto& s : sites)
+    Sites& all = sites();
+    std::lock_guard l(all.lock);
+    for (auto& s : all.live)
         if (s->window() == window)
             return *s;
-    sites.push_back(std::make_unique<QKMainWindowSite>(window));
-    return *sites.back();
+    all.live.push_back(std::make_unique<QKMainWindowSite>(window));
+    return *all.live.back();
 }
 
 void forgetMainWindowSite(QKMainWindow* window) {
     QKMainWindowSite& site = mainWindowSite(window);
+    {
+        // A window built later at the same address gets a site of its own.
+        Sites& all = sites();
+        std::lock_guard l(all.lock);
+        auto it = std::find_if(all.live.begin(), all.live.end(),
+                               [&](const auto& s) { return s.get() == &site; });
+        all.gone.push_back(std::move(*it));
+        all.live.erase(it);
+    }
+    site.windowGone();
     clearMainHostSite(&site);
     if (&tarqSite() == &site)
         setTarqSite(nullptr);
@@ -60,108 +84,139 @@ void forgetMainWindowSite(QKMainWindow* window) {
 }
 
 void QKMainWindowSite::enableMenus(bool enable) {
-    window_->enableMenus(enable);
+    if (QKMainWindow* w = window())
+        w->enableMenus(enable);
 }
 void QKMainWindowSite::setStatusText(const TsString& text) {
-    window_->setStatusText(text);
+    if (QKMainWindow* w = window())
+        w->setStatusText(text);
 }
 void QKMainWindowSite::showRightOpening(bool show) {
-    window_->showRightOpening(show);
+    if (QKMainWindow* w = window())
+        w->showRightOpening(show);
 }
 void QKMainWindowSite::setSourceModified(int modified) {
     sourceModified = modified;
 }
 
 void QKMainWindowSite::showLeftOpening(bool show) {
-    window_->showLeftOpening(show);
+    if (QKMainWindow* w = window())
+        w->showLeftOpening(show);
 }
 void QKMainWindowSite::setLanguageVersion(const TsString& version) {
-    window_->setLanguageVersion(version);
+    if (QKMainWindow* w = window())
+        w->setLanguageVersion(version);
 }
 void QKMainWindowSite::showProblem(const TsString& text) {
-    showProgramMessage(window_, text);
+    showProgramMessage(window(), text);
 }
 TsCnrTree& QKMainWindowSite::resourceTree() {
-    return window_->resourceTree()->tree();
+    QKMainWindow* w = window();
+    return w ? w->resourceTree()->tree() : spareTree_;
 }
 TsCnrTree& QKMainWindowSite::tarqTree() {
-    return window_->tarqTree()->tree();
+    QKMainWindow* w = window();
+    return w ? w->tarqTree()->tree() : spareTree_;
 }
 TsCnrCtl* QKMainWindowSite::resourceCtl() {
-    return window_->resourceTree();
+    QKMainWindow* w = window();
+    return w ? w->resourceTree() : nullptr;
 }
 TsCnrCtl* QKMainWindowSite::tarqCtl() {
-    return window_->tarqTree();
+    QKMainWindow* w = window();
+    return w ? w->tarqTree() : nullptr;
 }
 
 TsCnrTree& QKMainWindowSite::resourceBuildTree() {
-    return window_->resourceBuildTree()->tree();
+    QKMainWindow* w = window();
+    return w ? w->resourceBuildTree()->tree() : spareTree_;
 }
 TsCnrTree& QKMainWindowSite::viewBuildTree() {
-    return window_->viewBuildTree()->tree();
+    QKMainWindow* w = window();
+    return w ? w->viewBuildTree()->tree() : spareTree_;
 }
 TsString QKMainWindowSite::separator() {
-    return window_->separator();
+    QKMainWindow* w = window();
+    return w ? w->separator() : TsString();
 }
 void QKMainWindowSite::setSourceFileName(const TsString& name) {
-    window_->setSourceFileName(name);
+    if (QKMainWindow* w = window())
+        w->setSourceFileName(name);
 }
 void QKMainWindowSite::showInformation(const TsString& title, const TsString& text) {
-    TsMessageBox box(window_);
+    TsMessageBox box(window());
     box.setTitle(title);
     box.show(text, TsMessageBox::okButton, TsMessageBox::informationIcon);
 }
 
 void QKMainWindowSite::lockBuiltTrees(bool locked) {
-    window_->resourceBuildTree()->setOperatorLocked(locked);
-    window_->viewBuildTree()->setOperatorLocked(locked);
+    QKMainWindow* w = window();
+    if (!w)
+        return;
+    w->resourceBuildTree()->setOperatorLocked(locked);
+    w->viewBuildTree()->setOperatorLocked(locked);
 }
 
 void QKMainWindowSite::runCommandOn(TsCnrCtl* container, QKControlCard* card,
                                     unsigned long command) {
-    window_->setCurrentContainer(container);
-    window_->setCurrentObject(card);
-    TsTargetHandle(window_).sendCommand(command);
+    QKMainWindow* w = window();
+    if (!w)
+        return;
+    w->setCurrentContainer(container);
+    w->setCurrentObject(card);
+    TsTargetHandle(w).sendCommand(command);
 }
 
 TsString QKMainWindowSite::hostName() {
-    return window_->hostName();
+    QKMainWindow* w = window();
+    return w ? w->hostName() : TsString();
 }
 TsString QKMainWindowSite::port() {
-    return window_->port();
+    QKMainWindow* w = window();
+    return w ? w->port() : TsString();
 }
 TsString QKMainWindowSite::userName() {
-    return window_->userName();
+    QKMainWindow* w = window();
+    return w ? w->userName() : TsString();
 }
 TsString QKMainWindowSite::password() {
-    return window_->password();
+    QKMainWindow* w = window();
+    return w ? w->password() : TsString();
 }
 bool QKMainWindowSite::logTransactions() {
-    return window_->logTransactions() != 0;
+    QKMainWindow* w = window();
+    return w && w->logTransactions() != 0;
 }
 TsString QKMainWindowSite::programVersion() {
-    return window_->programVersion();
+    QKMainWindow* w = window();
+    return w ? w->programVersion() : TsString();
 }
 TsString QKMainWindowSite::languageVersion() {
-    return window_->languageVersion();
+    QKMainWindow* w = window();
+    return w ? w->languageVersion() : TsString();
 }
 void QKMainWindowSite::setServerLevel(float level) {
-    window_->setServerLevel(level);
+    if (QKMainWindow* w = window())
+        w->setServerLevel(level);
 }
 void QKMainWindowSite::sendCommand(unsigned long id) {
-    TsTargetHandle(window_).sendCommand(id);
+    if (QKMainWindow* w = window())
+        TsTargetHandle(w).sendCommand(id);
 }
 void QKMainWindowSite::showRightSaving(bool show) {
-    window_->showRightSaving(show);
+    if (QKMainWindow* w = window())
+        w->showRightSaving(show);
 }
 bool QKMainWindowSite::mergeMode() {
-    return window_->mergeMode() != 0;
+    QKMainWindow* w = window();
+    return w && w->mergeMode() != 0;
 }
 
 int QKMainWindowSite::messageBox(const sHostBox& b) {
     // Boxes are asked for from jobs, and a window other than this one may close on its
     // own thread meanwhile: its handle goes to the box, which looks at it on the GUI thread.
-    TsMessageBox box(b.ownedByWindow ? b.owner : TsWindowHandle(b.ownedByMain ? window_ : nullptr));
+    TsMessageBox box(b.ownedByWindow ? b.owner
+                                     : TsWindowHandle(b.ownedByMain ? window() : nullptr));
     box.setTitle(b.title);
     return box.show(b.text,
                     b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton
@@ -170,37 +225,48 @@ int QKMainWindowSite::messageBox(const sHostBox& b) {
 }
 
 int QKMainWindowSite::personality() {
-    return window_->personality();
+    QKMainWindow* w = window();
+    return w ? w->personality() : 0;
 }
 TsString QKMainWindowSite::maxLines() {
-    return window_->maxLines();
+    QKMainWindow* w = window();
+    return w ? w->maxLines() : TsString();
 }
 TsString QKMainWindowSite::wildcard() {
-    return window_->wildcard();
+    QKMainWindow* w = window();
+    return w ? w->wildcard() : TsString();
 }
 
 TsString QKMainWindowSite::generateSource(int& count) {
+    QKMainWindow* w = window();
+    if (!w) {
+        count = 0;
+        return {};
+    }
     // Line ends of a carriage return alone, as the host expects.
-    return ::generateSource(window_, 2, count);
+    return ::generateSource(w, 2, count);
 }
 
 QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTrees) {
+    QKMainWindow* w = window();
+    if (!w)
+        return QKImportResult::NoStatements;
     QKStatementList list;
-    parseStatementText(text.view(), list.head(), window_->separator().view());
+    parseStatementText(text.view(), list.head(), w->separator().view());
     if (!list.first())
         return QKImportResult::NoStatements;
     if (clearTrees) {
         // What Open does to the built trees: the host text takes their place, and a
         // later local Save asks for a file name instead of overwriting the last one.
-        window_->resourceBuildTree()->deleteAllObjects();
-        window_->viewBuildTree()->deleteAllObjects();
-        window_->setSourceFileName(TsStringTable::get(textSourceFilePattern));
-        window_->setNeedsFileName(1);
+        w->resourceBuildTree()->deleteAllObjects();
+        w->viewBuildTree()->deleteAllObjects();
+        w->setSourceFileName(TsStringTable::get(textSourceFilePattern));
+        w->setNeedsFileName(1);
     }
     QKImportPlan::Notes notes;
-    const int rc = instantiateStatements(window_, list.first(), &notes);
+    const int rc = instantiateStatements(w, list.first(), &notes);
     if (notes.any())
-        window_->setStatusText(importNotice(notes));
+        w->setStatusText(importNotice(notes));
     return rc == 0 ? QKImportResult::Imported : QKImportResult::NoneMatched;
 }
 
@@ -235,57 +301,84 @@ QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion
 
 void QKMainWindowSite::setHostSettings(const TsString& hostName, const TsString& port,
                                        const TsString& separator) {
-    window_->setHostSettings(hostName, port, separator);
+    if (QKMainWindow* w = window())
+        w->setHostSettings(hostName, port, separator);
 }
 void QKMainWindowSite::setTarqViewSettings(const TsString& userName, const TsString& password,
                                            const TsString& maxLines, const TsString& wildcard) {
-    window_->setTarqViewSettings(userName, password, maxLines, wildcard);
+    if (QKMainWindow* w = window())
+        w->setTarqViewSettings(userName, password, maxLines, wildcard);
 }
 void QKMainWindowSite::setLogTransactions(bool on) {
-    window_->setLogTransactions(on ? 1 : 0);
+    if (QKMainWindow* w = window())
+        w->setLogTransactions(on ? 1 : 0);
 }
 TsString QKMainWindowSite::fileDD(bool save) {
-    return save ? window_->saveDD() : window_->loadDD();
+    QKMainWindow* w = window();
+    if (!w)
+        return {};
+    return save ? w->saveDD() : w->loadDD();
 }
 TsString QKMainWindowSite::fileMember(bool save) {
-    return save ? window_->saveMember() : window_->loadMember();
+    QKMainWindow* w = window();
+    if (!w)
+        return {};
+    return save ? w->saveMember() : w->loadMember();
 }
 TsString QKMainWindowSite::fileDataset(bool save) {
-    return save ? window_->saveDataset() : window_->loadDataset();
+    QKMainWindow* w = window();
+    if (!w)
+        return {};
+    return save ? w->saveDataset() : w->loadDataset();
 }
 void QKMainWindowSite::setFileDDMember(bool save, const TsString& dd, const TsString& member) {
-    save ? window_->setSaveDDMember(dd, member) : window_->setLoadDDMember(dd, member);
+    if (QKMainWindow* w = window())
+        save ? w->setSaveDDMember(dd, member) : w->setLoadDDMember(dd, member);
 }
 void QKMainWindowSite::setFileDataset(bool save, const TsString& dataset) {
-    save ? window_->setSaveDataset(dataset) : window_->setLoadDataset(dataset);
+    if (QKMainWindow* w = window())
+        save ? w->setSaveDataset(dataset) : w->setLoadDataset(dataset);
 }
 bool QKMainWindowSite::useDD(bool save) {
-    return (save ? window_->useSaveDD() : window_->useLoadDD()) != 0;
+    QKMainWindow* w = window();
+    if (!w)
+        return false;
+    return (save ? w->useSaveDD() : w->useLoadDD()) != 0;
 }
 void QKMainWindowSite::setUseDD(bool save, bool on) {
-    save ? window_->setUseSaveDD(on ? 1 : 0) : window_->setUseLoadDD(on ? 1 : 0);
+    if (QKMainWindow* w = window())
+        save ? w->setUseSaveDD(on ? 1 : 0) : w->setUseLoadDD(on ? 1 : 0);
 }
 bool QKMainWindowSite::remindAtStartup() {
-    return window_->remindAtStartup() != 0;
+    QKMainWindow* w = window();
+    return w && w->remindAtStartup() != 0;
 }
 void QKMainWindowSite::setRemindAtStartup(bool on) {
-    window_->setRemindAtStartup(on ? 1 : 0);
+    if (QKMainWindow* w = window())
+        w->setRemindAtStartup(on ? 1 : 0);
 }
 void QKMainWindowSite::checkRemindItem(bool on) {
-    if (auto* m = window_->menuBar())
+    QKMainWindow* w = window();
+    if (!w)
+        return;
+    if (auto* m = w->menuBar())
         m->checkItem(cmdRemindAtStartup, on);
 }
 TsWindow* QKMainWindowSite::hostSettingsDialog() {
-    return window_->hostSettingsDialog();
+    QKMainWindow* w = window();
+    return w ? w->hostSettingsDialog() : nullptr;
 }
 void QKMainWindowSite::setHostSettingsDialog(TsWindow* dialog) {
-    window_->setHostSettingsDialog(dialog);
+    if (QKMainWindow* w = window())
+        w->setHostSettingsDialog(dialog);
 }
 void QKMainWindowSite::setTransactionLogWindow(TsWindow* window) {
-    window_->setTransactionLogWindow(window);
+    if (QKMainWindow* w = this->window())
+        w->setTransactionLogWindow(window);
 }
 void QKMainWindowSite::postCommand(unsigned long id) {
-    TsTargetHandle(window_).postCommand(id);
+    if (QKMainWindow* w = window())
+        TsTargetHandle(w).postCommand(id);
 }
 TsFont QKMainWindowSite::outputFont() {
     return ::outputFont;
@@ -307,14 +400,20 @@ TsString* QKMainWindowSite::queryConjHistory() {
     return ::queryConjHistory;
 }
 sQuerySettings QKMainWindowSite::querySettings() {
-    return {window_->userName(), window_->password(), window_->maxLines(), window_->wildcard()};
+    QKMainWindow* w = window();
+    if (!w)
+        return {};
+    return {w->userName(), w->password(), w->maxLines(), w->wildcard()};
 }
 TsWindow* QKMainWindowSite::owner() {
-    return window_;
+    return window();
 }
 void QKMainWindowSite::windowClosing(TsWindow* window) {
-    if (window_->locateDialog() == window)
-        window_->setLocateDialog(nullptr);
-    if (window_->queryWindow() == window)
-        window_->setQueryWindow(nullptr);
+    QKMainWindow* w = this->window();
+    if (!w)
+        return;
+    if (w->locateDialog() == window)
+        w->setLocateDialog(nullptr);
+    if (w->queryWindow() == window)
+        w->setQueryWindow(nullptr);
 }

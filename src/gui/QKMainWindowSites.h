@@ -25,6 +25,7 @@
 #include "tarq/QKTarqWindowSite.h"
 #include "tessel/core/TsAtomicFile.h"
 
+#include <atomic>
 #include <cstdio>
 
 class QKMainWindow;
@@ -39,7 +40,11 @@ class QKMainWindowSite : public QKCardLoaderSite,
                          public QKTarqWindowSite {
 public:
     explicit QKMainWindowSite(QKMainWindow* window) : window_(window) {}
-    QKMainWindow* window() const { return window_; }
+    // The window, or null once it has gone: then every operation does nothing and answers
+    // as a site that reports nowhere.
+    QKMainWindow* window() const { return window_.load(); }
+    // Called as the window goes (forgetMainWindowSite).
+    void windowGone() { window_.store(nullptr); }
 
     // Shared by several sites.
     void enableMenus(bool enable) override;
@@ -139,15 +144,19 @@ public:
     void windowClosing(TsWindow* window) override;
 
 private:
-    QKMainWindow* window_;
+    std::atomic<QKMainWindow*> window_;
+    // What the trees' operations reach once the window has gone.
+    TsCnrTree spareTree_;
 };
 
 // The adapter over this window. Each window gets its own (tests build several); it
 // stays for the rest of the run, since a worker may still be using it.
 QKMainWindowSite& mainWindowSite(QKMainWindow* window);
-// The window is going: wherever the lower layers reach it through its adapter they get
-// their own stand-in instead (none, or a site that reports nowhere), so a job that
-// outlives the window, or a window built after it, never reaches into freed memory.
+// The window is going (called on the GUI thread as it goes): wherever the lower layers
+// reach it through its adapter they get their own stand-in instead (none, or a site that
+// reports nowhere), the adapter itself lets go of the window, and a window built later at
+// the same address gets an adapter of its own. So a job that outlives the window, or a
+// window built after it, never reaches into freed memory.
 void forgetMainWindowSite(QKMainWindow* window);
 
 // Imports a statement list into the main window's built trees; 0 when at least one

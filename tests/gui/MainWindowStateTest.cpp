@@ -1,4 +1,5 @@
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/core/QKFieldsRequests.h"
 #include "host/QKHostSite.h"
 #include "host/QKTarqSite.h"
@@ -281,6 +282,30 @@ TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
     tsClick(busy->cancelButton(), 5, 5);
     ASSERT_TRUE(TsApplication::waitUntil([&] { return ended.load(); }));
     EXPECT_TRUE(slot->isCancelled());
+}
+
+// A job that took the window's adapter before the window went still holds it: the adapter
+// no longer points at the window, so what the job does through it reaches nothing, and a
+// window built afterwards, even where the first one was, gets an adapter of its own.
+TEST(QKMainWindowState, TheWindowsAdapterLetsGoOfItWhenItGoes) {
+    auto first = makeWindow();
+    QKMainWindow* was = first.get();
+    QKMainWindowSite& held = mainWindowSite(was);
+    EXPECT_EQ(held.window(), was);
+    first.reset();
+    EXPECT_EQ(held.window(), nullptr);
+    held.setStatusText("late");
+    held.enableMenus(true);
+    EXPECT_EQ(held.hostName(), "");
+    EXPECT_EQ(held.resourceCtl(), nullptr);
+    EXPECT_EQ(held.owner(), nullptr);
+    EXPECT_TRUE(held.resourceBuildTree().isEmpty());
+
+    auto second = makeWindow();
+    QKMainWindowSite& fresh = mainWindowSite(second.get());
+    EXPECT_NE(&fresh, &held);
+    EXPECT_EQ(fresh.window(), second.get());
+    EXPECT_EQ(held.window(), nullptr);
 }
 
 } // namespace
