@@ -10,7 +10,9 @@
 #include "model/core/QKIds.h"
 #include "support/Operator.h"
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 using Operator::waitFor;
 using S = QKHostSettingsDialog;
@@ -161,7 +163,11 @@ TEST_F(HostWindows, LoggingSwitchesAtOnceAndTheButtonShowsTheTransactionWindow) 
         EXPECT_NE(tsOpenFrame(S::frameId), nullptr);
         // From the transaction window's menu: the open dialog is focused, not doubled.
         log().menuBar()->selectItem(cmdTransactionSettings);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The item posts its command to the GUI thread, which runs it before a task posted
+        // after it.
+        auto served = std::make_shared<std::atomic<bool>>(false);
+        TsThread::gui()->post([served] { *served = true; });
+        EXPECT_TRUE(waitFor([&] { return served->load(); }));
         EXPECT_EQ(tsOpenFrames(S::frameId).size(), 1u);
         d.button(S::cancelId).click();
     });
