@@ -13,6 +13,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 using namespace QKHost;
 
@@ -52,19 +54,39 @@ int findChildObject(const std::vector<TsCnrObj*>& children, QKControlCard** foun
 
 QKChildIndex::QKChildIndex(const std::vector<TsCnrObj*>& children, const TsCnrObj* parent)
     : parent_(parent) {
+    index(children);
+}
+
+void QKChildIndex::index(const std::vector<TsCnrObj*>& children) {
     byName_.reserve(children.size());
     for (TsCnrObj* o : children)
         if (auto* c = dynamic_cast<QKControlCard*>(o))
             byName_.try_emplace(c->objectName(), Entry{c, TsCnrObjRef(c)});
 }
 
+void QKChildIndex::rebuild(const std::vector<TsCnrObj*>& children) {
+    std::vector<Entry> waiting;
+    for (auto& [name, e] : byName_)
+        if (e.made && e.ref.get() && !e.card->tree())
+            waiting.push_back(std::move(e));
+    byName_.clear();
+    stale_ = false;
+    index(children);
+    // Made after every child there is, so they come after them.
+    for (Entry& e : waiting)
+        byName_.try_emplace(e.card->objectName(), std::move(e));
+}
+
 QKControlCard* QKChildIndex::find(const TsString& objectName, const TsString& objectId) {
     auto it = byName_.find(objectName);
     if (it == byName_.end())
         return nullptr;
-    QKControlCard* c = it->second.card;
-    // Only a card that still exists may be asked where it is.
-    if (!it->second.ref.get() || c->parent() != parent_) {
+    const Entry& e = it->second;
+    QKControlCard* c = e.card;
+    // Only a card that still exists may be asked where it is. One made here that waits
+    // to be added has no parent yet, and is the child all the same.
+    const bool waiting = e.made && !c->parent() && !c->tree();
+    if (!e.ref.get() || (c->parent() != parent_ && !waiting)) {
         stale_ = true;
         return nullptr;
     }
@@ -74,7 +96,7 @@ QKControlCard* QKChildIndex::find(const TsString& objectName, const TsString& ob
 }
 
 void QKChildIndex::added(QKControlCard* child) {
-    byName_.try_emplace(child->objectName(), Entry{child, TsCnrObjRef(child)});
+    byName_.try_emplace(child->objectName(), Entry{child, TsCnrObjRef(child), true});
 }
 
 namespace {
@@ -243,13 +265,13 @@ private:
         Entry e = lookUp(r);
         if (!e.card || !e.container)
             return nullptr;
-        QKControlCard* object = indexFor(e).find(r.objectName, r.objectId);
-        if (!object && indexFor(e).stale()) {
-            // The operator changed the template's children since the index was built.
-            indexes_.erase(e.card);
-            object = indexFor(e).find(r.objectName, r.objectId);
-        }
         QKChildIndex& index = indexFor(e);
+        QKControlCard* object = index.find(r.objectName, r.objectId);
+        if (!object && index.stale()) {
+            // The operator changed the template's children since the index was built.
+            index.rebuild(e.container->tree().childrenOf(e.card));
+            object = index.find(r.objectName, r.objectId);
+        }
         if (!object) {
             object = static_cast<QKControlCard*>(e.card->objectCopy());
             shapeObjectNode(*object, *e.card, r, false);
@@ -287,8 +309,11 @@ private:
 // template's children, and the tree is sorted afterwards; a sort that finds everything
 // in order costs nothing. So the records go in grouped by where they go and ordered by
 // the text their node will show: the class node's objects by name, a template's by
-// display text. Only when no two records of one place share an object name, though:
-// then the first of them in the reply makes the node, as it must.
+// display text. Only when no two records share an object name, though: then they go in
+// reply order, so that the first of them makes the node and the last one's id stays.
+// Records of different keywords and types may meet under one template (OTHER among
+// them), which is known only on the GUI thread: a name met twice anywhere keeps the
+// reply's order.
 std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records, int personality) {
     std::vector<std::size_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -301,17 +326,14 @@ std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records,
         key += r.type.stripped();
         return key;
     };
-    std::vector<TsString> places(records.size());
-    std::unordered_map<TsString, std::size_t> seen;
+    std::unordered_set<std::string_view> seen;
     seen.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        places[i] = place(records[i]);
-        TsString key = places[i];
-        key += '\n';
-        key += records[i].objectName;
-        if (!seen.emplace(std::move(key), i).second)
+    for (const sTarqRecord& r : records)
+        if (!seen.insert(r.objectName.view()).second)
             return order;
-    }
+    std::vector<TsString> places(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        places[i] = place(records[i]);
     auto text = [&](std::size_t i) -> const TsString& {
         return personality != 0 ? records[i].objectName : records[i].displayText;
     };

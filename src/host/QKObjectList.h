@@ -54,24 +54,30 @@ int findChildObject(const std::vector<TsCnrObj*>& children, QKControlCard** foun
                     const TsString& objectName, const TsString& objectId);
 
 // findChildObject over the same children in constant time per record: the index keeps
-// the first child of each name, in the children's order, and learns the children added
-// after it was built. GUI thread, like the tree it indexes. Between two slices of GUI
-// work the operator may delete or move a child: a hit on such a child makes the index
-// stale, and its owner builds it again.
+// the first child of each name, in the children's order, and learns the children made
+// after it was built, also while they still wait to be added to the tree. GUI thread,
+// like the tree it indexes. Between two slices of GUI work the operator may delete or
+// move a child: a hit on such a child makes the index stale, and its owner rebuilds it.
 class QKChildIndex {
 public:
     QKChildIndex(const std::vector<TsCnrObj*>& children, const TsCnrObj* parent);
     // The child of that name (taking the given id), or null when there is none or the
     // index is stale.
     QKControlCard* find(const TsString& objectName, const TsString& objectId);
+    // A child made for the parent; it may still be waiting outside the tree.
     void added(QKControlCard* child);
     bool stale() const { return stale_; }
+    // Indexes the children anew, keeping the children made that are still waiting: the
+    // tree does not hold them yet.
+    void rebuild(const std::vector<TsCnrObj*>& children);
 
 private:
     struct Entry {
         QKControlCard* card;
         TsCnrObjRef ref;
+        bool made = false; // by added(): outside any tree until its batch is added
     };
+    void index(const std::vector<TsCnrObj*>& children);
     std::unordered_map<TsString, Entry> byName_;
     const TsCnrObj* parent_;
     bool stale_ = false;

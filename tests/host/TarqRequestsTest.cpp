@@ -13,6 +13,7 @@
 #include "support/UnlinkRequest.h"
 #include "tessel/core/TsStringTable.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -122,6 +123,100 @@ TEST_F(TarqRequests, ListEntriesForgetObjectsThatWereDeleted) {
     EXPECT_NE(list->next->liveObject(), nullptr);
     freeQueryResultList(list);
     EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
+    // Already under the OTHER template before each reply.
+    auto* known = static_cast<QKControlCard*>(other->objectCopy());
+    known->setObjectName("BOX-OLD");
+    known->setIconText("Other resource - BOX-OLD");
+    resourceCtl.addObject(known, other);
+
+    struct Case {
+        const char* what;
+        int personality;
+        const char* records;
+        std::function<QKControlCard*()> parent;
+        std::vector<TsString> children; // texts under the parent afterwards, sorted
+        std::vector<TsString> ids;      // their object ids
+        std::vector<std::size_t> entry; // the child that list entry i stands for
+    } cases[] = {
+        {"a new name twice under its template: the first makes the node, the last id stays",
+         0,
+         "N1 'first' 'RTR-NEW' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+         "N2 'second' 'RTR-NEW' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
+         [&] { return router; },
+         {"IP Router - first"},
+         {"N2"},
+         {0, 0}},
+        {"a new name twice under OTHER, the keywords sorting against the reply", 0,
+         "O1 'one' 'BOX-NEW' 'LtBox' 'ODD' '' 'ZULU' O2 'two' 'BOX-NEW' 'LtBox' 'ODD' '' 'ALPHA'",
+         [&] { return other; }, {"Other resource - BOX-OLD", "Other resource - one"},
+         {"OLD", "O2"}, {1, 1}},
+        {"a known name twice under OTHER", 0,
+         "K1 '' 'BOX-OLD' 'LtBox' 'ODD' '' 'ZULU' K2 '' 'BOX-OLD' 'LtBox' 'ODD' '' 'ALPHA'",
+         [&] { return other; }, {"Other resource - BOX-OLD"}, {"K2"}, {0, 0}},
+        {"a name, another, the first again", 0,
+         "H1 '' 'HUB-A' 'LtHub' '' '' 'IP_HUB' H2 '' 'HUB-B' 'LtHub' '' '' 'IP_HUB' "
+         "H3 '' 'HUB-A' 'LtHub' '' '' 'IP_HUB'",
+         [&] { return hub; }, {"IP Hub - HUB-A", "IP Hub - HUB-B"}, {"H3", "H2"}, {0, 1, 0}},
+        {"TARQView: a new name twice in a new class", 1,
+         "T1 '' 'SW-1' 'LtSwitch' '' '' '' T2 '' 'SW-1' 'LtSwitch' '' '' ''",
+         [&] { return findTarqClassCard("LtSwitch"); }, {"SW-1"}, {"T2"}, {0, 0}},
+        {"TARQView: a new name twice in a known class, between others", 1,
+         "R1 'x' 'RTR-9' 'LtRouter' '' '' '' R2 '' 'RTR-1' 'LtRouter' '' '' '' "
+         "R3 'y' 'RTR-9' 'LtRouter' '' '' ''",
+         [&] { return routerClass; }, {"RTR-1", "RTR-9"}, {"R2", "R3"}, {1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        known->setObjectId("OLD");
+        sQueryResultNode* list = nullptr;
+        TsString reply = "'Found:' 9 ";
+        reply += c.records;
+        parseObjectList(reply, c.personality, list);
+        QKControlCard* parent = c.parent();
+        ASSERT_NE(parent, nullptr) << c.what;
+        TsCnrCtl& ctl = c.personality ? tarqCtl : resourceCtl;
+        EXPECT_EQ(texts(ctl, parent), c.children) << c.what;
+        std::vector<TsString> ids;
+        for (TsCnrObj* o : ctl.tree().childrenOf(parent))
+            ids.push_back(static_cast<QKControlCard*>(o)->objectId());
+        EXPECT_EQ(ids, c.ids) << c.what;
+        ASSERT_EQ(queryResultCount(list), c.entry.size()) << c.what;
+        std::size_t i = 0;
+        for (auto* n = list; n; n = n->next, ++i)
+            EXPECT_EQ(n->liveObject(), child(ctl, parent, c.entry[i])) << c.what << ", entry " << i;
+        freeQueryResultList(list);
+        for (TsCnrObj* o : std::vector<TsCnrObj*>(ctl.tree().childrenOf(parent)))
+            if (o != known)
+                ctl.deleteObject(o);
+    }
+}
+
+TEST_F(TarqRequests, ChildIndexKnowsTheChildrenItMadeBeforeTheyAreInTheTree) {
+    auto* kept = static_cast<QKControlCard*>(router->objectCopy());
+    kept->setObjectName("KEPT");
+    resourceCtl.addObject(kept, router);
+    auto* gone = static_cast<QKControlCard*>(router->objectCopy());
+    gone->setObjectName("GONE");
+    resourceCtl.addObject(gone, router);
+    QKChildIndex index(resourceCtl.tree().childrenOf(router), router);
+    auto made = std::unique_ptr<QKControlCard>(static_cast<QKControlCard*>(router->objectCopy()));
+    made->setObjectName("MADE");
+    index.added(made.get());
+    EXPECT_EQ(index.find("MADE", "1"), made.get()) << "waiting outside the tree";
+    EXPECT_FALSE(index.stale());
+
+    // The operator deletes a child between two batches.
+    resourceCtl.deleteObject(gone);
+    EXPECT_EQ(index.find("GONE", "2"), nullptr);
+    ASSERT_TRUE(index.stale());
+    index.rebuild(resourceCtl.tree().childrenOf(router));
+    EXPECT_FALSE(index.stale());
+    EXPECT_EQ(index.find("KEPT", "3"), kept);
+    EXPECT_EQ(index.find("MADE", "4"), made.get()) << "the tree does not hold it yet";
+    EXPECT_EQ(made->objectId(), "4");
+    EXPECT_EQ(index.find("GONE", "5"), nullptr);
 }
 
 TEST_F(TarqRequests, MalformedListKeepsWhatCameBeforeAndSaysSo) {
