@@ -439,14 +439,15 @@ int setObjectField(TsString& objectId, const TsString& objectName, TsString& tar
         status(w.rest);
         return rc;
     }
-    if (w.code != "0") {
+    sTarqCodes codes = readTarqCodes(reply);
+    if (!codes.found && w.code != "0") {
         // The server refused the request itself: no TARQ codes to read, and no success.
         status(w.rest);
         // A negative word is a refusal too: the caller counts only positive codes.
         long code = returnCodeValue(w.code);
         return code > 0 ? static_cast<int>(code) : 8;
     }
-    sTarqCodes codes = readTarqCodes(reply);
+    // TARQ answered: its codes tell how the change went, whatever the server's word.
     status(TsStringTable::format(textSavingFieldCodes, field, objectName, codes.returnCode,
                                  codes.reason));
     return static_cast<int>(returnCodeValue(codes.returnCode));

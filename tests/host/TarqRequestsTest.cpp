@@ -398,18 +398,27 @@ TEST_F(TarqRequests, SetFieldRules) {
     EXPECT_EQ(cls2, "LtRouter");
 
     // The server's own refusal, without TARQ codes, is no success, even with a negative
-    // return code word (the send counts positive codes only).
+    // return code word (the send counts positive codes only). TARQ's codes behind a
+    // non-zero word are shown, and their return code counts.
+    const TsString codesShown =
+        "Saving field SnmpPort to RTR-BOS-01 received TARQ return/reason codes: ";
     const struct {
         const char* fault;
         int code;
-    } refusals[] = {{"rc:12:Not now", 12}, {"rc:-4:Not now", 8}};
-    for (const auto& r : refusals) {
-        server.faults().set("ZYPSetTARQField", *hostd::Fault::parse(r.fault));
+        TsString status;
+    } answers[] = {
+        {"rc:12:Not now", 12, "Not now"},
+        {"rc:-4:Not now", 8, "Not now"},
+        {"rc:8:MRQV68001I 12 34 Field is read-only", 12, TsString(codesShown) += "12/34"},
+        {"rc:4:MRQV68001I 0 7 Stored with a warning", 0, TsString(codesShown) += "0/7"},
+    };
+    for (const auto& a : answers) {
+        server.faults().set("ZYPSetTARQField", *hostd::Fault::parse(a.fault));
         TsString id3 = "00000000000A0001";
         TsString cls3;
-        EXPECT_EQ(setObjectField(id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"), r.code)
-            << r.fault;
-        EXPECT_EQ(lastStatus(), "Not now") << r.fault;
+        EXPECT_EQ(setObjectField(id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"), a.code)
+            << a.fault;
+        EXPECT_EQ(lastStatus(), a.status) << a.fault;
     }
     expectPasswordNowhere();
 }
