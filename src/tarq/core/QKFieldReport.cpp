@@ -129,14 +129,26 @@ struct ObjectRef {
         return i;
     }
 };
-ObjectRef takeObjectRef(Cursor& c) {
+// Takes the next item off the front of rest, leaving rest at the item after it. An item
+// ends where the next "(OBJECTID)" begins: one that lacks a part takes nothing from its
+// neighbour, which is then read whole. afterClass receives what the item holds behind
+// its class (a link's field id).
+ObjectRef takeObjectRef(std::string_view& rest, std::string_view* afterClass = nullptr) {
+    constexpr std::string_view itemStart = "(OBJECTID)";
+    Cursor c(rest);
+    c.skip(itemStart);
+    std::string_view item = c.rest();
+    const std::size_t next = item.find(itemStart);
+    rest = next == std::string_view::npos ? std::string_view() : item.substr(next);
+    Cursor i(item.substr(0, next));
     ObjectRef r;
-    c.skip("(OBJECTID)");
-    r.id = text(c.take("\n"));
-    r.nameLines = text(c.take("(CLASSID)"));
-    c.skip("'");
-    r.className = text(c.take("'"));
+    r.id = text(i.take("\n"));
+    r.nameLines = text(i.take("(CLASSID)"));
+    i.skip("'");
+    r.className = text(i.take("'"));
     r.id.strip(' ').stripTrailing('\n');
+    if (afterClass)
+        *afterClass = i.rest();
     return r;
 }
 
@@ -286,9 +298,7 @@ void parseObjectIds(sFieldRow* row) {
     sItemCell** tail = itemTail(row);
     std::string_view rest = row->value.view();
     while (!rest.empty()) {
-        Cursor c(rest);
-        ObjectRef r = takeObjectRef(c);
-        rest = c.rest();
+        ObjectRef r = takeObjectRef(rest);
         if (r.complete())
             tail = appendItem(tail, r.item(sReportItem::objectItem, TsString()));
         rest = stripTrailing(stripTrailing(stripLeading(stripLeading(rest, ' '), '\n'), ' '), '\n');
@@ -299,17 +309,14 @@ void parseObjectLinks(sFieldRow* row) {
     sItemCell** tail = itemTail(row);
     std::string_view rest = row->value.view();
     while (!rest.empty()) {
-        Cursor c(rest);
-        ObjectRef r = takeObjectRef(c);
-        // The field id belongs to this link only when it comes before the next link: a
-        // link without one must not take its neighbour's and swallow that link.
-        std::string_view after = c.rest();
-        std::size_t nextLink = after.find("(OBJECTID)");
-        Cursor f(after.substr(0, nextLink));
+        // The field id belongs to this link only: a link without one must not take its
+        // neighbour's and swallow that link.
+        std::string_view afterClass;
+        ObjectRef r = takeObjectRef(rest, &afterClass);
+        Cursor f(afterClass);
         f.skip("(FIELDID)");
         f.skip("'");
         TsString fieldId = text(f.take("'"));
-        rest = nextLink == std::string_view::npos ? f.rest() : after.substr(nextLink);
         if (r.complete() && !fieldId.isEmpty())
             tail = appendItem(tail, r.item(sReportItem::linkedObjectItem, fieldId));
         rest = stripTrailing(rest, ' ');
