@@ -137,11 +137,6 @@ void setReceiveTimeout(int socket, int timeoutMs) {
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
-// One receive of at most receiveSize bytes, appended to `into`. The result and
-// receivedLength are those of receiveChunk; on failure `failureText` holds "8 " +
-// message. The bytes pass through a small buffer that is never cleared: the count says
-// what arrived, and clearing 16 KB for every short receive would cost more than the
-// receive itself.
 // Waits until the socket can be read or the time-out has passed, in short steps so that
 // a program that is ending its jobs does not wait out a slow host. False when nothing
 // can be read.
@@ -161,6 +156,14 @@ bool waitReadable(int socket, int timeoutMs) {
     }
 }
 
+// One receive of at most receiveSize bytes, appended to `into` up to the first zero
+// byte among them: a reply is text, and the rest of that receive is dropped, so that a
+// framed reply comes up short and is reported as truncated instead of a zero byte going
+// on into the windows and the log. receivedLength is the byte count of the receive (0
+// when the server closed the connection, negative on failure); on failure the result is
+// 8 and `failureText` holds "8 " + message. Waits at most the time-out for data. The
+// bytes pass through a small buffer that is never cleared: the count says what arrived,
+// and clearing 16 KB for every short receive would cost more than the receive itself.
 int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& into,
                   TsString& failureText) {
     receivedLength = 0;
@@ -177,8 +180,10 @@ int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& i
     int err = errno;
     receivedLength = static_cast<int>(got);
     if (got > 0) {
+        const auto n = static_cast<std::size_t>(got);
+        const auto* zero = static_cast<const char*>(std::memchr(buffer, 0, n));
         try {
-            into.append(buffer, static_cast<std::size_t>(got));
+            into.append(buffer, zero ? static_cast<std::size_t>(zero - buffer) : n);
         } catch (const std::bad_alloc&) {
             failureText = failure(textNoMemoryForData);
             return 8;
@@ -194,19 +199,6 @@ int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& i
     return 8;
 }
 } // namespace
-
-int receiveChunk(int socket, int& receivedLength, TsString& chunk) {
-    int timeoutMs = hostClientSettings().receiveTimeoutMs;
-    setReceiveTimeout(socket, timeoutMs);
-    std::string data;
-    TsString failed;
-    int rc = receiveAppend(socket, timeoutMs, receivedLength, data, failed);
-    if (rc != 0)
-        chunk = failed;
-    else if (receivedLength > 0)
-        chunk = TsString(std::move(data)); // every byte, NULs included
-    return rc;
-}
 
 int hostExchange(const TsString& host, int port, const TsString& request, TsString& reply) {
     const sHostClientSettings settings = hostClientSettings();

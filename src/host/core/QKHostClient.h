@@ -48,13 +48,8 @@ inline constexpr int receiveSize = 16384;
 
 // One whole exchange with the host server at host (a name or a dotted IPv4 address)
 // and port. The reply holds the payload, the whole text of a reply that had no frame
-// header, or "8 " followed by a failure message.
+// header, or "8 " followed by a failure message. A reply is text: each receive is kept
+// up to its first zero byte, so a framed reply with one in it is reported as truncated.
 int hostExchange(const TsString& host, int port, const TsString& request, TsString& reply);
-
-// One receive on a connected socket. receivedLength is the byte count received (0 when
-// the server closed the connection, negative on failure). On data the chunk is set to
-// every byte received, NUL bytes included; on failure to "8 " + message, and the
-// result is 8. Waits at most the receive time-out for data.
-int receiveChunk(int socket, int& receivedLength, TsString& chunk);
 
 } // namespace QKHost

@@ -65,13 +65,17 @@ TEST_F(HostClientHostdTest, FaultsEndInTheDocumentedReplies) {
     }
 }
 
-TEST_F(HostClientHostdTest, NulByteInTheReplyIsKept) {
+TEST_F(HostClientHostdTest, NulByteInTheReplyIsReportedAsTruncated) {
+    TsString whole;
+    ASSERT_EQ(exchange("ZYPPing TESTER secret", whole), 0);
     server_.faults().set("ZYPPing", *hostd::Fault::parse("nul"));
     TsString reply;
     EXPECT_EQ(exchange("ZYPPing TESTER secret", reply), 0);
-    EXPECT_NE(reply.str().find('\0'), std::string::npos);
-    EXPECT_NE(reply.str().find("Level 1.05"), std::string::npos)
-        << "the text after the zero byte is kept";
+    // The zero byte stands behind "0 ", one more than the reply without it.
+    const std::string expected =
+        "8 Host data truncated. Expected " + std::to_string(whole.size() + 1) + " bytes; received ";
+    EXPECT_EQ(reply.str().rfind(expected, 0), 0u) << reply;
+    EXPECT_EQ(reply.str().find('\0'), std::string::npos);
 }
 
 TEST_F(HostClientHostdTest, LargeFileRoundTrip) {

@@ -169,12 +169,43 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
     EXPECT_EQ(requests[0], "ZYPClient 5.1.0.1 11 ZYPPing u p");
 }
 
-TEST(HostClientTest, NulBytesInsideAChunkAreKept) {
-    std::string payload("0 a\0b\0\0c", 8);
+TEST(HostClientTest, AZeroByteEndsItsReceive) {
+    // A short reply arrives in one receive: what follows the zero byte in it is dropped.
+    const struct {
+        const char* name;
+        std::string sent;
+        std::string reply;
+    } cases[] = {
+        {"framed", serverFrame(std::string("0 a\0b\0\0c", 8)),
+         "8 Host data truncated. Expected 8 bytes; received 3 bytes."},
+        {"without a frame", std::string("0 ok\0more", 9), "0 ok"},
+        {"at the start of the payload", serverFrame(std::string("\0 ok", 4)),
+         "8 Host data truncated. Expected 4 bytes; received 0 bytes."},
+    };
+    std::vector<LoopbackAnswer> scripts;
+    for (const auto& c : cases)
+        scripts.push_back({{c.sent}});
+    LoopbackServer server(scripts);
+    for (const auto& c : cases) {
+        TsString reply;
+        EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0) << c.name;
+        EXPECT_EQ(reply.str(), c.reply) << c.name;
+    }
+}
+
+TEST(HostClientTest, ReceivesAfterTheOneWithAZeroByteAreKept) {
+    // Larger than one receive: the first loses what follows its zero byte, the later
+    // ones are joined on.
+    std::string payload = "0 " + std::string(10, 'x') + '\0' + std::string(40000, 'y');
     LoopbackServer server({{{serverFrame(payload)}}});
     TsString reply;
     EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0);
-    EXPECT_EQ(reply.str(), payload);
+    const std::string expected =
+        "8 Host data truncated. Expected " + std::to_string(payload.size()) + " bytes; received ";
+    ASSERT_EQ(reply.str().rfind(expected, 0), 0u) << reply;
+    const long received = std::stol(reply.str().substr(expected.size()));
+    EXPECT_GT(received, static_cast<long>(payload.size()) - receiveSize) << reply;
+    EXPECT_LT(received, static_cast<long>(payload.size()) - 1) << reply;
 }
 
 TEST(HostClientTest, RequestFramesArriveWhole) {
