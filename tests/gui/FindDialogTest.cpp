@@ -8,6 +8,8 @@
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsOperatorInput.h"
 
+#include "support/Reborn.h"
+
 namespace {
 
 class FindDialogTest : public MainWindowFixture {
@@ -101,6 +103,35 @@ TEST_F(FindDialogTest, FindsThroughBothSidesExpandingCollapsedBranchesThenStarts
     d->findFirstButton().click();
     EXPECT_EQ(selected(window->resourceTree()), "Routers") << "a new search from the top";
     EXPECT_EQ(boxTexts().size(), 1u);
+}
+
+TEST_F(FindDialogTest, FindNextLooksAtANewObjectMadeWhereADeletedOneWas) {
+    TsCnrCtl* tree = window->resourceTree();
+    auto reborn = [](const char* name) {
+        auto* c = new Reborn<QKControlCard>(name, "IP_ROUTER", "", "", "", "", "", "", 1,
+                                            sObjType{objResource, 0});
+        c->setIconText(name);
+        return c;
+    };
+    auto* folder = tree->addObject(card("Routers"));
+    TsCnrObj* hit = tree->addObject(reborn("IP_ROUTER - rtr01"), folder);
+    tree->addObject(card("IP_ROUTER - RTR02"), folder);
+    QKFindDialog* d = open();
+    ASSERT_NE(d, nullptr);
+    d->caseSensitiveBox().deselect();
+    d->findBox().setText("rtr");
+    d->findFirstButton().click();
+    EXPECT_EQ(selected(tree), "IP_ROUTER - rtr01");
+
+    // The operator deletes the hit, and a new object takes its place in memory.
+    tree->deleteObject(hit);
+    TsCnrObj* made = tree->addObject(reborn("IP_ROUTER - rtr03"), folder);
+    ASSERT_EQ(made, hit);
+    d->findNextButton().click();
+    EXPECT_EQ(selected(tree), "IP_ROUTER - RTR02");
+    d->findNextButton().click();
+    EXPECT_EQ(selected(tree), "IP_ROUTER - rtr03");
+    EXPECT_TRUE(boxTexts().empty());
 }
 
 TEST_F(FindDialogTest, CaseAndSideOptions) {

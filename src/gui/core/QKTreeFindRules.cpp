@@ -5,7 +5,7 @@ TsCnrObj* treeFindNext(const TsCnrTree& tree, QKTreeFindPlace& place,
     if (place.ended)
         return nullptr;
     for (TsCnrCursor c(tree); TsCnrObj* obj = c.current(); c.next()) {
-        if (!place.visited.insert(obj).second)
+        if (!place.visited.insert(obj->serial()).second)
             continue;
         if (isHit(obj))
             return obj;

@@ -2,9 +2,10 @@
 //
 // The dialog keeps one place per tree and goes on from it at every Find next: each object
 // of the tree is looked at once, in pre-order. The place remembers the objects already
-// looked at by their addresses, which it compares but never reads, so the operator may
-// delete or add objects between two steps without the search ever touching an object
-// that is gone. Once a tree has been searched to its end it yields nothing more until
+// looked at by their serials (TsCnrObj::serial), never by pointers it would follow, so
+// the operator may delete or add objects between two steps without the search ever
+// touching an object that is gone, and a new object made where a deleted one was is
+// still looked at. Once a tree has been searched to its end it yields nothing more until
 // the dialog starts afresh with a new place, even when objects are added to it later.
 //
 //   QKTreeFindPlace place;
@@ -18,8 +19,8 @@
 #include <unordered_set>
 
 struct QKTreeFindPlace {
-    // The objects already looked at; compared by address only.
-    std::unordered_set<const TsCnrObj*> visited;
+    // The serials of the objects already looked at.
+    std::unordered_set<unsigned> visited;
     // The search passed the last object.
     bool ended = false;
 };

@@ -1,6 +1,7 @@
 #include "TsCnrObj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -107,8 +108,21 @@ void TsCnrObj::deriveIconText() {
         t->notifyChanged(this);
 }
 
+unsigned TsCnrObj::nextSerial() {
+    // Each thread takes serials a block at a time: one shared count touched per object
+    // would make threads that build trees wait on each other.
+    constexpr unsigned block = 256;
+    static std::atomic<unsigned> taken{0};
+    thread_local unsigned next = 0, end = 0;
+    if (next == end) {
+        next = taken.fetch_add(block, std::memory_order_relaxed);
+        end = next + block;
+    }
+    return next++;
+}
+
 TsCnrObj& TsCnrObj::setIconId(unsigned long id) {
-    iconId_ = id;
+    iconId_ = static_cast<std::uint32_t>(id);
     if (TsCnrTree* t = tree())
         t->notifyChanged(this);
     return *this;

@@ -17,6 +17,7 @@
 
 #include "TsString.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -59,7 +60,7 @@ private:
 class TsCnrObj {
 public:
     explicit TsCnrObj(const TsString& text = TsString(), unsigned long iconId = 0)
-        : iconId_(iconId), text_(text) {}
+        : iconId_(static_cast<std::uint32_t>(iconId)), text_(text) {}
     // Copies text and icon only; the copy belongs to no tree and keeps the text as its own.
     TsCnrObj(const TsCnrObj& other) : iconId_(other.iconId_), text_(other.iconText()) {}
     TsCnrObj& operator=(const TsCnrObj&) = delete;
@@ -69,6 +70,10 @@ public:
     TsCnrObj& setIconText(const TsString& text);
     unsigned long iconId() const { return iconId_; }
     TsCnrObj& setIconId(unsigned long id);
+    // A number that tells this object from one made later at its address, once it has
+    // been freed: a set of objects that may outlive some of them keeps serials, not
+    // addresses. Serials repeat only after 2^32 objects have been made.
+    unsigned serial() const { return serial_; }
 
     TsCnrObj* parent() const { return parent_; }
     const std::vector<TsCnrObj*>& children() const { return children_; }
@@ -101,13 +106,18 @@ private:
     friend class TsCnrObjRef;
     TsString keptText() const { return text_.get(); }
 
+    static unsigned nextSerial();
+
     std::vector<TsCnrObj*> children_;
-    unsigned long iconId_ = 0;
     TsCnrObj* parent_ = nullptr;
     TsCnrTree* tree_ = nullptr;
+    // Icon ids are the icon library's small numbers: 32 bits leave room for the serial
+    // without making every object larger.
+    std::uint32_t iconId_ = 0;
     unsigned generation_ = 0; // the tree's when the object came in (see TsCnrTree::takeAll)
     // Where it stood among its siblings when last asked (see TsCnrTree::rowOf).
     mutable unsigned row_ = 0;
+    unsigned serial_ = nextSerial();
     bool expanded_ = false;
     bool selected_ = false;
     bool inUse_ = false;

@@ -3,6 +3,8 @@
 #include "gui/core/QKTreeFindRules.h"
 #include "tarq/core/QKResultSteps.h"
 
+#include "support/Reborn.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,6 +73,21 @@ TEST(TreeFind, ObjectsDeletedBetweenStepsAreNeverFollowed) {
     EXPECT_EQ(treeFindNext(tree, place, hit), c);
     EXPECT_EQ(treeFindNext(tree, place, hit), nullptr);
     EXPECT_TRUE(place.ended);
+}
+
+TEST(TreeFind, ANewObjectWhereADeletedOneWasIsStillLookedAt) {
+    TsCnrTree tree;
+    TsCnrObj* first = tree.add(new Reborn<TsCnrObj>("x1"));
+    TsCnrObj* last = tree.add(new TsCnrObj("x2"));
+    QKTreeFindPlace place;
+    auto hit = [&](TsCnrObj* o) { return treeFindTextHit(o->iconText(), "x", true); };
+    EXPECT_EQ(treeFindNext(tree, place, hit), first);
+    tree.deleteObject(first);
+    TsCnrObj* again = tree.add(new Reborn<TsCnrObj>("x3"), nullptr, nullptr, true);
+    ASSERT_EQ(again, first) << "made where the deleted one was";
+    EXPECT_EQ(treeFindNext(tree, place, hit), again);
+    EXPECT_EQ(treeFindNext(tree, place, hit), last);
+    EXPECT_EQ(treeFindNext(tree, place, hit), nullptr);
 }
 
 struct Node {
