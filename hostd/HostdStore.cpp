@@ -198,6 +198,11 @@ bool Store::isNew() {
     return s.step() && s.text(0) == "0";
 }
 
+std::int64_t Store::changes() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    return sqlite3_total_changes64(db_);
+}
+
 void Store::markInUse() {
     std::lock_guard<std::recursive_mutex> g(lock_);
     exec(db_, "PRAGMA user_version = 1");

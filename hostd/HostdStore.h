@@ -22,6 +22,7 @@
 // does not fit stops the load with a message that names the file and line.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -81,6 +82,9 @@ public:
     void markInUse();
     // The database file; empty for a store in memory.
     const std::filesystem::path& file() const { return file_; }
+    // Rows stored, changed or removed since the store was opened: whether a request
+    // changed anything, whatever it changed.
+    std::int64_t changes();
 
     // Loads sources.txt and tarq.txt from dir, each when present, all or nothing.
     // Throws StoreError.
