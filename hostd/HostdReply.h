@@ -21,6 +21,8 @@ struct RequestLimits {
     std::size_t maxFieldBytes = 64 * 1024;
     // A search pattern or compared value of a locate or query.
     std::size_t maxPatternBytes = 1024;
+    // Statements a put that runs its file or creates collections from it reads.
+    std::size_t maxStatements = 100000;
 };
 
 } // namespace hostd

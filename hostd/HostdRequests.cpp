@@ -58,6 +58,27 @@ bool splitMember(const std::string& spec, std::string& dd, std::string& member) 
     return true;
 }
 
+// As many statements as the text can hold at most: every line that does not go on with a
+// ',' may end one. Counted on the text as it came, so that a file of a million tiny
+// statements is refused before the reader builds a record for each.
+std::size_t statementsAtMost(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty())
+            continue;
+        std::size_t last = line.find_last_not_of(" \t\f\v");
+        if (last == std::string_view::npos || line[last] != ',')
+            ++count;
+    }
+    return count;
+}
+
 std::string runSummary(const std::string& file, const SourceSummary& s, int mode) {
     std::string lines;
     std::map<std::string, int> byKeyword;
@@ -210,6 +231,10 @@ Reply RequestHandler::putFile(std::string_view word, std::string_view operands) 
     std::string dd, member;
     if (how.dd && !splitMember(file, dd, member))
         return {"8 File " + file + " is not of the form DDNAME.MEMBER."};
+    if (how.mode != 0 && statementsAtMost(text) > options_.limits.maxStatements)
+        return {"8 File " + file + " holds more than the " +
+                std::to_string(options_.limits.maxStatements) +
+                " statements this host server reads in one request; it was not saved."};
     if (how.checkFirst) {
         // The look and the store are one step: of several check-first puts of one new
         // name, one stores and the others are told the file exists.

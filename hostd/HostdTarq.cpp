@@ -37,6 +37,9 @@ std::string unquoted(std::string_view s) {
     return t;
 }
 
+// User, password, maximum results, wildcard and the eleven criteria.
+constexpr std::size_t kQueryValues = 15;
+
 // A number as an operator writes one: a sign, decimal digits with at most one point, and
 // a decimal exponent. Hexadecimal, "inf", "nan" and what a double cannot hold (too large,
 // or so small that it would be taken for zero) are no numbers: they compare as text and a
@@ -234,9 +237,9 @@ bool compareValue(std::string_view actual, std::string_view op, std::string_view
     return false;
 }
 
-std::vector<std::string> quotedValues(std::string_view text) {
+std::vector<std::string> quotedValues(std::string_view text, std::size_t max) {
     std::vector<std::string> out;
-    for (;;) {
+    while (out.size() < max) {
         std::size_t open = text.find('"');
         if (open == std::string_view::npos)
             return out;
@@ -246,6 +249,7 @@ std::vector<std::string> quotedValues(std::string_view text) {
         out.emplace_back(text.substr(open + 1, close - open - 1));
         text.remove_prefix(close + 1);
     }
+    return out;
 }
 
 std::string objectList(const std::string& header, const std::vector<TarqObject>& objects) {
@@ -379,10 +383,16 @@ Reply TarqRequests::locate(std::string_view operands) {
 }
 
 Reply TarqRequests::query(std::string_view operands) {
-    auto v = quotedValues(operands);
-    v.resize(15);
-    if (auto l = users_.logon(v[0], v[1]); !l)
-        return {"12 " + l.message(v[0]), false, l.delay};
+    // A stranger's text is read no further than the credentials.
+    auto credentials = quotedValues(operands, 2);
+    credentials.resize(2);
+    if (auto l = users_.logon(credentials[0], credentials[1]); !l)
+        return {"12 " + l.message(credentials[0]), false, l.delay};
+    auto v = quotedValues(operands, kQueryValues + 1);
+    if (v.size() > kQueryValues)
+        return {"8 The query has more than the " + std::to_string(kQueryValues) +
+                " quoted values a query is made of."};
+    v.resize(kQueryValues);
     auto count = readCount(v[2]);
     if (!count)
         return {"8 Maximum results " + shown(v[2]) +

@@ -63,7 +63,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view text, char wildcar
 bool compareValue(std::string_view actual, std::string_view op, std::string_view wanted,
                   char wildcard = '*');
 
-// The values of a query text: each between two double quotes, nothing escaped.
-std::vector<std::string> quotedValues(std::string_view text);
+// The values of a query text: each between two double quotes, nothing escaped; at most
+// max of them, so that a text of quotes alone cannot grow into millions of values.
+std::vector<std::string> quotedValues(std::string_view text, std::size_t max);
 
 } // namespace hostd

@@ -118,6 +118,46 @@ TEST_F(RequestsTest, RunReadsTheSourceAndAnswersWithWhatItFound) {
     EXPECT_EQ(ask("ZYPPutXPWFile TESTER secret RUN.ME VIEW=V1\r").substr(0, 2), "4 ");
 }
 
+// Reading a file's statements costs a record for each: a put that reads its file takes no
+// more statements than the limit, and one that holds more is refused before it is saved.
+TEST_F(RequestsTest, PutsThatReadTheirFileReadNoMoreStatementsThanTheLimit) {
+    hostd::HandlerOptions few;
+    few.limits.maxStatements = 3;
+    hostd::RequestHandler limited(store, users, faults, few);
+    const std::string three = "* comment\rAGG=A1,\r  TYPE=net\rVIEW=V1\r";
+    const std::string four = "AGG=A1\rVIEW=V1\rVIEW=V2\r\nVIEW=V3";
+    // Data set or member: either way the file's name finds it.
+    auto saved = [&](const std::string& name) {
+        std::size_t dot = name.find('.');
+        return store.getDataset(name) || store.getMember(name.substr(0, dot), name.substr(dot + 1));
+    };
+    struct {
+        std::string word, password, file, text;
+        std::string replyStart;
+        bool saved;
+    } cases[] = {
+        {"ZYPPutRunFile", "secret", "R.THREE", three, "0 File R.THREE saved and read", true},
+        {"ZYPPutRunFile", "secret", "R.FOUR", four, "8 File R.FOUR holds more than the 3 ", false},
+        {"ZYPPutXPWDDFile", "secret", "KORALT.FOUR", four, "8 File KORALT.FOUR holds", false},
+        {"ZYPPutXPWFile", "wrong", "X.FOUR", four, "12 ", false},
+        // A plain save reads nothing.
+        {"ZYPPutFile", "secret", "P.FOUR", four, "0 ", true},
+    };
+    for (const auto& c : cases) {
+        std::string reply =
+            limited.handle(c.word + " TESTER " + c.password + " " + c.file + " " + c.text).payload;
+        EXPECT_EQ(reply.substr(0, c.replyStart.size()), c.replyStart) << c.file << "\n" << reply;
+        EXPECT_EQ(saved(c.file), c.saved) << c.file;
+    }
+    // The attack's size with the default limit: a million and a half tiny statements.
+    std::string many;
+    for (int i = 0; i < 1400000; ++i)
+        many += "A\r";
+    EXPECT_EQ(ask("ZYPPutXPWFile TESTER secret MANY.X " + many).substr(0, 24),
+              "8 File MANY.X holds more");
+    EXPECT_FALSE(store.getDataset("MANY.X"));
+}
+
 TEST_F(RequestsTest, ControlRequestSetsFaultsOnlyWhenEnabled) {
     hostd::HandlerOptions on;
     on.controlRequests = true;

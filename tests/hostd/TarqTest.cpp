@@ -376,8 +376,34 @@ TEST(TarqMatchTest, WildcardsAndOperators) {
     for (const auto& c : cmp)
         EXPECT_EQ(hostd::compareValue(c.actual, c.op, c.wanted), c.holds)
             << c.actual << c.op << c.wanted;
-    EXPECT_EQ(hostd::quotedValues(R"("a" "" "b c" "unclosed)"),
+    EXPECT_EQ(hostd::quotedValues(R"("a" "" "b c" "unclosed)", 15),
               (std::vector<std::string>{"a", "", "b c"}));
+    EXPECT_EQ(hostd::quotedValues(R"("a" "" "b c")", 2), (std::vector<std::string>{"a", ""}));
+}
+
+// A text of quotes alone would be millions of empty values: the query reads the
+// credentials first and then no more values than a query has.
+TEST_F(TarqTest, QueryReadsNoMoreValuesThanAQueryHas) {
+    const std::string query = R"("15000" "*" "*" "" "LtRouter" "" "" "=" "" "" "" "=" "")";
+    const std::string quotes(1 << 20, '"');
+    struct {
+        std::string operands;
+        std::string replyStart;
+    } cases[] = {
+        {quotes, "12 "},
+        {R"("TESTER" "wrong" )" + quotes, "12 "},
+        {R"("TESTER" "secret" )" + query + " " + quotes,
+         "8 The query has more than the 15 quoted values"},
+        {R"("TESTER" "secret" )" + query + R"( "")", "8 The query has more than the 15"},
+        {R"("TESTER" "secret" )" + query, "0 'TARQ query found:' 3 "},
+    };
+    for (const auto& c : cases) {
+        std::string reply = ask("ZYPQuery " + c.operands);
+        EXPECT_EQ(reply.substr(0, c.replyStart.size()), c.replyStart)
+            << c.operands.substr(0, 80) << "\n"
+            << reply.substr(0, 200);
+    }
+    EXPECT_EQ(hostd::quotedValues(quotes, 16).size(), 16u);
 }
 
 TEST(TarqStoreTest, RefusesNamesTheObjectListCannotCarry) {
