@@ -8,7 +8,9 @@ namespace hostd {
 const char* const kUsage =
     "usage: koralt-hostd [--port N] [--store DIR] [--data DIR] [--users FILE] [--level L]\n"
     "                    [--max-request BYTES] [--max-reply BYTES] [--read-timeout MS]\n"
-    "                    [--write-timeout MS] [--max-connections N] [--workers N]\n"
+    "                    [--write-timeout MS] [--max-connections N]\n"
+    "                    [--max-connections-per-user N] [--max-held-replies BYTES]\n"
+    "                    [--max-statements N] [--workers N]\n"
     "                    [--allow-user NAME]... [--hang-limit MS]\n"
     "                    [--enable-faults [--fault WORD=SPEC]...]\n"
     "       koralt-hostd --hash-password   (reads the password from standard input)\n";
@@ -94,6 +96,18 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!number(1, 1000000, n))
                 return std::nullopt;
             cl.server.maxConnections = static_cast<int>(n);
+        } else if (a == "--max-connections-per-user") {
+            if (!number(1, 1000000, n))
+                return std::nullopt;
+            cl.server.maxConnectionsPerUser = static_cast<int>(n);
+        } else if (a == "--max-held-replies") {
+            if (!number(1, 1ll << 40, n))
+                return std::nullopt;
+            cl.server.maxHeldReplyBytes = static_cast<std::size_t>(n);
+        } else if (a == "--max-statements") {
+            if (!number(1, 1ll << 32, n))
+                return std::nullopt;
+            cl.server.handler.limits.maxStatements = static_cast<std::size_t>(n);
         } else if (a == "--hang-limit") {
             if (!number(0, 3600000, n))
                 return std::nullopt;

@@ -14,6 +14,12 @@
 // --read-timeout MS   time a client has to deliver its whole request
 // --write-timeout MS  time a client has to take its whole reply
 // --max-connections N connections served at once
+// --max-connections-per-user N
+//                     connections served at once for one local user (default: three
+//                     quarters of --max-connections)
+// --max-held-replies N reply bytes held at once for clients that have not taken them;
+//                     beyond it a long reply is answered "busy"
+// --max-statements N  statements a put that runs its file or creates collections reads
 // --workers N         threads that carry out requests
 // --allow-user NAME   serve this local user too (repeatable); by default only the user
 //                     running koralt-hostd is served

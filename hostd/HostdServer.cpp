@@ -14,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace hostd {
@@ -29,6 +30,13 @@ constexpr std::string_view kReplyWord = "KORALT-HOSTD";
 // read away: enough for the rest of any request the server did not read.
 constexpr Ms kLingerTime{2000};
 constexpr std::size_t kLingerBytes = 64u << 20;
+// Bytes read at a time until the header is whole: more than any header, so a small request
+// comes in one read, and little enough that what follows the header in the same read may
+// be held before it is counted against the budget.
+constexpr std::size_t kHeaderRead = 512;
+// A reply this short goes out whatever the reply budget says: the busy answer itself, a
+// ping, every refusal.
+constexpr std::size_t kShortReply = 4096;
 
 std::string withNulByte(std::string payload) {
     std::size_t at = payload.find(' ');
@@ -63,8 +71,9 @@ struct Connection : std::enable_shared_from_this<Connection> {
     RequestReader reader;
     Stage stage = Reading;
     uid_t peer = 0;
-    bool serving = false;     // counts against the connection limit
-    std::size_t reserved = 0; // of the loop's request budget
+    bool serving = false;      // counts against the connection limit
+    std::size_t reserved = 0;  // of the loop's request budget
+    std::size_t replyHeld = 0; // of the loop's reply budget: the frame being written
     Fault fault;
     std::string frame;
     bool stopAfter = false;
@@ -99,7 +108,9 @@ struct Server::Loop {
     std::unordered_set<ConnectionPtr> connections;
     std::deque<std::weak_ptr<Connection>> parked;
     std::size_t buffered = 0;
+    std::size_t replyHeld = 0;
     int serving = 0;
+    std::unordered_map<uid_t, int> servingByUser;
     bool stopping = false;
     // One receive buffer for all: an idle connection holds none.
     std::vector<char> buffer = std::vector<char>(64 * 1024);
@@ -142,6 +153,22 @@ struct Server::Loop {
         });
     }
 
+    int perUserLimit() const {
+        if (options.maxConnectionsPerUser > 0)
+            return std::min(options.maxConnectionsPerUser, options.maxConnections);
+        return std::max(1, options.maxConnections - options.maxConnections / 4);
+    }
+
+    void stopServing(const ConnectionPtr& c) {
+        if (!c->serving)
+            return;
+        c->serving = false;
+        --serving;
+        auto it = servingByUser.find(c->peer);
+        if (it != servingByUser.end() && --it->second <= 0)
+            servingByUser.erase(it);
+    }
+
     bool served(uid_t uid) const {
         if (uid == self)
             return true;
@@ -170,6 +197,14 @@ struct Server::Loop {
             farewell(c, "8 Host server busy: too many connections.");
             return;
         }
+        // The user is what tells one local client from another: every peer on this
+        // machine comes from a loopback address it may pick itself.
+        if (auto mine = servingByUser.find(*uid);
+            mine != servingByUser.end() && mine->second >= perUserLimit()) {
+            farewell(c, "8 Host server busy: too many connections from your user.");
+            return;
+        }
+        ++servingByUser[*uid];
         c->serving = true;
         ++serving;
         arm(c, Ms(options.readTimeoutMs), [this, c] {
@@ -219,13 +254,23 @@ struct Server::Loop {
 
     void readRequest(const ConnectionPtr& c) {
         while (c->reader.state() == RequestReader::NeedMore) {
-            if (c->reader.headerDone() && !reserve(c)) {
-                c->stage = Connection::Parked;
-                parked.push_back(c);
-                return;
+            std::size_t want = kHeaderRead;
+            if (c->reader.headerDone()) {
+                // Only what has arrived is taken, and counted before it is: a header that
+                // announces much but sends little holds nothing of the budget.
+                std::error_code ignored;
+                std::size_t waiting = c->socket.available(ignored);
+                want = std::min({buffer.size(),
+                                 c->reader.announcedLength() - c->reader.payload().size(),
+                                 std::max<std::size_t>(waiting, 1)});
+                if (!fits(c, want)) {
+                    c->stage = Connection::Parked;
+                    parked.push_back(c);
+                    return;
+                }
             }
             std::error_code ec;
-            std::size_t n = c->socket.read_some(asio::buffer(buffer), ec);
+            std::size_t n = c->socket.read_some(asio::buffer(buffer.data(), want), ec);
             if (ec == asio::error::would_block) {
                 waitReadable(c);
                 return;
@@ -235,6 +280,7 @@ struct Server::Loop {
                 return;
             }
             c->reader.feed(buffer.data(), n);
+            hold(c, c->reader.payload().size());
         }
         if (c->reader.state() == RequestReader::Failed) {
             farewell(c, "8 " + c->reader.error());
@@ -243,31 +289,31 @@ struct Server::Loop {
         work(c);
     }
 
-    // Takes the connection's announced request length from the shared budget; a request
-    // that does not fit waits, unless nothing else is being read.
-    bool reserve(const ConnectionPtr& c) {
-        std::size_t want = c->reader.announcedLength();
-        if (c->reserved >= want)
-            return true;
-        if (buffered > 0 && buffered + want > options.maxBufferedBytes)
-            return false;
-        buffered += want - c->reserved;
-        c->reserved = want;
-        return true;
+    // Whether more bytes of the connection's request fit in the shared budget; they do
+    // when nobody else holds any, so that a budget smaller than a request still lets
+    // requests through one at a time.
+    bool fits(const ConnectionPtr& c, std::size_t more) const {
+        return buffered + more <= options.maxBufferedBytes || buffered == c->reserved;
     }
 
+    // Counts the request bytes the connection holds now.
+    void hold(const ConnectionPtr& c, std::size_t bytes) {
+        buffered = buffered - c->reserved + bytes;
+        c->reserved = bytes;
+        server.requestBytes_ = buffered;
+    }
+
+    // Gives the connection's request bytes back and lets waiting connections read on,
+    // each at most once: one that still does not fit waits again at the back.
     void release(const ConnectionPtr& c) {
-        buffered -= c->reserved;
-        c->reserved = 0;
-        while (!parked.empty()) {
-            auto next = parked.front().lock();
-            if (!next || next->stage != Connection::Parked) {
-                parked.pop_front();
-                continue;
-            }
-            if (!reserve(next))
+        hold(c, 0);
+        for (std::size_t n = parked.size(); n > 0 && !parked.empty(); --n) {
+            if (buffered >= options.maxBufferedBytes)
                 return;
+            auto next = parked.front().lock();
             parked.pop_front();
+            if (!next || next->stage != Connection::Parked)
+                continue;
             next->stage = Connection::Reading;
             readRequest(next);
         }
@@ -377,6 +423,11 @@ struct Server::Loop {
                      " bytes is larger than the " + std::to_string(options.maxReplyBytes) +
                      " bytes this host server sends.",
                  r.stopServer};
+        if (r.payload.size() > kShortReply && replyHeld > 0 &&
+            replyHeld + r.payload.size() > options.maxHeldReplyBytes)
+            r = {"8 Host server busy: too many replies are waiting for their clients; try again "
+                 "later.",
+                 r.stopServer};
         c->stopAfter = r.stopServer;
         switch (c->fault.kind) {
         case Fault::NoHeader:
@@ -407,18 +458,28 @@ struct Server::Loop {
     }
 
     void farewell(const ConnectionPtr& c, const std::string& text) {
+        // Nothing more of the request is read: what was held of it goes back now (and the
+        // connection is no longer one that waits for room).
+        c->stage = Connection::Writing;
+        if (c->reserved) {
+            c->reader = RequestReader(0);
+            release(c);
+        }
         c->frame = replyFrame(kReplyWord, text);
         write(c);
     }
 
     void write(const ConnectionPtr& c) {
         c->stage = Connection::Writing;
+        c->replyHeld = c->frame.size();
+        replyHeld += c->replyHeld;
+        server.replyBytes_ = replyHeld;
         arm(c, Ms(options.writeTimeoutMs), [this, c] { close(c); });
         asio::async_write(c->socket, asio::buffer(c->frame),
                           [this, c](std::error_code ec, std::size_t) {
                               if (c->stage == Connection::Closed)
                                   return;
-                              std::string().swap(c->frame);
+                              dropFrame(c);
                               if (c->stopAfter)
                                   server.requestStop();
                               if (ec) {
@@ -429,14 +490,18 @@ struct Server::Loop {
                           });
     }
 
+    void dropFrame(const ConnectionPtr& c) {
+        replyHeld -= c->replyHeld;
+        c->replyHeld = 0;
+        server.replyBytes_ = replyHeld;
+        std::string().swap(c->frame);
+    }
+
     // Ends our side and reads away what the client still sends until it closes: closing a
     // socket with unread bytes would reset the connection and lose the reply.
     void linger(const ConnectionPtr& c) {
         c->stage = Connection::Closing;
-        if (c->serving) {
-            c->serving = false;
-            --serving;
-        }
+        stopServing(c);
         std::error_code ec;
         c->socket.shutdown(tcp::socket::shutdown_send, ec);
         arm(c, kLingerTime, [this, c] { close(c); });
@@ -463,13 +528,12 @@ struct Server::Loop {
         if (c->stage == Connection::Closed)
             return;
         c->stage = Connection::Closed;
-        if (c->serving) {
-            c->serving = false;
-            --serving;
-        }
+        stopServing(c);
         std::error_code ec;
+        // Closing cancels a write under way at once, so its frame can go with it.
         c->socket.close(ec);
         disarm(c);
+        dropFrame(c);
         if (c->reserved)
             release(c);
         connections.erase(c);

@@ -5,8 +5,9 @@
 // runs an event loop (standalone Asio) that accepts, reads and writes for every
 // connection, so idle or slow clients cost memory only; a few worker threads carry out
 // the requests. Each connection has a deadline for its whole request and another for its
-// whole reply; requests being read share a memory budget, and a connection beyond the
-// connection limit is told that the server is busy. Only connections from the user that
+// whole reply; requests being read share a memory budget, and so do replies waiting for
+// their clients; a connection beyond the connection limit, or beyond its user's share of
+// it, is told that the server is busy. Only connections from the user that
 // runs the server (and the users named in the options) are served: most requests carry
 // no credentials. A fault set for a request word changes how that request is answered
 // (HostdFaults.h).
@@ -47,16 +48,23 @@ struct ServerOptions {
     std::filesystem::path storeFile;
     // The largest request payload accepted; larger ones are refused before reading them.
     std::size_t maxRequestBytes = 16u * 1024 * 1024;
-    // Request bytes being read at once, over all connections; a request that does not fit
-    // waits until others are done.
+    // Request bytes held at once, over all connections, counted as they arrive (not as a
+    // header announces them); a connection whose next bytes do not fit waits until others
+    // are done.
     std::size_t maxBufferedBytes = 64u * 1024 * 1024;
     // The largest reply payload sent; a larger one is answered with a failure instead.
     std::size_t maxReplyBytes = 64u * 1024 * 1024;
+    // Reply bytes held for clients that have not taken them yet, over all connections; a
+    // reply that does not fit is answered "busy" instead (short replies always go out).
+    std::size_t maxHeldReplyBytes = 128u * 1024 * 1024;
     // Milliseconds a client has to deliver its whole request, and to take its whole reply.
     int readTimeoutMs = 30000;
     int writeTimeoutMs = 30000;
     // Connections served at once; more are answered "busy" at once.
     int maxConnections = 4096;
+    // Connections served at once for one local user, so that one user cannot take every
+    // place; 0: three quarters of maxConnections.
+    int maxConnectionsPerUser = 0;
     // Milliseconds after which a hanging connection (fault "hang") is closed after all.
     int hangLimitMs = 120000;
     // Threads that carry out requests that need no key derivation, and threads that carry
@@ -110,6 +118,9 @@ public:
     std::size_t connectionsAccepted() const { return accepted_; }
     // Connections open now, being served or being closed.
     std::size_t connectionsOpen() const { return open_; }
+    // Request bytes held now, and reply bytes waiting for their clients.
+    std::size_t requestBytesHeld() const { return requestBytes_; }
+    std::size_t replyBytesHeld() const { return replyBytes_; }
 
     struct Loop;
 
@@ -127,6 +138,8 @@ private:
     std::condition_variable stopCv_;
     std::atomic<std::size_t> accepted_{0};
     std::atomic<std::size_t> open_{0};
+    std::atomic<std::size_t> requestBytes_{0};
+    std::atomic<std::size_t> replyBytes_{0};
 };
 
 } // namespace hostd

@@ -39,6 +39,22 @@ TEST(OptionsTest, ReadsTheStoreUsersAndLimits) {
         EXPECT_FALSE(hostd::parseCommandLine(bad, error)) << bad[0];
 }
 
+TEST(OptionsTest, ReadsTheSharedLimits) {
+    std::string error;
+    auto cl = hostd::parseCommandLine({"--max-connections-per-user", "300", "--max-held-replies",
+                                       "5000", "--max-statements", "40"},
+                                      error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->server.maxConnectionsPerUser, 300);
+    EXPECT_EQ(cl->server.maxHeldReplyBytes, 5000u);
+    EXPECT_EQ(cl->server.handler.limits.maxStatements, 40u);
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--max-connections-per-user", "0"},
+                                               {"--max-held-replies", "x"},
+                                               {"--max-statements", "0"}})
+        EXPECT_FALSE(hostd::parseCommandLine(bad, error)) << bad[0];
+}
+
 TEST(OptionsTest, RefusesMistakesAndFaultsThatWereNotEnabled) {
     const std::vector<std::vector<std::string>> bad = {
         {"--port"},

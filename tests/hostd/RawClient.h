@@ -10,10 +10,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace hostdtest {
 
@@ -24,18 +26,39 @@ struct RawReply {
 
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    explicit RawConnection(int port)
+        : RawConnection(port, Socket{::socket(AF_INET, SOCK_STREAM, 0)}) {}
+    // A connection whose socket the given local user owns; that takes root.
+    RawConnection(int port, uid_t owner) : RawConnection(port, Socket{socketOf(owner)}) {}
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // A socket made as another local user: the kernel records the user that creates it.
+    static int socketOf(uid_t uid) {
+        int fd = -1;
+        std::thread([&] {
+            // setfsuid changes this thread alone.
+            ::syscall(SYS_setfsuid, uid);
+            fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::syscall(SYS_setfsuid, ::geteuid());
+        }).join();
+        return fd;
+    }
+
+private:
+    struct Socket {
+        int fd;
+    };
+    RawConnection(int port, Socket s) : fd_(s.fd) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
 
+public:
     bool connected() const { return connected_; }
     bool send(const std::string& bytes) {
         std::size_t off = 0;
@@ -79,6 +102,13 @@ inline RawReply exchange(int port, const std::string& payload, int waitMs = 5000
     RawConnection c(port);
     c.send(hostd::requestFrame("5.1.0.1", payload));
     return c.read(waitMs);
+}
+
+// The same as another local user (which takes root).
+inline RawReply exchangeAs(uid_t uid, int port, const std::string& payload) {
+    RawConnection c(port, uid);
+    c.send(hostd::requestFrame("5.1.0.1", payload));
+    return c.read();
 }
 
 // The payload of a framed reply; empty when the bytes are no whole reply frame.

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -101,43 +99,6 @@ TEST(ServerFailureTest, UnknownIdsAreNotEchoedWhole) {
         EXPECT_FALSE(r.empty());
         EXPECT_LT(r.size(), 300u) << request.substr(0, 20);
     }
-}
-
-// A socket made as another local user: the kernel records the user that creates it.
-int socketOf(uid_t uid) {
-    int fd = -1;
-    std::thread([&] {
-        // setfsuid changes this thread alone.
-        ::syscall(SYS_setfsuid, uid);
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::syscall(SYS_setfsuid, ::geteuid());
-    }).join();
-    return fd;
-}
-
-RawReply exchangeAs(uid_t uid, int port, const std::string& payload) {
-    int fd = socketOf(uid);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    RawReply r;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        std::string frame = hostd::requestFrame("5.1.0.1", payload);
-        (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
-        char buf[4096];
-        pollfd p{fd, POLLIN, 0};
-        while (::poll(&p, 1, 5000) > 0) {
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) {
-                r.closed = true;
-                break;
-            }
-            r.bytes.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return r;
 }
 
 TEST(ServerPeerTest, OnlyTheUserRunningTheServerIsServed) {
