@@ -97,12 +97,12 @@ TEST_F(HostRequestsHostdTest, OpenAndMergeFromHost) {
     EXPECT_EQ(fx_.site.sourceModified, 0);
 
     fx_.site.merge = true;
-    getHostFile(0, "KORALT.CORENET", 1);
+    getHostFile(0, "WKTPARM.CORENET", 1);
     ASSERT_EQ(fx_.site.imports.size(), 2u);
-    EXPECT_EQ(fx_.site.imports[1].first.str(), *server_.store().getMember("KORALT", "CORENET"));
+    EXPECT_EQ(fx_.site.imports[1].first.str(), *server_.store().getMember("WKTPARM", "CORENET"));
     EXPECT_FALSE(fx_.site.imports[1].second);
     EXPECT_EQ(fx_.site.sourceModified, 1);
-    EXPECT_EQ(lastStatus(), "Open file KORALT.CORENET finished.");
+    EXPECT_EQ(lastStatus(), "Open file WKTPARM.CORENET finished.");
 
     getHostFile(1, "NO.SUCH.FILE", 0);
     EXPECT_EQ(fx_.site.imports.size(), 2u);

@@ -230,11 +230,11 @@ TEST(ServerSeedTest, SampleDataLoadsAndTheSampleUserLogsOn) {
     EXPECT_EQ(text.substr(0, 2), "0 ") << text;
     EXPECT_TRUE(hostd::isProgramSource(text.substr(2)));
     EXPECT_EQ(
-        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt KORALT.CORENET X=1").bytes)
+        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt WKTPARM.CORENET X=1").bytes)
             .substr(0, 3),
         "-4 ");
     EXPECT_EQ(
-        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt KORALT.HANDMADE X=1").bytes)
+        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt WKTPARM.HANDMADE X=1").bytes)
             .substr(0, 3),
         "-8 ");
     EXPECT_EQ(payloadOf(exchange(s.port(), "ZYPPutFileC OPERATOR koralt SYS1.PARMLIB X=1").bytes)
