@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,36 @@
 #include <mutex>
 
 namespace {
+// A window that goes away while it is the active one hands the keyboard back to the window
+// it was opened over, as a window manager does; on a display without one no window would
+// be active after a dialog closes, and no key would reach the program.
+class ActivationHandBack : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::WindowActivate)
+            lastActive_ = w;
+        if (e->type() != QEvent::Hide || lastActive_ != w || !w->parentWidget())
+            return false;
+        // By now the toolkit has taken the activation away; nothing has it yet.
+        QPointer<QWidget> owner = w->parentWidget()->window();
+        QTimer::singleShot(0, owner.data(), [owner] {
+            QWidget* active = QApplication::activeWindow();
+            if (owner && owner->isVisible() && (!active || !active->isVisible()))
+                owner->activateWindow();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> lastActive_;
+};
+
 std::mutex appMutex;
 QApplication* app = nullptr;
 // One wake-up in Qt's queue at a time: the drain takes everything queued by then, and a
@@ -55,6 +87,7 @@ void TsApplication::ensure() {
     else
         app = new QApplication(argcStore, argvStore);
     app->setQuitOnLastWindowClosed(false);
+    app->installEventFilter(new ActivationHandBack(app));
     QApplication* target = app;
     // A modal window opened by a task of the drain runs its loop inside the delivery that
     // ran the drain, and the toolkit does not deliver that kind of wake-up again until

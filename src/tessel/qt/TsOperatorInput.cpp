@@ -176,6 +176,13 @@ bool tsPopupOpen() {
     return QApplication::activePopupWidget() != nullptr;
 }
 
+bool tsModalOpen() {
+    return tsOnGui([] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && QApplication::activeWindow() == modal;
+    });
+}
+
 bool tsActivate(TsWindow& frame) {
     QWidget* w = frame.impl()->w();
     if (!w)

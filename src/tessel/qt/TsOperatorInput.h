@@ -48,6 +48,9 @@ TsWindow* tsFocusWindow();
 
 // Whether a pop-up (a menu or the list of a combination box) is open.
 bool tsPopupOpen();
+// Whether a modal window (a dialog, a message box, a file dialog) is open and active, so
+// that the keyboard goes to it. Can be called from any thread.
+bool tsModalOpen();
 
 // The open pop-up menu as the operator sees it: its items top to bottom, with the command
 // each gives, and the menu resource it was made from. Empty (menuId 0, no items) when no

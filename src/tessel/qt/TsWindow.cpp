@@ -4,7 +4,9 @@
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QVariant>
@@ -76,8 +78,11 @@ bool tsRunDialog(const TsWindowHandle& owner,
             });
         }
         dialog = d;
-        if (!onGui)
+        if (!onGui) {
             d->open();
+            // A worker's dialog takes the keyboard as the GUI thread's own would.
+            d->activateWindow();
+        }
     });
     if (onGui) {
         if (dialog)
@@ -171,8 +176,14 @@ TsWindow* TsWindow::windowWithId(unsigned long id) {
 
 TsWindow& TsWindow::show(bool visible) {
     tsOnGui([&] {
-        if (auto* w = impl_->w())
-            w->setVisible(visible);
+        auto* w = impl_->w();
+        if (!w)
+            return;
+        w->setVisible(visible);
+        // A window the program opens takes the keyboard, as its first field expects; a
+        // bare display has no window manager to hand it over.
+        if (visible && w->isWindow() && !w->testAttribute(Qt::WA_ShowWithoutActivating))
+            w->activateWindow();
     });
     return *this;
 }
@@ -203,6 +214,12 @@ TsWindow& TsWindow::setFocus() {
     tsOnGui([&] {
         if (auto* w = impl_->w()) {
             w->setFocus(Qt::OtherFocusReason);
+            // A field given the focus holds its text selected, so that typing replaces a
+            // remembered value instead of running on from it (as Tab into it does).
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->selectAll();
+            else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+                c->lineEdit()->selectAll();
             // Offscreen and hidden windows do not take the focus; remember it for when
             // they show.
             if (auto* top = w->window())

@@ -1,0 +1,132 @@
+// Where the keyboard goes as the operator works: a window opened by its key takes the
+// typing in its first field at once, a field that opens with a remembered value has it
+// selected so that typing replaces it, and a closed file dialog leaves the keys to the
+// window it was opened from.
+#include "MainWindowFixture.h"
+
+#include "gui/QKFindDialog.h"
+#include "gui/QKSettings.h"
+#include "gui/core/QKSettingsGlobals.h"
+#include "host/QKHostFileDialogs.h"
+#include "model/core/QKCardTables.h"
+#include "support/Operator.h"
+#include "tarq/QKLocateDialog.h"
+#include "tarq/QKQueryWindow.h"
+#include "tessel/qt/TsFormParts.h"
+#include "tessel/qt/TsOperatorInput.h"
+
+#include <functional>
+
+namespace {
+
+class KeyboardFocus : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QKSearchHistories().toGlobals();
+        createCardTables();
+        window->show();
+        fillBuiltTrees();
+    }
+    void TearDown() override {
+        for (TsWindow* w : {window->findDialog(), window->locateDialog(), window->queryWindow()})
+            if (auto* f = dynamic_cast<TsFrameWindow*>(w))
+                f->close();
+        TsApplication::processEvents();
+        QKSearchHistories().toGlobals();
+        createCardTables();
+        MainWindowFixture::TearDown();
+    }
+    // Nothing the operator typed reached the trees: their selections are as they were.
+    std::vector<TsCnrObj*> treeSelections() {
+        std::vector<TsCnrObj*> all;
+        for (TsCnrCtl* t : {window->resourceTree(), window->resourceBuildTree(),
+                            window->viewBuildTree(), window->tarqTree()})
+            for (TsCnrObj* o : t->selectedObjects())
+                all.push_back(o);
+        return all;
+    }
+};
+
+// The search windows by their keys, each with a remembered value in its first field.
+struct KeyedWindow {
+    const char* key;
+    std::function<TsComboBox*(QKMainWindow&)> firstField;
+};
+
+TEST_F(KeyboardFocus, SearchWindowsTakeTheTypingInTheirFirstFieldReplacingWhatItHeld) {
+    findHistory[0] = "older";
+    locateHistory[0] = "RTR-OLD";
+    queryHistory[qcObjectName][0] = "OLD*";
+    const KeyedWindow windows[] = {
+        {"Ctrl+F",
+         [](QKMainWindow& w) {
+             auto* d = dynamic_cast<QKFindDialog*>(w.findDialog());
+             return d ? &d->findBox() : nullptr;
+         }},
+        {"Ctrl+L",
+         [](QKMainWindow& w) {
+             auto* d = dynamic_cast<QKLocateDialog*>(w.locateDialog());
+             return d ? &d->nameBox() : nullptr;
+         }},
+        {"Ctrl+Q",
+         [](QKMainWindow& w) {
+             auto* d = dynamic_cast<QKQueryWindow*>(w.queryWindow());
+             return d ? &d->criterion(qcObjectName) : nullptr;
+         }},
+    };
+    for (const KeyedWindow& k : windows) {
+        SCOPED_TRACE(k.key);
+        ASSERT_TRUE(tsActivate(*window));
+        const auto before = treeSelections();
+        ASSERT_TRUE(tsPressKey(k.key));
+        TsComboBox* field = k.firstField(*window);
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->text().isEmpty()) << "opens with its remembered value";
+        tsTypeText("R1");
+        EXPECT_EQ(field->text(), "R1");
+        EXPECT_EQ(treeSelections(), before) << "the typing went to a tree";
+    }
+}
+
+TEST_F(KeyboardFocus, OpenFromHostReplacesTheRememberedNameWhenTyping) {
+    window->setLoadDataset("OPER.KORALT.VIEWS");
+    window->setUseLoadDD(0);
+    TsString typed;
+    ASSERT_TRUE(Operator::act([&] {
+        Operator::choose(window->menuBar(), 4105);
+        auto* d = Operator::waitForFrame<QKHostFileDialog>(2130);
+        ASSERT_NE(d, nullptr);
+        // The keyboard goes to the name field.
+        EXPECT_TRUE(Operator::waitFor([&] {
+            return tsOnGui([] { return tsFocusWindow(); }) == &d->dataset();
+        }));
+        TsThread::gui()->post([] { tsTypeText("KORALT.HANDMADE"); });
+        EXPECT_TRUE(Operator::waitFor([&] { return d->dataset().text() != "OPER.KORALT.VIEWS"; }));
+        typed = d->dataset().text();
+        static_cast<TsPushButton&>(d->control(QKHostFileDialog::cancelId)).click();
+        EXPECT_TRUE(Operator::waitUntilClosed(2130));
+    }));
+    EXPECT_EQ(typed, "KORALT.HANDMADE");
+}
+
+// The Save as dialog of the platform, closed with Esc: the main window has the keyboard
+// again, and its next shortcut opens Find.
+TEST_F(KeyboardFocus, TheNextShortcutWorksAfterTheSaveAsDialogCloses) {
+    FileDialogScript::stopScripting();
+    ASSERT_TRUE(tsActivate(*window));
+    ASSERT_TRUE(Operator::act([&] {
+        Operator::press(window.get(), "Ctrl+A");
+        ASSERT_TRUE(Operator::waitFor([] { return tsModalOpen(); }));
+        TsThread::gui()->post([] { tsPressKey("Esc"); });
+        // The save has ended, Find is on offer again, and the keyboard is back in the window.
+        ASSERT_TRUE(Operator::waitFor([&] {
+            return !tsModalOpen() && window->menuBar()->isItemEnabled(4123) &&
+                   tsOnGui([] { return tsFocusWindow() != nullptr; });
+        }, 3000));
+        TsThread::gui()->post([] { tsPressKey("Ctrl+F"); });
+        EXPECT_TRUE(Operator::waitFor([&] { return window->findDialog() != nullptr; }, 3000));
+    }));
+}
+
+} // namespace
