@@ -64,6 +64,7 @@ public:
     TsViewPort& viewPort() { return viewPort_; }
     TsPushButton& sendButton() { return sendButton_; }
     TsPushButton& closeButton() { return closeButton_; }
+    TsPushButton& helpButton() { return helpButton_; }
     // The Find dialog opened last (it may have closed since), or null.
     QKFieldFindDialog* lastFindDialog() const { return lastFindDialog_; }
 

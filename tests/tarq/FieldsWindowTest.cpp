@@ -343,6 +343,62 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
     EXPECT_EQ(site.history[1], "rtr");
 }
 
+TEST_F(FieldsWindowTest, TabReachesEveryControlInGridOrder) {
+    QKFieldsWindow* w = open(routerReport, 591);
+    ASSERT_NE(w, nullptr);
+    // Each field's name and value, row by row, then the buttons; then round again.
+    std::vector<TsWindow*> order;
+    for (sFieldRow* r = w->rows(); r; r = r->next) {
+        order.push_back(r->labelControl);
+        order.push_back(r->valueControl);
+    }
+    order.insert(order.end(), {&w->sendButton(), &w->closeButton(), &w->helpButton()});
+    std::vector<unsigned long> expected;
+    for (TsWindow* c : order) {
+        ASSERT_NE(c, nullptr);
+        expected.push_back(c->id());
+    }
+    // The operator clicks into the first name and presses the key again and again.
+    auto walk = [&](const char* key) {
+        std::vector<unsigned long> seen;
+        EXPECT_TRUE(tsPressKey(*order.front(), key));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            TsWindow* f = tsFocusWindow();
+            seen.push_back(f ? f->id() : 0);
+            if (i + 1 < expected.size())
+                EXPECT_TRUE(tsPressKey(key));
+        }
+        return seen;
+    };
+    // Forwards: the next control each time, and the first name again last.
+    std::vector<unsigned long> forwards(expected.begin() + 1, expected.end());
+    forwards.push_back(expected.front());
+    EXPECT_EQ(walk("Tab"), forwards);
+    // Backwards: from the first name round to the Help button, and on back to it.
+    EXPECT_EQ(walk("Shift+Tab"), std::vector<unsigned long>(expected.rbegin(), expected.rend()));
+}
+
+TEST_F(FieldsWindowTest, TabScrollsTheFieldItReachesIntoView) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) {
+        lines.push_back("F" + std::to_string(100 + i) + " (INTEGER)");
+        lines.push_back("   " + std::to_string(i));
+        lines.push_back("");
+    }
+    QKFieldsWindow* w = open(lines, 592);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(tsScrollPosition(w->viewPort()), 0);
+    // Shift+Tab from the first name goes round, past the buttons, to the last value.
+    ASSERT_TRUE(tsPressKey(*w->rows()->labelControl, "Shift+Tab"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(tsPressKey("Shift+Tab"));
+    sFieldRow* last = row(w, "F159");
+    ASSERT_NE(tsFocusWindow(), nullptr);
+    ASSERT_EQ(tsFocusWindow()->id(), last->valueControl->id());
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return tsScrollPosition(w->viewPort()) > 0; }))
+        << "the last row lies below what the window shows";
+}
+
 TEST_F(FieldsWindowTest, TabGoesThroughEveryValueToTheButtons) {
     QKFieldsWindow* w = open(routerReport, 590);
     ASSERT_NE(w, nullptr);

@@ -26,6 +26,15 @@ TsViewPort::TsViewPort(unsigned long id, TsWindow* parent)
           // The scrolled window follows the port's size down to its own minimum, below
           // which the port scrolls.
           area->setWidgetResizable(true);
+          // The port only shows the controls inside it: Tab goes from the control before
+          // it straight to the first one within, and a control that takes the focus, by
+          // whatever way it came, is scrolled into view.
+          area->setFocusPolicy(Qt::NoFocus);
+          QObject::connect(qApp, &QApplication::focusChanged, area,
+                           [area](QWidget*, QWidget* now) {
+                               if (now && area->widget() && area->widget()->isAncestorOf(now))
+                                   area->ensureWidgetVisible(now);
+                           });
           return area;
       }) {
     tsOnGui([this] {
