@@ -239,7 +239,6 @@ public:
     TsMultiCellCanvas* leftPane() { return &leftPane_; }
     TsMultiCellCanvas* rightPane() { return &rightPane_; }
     TsMultiCellCanvas* tarqPane() { return &tarqPane_; }
-    TsSplitCanvas* resourceSplit() { return &resourceSplit_; }
     TsSplitCanvas* buildSplit() { return &buildSplit_; }
     TsStaticText* placeholder(unsigned long id);
 

@@ -346,12 +346,6 @@ bool QKMainWindow::command(TsEvent& event) {
     case cmdDeleteFromTarq:
         return startTarqJob(*this, event.id);
 
-    // Not wired in yet: the windows they open come with the TARQ, Find and font modules.
-    case cmdFind:
-    case cmdLocate:
-    case cmdQuery:
-        return true;
-
     case cmdAltBackspace: // no action in the main window
     case cmdShiftInsert:
     default:

@@ -89,10 +89,6 @@ void clearTransactionWindow(QKTransactionLog* w) {
     window.compare_exchange_strong(expected, nullptr);
 }
 
-QKTransactionLog* transactionWindow() {
-    return window.load();
-}
-
 int lastRequestNumber() {
     return requestCounter.load();
 }

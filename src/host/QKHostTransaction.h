@@ -52,7 +52,6 @@ std::mutex& transactionLogLock();
 void setTransactionWindow(QKTransactionLog* window);
 // Clears it when it is still this window (a newer one may have taken its place).
 void clearTransactionWindow(QKTransactionLog* window);
-QKTransactionLog* transactionWindow();
 
 // The number of the last request of this run (0 before the first).
 int lastRequestNumber();

@@ -37,21 +37,6 @@ std::size_t queryResultCount(const sQueryResultNode* head) {
     return n;
 }
 
-int findChildObject(const std::vector<TsCnrObj*>& children, QKControlCard** found,
-                    const TsString& objectName, const TsString& objectId) {
-    for (TsCnrObj* o : children) {
-        auto* c = dynamic_cast<QKControlCard*>(o);
-        if (!c || c->objectName() != objectName)
-            continue;
-        if (c->objectId() != objectId)
-            c->setObjectId(objectId);
-        if (found)
-            *found = c;
-        return 0;
-    }
-    return 1;
-}
-
 QKChildIndex::QKChildIndex(const std::vector<TsCnrObj*>& children, const TsCnrObj* parent)
     : parent_(parent) {
     index(children);

@@ -48,12 +48,7 @@ std::size_t queryResultCount(const sQueryResultNode* head);
 // resource tree, non-zero by class in the TARQ tree.
 void parseObjectList(const TsString& text, int personality, sQueryResultNode*& result);
 
-// The first child whose object name equals the name exactly; when its id differs it
-// takes the given id. 0 when found (and stored in found when given), 1 when not.
-int findChildObject(const std::vector<TsCnrObj*>& children, QKControlCard** found,
-                    const TsString& objectName, const TsString& objectId);
-
-// findChildObject over the same children in constant time per record: the index keeps
+// Finds a child by its exact object name in constant time per record: the index keeps
 // the first child of each name, in the children's order, and learns the children made
 // after it was built, also while they still wait to be added to the tree. GUI thread,
 // like the tree it indexes. Between two slices of GUI work the operator may delete or

@@ -84,7 +84,6 @@ public:
 
     int isInstance() const { return isInstance_; }
     int setInstance() { return isInstance_ = 1; }
-    int clearInstance() { return isInstance_ = 0; }
     int openEditorOnCopy() const { return openEditorOnCopy_; }
     QKControlCard& setOpenEditorOnCopy(int on);
     int makeAggregateChildOnCopy() const { return makeAggregateChildOnCopy_; }

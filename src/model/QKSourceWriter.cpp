@@ -31,13 +31,6 @@ void appendStatementText(std::string& out, const QKControlCard& card, std::strin
     appendOperands(builder, card);
 }
 
-TsString statementText(const QKControlCard& card, std::string_view lineEnd,
-                       std::string_view separator) {
-    std::string out;
-    appendStatementText(out, card, lineEnd, separator);
-    return TsString(std::move(out));
-}
-
 namespace {
 
 // The built trees hold cards and nothing else, two looks at each for a source: the exact

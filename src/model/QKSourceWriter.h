@@ -1,6 +1,6 @@
 // QKSourceWriter: renders the built cards as KORALT source.
 //
-// statementText renders one card as one statement (no trailing line end); generateSource
+// appendStatementText renders one card as one statement (no trailing line end); generateSource
 // renders both built trees behind the generated comment header, each tree depth first,
 // parents before their members, so that the importer rebuilds the same nesting. Its
 // output is what the local save writes, what the generated-source window shows and what
@@ -26,10 +26,7 @@ class QKSourceSite;
 class TsCnrCtl;
 class TsCnrTree;
 
-// The card's statement text.
-TsString statementText(const QKControlCard& card, std::string_view lineEnd,
-                       std::string_view separator = kDefaultSeparator);
-// The same, appended to out.
+// The card's statement text, appended to out.
 void appendStatementText(std::string& out, const QKControlCard& card, std::string_view lineEnd,
                          std::string_view separator = kDefaultSeparator);
 

@@ -56,7 +56,6 @@ public:
     // The timer's tick: shows the next picture.
     void animate();
 
-    int pictureIndex() const { return pictureIndex_; }
     int forward() const { return forward_; }
     TsStaticText& statusText() { return text_; }
     QKAnimatedBitmap& picture() { return picture_; }

@@ -50,7 +50,6 @@ public:
     TsPushButton& findNextButton() { return findButtons().findNext; }
 
     TsCnrCtl* targetTree() const { return targetTree_; }
-    int searchPersonality() const { return personality_; }
     bool hasPendingList() const { return pending_ != nullptr; }
 
 protected:

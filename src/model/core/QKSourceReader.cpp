@@ -475,32 +475,6 @@ void adopt(std::unique_ptr<QKStatementStore> store, sStatement* const* tail) {
         store.release(); // the statements carry it; freeStatements frees it
 }
 
-} // namespace
-
-std::string_view canonicalKeyword(std::string_view upperKey) {
-    return canonicalOf(aliasTable(), upperKey);
-}
-
-void normaliseKeyword(TsString& key) {
-    upperInPlace(key.str());
-    const std::string_view canonical = canonicalKeyword(key.view());
-    if (canonical.data() != key.data())
-        key = TsString(canonical);
-}
-
-int parseStatement(std::string_view text, sStatement& statement) {
-    if (!statement.store)
-        statement.store = new QKStatementStore;
-    char* copy = statement.store->operands.allocate(text.size() + 1 + kSlack);
-    if (!text.empty())
-        std::memcpy(copy, text.data(), text.size());
-    std::memset(copy + text.size(), 0, 1 + kSlack);
-    parseOperands(std::string_view(copy, text.size()), statement);
-    return 0;
-}
-
-namespace {
-
 sStatement** tailOf(sStatement*& head) {
     sStatement** tail = &head;
     while (*tail)
@@ -538,31 +512,6 @@ std::string concatenationMarker(std::string_view separator) {
 
 int parseStatementText(std::string_view text, sStatement*& head, std::string_view separator) {
     return splitStatements(text, head, separator);
-}
-
-int parseStatementFile(std::FILE* file, long size, sStatement*& head, std::string_view separator) {
-    if (!file || size == 0)
-        return 0;
-    auto store = std::make_unique<QKStatementStore>();
-    std::size_t got = 0;
-    if (size > 0) {
-        // The file is read once into the store and joined there in place.
-        store->text = textBuffer(std::size_t(size));
-        got = std::fread(store->text.get(), 1, std::size_t(size), file);
-    } else {
-        // A stream that cannot tell its size is read to its end.
-        std::string buffer;
-        char chunk[65536];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            buffer.append(chunk, n);
-        got = buffer.size();
-        store->text = textBuffer(got);
-        std::memcpy(store->text.get(), buffer.data(), got);
-    }
-    store->text[got] = '\0';
-    const char* src = store->text.get();
-    return splitOwned(std::move(store), src, got, head, separator);
 }
 
 void freeStatements(sStatement*& head) {

@@ -47,8 +47,7 @@ struct sStatement {
     sKeyValue* first = nullptr;
     sStatement* next = nullptr;
     long line = 0;
-    // Where the operands live. A statement made outside the reader starts without one;
-    // parseStatement then gives it its own, which freeStatements frees.
+    // Where the operands live; freeStatements frees it.
     QKStatementStore* store = nullptr;
 };
 
@@ -72,24 +71,9 @@ std::string concatenationMarker(std::string_view separator);
 int parseStatementText(std::string_view text, sStatement*& head,
                        std::string_view separator = kDefaultSeparator);
 
-// Reads the rest of an open file (up to size bytes; a negative size: to its end) and
-// parses it like parseStatementText.
-// Returns 0.
-int parseStatementFile(std::FILE* file, long size, sStatement*& head,
-                       std::string_view separator = kDefaultSeparator);
-
 // The line and statement rules: appends one statement record per complete statement.
 int splitStatements(std::string_view text, sStatement*& head,
                     std::string_view separator = kDefaultSeparator);
-
-// Fills statement's operand list (appending to any operands it already has) from the
-// joined text of one statement. The text is copied into the statement's store. Returns 0.
-int parseStatement(std::string_view text, sStatement& statement);
-
-// Upper-cases key and replaces an alias by its canonical keyword.
-void normaliseKeyword(TsString& key);
-// The canonical keyword of an upper-cased key, or the key itself when it is no alias.
-std::string_view canonicalKeyword(std::string_view upperKey);
 
 // Frees a statement list, its operands and the stores they live in, without recursion;
 // sets head to null.

@@ -61,7 +61,6 @@ public:
     // written (`at` when the operand is left out).
     char* write(char* at, std::string_view operandKeyword, std::string_view value, bool checkbox,
                 bool knownCarried = false);
-    std::size_t operandsWritten() const { return written_; }
     // Goes on with the next statement, keeping the marker and the buffers, so that one
     // builder writes a whole source.
     void restart(std::string_view statementKeyword) {

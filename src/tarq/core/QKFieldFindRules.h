@@ -41,7 +41,6 @@ public:
     // Searches on from the current row; past the last row nothing is found until restart.
     sFieldFindHit findNext(const std::vector<sFieldFindRow>& rows, const TsString& pattern,
                            bool caseSensitive);
-    std::size_t currentRow() const { return row_; }
 
 private:
     void nextRow();

@@ -48,14 +48,6 @@ bool TsEventTarget::dispatchEvent(TsEvent& event) {
     return false;
 }
 
-bool TsEventTarget::sendEvent(TsEvent event, std::uintptr_t* result) {
-    return TsTargetHandle(this).send(event, result);
-}
-
-bool TsEventTarget::postEvent(TsEvent event) {
-    return TsTargetHandle(this).post(event);
-}
-
 bool TsTargetHandle::send(TsEvent event, std::uintptr_t* result) const {
     if (!alive())
         return false;

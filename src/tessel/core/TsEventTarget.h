@@ -1,8 +1,8 @@
 // Event targets: what receives events on its owner thread, and the handles through which
 // other threads reach it safely.
 //
-// A target belongs to the thread that made it. sendEvent runs its handlers on that thread
-// and waits; postEvent queues them. A TsTargetHandle knows when its target has gone away,
+// A target belongs to the thread that made it. A TsTargetHandle's send runs its handlers on
+// that thread and waits; post queues them. The handle knows when its target has gone away,
 // so a worker that outlives the window it reports to sends into nothing instead of into
 // freed memory.
 //
@@ -50,11 +50,6 @@ public:
     // Runs the handlers on this thread (the caller must be on the owner thread).
     virtual bool dispatchEvent(TsEvent& event);
 
-    // Events from any thread. send waits for the handler and answers whether some handler
-    // took the event; post queues it. Both do nothing (false) once the target is gone.
-    bool sendEvent(TsEvent event, std::uintptr_t* result = nullptr);
-    bool postEvent(TsEvent event);
-
     // Call first thing in a derived destructor so no event reaches a half-destroyed
     // object; idempotent.
     void retire();
@@ -76,7 +71,8 @@ public:
     explicit TsTargetHandle(TsEventTarget* t) : target_(t), state_(t ? t->state() : nullptr) {}
     bool alive() const { return state_ && state_->alive(); }
     TsEventTarget* get() const { return alive() ? target_ : nullptr; }
-    // False ("not handled") when the target has gone away.
+    // send waits for the handler and answers whether some handler took the event; post
+    // queues it. Both do nothing (false, "not handled") once the target has gone away.
     bool send(TsEvent event, std::uintptr_t* result = nullptr) const;
     bool post(TsEvent event) const;
     bool sendCommand(unsigned long id) const { return send(TsEvent::command(id)); }

@@ -348,32 +348,6 @@ TsProfile& TsProfile::addOrReplaceElementWithKey(const TsString& key, long value
     return addOrReplaceElementWithKey(key, TsString(value), app);
 }
 
-TsProfile& TsProfile::deleteElementWithKey(const TsString& key, const TsString& app) {
-    Section* s = findSection(appOrDefault(app));
-    if (!s)
-        return *this;
-    auto before = s->lines.size();
-    std::erase_if(s->lines,
-                  [&](const Line& l) { return l.isEntry && sameName(l.key.view(), key.view()); });
-    dirty_ = dirty_ || s->lines.size() != before;
-    return *this;
-}
-
-TsProfile& TsProfile::deleteElementsWithApplication(const TsString& app) {
-    const TsString& a = appOrDefault(app);
-    auto before = sections_.size();
-    std::erase_if(sections_, [&](const Section& s) {
-        return !s.name.isEmpty() && sameName(s.name.view(), a.view());
-    });
-    dirty_ = dirty_ || sections_.size() != before;
-    return *this;
-}
-
-bool TsProfile::containsKeyName(const TsString& key, const TsString& app) const {
-    const Section* s = findSection(appOrDefault(app));
-    return s && findLine(*s, key);
-}
-
 bool TsProfile::containsApplication(const TsString& app) const {
     return findSection(appOrDefault(app)) != nullptr;
 }

@@ -37,7 +37,6 @@ public:
 
     // The application used when a call passes none (an empty name).
     TsProfile& setDefaultApplicationName(const TsString& app);
-    const TsString& defaultApplicationName() const { return defaultApp_; }
 
     // The text of a key; TsAccessError when the key or the application is missing.
     TsString elementWithKey(const TsString& key, const TsString& app = TsString()) const;
@@ -57,11 +56,6 @@ public:
                                           const TsString& app = TsString()) {
         return addOrReplaceElementWithKey(key, TsString(value), app);
     }
-    // Deleting what is not there is no error.
-    TsProfile& deleteElementWithKey(const TsString& key, const TsString& app = TsString());
-    TsProfile& deleteElementsWithApplication(const TsString& app = TsString());
-
-    bool containsKeyName(const TsString& key, const TsString& app = TsString()) const;
     bool containsApplication(const TsString& app = TsString()) const;
     std::size_t numberOfKeys(const TsString& app = TsString()) const;
     std::size_t numberOfApplications() const;

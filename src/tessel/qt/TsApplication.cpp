@@ -115,11 +115,6 @@ void TsApplication::ensure() {
     });
 }
 
-bool TsApplication::exists() {
-    std::lock_guard<std::mutex> lock(appMutex);
-    return app != nullptr;
-}
-
 int TsApplication::run(TsWindow* until) {
     ensure();
     QEventLoop loop;
@@ -134,12 +129,6 @@ int TsApplication::run(TsWindow* until) {
         loop.exec();
     drain();
     return 0;
-}
-
-void TsApplication::quit() {
-    if (app)
-        QMetaObject::invokeMethod(
-            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TsApplication::processEvents() {

@@ -3,7 +3,7 @@
 // The first window that is created makes sure an application exists: the calling thread
 // becomes the GUI thread, and tasks that other threads send to it (tsOnGui,
 // sends to windows) are run by the toolkit's loop. A program calls run() once its main
-// window is shown; it returns when that window closes or quit() is called.
+// window is shown; it returns when that window closes.
 //
 //   QKMainWindow w(10, host, port, personality);
 //   w.show();
@@ -23,10 +23,8 @@ public:
     // also stops the heap from putting off the merging of freed small blocks, which would
     // otherwise fall due all at once in one call on the GUI thread.
     static void ensure();
-    static bool exists();
-    // Runs the message loop until `until` closes (or quit()). Returns 0.
+    // Runs the message loop until `until` closes. Returns 0.
     static int run(TsWindow* until = nullptr);
-    static void quit();
     // Runs every event and task that is pending now.
     static void processEvents();
     // Pumps events until cond() answers true or timeoutMs passes; answers cond().

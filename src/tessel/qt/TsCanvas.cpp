@@ -11,7 +11,6 @@
 struct TsMultiCellCanvas::Layout {
     QGridLayout* grid = nullptr;
     std::map<const TsWindow*, TsCell> cells;
-    std::map<unsigned long, bool> expandableColumns, expandableRows;
 };
 
 TsMultiCellCanvas::TsMultiCellCanvas(unsigned long id, TsWindow* parent)
@@ -82,7 +81,6 @@ TsMultiCellCanvas& TsMultiCellCanvas::setColumnWidth(unsigned long column, int w
             return;
         layout_->grid->setColumnMinimumWidth(int(column - 1), expandable ? 0 : width);
         layout_->grid->setColumnStretch(int(column - 1), expandable ? 1 : 0);
-        layout_->expandableColumns[column] = expandable;
     });
     return *this;
 }
@@ -93,23 +91,8 @@ TsMultiCellCanvas& TsMultiCellCanvas::setRowHeight(unsigned long row, int height
             return;
         layout_->grid->setRowMinimumHeight(int(row - 1), expandable ? 0 : height);
         layout_->grid->setRowStretch(int(row - 1), expandable ? 1 : 0);
-        layout_->expandableRows[row] = expandable;
     });
     return *this;
-}
-
-bool TsMultiCellCanvas::isColumnExpandable(unsigned long column) const {
-    return tsOnGui([&] {
-        auto it = layout_->expandableColumns.find(column);
-        return it != layout_->expandableColumns.end() && it->second;
-    });
-}
-
-bool TsMultiCellCanvas::isRowExpandable(unsigned long row) const {
-    return tsOnGui([&] {
-        auto it = layout_->expandableRows.find(row);
-        return it != layout_->expandableRows.end() && it->second;
-    });
 }
 
 // ---- split canvas ----------------------------------------------------------------------
@@ -154,12 +137,6 @@ TsSplitCanvas& TsSplitCanvas::setOrientation(Orientation o) {
         splitter(this)->setOrientation(o == horizontalSplit ? Qt::Horizontal : Qt::Vertical);
     });
     return *this;
-}
-
-TsSplitCanvas::Orientation TsSplitCanvas::orientation() const {
-    return tsOnGui([&] {
-        return splitter(this)->orientation() == Qt::Horizontal ? horizontalSplit : verticalSplit;
-    });
 }
 
 TsSplitCanvas& TsSplitCanvas::setSplitWindowPercentage(TsWindow* w, unsigned long percent) {

@@ -41,8 +41,6 @@ public:
     // it is fixed at width pixels.
     TsMultiCellCanvas& setColumnWidth(unsigned long column, int width, bool expandable = false);
     TsMultiCellCanvas& setRowHeight(unsigned long row, int height, bool expandable = false);
-    bool isColumnExpandable(unsigned long column) const;
-    bool isRowExpandable(unsigned long row) const;
 
     struct Layout;
 
@@ -56,7 +54,6 @@ public:
     TsSplitCanvas(unsigned long id, TsWindow* parent, Orientation o = verticalSplit);
 
     TsSplitCanvas& setOrientation(Orientation o);
-    Orientation orientation() const;
     // The share of the canvas that the pane of window w gets, in percent.
     TsSplitCanvas& setSplitWindowPercentage(TsWindow* w, unsigned long percent);
     unsigned long splitWindowPercentage(TsWindow* w) const;

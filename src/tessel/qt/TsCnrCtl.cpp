@@ -26,9 +26,6 @@
 #include <unordered_map>
 
 namespace {
-std::atomic<TsResourceLibrary*> defaultLibrary{nullptr};
-std::atomic<bool> defaultLibrarySet{false};
-
 // Icons by id, made once per library and id.
 QIcon iconFor(TsResourceLibrary* lib, unsigned long id) {
     static std::map<std::pair<TsResourceLibrary*, unsigned long>, QIcon> cache;
@@ -212,7 +209,6 @@ struct TsCnrCtl::View : TsCnrObserver {
     TsCnrModel* model = nullptr;
     int syncing = 0; // >0 while the view is being set from the tree
     bool refreshOn = true;
-    bool titleShown = false;
     bool operatorLocked = false;
     bool removing = false; // between objectRemoving and objectRemoved
     TsCnrLockFilter* lockFilter = nullptr;
@@ -550,19 +546,8 @@ TsCnrObj* tsCnrObjectAt(QTreeView* view, const QPoint& viewportPos) {
     return objOf(view->indexAt(viewportPos));
 }
 
-TsResourceLibrary* TsCnrCtl::iconLibrary() const {
-    return defaultIconLibrary();
-}
-
-void TsCnrCtl::setDefaultIconLibrary(TsResourceLibrary* lib) {
-    defaultLibrary.store(lib);
-    defaultLibrarySet.store(true);
-}
-
 TsResourceLibrary* TsCnrCtl::defaultIconLibrary() {
-    if (!defaultLibrarySet.load())
-        return TsResourceLibrary::icons();
-    return defaultLibrary.load();
+    return TsResourceLibrary::icons();
 }
 
 void TsCnrCtl::withTree(const std::function<void(TsCnrTree&)>& fn) {
@@ -735,10 +720,6 @@ void TsCnrCtl::scrollToObject(TsCnrObj* obj) {
     });
 }
 
-void TsCnrCtl::objectChanged(TsCnrObj* obj) {
-    tsOnGui([&] { tree_.changed(obj); });
-}
-
 void TsCnrCtl::sortByText(TsCnrObj* parent, bool recursive) {
     tsOnGui([&] {
         tree_.sortByText(parent, recursive);
@@ -793,20 +774,13 @@ TsString TsCnrCtl::title() const {
 }
 
 TsCnrCtl& TsCnrCtl::showTitle(bool on) {
-    tsOnGui([&] {
-        view_->titleShown = on;
-        view_->title->setVisible(on);
-    });
+    tsOnGui([&] { view_->title->setVisible(on); });
     return *this;
 }
 
 TsCnrCtl& TsCnrCtl::showTitleSeparator(bool on) {
     tsOnGui([&] { view_->separator->setVisible(on); });
     return *this;
-}
-
-bool TsCnrCtl::isTitleShown() const {
-    return tsOnGui([&] { return view_->titleShown; });
 }
 
 TsCnrCtl& TsCnrCtl::showTreeIconView() {

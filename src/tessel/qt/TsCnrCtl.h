@@ -84,8 +84,6 @@ public:
     void setInUse(TsCnrObj* obj, bool inUse = true);
     void setDropEmphasis(TsCnrObj* obj, bool on = true);
     void scrollToObject(TsCnrObj* obj);
-    // The object's text or icon changed: redraw it.
-    void objectChanged(TsCnrObj* obj);
     void sortByText(TsCnrObj* parent = nullptr, bool recursive = true);
     // Off: the view stops following changes until switched on again (then redrawn once).
     void setRefreshOn(bool on);
@@ -100,14 +98,11 @@ public:
     TsString title() const;
     TsCnrCtl& showTitle(bool on = true);
     TsCnrCtl& showTitleSeparator(bool on = true);
-    bool isTitleShown() const;
     // The view: a tree of icons, small icons (the only view this control needs so far).
     TsCnrCtl& showTreeIconView();
     TsCnrCtl& showSmallIcons(bool on = true);
-    // Where icon ids are looked up; the default is the program-wide one.
-    static void setDefaultIconLibrary(TsResourceLibrary* lib);
+    // Where icon ids are looked up: the program-wide library.
     static TsResourceLibrary* defaultIconLibrary();
-    TsResourceLibrary* iconLibrary() const;
 
     // The operator's open action (double click, Enter) as the view would call it.
     void openObject(TsCnrObj* obj);

@@ -15,9 +15,6 @@
 
 // ---- events ----
 
-TsCnrCtl* TsDMEnterEvent::sourceContainer() const {
-    return op_.sourceContainer();
-}
 unsigned long TsDMEnterEvent::operation() const {
     return op_.operation();
 }
@@ -25,9 +22,6 @@ void TsDMEnterEvent::setOperation(unsigned long op) {
     op_.setOperation(op);
 }
 
-TsCnrCtl* TsDMDropEvent::sourceContainer() const {
-    return op_.sourceContainer();
-}
 unsigned long TsDMDropEvent::operation() const {
     return op_.operation();
 }
@@ -175,13 +169,6 @@ void TsDMItemProvider::attachTo(TsCnrCtl* container) {
         return;
     std::lock_guard lock(providersMutex);
     providers()[container] = Attachment{this, TsWindowHandle(container)};
-}
-
-void TsDMItemProvider::detachFrom(TsCnrCtl* container) {
-    std::lock_guard lock(providersMutex);
-    auto it = providers().find(container);
-    if (it != providers().end() && it->second.provider == this)
-        providers().erase(it);
 }
 
 TsDMItemProvider* TsDMItemProvider::providerOf(const TsCnrCtl* container) {

@@ -46,7 +46,6 @@ public:
     TsDMEnterEvent(TsDMSourceOperation& op, TsCnrCtl* target, TsCnrObj* object)
         : op_(op), target_(target), object_(object) {}
     TsDMSourceOperation& sourceOperation() const { return op_; }
-    TsCnrCtl* sourceContainer() const;
     TsCnrCtl* targetContainer() const { return target_; }
     // The object under the pointer; null over the container's empty area.
     TsCnrObj* objectUnderPointer() const { return object_; }
@@ -70,7 +69,6 @@ public:
         : op_(op), sourceItem_(sourceItem), target_(target), object_(object) {}
     TsDMSourceOperation& sourceOperation() const { return op_; }
     TsDMCnrItem& sourceItem() const { return sourceItem_; }
-    TsCnrCtl* sourceContainer() const;
     TsCnrCtl* targetContainer() const { return target_; }
     TsCnrObj* objectUnderPointer() const { return object_; }
     unsigned long operation() const;
@@ -176,7 +174,6 @@ public:
 
     // Makes this the container's provider (replacing any other); null does nothing.
     void attachTo(TsCnrCtl* container);
-    void detachFrom(TsCnrCtl* container);
     static TsDMItemProvider* providerOf(const TsCnrCtl* container);
 };
 

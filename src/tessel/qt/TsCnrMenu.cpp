@@ -44,10 +44,6 @@ TsPopupMenu::TsPopupMenu(unsigned long menuId, TsWindow* owner)
 
 TsPopupMenu::~TsPopupMenu() = default;
 
-bool TsPopupMenu::hasItem(unsigned long id) const {
-    return std::any_of(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; });
-}
-
 TsPopupMenu& TsPopupMenu::removeItem(unsigned long id) {
     items_.erase(
         std::remove_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; }),
@@ -62,25 +58,11 @@ TsPopupMenu& TsPopupMenu::enableItem(unsigned long id, bool enable) {
     return *this;
 }
 
-bool TsPopupMenu::isItemEnabled(unsigned long id) const {
-    for (const auto& i : items_)
-        if (i.id == id)
-            return i.enabled;
-    return false;
-}
-
 TsPopupMenu& TsPopupMenu::setItemText(unsigned long id, const TsString& text) {
     for (auto& i : items_)
         if (i.id == id && !i.separator)
             i.text = text;
     return *this;
-}
-
-TsString TsPopupMenu::itemText(unsigned long id) const {
-    for (const auto& i : items_)
-        if (i.id == id)
-            return i.text;
-    return TsString();
 }
 
 void TsPopupMenu::show() {

@@ -49,13 +49,10 @@ public:
 
     unsigned long menuId() const { return menuId_; }
     const std::vector<Item>& items() const { return items_; }
-    bool hasItem(unsigned long id) const;
     TsPopupMenu& removeItem(unsigned long id);
     TsPopupMenu& enableItem(unsigned long id, bool enable = true);
     TsPopupMenu& disableItem(unsigned long id) { return enableItem(id, false); }
-    bool isItemEnabled(unsigned long id) const;
     TsPopupMenu& setItemText(unsigned long id, const TsString& text);
-    TsString itemText(unsigned long id) const;
 
     // Opens the menu where the operator asked for it (at the pointer when shown otherwise)
     // and returns at once; the object is gone then, the open menu lives until dismissed.

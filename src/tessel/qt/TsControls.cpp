@@ -53,20 +53,6 @@ TsStaticText& TsStaticText::setAlignment(Alignment h, VerticalAlignment v) {
     return *this;
 }
 
-TsStaticText::Alignment TsStaticText::alignment() const {
-    return tsOnGui([&] {
-        auto a = as<QLabel>(this)->alignment();
-        return a & Qt::AlignHCenter ? centered : a & Qt::AlignRight ? right : left;
-    });
-}
-
-TsStaticText::VerticalAlignment TsStaticText::verticalAlignment() const {
-    return tsOnGui([&] {
-        auto a = as<QLabel>(this)->alignment();
-        return a & Qt::AlignVCenter ? verticallyCentered : a & Qt::AlignBottom ? bottom : top;
-    });
-}
-
 // ---- group box -------------------------------------------------------------------------
 
 TsGroupBox::TsGroupBox(unsigned long id, TsWindow* parent)
@@ -133,13 +119,6 @@ TsComboBox& TsComboBox::setLimit(unsigned long limit) {
     return *this;
 }
 
-unsigned long TsComboBox::limit() const {
-    return tsOnGui([&]() -> unsigned long {
-        auto* e = as<QComboBox>(this)->lineEdit();
-        return e ? static_cast<unsigned long>(e->maxLength()) : 0;
-    });
-}
-
 TsComboBox& TsComboBox::insertItem(unsigned long index, const TsString& text) {
     tsOnGui([&] {
         auto* c = as<QComboBox>(this);
@@ -156,11 +135,6 @@ TsComboBox& TsComboBox::addAsLast(const TsString& text) {
     return insertItem(count(), text);
 }
 
-TsComboBox& TsComboBox::removeItem(unsigned long index) {
-    tsOnGui([&] { as<QComboBox>(this)->removeItem(int(index)); });
-    return *this;
-}
-
 TsComboBox& TsComboBox::removeAll() {
     tsOnGui([&] { as<QComboBox>(this)->clear(); });
     return *this;
@@ -174,11 +148,6 @@ TsString TsComboBox::itemText(unsigned long index) const {
     return tsOnGui([&] { return fromQ(as<QComboBox>(this)->itemText(int(index))); });
 }
 
-TsComboBox& TsComboBox::setItemText(unsigned long index, const TsString& text) {
-    tsOnGui([&] { as<QComboBox>(this)->setItemText(int(index), toQ(text)); });
-    return *this;
-}
-
 std::vector<TsString> TsComboBox::items() const {
     return tsOnGui([&] {
         std::vector<TsString> out;
@@ -187,22 +156,6 @@ std::vector<TsString> TsComboBox::items() const {
             out.push_back(fromQ(c->itemText(i)));
         return out;
     });
-}
-
-unsigned long TsComboBox::selection() const {
-    return tsOnGui([&] {
-        auto* c = as<QComboBox>(this);
-        int i = c->currentIndex();
-        // An edited entry that differs from the list entry counts as no selection.
-        if (i < 0 || (c->lineEdit() && c->itemText(i) != c->currentText()))
-            return notFound;
-        return static_cast<unsigned long>(i);
-    });
-}
-
-TsComboBox& TsComboBox::select(unsigned long index) {
-    tsOnGui([&] { as<QComboBox>(this)->setCurrentIndex(int(index)); });
-    return *this;
 }
 
 TsComboBox& TsComboBox::deselect() {
@@ -510,11 +463,6 @@ TsMultiLineEdit& TsMultiLineEdit::addAsLast(const TsString& text) {
         c.insertText(toQ(text));
     });
     return *this;
-}
-
-unsigned long TsMultiLineEdit::textLength() const {
-    return tsOnGui(
-        [&] { return static_cast<unsigned long>(as<QPlainTextEdit>(this)->toPlainText().size()); });
 }
 
 TsMultiLineEdit& TsMultiLineEdit::setReadOnly(bool on) {

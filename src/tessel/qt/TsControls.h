@@ -21,8 +21,6 @@ public:
     TsString text() const override;
     TsWindow& setText(const TsString& text) override;
     TsStaticText& setAlignment(Alignment h, VerticalAlignment v = verticallyCentered);
-    Alignment alignment() const;
-    VerticalAlignment verticalAlignment() const;
 };
 
 // A frame drawn around other windows, with an optional title.
@@ -44,21 +42,14 @@ public:
     TsWindow& setText(const TsString& text) override;
     // Longest text the entry field takes; longer texts set with setText are cut.
     TsComboBox& setLimit(unsigned long limit);
-    unsigned long limit() const;
 
     // List entries, counted from 0.
     TsComboBox& insertItem(unsigned long index, const TsString& text);
     TsComboBox& addAsLast(const TsString& text);
-    TsComboBox& removeItem(unsigned long index);
     TsComboBox& removeAll();
     unsigned long count() const;
     TsString itemText(unsigned long index) const;
-    TsComboBox& setItemText(unsigned long index, const TsString& text);
     std::vector<TsString> items() const;
-    static constexpr unsigned long notFound = static_cast<unsigned long>(-1);
-    // The selected list entry, or notFound.
-    unsigned long selection() const;
-    TsComboBox& select(unsigned long index);
     TsComboBox& deselect();
     // Called after the operator picks an entry or edits the text.
     TsComboBox& onChange(std::function<void()> fn);
@@ -142,7 +133,6 @@ public:
     TsString text() const override;
     TsWindow& setText(const TsString& text) override;
     TsMultiLineEdit& addAsLast(const TsString& text);
-    unsigned long textLength() const;
     TsMultiLineEdit& setReadOnly(bool on = true);
     bool isReadOnly() const;
     TsMultiLineEdit& setWordWrap(bool on = true);

@@ -30,15 +30,6 @@ bool tsEditHasSelection(TsMultiLineEdit& edit) {
     });
 }
 
-TsString tsEditSelectedText(TsMultiLineEdit& edit) {
-    return tsOnGui([&] {
-        auto* e = editOf(edit);
-        // The document's paragraph separators become line feeds again.
-        return e ? fromQ(e->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'))
-                 : TsString();
-    });
-}
-
 bool tsEditCopy(TsMultiLineEdit& edit) {
     return tsOnGui([&] {
         auto* e = editOf(edit);

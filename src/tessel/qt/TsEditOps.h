@@ -12,7 +12,6 @@
 class TsMultiLineEdit;
 
 bool tsEditHasSelection(TsMultiLineEdit& edit);
-TsString tsEditSelectedText(TsMultiLineEdit& edit);
 // False when the clipboard did not take the text.
 bool tsEditCut(TsMultiLineEdit& edit);
 bool tsEditCopy(TsMultiLineEdit& edit);

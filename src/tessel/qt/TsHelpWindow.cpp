@@ -91,14 +91,6 @@ void TsHelpWindow::setHelpId(TsWindow* w, unsigned long panel) {
     });
 }
 
-unsigned long TsHelpWindow::helpId(const TsWindow* w) {
-    return tsOnGui([&]() -> unsigned long {
-        if (!w || !w->impl() || !w->impl()->w())
-            return 0;
-        return w->impl()->w()->property(kHelpIdProperty).toULongLong();
-    });
-}
-
 void TsHelpWindow::showHelpForFocus(TsWindow* frame) {
     unsigned long panel = tsOnGui([&]() -> unsigned long {
         QWidget* top = frame && frame->impl() ? frame->impl()->w() : nullptr;

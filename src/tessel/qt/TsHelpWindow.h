@@ -43,7 +43,6 @@ public:
     TsHelpWindow& associateWindow(TsWindow* frame);
     // The panel that F1 shows while w or a window inside it has the focus.
     static void setHelpId(TsWindow* w, unsigned long panel);
-    static unsigned long helpId(const TsWindow* w);
 
     // Shows the panel; a number the file lacks shows a page that says so.
     void showPanel(unsigned long id);

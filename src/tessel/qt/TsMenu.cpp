@@ -13,7 +13,6 @@
 struct TsMenu::Impl {
     std::map<unsigned long, QAction*> actions;
     std::map<unsigned long, QPointer<QWidget>> owners; // the menu each item sits in
-    std::vector<unsigned long> order;
 
     QAction* find(unsigned long id) const {
         auto it = actions.find(id);
@@ -30,7 +29,6 @@ void TsMenu::fill(void* into, const std::vector<TsMenuItemDef>& items,
     tsOnGui([&] {
         d_->actions.clear();
         d_->owners.clear();
-        d_->order.clear();
         std::function<void(QWidget*, const std::vector<TsMenuItemDef>&)> add =
             [&](QWidget* w, const std::vector<TsMenuItemDef>& defs) {
                 for (const auto& def : defs) {
@@ -42,7 +40,6 @@ void TsMenu::fill(void* into, const std::vector<TsMenuItemDef>& items,
                         if (def.id) {
                             d_->actions[def.id] = a;
                             d_->owners[def.id] = w;
-                            d_->order.push_back(def.id);
                         }
                         add(sub, def.children);
                         continue;
@@ -68,7 +65,6 @@ void TsMenu::fill(void* into, const std::vector<TsMenuItemDef>& items,
                     if (def.id) {
                         d_->actions[def.id] = a;
                         d_->owners[def.id] = w;
-                        d_->order.push_back(def.id);
                     }
                 }
             };
@@ -112,14 +108,6 @@ bool TsMenu::isItemChecked(unsigned long id) const {
     });
 }
 
-TsMenu& TsMenu::setItemText(unsigned long id, const TsString& text) {
-    tsOnGui([&] {
-        if (auto* a = d_->find(id))
-            a->setText(toQ(text));
-    });
-    return *this;
-}
-
 TsString TsMenu::itemText(unsigned long id) const {
     return tsOnGui([&] {
         auto* a = d_->find(id);
@@ -150,14 +138,9 @@ TsMenu& TsMenu::removeItem(unsigned long id) {
         for (auto g : gone) {
             d_->actions.erase(g);
             d_->owners.erase(g);
-            d_->order.erase(std::remove(d_->order.begin(), d_->order.end(), g), d_->order.end());
         }
     });
     return *this;
-}
-
-std::vector<unsigned long> TsMenu::itemIds() const {
-    return tsOnGui([&] { return d_->order; });
 }
 
 bool TsMenu::selectItem(unsigned long id) {

@@ -7,7 +7,6 @@
 //
 //   menu.disableItem(4161);
 //   menu.checkItem(4201, flag != 0);
-//   menu.setItemText(4022, TsStringTable::format(642, objectId));
 //   menu.removeItem(4023);
 //
 // Every operation may be called from any thread.
@@ -34,11 +33,8 @@ public:
     TsMenu& checkItem(unsigned long id, bool check = true);
     TsMenu& uncheckItem(unsigned long id) { return checkItem(id, false); }
     bool isItemChecked(unsigned long id) const;
-    TsMenu& setItemText(unsigned long id, const TsString& text);
     TsString itemText(unsigned long id) const;
     TsMenu& removeItem(unsigned long id);
-    // The ids of the items as they stand, depth first (separators without id left out).
-    std::vector<unsigned long> itemIds() const;
     // Issues the item's command as if chosen; false when it is missing or disabled.
     bool selectItem(unsigned long id);
 

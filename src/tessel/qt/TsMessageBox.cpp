@@ -202,11 +202,6 @@ void TsMessageBox::stopScripting() {
     beforeShow = nullptr;
 }
 
-bool TsMessageBox::scripting() {
-    std::lock_guard<std::mutex> lock(scriptMutex);
-    return scriptOn;
-}
-
 int TsMessageBox::showing() {
     return boxesShowing.load();
 }

@@ -59,7 +59,6 @@ public:
     // so that a test can hold a worker's box there while it closes the owner.
     static void scriptBeforeShow(std::function<void()> hook);
     static void stopScripting(); // clears the queue, the records and the hook
-    static bool scripting();
     static std::vector<Record> shown();
     // How many boxes are showing now, scripted or not (thread-safe).
     static int showing();

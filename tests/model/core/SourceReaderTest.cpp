@@ -129,12 +129,12 @@ TEST(SourceReader, Aliases) {
         {"WILDCARD", "WILDCARD"},
         {"IPSPNAME", "IPSPNAME"},
         {"VIEW", "VIEW"},
-        {" WC", " WC"},
     };
     for (const auto& [in, out] : cases) {
-        TsString key(in);
-        normaliseKeyword(key);
-        EXPECT_EQ(key, out) << in;
+        QKStatementList list;
+        parseStatementText(std::string(in) + "=1", list.head());
+        ASSERT_NE(list.first(), nullptr) << in;
+        EXPECT_EQ(list.first()->first->key, out) << in;
     }
 }
 
@@ -162,19 +162,10 @@ TEST(SourceReader, AppendsToAListAndFreesLongListsIteratively) {
     EXPECT_EQ(head, nullptr);
 }
 
-// Each statement's operands, and the line it starts on, read from text in memory or
-// through a file.
-std::vector<std::pair<long, Operands>> readWithLines(const std::string& text, bool fromFile) {
+// Each statement's operands, and the line it starts on.
+std::vector<std::pair<long, Operands>> readWithLines(const std::string& text) {
     QKStatementList list;
-    if (fromFile) {
-        std::FILE* f = std::tmpfile();
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::rewind(f);
-        parseStatementFile(f, static_cast<long>(text.size()), list.head());
-        std::fclose(f);
-    } else {
-        parseStatementText(text, list.head());
-    }
+    parseStatementText(text, list.head());
     std::vector<std::pair<long, Operands>> out;
     for (sStatement* s = list.first(); s; s = s->next) {
         Operands ops;
@@ -208,28 +199,11 @@ TEST(SourceReader, ReadsTheSameWhereverTheBytesFall) {
     };
     for (std::size_t shift = 0; shift < 140; ++shift) {
         const std::string text = "P=" + std::string(shift, 'p') + "\n" + statements;
-        for (const bool fromFile : {false, true}) {
-            auto got = readWithLines(text, fromFile);
-            ASSERT_FALSE(got.empty());
-            got.erase(got.begin());
-            EXPECT_EQ(got, expected) << "shift " << shift << (fromFile ? ", from a file" : "");
-        }
+        auto got = readWithLines(text);
+        ASSERT_FALSE(got.empty());
+        got.erase(got.begin());
+        EXPECT_EQ(got, expected) << "shift " << shift;
     }
-}
-
-TEST(SourceReader, ReadsAWholeFile) {
-    std::FILE* f = std::tmpfile();
-    ASSERT_NE(f, nullptr);
-    const std::string text = "* header\nAGG=A1,\n  TYPE=x\nRES=R1";
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::rewind(f);
-    QKStatementList list;
-    parseStatementFile(f, static_cast<long>(text.size()), list.head());
-    std::fclose(f);
-    ASSERT_NE(list.first(), nullptr);
-    ASSERT_NE(list.first()->next, nullptr);
-    EXPECT_EQ(list.first()->first->next->value, "X");
-    EXPECT_EQ(list.first()->next->first->value, "R1");
 }
 
 } // namespace
