@@ -308,3 +308,48 @@ TEST_F(AtomicFileTest, ACreatedFileNeverReplacesOneThatIsThere) {
     EXPECT_EQ(readAll(target), "first");
     EXPECT_EQ(names(), std::vector<std::string>{"Koralt.key"});
 }
+
+TEST_F(AtomicFileTest, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+    struct Case {
+        const char* what;
+        const char* linkTo; // as the link holds it
+        const char* via;    // a second link in between, or null
+    };
+    const Case cases[] = {
+        {"absolute link", nullptr, nullptr},
+        {"relative link to another folder", "../real/net.QKS", nullptr},
+        {"link to a link", "../real/net.QKS", "work/middle.QKS"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "real");
+        fs::remove_all(dir / "work");
+        fs::create_directory(dir / "real");
+        fs::create_directory(dir / "work");
+        const fs::path real = dir / "real" / "net.QKS";
+        writeAll(real, "old contents\n");
+        ::chmod(real.c_str(), 0640);
+        const fs::path link = dir / "work" / "net.QKS";
+        fs::path named = c.linkTo ? fs::path(c.linkTo) : real;
+        if (c.via) {
+            fs::create_symlink(named, dir / c.via);
+            named = fs::path(c.via).filename();
+        }
+        fs::create_symlink(named, link);
+
+        auto r = writeFileAtomically(link.string(), "new text\n");
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.reason().str();
+        ASSERT_TRUE(fs::is_symlink(link)) << c.what << ": the link was replaced";
+        EXPECT_EQ(fs::read_symlink(link), named) << c.what;
+        EXPECT_EQ(readAll(real), "new text\n") << c.what;
+        EXPECT_EQ(modeOf(real), 0640u) << c.what;
+        // The new file was made beside the file it replaced, and nothing was left behind.
+        std::vector<std::string> realNames;
+        for (const auto& e : fs::directory_iterator(dir / "real"))
+            realNames.push_back(e.path().filename().string());
+        EXPECT_EQ(realNames, std::vector<std::string>{"net.QKS"}) << c.what;
+        std::size_t workEntries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "work"))
+            ++workEntries;
+        EXPECT_EQ(workEntries, c.via ? 2u : 1u) << c.what;
+    }
+}
