@@ -96,8 +96,7 @@ public:
     ~QKSendProgressWindow() override;
 
     bool command(TsEvent& event) override;
-    int ticks() const { return ticks_; }
-    int arm() const { return arm_; }
+    const TsProgressIndicator& indicator() const { return indicator_; }
     TsPushButton& cancelButton() { return cancel_; }
 
 private:

@@ -73,6 +73,19 @@ protected:
             20000);
         return name;
     }
+    // Ctrl+Q in TARQView and a query for the routers; the window once the first router
+    // found is selected, else null.
+    QKQueryWindow* queryRouters() {
+        if (!window->menuBar()->selectItem(4156))
+            return nullptr;
+        tsPressKey(*window, "Ctrl+Q");
+        auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+        if (!q)
+            return nullptr;
+        q->criterion(qcClassName).setText("LtRouter");
+        q->findFirstButton().click();
+        return waitForSelection(window->tarqTree()).isEmpty() ? nullptr : q;
+    }
     bool waitForBoxes(std::size_t n) {
         return TsApplication::waitUntil([&] { return TsMessageBox::shown().size() >= n; }, 20000);
     }
@@ -276,13 +289,8 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
 }
 
 TEST_F(FindingTarq, AResultDeletedMeanwhileIsPassedOver) {
-    toTarqView();
-    tsPressKey(*window, "Ctrl+Q");
-    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    QKQueryWindow* q = queryRouters();
     ASSERT_NE(q, nullptr);
-    q->criterion(qcClassName).setText("LtRouter");
-    q->findFirstButton().click();
-    ASSERT_FALSE(waitForSelection(window->tarqTree()).isEmpty());
     const TsString first = window->tarqTree()->selectedObjects()[0]->iconText();
     // The operator deletes the other routers from the tree: select them, Delete, Yes.
     TsCnrCtl* tree = window->tarqTree();
@@ -358,6 +366,113 @@ TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
     TsApplication::waitUntil([] { return false; }, 300);
     EXPECT_EQ(locatedObjects, nullptr) << "the list was freed by the job, not left pending";
     EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FindingTarq, ASwitchOfPersonalityDropsTheListAndReadiesTheButtons) {
+    // Locate browsing in the KORALT personality; then to TARQView.
+    tsPressKey(*window, "Ctrl+L");
+    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    ASSERT_NE(d, nullptr);
+    d->nameBox().setText("RTR*");
+    d->findFirstButton().click();
+    ASSERT_FALSE(waitForSelection(window->resourceTree()).isEmpty());
+    ASSERT_TRUE(d->hasPendingList());
+    ASSERT_TRUE(d->findNextButton().isDefault());
+
+    // Query browsing in TARQView; then back to KORALT.
+    QKQueryWindow* q = queryRouters();
+    EXPECT_FALSE(d->hasPendingList()) << "TARQView";
+    EXPECT_FALSE(d->findNextButton().isEnabled()) << "TARQView";
+    EXPECT_TRUE(d->findFirstButton().isEnabled()) << "TARQView";
+    EXPECT_TRUE(d->findFirstButton().isDefault()) << "TARQView";
+    ASSERT_NE(q, nullptr);
+    ASSERT_TRUE(q->hasPendingList());
+    ASSERT_TRUE(q->findNextButton().isDefault());
+
+    ASSERT_TRUE(window->menuBar()->selectItem(4155));
+    EXPECT_FALSE(q->hasPendingList()) << "KORALT";
+    EXPECT_FALSE(q->findNextButton().isEnabled()) << "KORALT";
+    EXPECT_TRUE(q->findFirstButton().isEnabled()) << "KORALT";
+    EXPECT_TRUE(q->findFirstButton().isDefault()) << "KORALT";
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+}
+
+TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
+    QKQueryWindow* q = queryRouters();
+    ASSERT_NE(q, nullptr);
+    // The host's order of the routers.
+    const std::vector<TsString> order = stepToTheEnd(q->findNextButton(), window->tarqTree());
+    ASSERT_EQ(order.size(), 3u);
+    TsMessageBox::stopScripting();
+    TsMessageBox::scriptAnswers({});
+
+    // A slow query; switching the personality there and back readies the window while it
+    // runs, and a second query goes out beside it.
+    server.faults().set("ZYPQuery", *hostd::Fault::parse("delay:1500*1"));
+    q->findFirstButton().click();
+    ASSERT_FALSE(q->findFirstButton().isEnabled());
+    ASSERT_TRUE(window->menuBar()->selectItem(4155));
+    toTarqView();
+    ASSERT_TRUE(q->findFirstButton().isEnabled());
+    window->tarqTree()->clearSelection();
+    q->findFirstButton().click();
+    // The first list to come is shown from its start; the other is not taken but moves the
+    // shown one on by one.
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return objectName(window->tarqTree()) == order[1]; },
+                                         10000))
+        << "shown: " << objectName(window->tarqTree()).str();
+    EXPECT_TRUE(q->hasPendingList());
+    window->tarqTree()->clearSelection();
+    q->findNextButton().click();
+    EXPECT_EQ(objectName(window->tarqTree()), order[2]);
+    q->findNextButton().click();
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) TARQ objects meet query criteria.");
+}
+
+TEST_F(FindingTarq, LocateFindNextAfterChangingOnlyTheFieldShowsTheNextResult) {
+    tsPressKey(*window, "Ctrl+L");
+    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    ASSERT_NE(d, nullptr);
+    d->fieldBox().setText("DisplayResourceName");
+    d->nameBox().setText("RTR*");
+    d->findFirstButton().click();
+    const TsString first = waitForSelection(window->resourceTree());
+    ASSERT_TRUE(first.startsWith("RTR-"));
+    // No object holds the name in this field: a new search would find nothing.
+    d->fieldBox().setText("iPAddress");
+    window->resourceTree()->clearSelection();
+    d->findNextButton().click();
+    const TsString next = waitForSelection(window->resourceTree());
+    EXPECT_TRUE(next.startsWith("RTR-")) << next.str();
+    EXPECT_NE(next, first);
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_EQ(locateHistory[0], "RTR*");
+}
+
+TEST_F(FindingTarq, TreeFindNextDropsTheHostsResults) {
+    tsPressKey(*window, "Ctrl+F");
+    auto* d = dynamic_cast<QKFindDialog*>(window->findDialog());
+    ASSERT_NE(d, nullptr);
+    d->searchTarqBox().select();
+    d->leftSideButton().click();
+    // The host finds three routers; no text in the tree holds the pattern itself.
+    d->findBox().setText("RTR-*");
+    d->findFirstButton().click();
+    const TsString first = waitForSelection(window->resourceTree());
+    ASSERT_TRUE(first.startsWith("RTR-"));
+    ASSERT_NE(tarqSearchResults, nullptr);
+    // From here on only the text is matched.
+    window->resourceTree()->clearSelection();
+    d->findNextButton().click();
+    EXPECT_EQ(tarqSearchResults, nullptr);
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u) << "found " << objectName(window->resourceTree()).str();
+    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) occurrences of \"RTR-*\".");
     EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
 }
 

@@ -19,6 +19,7 @@
 #include "tessel/qt/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
+#include "hostd/HostdTarq.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
     ASSERT_TRUE(
         TsApplication::waitUntil([&] { return (progress = progressWindow(w)) != nullptr; }));
     EXPECT_EQ(progress->text(), "RTR-BOS-01");
-    EXPECT_EQ(progress->ticks(), 4);
+    EXPECT_EQ(progress->indicator().ticks(), 4);
     // Pressed again while the send runs: text 573.
     TsMessageBox::scriptAnswers({TsMessageBox::ok});
     w->sendButton().click();
@@ -261,6 +262,63 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
     for (const auto& c : changes)
         EXPECT_EQ(stored(c.field), c.after) << c.field;
     EXPECT_TRUE(TsApplication::waitUntil([&] { return progressWindow(w) == nullptr; }));
+}
+
+TEST_F(ShowFieldsE2E, TheProgressArmMovesOneTickForEachUpdateSent) {
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    // Each update waits on the host before it is stored, so the arm can be seen at rest
+    // between two of them.
+    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:500"));
+    const std::pair<const char*, const char*> changes[] = {
+        {"Availability", "97.5"}, {"PollInterval", "450"}, {"SnmpPort", "1400"}};
+    for (const auto& [field, value] : changes)
+        type(w, field, value);
+    auto storedCount = [&] {
+        int n = 0;
+        for (const auto& [field, value] : changes)
+            n += stored(field) == value ? 1 : 0;
+        return n;
+    };
+    w->sendButton().click();
+    // The window is looked up at each look: it goes away on its own thread at the end.
+    auto armOn = [&](int tick) {
+        return TsApplication::waitUntil([&] {
+            QKSendProgressWindow* p = progressWindow(w);
+            return p && p->indicator().armTick() == tick;
+        });
+    };
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return progressWindow(w) != nullptr; }));
+    EXPECT_EQ(progressWindow(w)->indicator().ticks(), 4);
+    for (int tick = 1; tick <= 2; ++tick) {
+        ASSERT_TRUE(armOn(tick)) << "tick " << tick;
+        EXPECT_EQ(storedCount(), tick) << "the arm stands on the updates sent";
+    }
+    ASSERT_TRUE(waitForSendEnd(w));
+    EXPECT_EQ(storedCount(), 3);
+    EXPECT_TRUE(TsMessageBox::shown().empty());
+}
+
+TEST_F(ShowFieldsE2E, AReportCutByTheHostSaysWhereAndHowLongItWas) {
+    // The operator's maximum of lines cuts the report on the host.
+    window->setTarqViewSettings("TESTER", "secret", "4", "");
+    const std::string cut = hostd::objectReport(server.store(), server.store().findObject(routerId),
+                                                *server.store().findClass("LtRouter"), 4);
+    const auto at = cut.find("Total Lines: ");
+    ASSERT_NE(at, std::string::npos);
+    const long total = std::stol(cut.substr(at + 13));
+    ASSERT_GT(total, 4);
+    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    showFields(window->tarqTree(), router);
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(TsApplication::waitUntil([] { return !TsMessageBox::shown().empty(); }));
+    const auto box = TsMessageBox::shown()[0];
+    EXPECT_EQ(box.text, "Information from TARQView was truncated after 4 lines of a total of " +
+                            std::to_string(total) + " lines.");
+    EXPECT_EQ(box.icon, TsMessageBox::informationIcon);
+    EXPECT_TRUE(w->isVisible()) << "the lines that came are shown";
 }
 
 TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
