@@ -75,12 +75,6 @@ inline std::string_view stripView(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-void upperInPlace(std::string& s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-}
-
 // The canonical keywords in the order the aliases are tested; an alias that two rules
 // produce belongs to the keyword tested first.
 constexpr const char* kCanonical[] = {
