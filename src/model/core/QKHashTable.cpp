@@ -261,29 +261,6 @@ bool hashSetOption(sHashTable* t, unsigned char option) {
     return true;
 }
 
-bool hashOption(sHashTable* t, unsigned char option) {
-    hashError = 0;
-    switch (option) {
-    case hashOptAllowDuplicates:
-        return duplicatesAllowed(t);
-    case hashOptForbidDuplicates:
-        return !duplicatesAllowed(t);
-    case hashOptMoveToFront:
-        return modeOf(t) == hashModeMoveToFront;
-    case hashOptSorted:
-        return modeOf(t) == hashModeSorted;
-    case hashOptPlain:
-        return modeOf(t) == hashModePlain;
-    case hashOptAutoGrowOn:
-        return (t->flags & hashFlagAutoGrow) != 0;
-    case hashOptAutoGrowOff:
-        return (t->flags & hashFlagAutoGrow) == 0;
-    default:
-        hashError = hashErrNoSuchOption;
-        return false;
-    }
-}
-
 bool hashInsert(sHashTable* t, const void* element) {
     if ((t->flags & hashFlagAutoGrow) && t->count > 2 * t->bucketCount) {
         unsigned char saved = hashError;
@@ -406,20 +383,6 @@ bool hashSetKeyLayout(sHashTable* t, const sHashKeyLayout* layout) {
     return true;
 }
 
-void* hashFindMatching(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
-    sHashNode** link = findLink(t, key, predicate, context);
-    return link ? hashNodeElement(*link) : nullptr;
-}
-
-void* hashFindInRange(sHashTable* t, const void* lower, const void* upper, QKPredicateFn predicate,
-                      void* context) {
-    return mutableElement(walk(t, [&](const sHashNode* n) {
-        const void* e = elementOf(n);
-        return (!lower || t->compare(e, lower) >= 0) && (!upper || t->compare(e, upper) <= 0) &&
-               predicate(e, context) != 0;
-    }));
-}
-
 // A null predicate takes the first equal element (hashRemove).
 bool hashRemoveMatching(sHashTable* t, const void* key, QKPredicateFn predicate, void* context) {
     sHashNode** link = findLink(t, key, predicate, context);
@@ -431,152 +394,6 @@ bool hashRemoveMatching(sHashTable* t, const void* key, QKPredicateFn predicate,
     return true;
 }
 
-sHashNode* hashNodeAt(sHashTable* t, std::int32_t position) {
-    if (position < 0)
-        return nullptr;
-    std::int32_t i = 0;
-    return const_cast<sHashNode*>(walk(t, [&](const sHashNode*) { return i++ == position; }));
-}
-
-void* hashTakeSmallest(sHashTable* t, void* buffer, bool remove) {
-    static char emptyWord[sizeof(void*)] = {};
-    sHashNode** best = nullptr;
-    bool sorted = modeOf(t) == hashModeSorted;
-    for (std::uint32_t b = 0; b < t->bucketCount; ++b)
-        for (sHashNode** link = &t->buckets[b]; *link; link = &(*link)->next) {
-            if (!best || t->compare(elementOf(*link), elementOf(*best)) < 0)
-                best = link;
-            if (sorted)
-                break; // a sorted chain's head is its smallest
-        }
-    if (!best) {
-        hashError = hashErrNotFound;
-        return nullptr;
-    }
-    if (!remove)
-        return hashNodeElement(*best);
-    if (buffer)
-        std::memcpy(buffer, elementOf(*best), t->elementSize);
-    unlinkAndFree(t, best);
-    return buffer ? buffer : emptyWord;
-}
-
-bool hashPopSmallest(sHashTable* t, void* buffer) {
-    return hashTakeSmallest(t, buffer, true) != nullptr;
-}
-void* hashPeekSmallest(sHashTable* t) {
-    return hashTakeSmallest(t, nullptr, false);
-}
-
-sHashNode* hashCopyChain(const sHashNode* first, std::uint32_t elementSize) {
-    sHashNode* head = nullptr;
-    sHashNode** tail = &head;
-    for (const sHashNode* n = first; n; n = n->next) {
-        sHashNode* copy = newNode(elementSize, elementOf(n), headOf(n));
-        if (!copy) {
-            freeChain(head);
-            hashError = hashErrNoMemory;
-            return nullptr;
-        }
-        *tail = copy;
-        tail = &copy->next;
-    }
-    return head;
-}
-
-sHashTable* hashClone(const sHashTable* t) {
-    auto* c = static_cast<sHashTable*>(allocate(sizeof(sHashTable), false));
-    if (!c) {
-        hashError = hashErrNoMemory;
-        return nullptr;
-    }
-    *c = *t;
-    c->buckets =
-        static_cast<sHashNode**>(allocate(sizeof(sHashNode*) * std::size_t(t->bucketCount), true));
-    if (!c->buckets) {
-        std::free(c);
-        hashError = hashErrNoMemory;
-        return nullptr;
-    }
-    for (std::uint32_t b = 0; b < t->bucketCount; ++b) {
-        if (!t->buckets[b])
-            continue;
-        c->buckets[b] = hashCopyChain(t->buckets[b], t->elementSize);
-        if (!c->buckets[b]) {
-            hashDestroy(c); // frees the chains copied so far
-            hashError = hashErrNoMemory;
-            return nullptr;
-        }
-    }
-    return c;
-}
-
-bool hashEqual(sHashTable* a, sHashTable* b) {
-    hashError = 0;
-    if (a->count != b->count)
-        return false;
-    if (a->bucketCount == b->bucketCount && modeOf(a) == hashModeSorted) {
-        for (std::uint32_t i = 0; i < a->bucketCount; ++i) {
-            const sHashNode* x = a->buckets[i];
-            const sHashNode* y = b->buckets[i];
-            for (; x && y; x = x->next, y = y->next)
-                if (a->compare(elementOf(x), elementOf(y)) != 0)
-                    return false;
-            if (x || y)
-                return false;
-        }
-        return true;
-    }
-    if (a->bucketCount == b->bucketCount && !duplicatesAllowed(a)) {
-        for (std::uint32_t i = 0; i < a->bucketCount; ++i) {
-            std::uint32_t lenA = 0, lenB = 0;
-            for (const sHashNode* y = b->buckets[i]; y; y = y->next)
-                ++lenB;
-            for (const sHashNode* x = a->buckets[i]; x; x = x->next) {
-                ++lenA;
-                const sHashNode* y = b->buckets[i];
-                while (y && a->compare(elementOf(x), elementOf(y)) != 0)
-                    y = y->next;
-                if (!y)
-                    return false;
-            }
-            if (lenA != lenB)
-                return false;
-        }
-        return true;
-    }
-    sHashTable* rest = hashClone(a);
-    if (!rest)
-        return false;
-    bool equal = !hashFindFirst(b, hashRemoveFrom, rest) && hashIsEmpty(rest);
-    hashDestroy(rest);
-    return equal;
-}
-
-int hashRemoveFrom(const void* element, void* table) {
-    return hashRemove(static_cast<sHashTable*>(table), element) ? 0 : 1;
-}
-
 int hashReinsert(const void* element, void* table) {
     return hashInsert(static_cast<sHashTable*>(table), element) ? 0 : 1;
-}
-
-void hashPrintStatistics(const sHashTable* t) {
-    for (std::uint32_t b = 0; b < t->bucketCount; ++b) {
-        unsigned length = 0;
-        for (const sHashNode* n = t->buckets[b]; n; n = n->next)
-            ++length;
-        std::printf("%u: %u\n", b, length);
-    }
-}
-
-void hashDump(const sHashTable* t, QKPrintFn print, void* context) {
-    for (std::uint32_t b = 0; b < t->bucketCount; ++b) {
-        if (!t->buckets[b])
-            continue;
-        std::printf("%d: ", static_cast<int>(b));
-        for (const sHashNode* n = t->buckets[b]; n; n = n->next)
-            print(elementOf(n), context);
-        std::printf("\n");
-    }
 }

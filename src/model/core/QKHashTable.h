@@ -25,10 +25,9 @@ using QKHashFn = std::uint32_t (*)(std::uint32_t bucketCount, const void* elemen
 // 0 when equal; in sorted mode a positive result means the stored element sorts after
 // the key. The stored element is always the first argument.
 using QKCompareFn = std::int32_t (*)(const void* stored, const void* key);
-// Search predicates: non-zero selects the element. For the walks of hashResize and
-// hashEqual, non-zero ends the walk.
+// Search predicates: non-zero selects the element. For the walk of hashResize, non-zero
+// ends the walk.
 using QKPredicateFn = int (*)(const void* element, void* context);
-using QKPrintFn = void (*)(const void* element, void* context);
 
 // A chain node: the next link, then the element's bytes right behind it. Nodes are made
 // by the module only (it keeps a word of its own in front of each).
@@ -107,14 +106,14 @@ enum : unsigned char {
     hashErrNoSuchOption = 106,
 };
 
-// Options of hashSetOption / hashOption.
+// Options of hashSetOption.
 enum : unsigned char {
     hashOptAllowDuplicates = 0,
     hashOptForbidDuplicates = 1,
     hashOptMoveToFront = 3,
     hashOptSorted = 4,
     hashOptPlain = 5,
-    hashOptPlainToo = 6, // settable only; hashOption does not know it
+    hashOptPlainToo = 6,
     hashOptAutoGrowOn = 7,
     hashOptAutoGrowOff = 8,
 };
@@ -128,7 +127,6 @@ extern thread_local unsigned char hashError;
 sHashTable* hashCreate(std::uint32_t elementSize, std::uint32_t bucketCount, QKHashFn hash,
                        QKCompareFn compare);
 bool hashSetOption(sHashTable* table, unsigned char option);
-bool hashOption(sHashTable* table, unsigned char option);
 bool hashInsert(sHashTable* table, const void* element);
 void* hashFind(sHashTable* table, const void* key);
 bool hashRemove(sHashTable* table, const void* key);
@@ -144,22 +142,9 @@ bool hashResize(sHashTable* table, std::uint32_t newBucketCount);
 bool hashSetKeyLayout(sHashTable* table, const sHashKeyLayout* layout);
 
 // The rest of the module's interface.
-void* hashFindMatching(sHashTable* table, const void* key, QKPredicateFn predicate, void* context);
-void* hashFindInRange(sHashTable* table, const void* lower, const void* upper,
-                      QKPredicateFn predicate, void* context);
 bool hashRemoveMatching(sHashTable* table, const void* key, QKPredicateFn predicate, void* context);
-sHashNode* hashNodeAt(sHashTable* table, std::int32_t position);
-void* hashTakeSmallest(sHashTable* table, void* buffer, bool remove);
-bool hashPopSmallest(sHashTable* table, void* buffer);
-void* hashPeekSmallest(sHashTable* table);
-sHashNode* hashCopyChain(const sHashNode* first, std::uint32_t elementSize);
-sHashTable* hashClone(const sHashTable* table);
-bool hashEqual(sHashTable* a, sHashTable* b);
-// Predicates for hashFindFirst: context is the other table. 0 on success, 1 when not.
-int hashRemoveFrom(const void* element, void* table);
+// A predicate for hashFindFirst: context is the other table. 0 on success, 1 when not.
 int hashReinsert(const void* element, void* table);
-void hashPrintStatistics(const sHashTable* table);
-void hashDump(const sHashTable* table, QKPrintFn print, void* context);
 
 // Test seam: on the calling thread, after `count` more successful allocations the next
 // one fails, once; a negative count cancels. Lets tests reach the out-of-memory paths.

@@ -22,9 +22,6 @@ std::int32_t compareItem(const void* stored, const void* key) {
 int tagIs(const void* e, void* ctx) {
     return static_cast<const Item*>(e)->tag == *static_cast<int*>(ctx);
 }
-int always(const void*, void*) {
-    return 1;
-}
 int never(const void*, void*) {
     return 0;
 }
@@ -45,8 +42,9 @@ struct Table {
     // Keys in bucket and chain order.
     std::vector<int> order() {
         std::vector<int> keys;
-        for (int i = 0; sHashNode* n = hashNodeAt(t, i); ++i)
-            keys.push_back(static_cast<Item*>(hashNodeElement(n))->key);
+        for (std::uint32_t b = 0; b < t->bucketCount; ++b)
+            for (sHashNode* n = t->buckets[b]; n; n = n->next)
+                keys.push_back(static_cast<Item*>(hashNodeElement(n))->key);
         return keys;
     }
 };
@@ -119,23 +117,12 @@ TEST(HashTable, OptionsOnATableThatHoldsAnElement) {
     }
 }
 
-TEST(HashTable, OptionQueriesFollowTheFlags) {
+TEST(HashTable, OptionsSetTheFlags) {
     Table tb;
     ASSERT_TRUE(hashSetOption(tb.t, hashOptSorted));
     ASSERT_TRUE(hashSetOption(tb.t, hashOptAllowDuplicates));
     ASSERT_TRUE(hashSetOption(tb.t, hashOptAutoGrowOff));
     EXPECT_EQ(tb.t->flags, 0x80000002u);
-    struct Case {
-        unsigned char option;
-        bool answer;
-        unsigned char error;
-    } cases[] = {{0, true, 0},  {1, false, 0},   {2, false, 106}, {3, false, 0}, {4, true, 0},
-                 {5, false, 0}, {6, false, 106}, {7, false, 0},   {8, true, 0}};
-    for (const Case& c : cases) {
-        hashError = 99;
-        EXPECT_EQ(hashOption(tb.t, c.option), c.answer) << int(c.option);
-        EXPECT_EQ(hashError, c.error) << int(c.option);
-    }
     ASSERT_TRUE(hashSetOption(tb.t, hashOptPlainToo)); // mode change keeps the other bits
     EXPECT_EQ(tb.t->flags, 0x80000000u);
 }
@@ -220,75 +207,7 @@ TEST(HashTable, FailedGrowthKeepsTheTableAndTheInsert) {
         EXPECT_NE(tb.find(k), nullptr) << k;
 }
 
-TEST(HashTable, Equality) {
-    Table a(10), b(37);
-    for (int k = 0; k < 30; ++k) {
-        a.insert(k);
-        b.insert(29 - k);
-    }
-    hashError = 55;
-    EXPECT_TRUE(hashEqual(a.t, b.t)); // different bucket counts
-    EXPECT_EQ(hashError, 0);
-    Table c(10);
-    for (int k = 29; k >= 0; --k)
-        c.insert(k);
-    EXPECT_TRUE(hashEqual(a.t, c.t)); // same buckets, chains in other orders
-    Item k5{5, 0};
-    hashRemove(c.t, &k5);
-    c.insert(99);
-    EXPECT_FALSE(hashEqual(a.t, c.t));
-
-    Table s1(10), s2(10);
-    for (Table* s : {&s1, &s2}) {
-        hashSetOption(s->t, hashOptSorted);
-        hashSetOption(s->t, hashOptAllowDuplicates);
-    }
-    for (int k : {1, 11, 11})
-        s1.insert(k);
-    for (int k : {11, 1, 11})
-        s2.insert(k);
-    EXPECT_TRUE(hashEqual(s1.t, s2.t));
-
-    Table d1(10), d2(10); // duplicates allowed: multiset comparison
-    for (Table* d : {&d1, &d2})
-        hashSetOption(d->t, hashOptAllowDuplicates);
-    for (int k : {1, 1, 2})
-        d1.insert(k);
-    for (int k : {1, 2, 2})
-        d2.insert(k);
-    EXPECT_FALSE(hashEqual(d1.t, d2.t));
-}
-
-TEST(HashTable, NodeAtWalksBucketsInOrder) {
-    Table tb(100);
-    tb.insert(57);
-    tb.insert(80);
-    sHashNode* first = hashNodeAt(tb.t, 0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(static_cast<Item*>(hashNodeElement(first))->key, 57);
-    EXPECT_EQ(hashNodeAt(tb.t, 2), nullptr);
-    EXPECT_EQ(hashNodeAt(tb.t, -1), nullptr);
-}
-
-TEST(HashTable, Smallest) {
-    Table tb;
-    hashSetOption(tb.t, hashOptAllowDuplicates);
-    hashError = 0;
-    EXPECT_EQ(hashPeekSmallest(tb.t), nullptr);
-    EXPECT_EQ(hashError, hashErrNotFound);
-    tb.insert(14, 1);
-    tb.insert(4, 2);
-    tb.insert(7, 3);
-    tb.insert(4, 4); // the head of bucket 4: the first of the equal smallest met
-    EXPECT_EQ(static_cast<Item*>(hashPeekSmallest(tb.t))->tag, 4);
-    Item out{};
-    EXPECT_TRUE(hashPopSmallest(tb.t, &out));
-    EXPECT_EQ(out.tag, 4);
-    EXPECT_NE(hashTakeSmallest(tb.t, nullptr, true), nullptr);
-    EXPECT_EQ(tb.order(), (std::vector<int>{14, 7}));
-}
-
-TEST(HashTable, MatchingAndRangeSearches) {
+TEST(HashTable, RemoveMatchingTakesOnlyTheMatch) {
     Table tb;
     hashSetOption(tb.t, hashOptAllowDuplicates);
     for (int tag = 1; tag <= 3; ++tag)
@@ -296,48 +215,19 @@ TEST(HashTable, MatchingAndRangeSearches) {
     tb.insert(2, 9);
     Item key{6, 0};
     int want = 2;
-    EXPECT_EQ(static_cast<Item*>(hashFindMatching(tb.t, &key, tagIs, &want))->tag, 2);
     EXPECT_TRUE(hashRemoveMatching(tb.t, &key, tagIs, &want));
     hashError = 0;
-    EXPECT_EQ(hashFindMatching(tb.t, &key, tagIs, &want), nullptr);
-    EXPECT_EQ(hashError, 0);
     EXPECT_FALSE(hashRemoveMatching(tb.t, &key, tagIs, &want));
     EXPECT_EQ(hashError, hashErrNotFound);
-
-    Item lo{3, 0}, hi{6, 0};
-    EXPECT_EQ(static_cast<Item*>(hashFindInRange(tb.t, &lo, &hi, always, nullptr))->key, 6);
-    EXPECT_EQ(static_cast<Item*>(hashFindInRange(tb.t, nullptr, &lo, always, nullptr))->key, 2);
-    EXPECT_EQ(hashFindInRange(tb.t, &hi, &lo, always, nullptr), nullptr);
+    EXPECT_EQ(hashCount(tb.t), 3u);
+    for (int other : {1, 3})
+        EXPECT_TRUE(hashRemoveMatching(tb.t, &key, tagIs, &other)) << other;
 }
 
-TEST(HashTable, CloneCopiesAndFailsCleanly) {
-    Table tb;
-    for (int k = 0; k < 25; ++k)
-        tb.insert(k);
-    sHashTable* c = hashClone(tb.t);
-    ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(hashEqual(tb.t, c));
-    EXPECT_EQ(c->flags, tb.t->flags);
-    hashDestroy(c);
-    for (int budget : {0, 1, 5}) { // header, buckets, part way through the chains
-        hashFailAllocationsAfter(budget);
-        hashError = 0;
-        EXPECT_EQ(hashClone(tb.t), nullptr) << budget;
-        EXPECT_EQ(hashError, hashErrNoMemory);
-    }
-    hashFailAllocationsAfter(-1);
-}
-
-TEST(HashTable, PrintsStatisticsAndDump) {
+TEST(HashTable, ClearEmptiesTheTable) {
     Table tb(3);
     tb.insert(1, 7);
     tb.insert(4, 8);
-    testing::internal::CaptureStdout();
-    hashPrintStatistics(tb.t);
-    hashDump(
-        tb.t, [](const void* e, void*) { std::printf("[%d]", static_cast<const Item*>(e)->key); },
-        nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0: 0\n1: 2\n2: 0\n1: [4][1]\n");
     EXPECT_TRUE(hashClear(tb.t));
     EXPECT_EQ(hashCount(tb.t), 0u);
 }
