@@ -6,24 +6,42 @@
 //   HostdPing         the same exchange with koralt-hostd (peer check, frame reading,
 //                     logon, reply);
 //   EchoClients/N     N clients at once, each doing put, get and ping exchanges, against
-//                     the echo server; the baseline of:
-//   HostdClients/N    the same against koralt-hostd: every reply must arrive and every get
-//                     must give back exactly what its put saved;
+//                     the echo server;
+//   StoringEchoClients/N  the same against an echo server that first inserts each request
+//                     it receives into SQLite, in a file in WAL mode with hostd's
+//                     synchronous setting, one transaction a request: the durable work a
+//                     put costs at least, and the baseline of:
+//   HostdClients/N    the same against koralt-hostd with its store in a file, as it runs:
+//                     every reply must arrive and every get must give back exactly what its
+//                     put saved;
+//   HostdPingBesideLogonFlood/N  pings, each timed alone, while N clients flood the server
+//                     with logons of ever new unknown names (each a key derivation).
 //   HostdGetFile64K   a 64 KB source file out of the store;
 //   HostdLocate2000   a locate over 2000 TARQ objects;
 //   HostdReport       one object's report with its fields and links.
 //
 // The time per request and its ratio to the baseline are printed at the end, on standard
-// error (with --benchmark_repetitions, the medians and the minimums).
+// error, and on standard output one line per figure, over the repetitions (5 unless
+// --benchmark_repetitions says otherwise):
+//
+//   ratio NAME_min VALUE       the fastest repetition of each side
+//   ratio NAME_median VALUE    the median repetition of each side
+//   flood ping_beside_N_logon_flooders_median_ms VALUE (and _max_ms)
+//
+// Nothing here asserts a time; the machine may be shared, so compare figures of one run.
 #include "../tests/support/LoopbackServer.h"
 #include "hostd/HostdFrame.h"
 #include "hostd/HostdServer.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -78,9 +96,68 @@ LoopbackServer& echo() {
     return s;
 }
 
+// A folder of this run's own for the files the servers keep, removed at the end.
+const std::filesystem::path& scratch() {
+    static const std::filesystem::path dir = [] {
+        std::string t = (std::filesystem::temp_directory_path() / "bench_hostd.XXXXXX").string();
+        if (!::mkdtemp(t.data()))
+            throw std::runtime_error("no scratch folder");
+        return std::filesystem::path(t);
+    }();
+    return dir;
+}
+
+// Each request received goes into a table first, in its own transaction, as a put goes
+// into hostd's store: one connection, under one lock, a prepared statement.
+class StoringEcho {
+public:
+    StoringEcho() {
+        std::string file = (scratch() / "echo.db").string();
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK ||
+            sqlite3_exec(db_,
+                         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                         "CREATE TABLE IF NOT EXISTS received (n INTEGER PRIMARY KEY, body BLOB)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db_, "INSERT INTO received (body) VALUES (?)", -1, &insert_,
+                               nullptr) != SQLITE_OK)
+            throw std::runtime_error("the storing echo has no database");
+    }
+    void store(const std::string& payload) {
+        std::lock_guard<std::mutex> g(lock_);
+        sqlite3_bind_blob(insert_, 1, payload.data(), static_cast<int>(payload.size()),
+                          SQLITE_STATIC);
+        if (sqlite3_step(insert_) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        sqlite3_reset(insert_);
+    }
+
+private:
+    std::mutex lock_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+LoopbackServer& storingEcho() {
+    static StoringEcho db;
+    static LoopbackServer s(
+        [](const std::string& frame, std::size_t) {
+            std::string payload = payloadOfRequest(frame);
+            db.store(payload);
+            return LoopbackAnswer{{hostd::replyFrame("ECHO", payload)}};
+        },
+        {.threads = 8, .record = false});
+    return s;
+}
+
+hostd::ServerOptions fileStore(const char* name) {
+    hostd::ServerOptions o;
+    o.storeFile = scratch() / name;
+    return o;
+}
+
 hostd::Server& server() {
     static hostd::Server* s = [] {
-        auto* srv = new hostd::Server;
+        auto* srv = new hostd::Server(fileStore("hostd.db"));
         srv->users().add("BENCH", "bench");
         srv->store().putDataset("BENCH.SRC", std::string(64 * 1024, 'k'));
         auto& st = srv->store();
@@ -161,6 +238,9 @@ void HostdPing(benchmark::State& state) {
 void EchoClients(benchmark::State& state) {
     clients(state, echo().port(), false);
 }
+void StoringEchoClients(benchmark::State& state) {
+    clients(state, storingEcho().port(), false);
+}
 void HostdClients(benchmark::State& state) {
     clients(state, server().port(), true);
 }
@@ -177,10 +257,58 @@ void HostdReport(benchmark::State& state) {
 BENCHMARK(EchoPing)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HostdPing)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(EchoClients)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StoringEchoClients)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HostdClients)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HostdGetFile64K)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HostdLocate2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HostdReport)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Each flood's ping times, for the figures at the end.
+std::map<int, std::vector<double>> floodPings;
+
+void HostdPingBesideLogonFlood(benchmark::State& state) {
+    const int flooders = static_cast<int>(state.range(0));
+    hostd::Server srv(fileStore("flood.db"));
+    srv.users().add("BENCH", "bench");
+    srv.start();
+    const int port = srv.port();
+    const std::string ping = "ZYPPing BENCH bench";
+    if (roundTrip(port, ping).rfind("0 ", 0) != 0) // the logon is remembered from now on
+        state.SkipWithError("the first ping failed");
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    std::vector<std::thread> flood;
+    for (int f = 0; f < flooders; ++f)
+        flood.emplace_back([&, f] {
+            for (long k = 0; !stop; ++k) {
+                roundTrip(port, "ZYPPing F" + std::to_string(f) + "N" + std::to_string(k) + " guess");
+                ++sent;
+            }
+        });
+    while (sent < flooders && !stop) // every flooder under way
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<double>& times = floodPings[flooders];
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::string r = roundTrip(port, ping);
+        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        times.push_back(t);
+        if (r.rfind("0 ", 0) != 0)
+            state.SkipWithError("a ping beside the flood failed");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop = true;
+    for (auto& t : flood)
+        t.join();
+    state.counters["flood_requests"] = static_cast<double>(sent.load());
+}
+BENCHMARK(HostdPingBesideLogonFlood)
+    ->Arg(800)
+    ->Iterations(100)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per request for the ratios printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -206,35 +334,66 @@ public:
     }
 };
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions unless the command line sets them: the ratios are of mins and medians.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) {
+            return std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+        }))
+        args.push_back(repetitions.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
     RecordingReporter reporter;
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto& s = reporter.seconds;
-    const std::pair<const char*, const char*> pairs[] = {
-        {"HostdPing", "EchoPing"},
-        {"HostdClients/100/real_time", "EchoClients/100/real_time"},
-        {"HostdClients/500/real_time", "EchoClients/500/real_time"},
-        {"HostdGetFile64K", "EchoPing"},
-        {"HostdLocate2000", "EchoPing"},
-        {"HostdReport", "EchoPing"},
+    struct Pair {
+        const char* name;
+        const char* hostd;
+        const char* base;
     };
+    const Pair pairs[] = {
+        {"ping_vs_echo", "HostdPing", "EchoPing"},
+        {"clients_100_vs_storing_echo", "HostdClients/100", "StoringEchoClients/100"},
+        {"clients_500_vs_storing_echo", "HostdClients/500", "StoringEchoClients/500"},
+        {"clients_100_vs_echo", "HostdClients/100", "EchoClients/100"},
+        {"clients_500_vs_echo", "HostdClients/500", "EchoClients/500"},
+        {"getfile_64k_vs_echo_ping", "HostdGetFile64K", "EchoPing"},
+        {"locate_2000_vs_echo_ping", "HostdLocate2000", "EchoPing"},
+        {"report_vs_echo_ping", "HostdReport", "EchoPing"},
+    };
+    auto fix = [](std::string n) { return n + "/real_time"; };
     for (const char* kind : {"", "_median", "_min"})
-        for (auto [hostd, base] : pairs) {
-            auto fix = [](std::string n) {
-                if (n.find('/') == std::string::npos)
-                    n += "/real_time";
-                return n;
-            };
-            std::string h = fix(hostd) + kind, b = fix(base) + kind;
+        for (const Pair& p : pairs) {
+            std::string h = fix(p.hostd) + kind, b = fix(p.base) + kind;
             if (s.count(h) && s.count(b))
                 std::fprintf(stderr, "%-36s %8.1f us per request, %.2f times %s\n", h.c_str(),
                              s[h] * 1e6, s[h] / s[b], b.c_str());
         }
+    for (const char* kind : {"_min", "_median"})
+        for (const Pair& p : pairs) {
+            std::string h = fix(p.hostd) + kind, b = fix(p.base) + kind;
+            if (s.count(h) && s.count(b))
+                std::printf("ratio %s%s %.3f\n", p.name, kind, s[h] / s[b]);
+        }
+    for (const auto& [flooders, times] : floodPings)
+        if (!times.empty()) {
+            std::printf("flood ping_beside_%d_logon_flooders_median_ms %.2f\n", flooders,
+                        median(times) * 1e3);
+            std::printf("flood ping_beside_%d_logon_flooders_max_ms %.2f\n", flooders,
+                        *std::max_element(times.begin(), times.end()) * 1e3);
+        }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch(), ec);
     return 0;
 }

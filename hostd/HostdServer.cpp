@@ -212,7 +212,13 @@ struct Server::Loop {
                 farewell(c, "8 Request not received completely within " +
                                 std::to_string(options.readTimeoutMs) + " milliseconds.");
         });
-        waitReadable(c);
+        // A client sends its request as soon as it is connected, so it is mostly here by
+        // now: reading at once spares a turn of the loop.
+        try {
+            readRequest(c);
+        } catch (const std::bad_alloc&) {
+            close(c);
+        }
     }
 
     // Runs fn after d unless the connection's timer is set anew or the connection closes.
@@ -345,19 +351,34 @@ struct Server::Loop {
     }
 
     void handOver(const ConnectionPtr& c) {
+        // A ping is a remembered logon and a line of text: answered here, it is spared two
+        // handovers between threads, which cost more than it does. One whose logon needs a
+        // key derivation waits for it as any other request does.
+        if (requestWord(c->reader.payload()) == "ZYPPing") {
+            std::string payload = c->reader.takePayload();
+            if (auto r = withoutDerivation(c, payload))
+                replied(c, std::move(*r));
+            return;
+        }
         asio::post(pool, [this, c, payload = c->reader.takePayload()]() mutable {
-            std::optional<Reply> r;
-            {
-                NoDerivations quick;
-                r = carryOut(payload);
-            }
-            if (r) {
+            if (auto r = withoutDerivation(c, payload)) {
                 std::string().swap(payload);
                 answer(c, std::move(*r));
-            } else {
-                deriveLater(c, std::move(payload));
             }
         });
+    }
+
+    // The reply, unless the request needs a key derivation: then it is passed on to wait
+    // for one, and answered from there.
+    std::optional<Reply> withoutDerivation(const ConnectionPtr& c, std::string& payload) {
+        std::optional<Reply> r;
+        {
+            NoDerivations quick;
+            r = carryOut(payload);
+        }
+        if (!r)
+            deriveLater(c, std::move(payload));
+        return r;
     }
 
     // On a worker: the request needs a key derivation, so it waits its peer's turn for a
@@ -370,7 +391,9 @@ struct Server::Loop {
             queued = derivationQueue.push(peer, Deferred{c, std::move(payload)});
         }
         if (!queued) {
-            answer(c, {"8 Host server busy: too many logons of this user wait to be checked."});
+            ++server.logonsRefused_;
+            answer(c, {"8 Host server busy: too many logons of this user wait to be checked.",
+                       false, Ms(options.derivationBusyDelayMs)});
             return;
         }
         asio::post(derivationPool, [this] {

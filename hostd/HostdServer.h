@@ -73,8 +73,12 @@ struct ServerOptions {
     int workers = 4;
     int derivationWorkers = 2;
     // Requests of one peer (the user at the other end) that wait for a key derivation at
-    // once; more are answered busy. The peers with some waiting take turns.
+    // once; more are answered busy, after derivationBusyDelayMs: a client that floods the
+    // server with logons then waits as well, instead of crowding the queue of new
+    // connections that everyone else's requests come in by. The peers with some waiting
+    // take turns.
     int derivationsPerPeer = 16;
+    int derivationBusyDelayMs = 1000;
     // Users served besides the one running the server.
     std::vector<uid_t> servedUsers;
     ThrottleOptions throttle;
@@ -121,6 +125,8 @@ public:
     // Request bytes held now, and reply bytes waiting for their clients.
     std::size_t requestBytesHeld() const { return requestBytes_; }
     std::size_t replyBytesHeld() const { return replyBytes_; }
+    // Requests answered busy because their peer had every place for logons taken.
+    std::size_t logonsRefused() const { return logonsRefused_; }
 
     struct Loop;
 
@@ -140,6 +146,7 @@ private:
     std::atomic<std::size_t> open_{0};
     std::atomic<std::size_t> requestBytes_{0};
     std::atomic<std::size_t> replyBytes_{0};
+    std::atomic<std::size_t> logonsRefused_{0};
 };
 
 } // namespace hostd

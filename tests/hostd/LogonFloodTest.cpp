@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace hostdtest;
@@ -95,36 +96,46 @@ struct Gate {
     }
 };
 
-// Opens the gate when the test ends, whatever way, before the server is stopped.
-struct Opener {
-    Gate& gate;
-    ~Opener() { gate.release(); }
+// A server with one derivation worker and four places per peer, whose requests LOGON stand
+// for logons that need a key derivation and are held at the gate.
+struct FloodFixture {
+    Gate gate;
+    ServerFixture f;
+    explicit FloodFixture(int busyDelayMs) : f(options(gate, busyDelayMs)) {}
+    ~FloodFixture() { gate.release(); } // before the server stops
+    static hostd::ServerOptions options(Gate& gate, int busyDelayMs) {
+        hostd::ServerOptions o;
+        o.workers = 2;
+        o.derivationWorkers = 1;
+        o.derivationsPerPeer = 4;
+        o.derivationBusyDelayMs = busyDelayMs;
+        o.handle = [&gate](const std::string& payload) -> hostd::Reply {
+            if (payload == "LOGON") {
+                hostd::beforeDerivation();
+                gate.pass();
+                return {"0 checked"};
+            }
+            return {"0 fine"};
+        };
+        return o;
+    }
+    // Eight logons at once; returns once the first is being checked.
+    std::vector<std::unique_ptr<RawConnection>> flood() {
+        std::vector<std::unique_ptr<RawConnection>> logons;
+        for (int i = 0; i < 8; ++i) {
+            logons.push_back(std::make_unique<RawConnection>(f.port()));
+            EXPECT_TRUE(logons.back()->send(hostd::requestFrame("5.1.0.1", "LOGON")));
+        }
+        EXPECT_TRUE(gate.waitEntered(1));
+        return logons;
+    }
 };
 
 TEST(LogonFloodTest, PingsAreAnsweredWhileLogonsHoldEveryDerivationWorker) {
-    Gate gate;
-    hostd::ServerOptions o;
-    o.workers = 2;
-    o.derivationWorkers = 1;
-    o.derivationsPerPeer = 4;
-    o.handle = [&](const std::string& payload) -> hostd::Reply {
-        if (payload == "LOGON") {
-            hostd::beforeDerivation();
-            gate.pass();
-            return {"0 checked"};
-        }
-        return {"0 fine"};
-    };
-    ServerFixture f(o);
-    Opener opener{gate};
-    std::vector<std::unique_ptr<RawConnection>> logons;
-    for (int i = 0; i < 8; ++i) {
-        logons.push_back(std::make_unique<RawConnection>(f.port()));
-        ASSERT_TRUE(logons.back()->send(hostd::requestFrame("5.1.0.1", "LOGON")));
-    }
-    ASSERT_TRUE(gate.waitEntered(1));
+    FloodFixture x(100);
+    auto logons = x.flood();
     // One logon is being checked and three wait their turn: the peer's four places. The
-    // other four are told at once that the server is busy, while the first is still held.
+    // other four are told that the server is busy, while the first is still held.
     int busy = 0;
     std::vector<bool> answered(logons.size());
     for (int round = 0; round < 100 && busy < 4; ++round)
@@ -137,13 +148,31 @@ TEST(LogonFloodTest, PingsAreAnsweredWhileLogonsHoldEveryDerivationWorker) {
             }
     EXPECT_EQ(busy, 4);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(payloadOf(exchange(f.port(), "PING").bytes), "0 fine")
+        EXPECT_EQ(payloadOf(exchange(x.f.port(), "PING").bytes), "0 fine")
             << "a ping waited behind the logons";
-    gate.release();
+    x.gate.release();
     for (std::size_t i = 0; i < logons.size(); ++i)
         if (!answered[i])
             EXPECT_EQ(payloadOf(logons[i]->read().bytes), "0 checked");
-    EXPECT_EQ(gate.enteredSoFar(), 4) << "more logons were checked than the peer had places for";
+    EXPECT_EQ(x.gate.enteredSoFar(), 4) << "more logons were checked than the peer had places for";
+}
+
+TEST(LogonFloodTest, LogonsBeyondThePeersPlacesAreToldLate) {
+    // So late that the logons let in are all answered first: a flooding client waits as
+    // well instead of coming straight back.
+    FloodFixture x(60000);
+    auto logons = x.flood();
+    for (int i = 0; i < 1000 && x.f.server.logonsRefused() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(x.f.server.logonsRefused(), 4u);
+    x.gate.release();
+    int checked = 0;
+    for (auto& c : logons)
+        if (c->readable(checked < 4 ? 5000 : 0)) {
+            EXPECT_EQ(payloadOf(c->read().bytes), "0 checked");
+            ++checked;
+        }
+    EXPECT_EQ(checked, 4) << "the logons refused were answered at once";
 }
 
 TEST(LogonFloodTest, LogonsPassedOnAreAnsweredAsIfCheckedAtOnce) {
