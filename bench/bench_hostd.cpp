@@ -15,17 +15,20 @@
 //                     every reply must arrive and every get must give back exactly what its
 //                     put saved;
 //   HostdPingBesideLogonFlood/N  pings, each timed alone, while N clients flood the server
-//                     with logons of ever new unknown names (each a key derivation).
+//                     with logons of ever new unknown names (each a key derivation);
+//   PingPairs, ClientPairs/N  the ratios' samples: each iteration runs the baselines and
+//                     hostd back to back (300 pings; a crowd of N clients).
 //   HostdGetFile64K   a 64 KB source file out of the store;
 //   HostdLocate2000   a locate over 2000 TARQ objects;
 //   HostdReport       one object's report with its fields and links.
 //
 // The time per request and its ratio to the baseline are printed at the end, on standard
-// error, and on standard output one line per figure, over the repetitions (5 unless
-// --benchmark_repetitions says otherwise):
+// error, and on standard output one line per figure:
 //
-//   ratio NAME_min VALUE       the fastest repetition of each side
-//   ratio NAME_median VALUE    the median repetition of each side
+//   ratio NAME_min VALUE       the least of the paired samples' ratios (for the figures
+//                              without pairs, of the fastest repetitions of each side:
+//                              5 unless --benchmark_repetitions says otherwise)
+//   ratio NAME_median VALUE    their median
 //   flood ping_beside_N_logon_flooders_median_ms VALUE (and _max_ms)
 //
 // Nothing here asserts a time; the machine may be shared, so compare figures of one run.
@@ -39,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -193,40 +197,89 @@ void run(benchmark::State& state, int port, const std::string& payload) {
 
 // clients threads at once, each putting its own file, getting it back and pinging, a few
 // rounds; on the echo server the replies are the requests themselves.
+// One crowd of n clients; false when a reply was missing or wrong.
+bool crowd(int port, bool hostd, int n, long generation) {
+    constexpr int kRounds = 2;
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c)
+        threads.emplace_back([&, c] {
+            for (int r = 0; r < kRounds; ++r) {
+                std::string name = "C" + std::to_string(c) + ".R" + std::to_string(r);
+                std::string text =
+                    "VIEW=V" + std::to_string(generation * 100000 + c) + std::string(200, 'x');
+                std::string put = "ZYPPutFile BENCH bench " + name + " " + text;
+                std::string get = "ZYPGetFile BENCH bench " + name;
+                std::string ping = "ZYPPing BENCH bench";
+                std::string a = roundTrip(port, put), b = roundTrip(port, get),
+                            p = roundTrip(port, ping);
+                bool good = hostd ? a.rfind("0 ", 0) == 0 && b == "0 " + text &&
+                                        p.rfind("0 ", 0) == 0
+                                  : a == put && b == get && p == ping;
+                if (!good)
+                    ++bad;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    return bad == 0;
+}
+constexpr int kCrowdRequests = 2 * 3; // per client
+
 void clients(benchmark::State& state, int port, bool hostd) {
     const int n = static_cast<int>(state.range(0));
-    constexpr int kRounds = 2;
     long generation = 0;
-    for (auto _ : state) {
-        ++generation;
-        std::atomic<int> bad{0};
-        std::vector<std::thread> threads;
-        threads.reserve(static_cast<std::size_t>(n));
-        for (int c = 0; c < n; ++c)
-            threads.emplace_back([&, c] {
-                for (int r = 0; r < kRounds; ++r) {
-                    std::string name = "C" + std::to_string(c) + ".R" + std::to_string(r);
-                    std::string text =
-                        "VIEW=V" + std::to_string(generation * 100000 + c) + std::string(200, 'x');
-                    std::string put = "ZYPPutFile BENCH bench " + name + " " + text;
-                    std::string get = "ZYPGetFile BENCH bench " + name;
-                    std::string ping = "ZYPPing BENCH bench";
-                    std::string a = roundTrip(port, put), b = roundTrip(port, get),
-                                p = roundTrip(port, ping);
-                    bool good =
-                        hostd ? a.rfind("0 ", 0) == 0 && b == "0 " + text && p.rfind("0 ", 0) == 0
-                              : a == put && b == get && p == ping;
-                    if (!good)
-                        ++bad;
-                }
-            });
-        for (auto& t : threads)
-            t.join();
-        if (bad)
+    for (auto _ : state)
+        if (!crowd(port, hostd, n, ++generation))
             state.SkipWithError("a reply was missing or wrong");
+    state.SetItemsProcessed(state.iterations() * n * kCrowdRequests);
+    state.counters["requests"] = n * kCrowdRequests;
+}
+
+// The ratios' samples: each of a pair of runs back to back, baseline and hostd, so that a
+// machine that grows busier or quieter meanwhile moves both sides alike.
+std::map<std::string, std::vector<double>> samples;
+
+double timed(const std::function<void()>& work) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void PingPairs(benchmark::State& state) {
+    constexpr int kPings = 300;
+    const int echoPort = echo().port(), hostdPort = server().port();
+    auto pings = [](int port) {
+        for (int i = 0; i < kPings; ++i)
+            if (roundTrip(port, "ZYPPing BENCH bench").empty())
+                throw std::runtime_error("no reply frame");
+    };
+    for (auto _ : state) {
+        double e = timed([&] { pings(echoPort); });
+        double h = timed([&] { pings(hostdPort); });
+        state.SetIterationTime(h);
+        samples["ping_vs_echo"].push_back(h / e);
     }
-    state.SetItemsProcessed(state.iterations() * n * kRounds * 3);
-    state.counters["requests"] = n * kRounds * 3;
+}
+
+void ClientPairs(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int echoPort = echo().port(), storingPort = storingEcho().port(),
+              hostdPort = server().port();
+    static long generation = 1000;
+    for (auto _ : state) {
+        bool good = true;
+        double e = timed([&] { good &= crowd(echoPort, false, n, ++generation); });
+        double st = timed([&] { good &= crowd(storingPort, false, n, ++generation); });
+        double h = timed([&] { good &= crowd(hostdPort, true, n, ++generation); });
+        if (!good)
+            state.SkipWithError("a reply was missing or wrong");
+        state.SetIterationTime(h);
+        const std::string clients = "clients_" + std::to_string(n);
+        samples[clients + "_vs_storing_echo"].push_back(h / st);
+        samples[clients + "_vs_echo"].push_back(h / e);
+    }
 }
 
 void EchoPing(benchmark::State& state) {
@@ -262,6 +315,15 @@ BENCHMARK(HostdClients)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(HostdGetFile64K)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HostdLocate2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HostdReport)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// One repetition of many iterations: each iteration is one sample of the ratios.
+BENCHMARK(PingPairs)->Iterations(9)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ClientPairs)
+    ->Arg(100)
+    ->Arg(500)
+    ->Iterations(7)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Each flood's ping times, for the figures at the end.
 std::map<int, std::vector<double>> floodPings;
@@ -380,10 +442,17 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%-36s %8.1f us per request, %.2f times %s\n", h.c_str(),
                              s[h] * 1e6, s[h] / s[b], b.c_str());
         }
+    // The paired samples where there are, else the repetitions' mins and medians.
+    for (const auto& [name, values] : samples)
+        if (!values.empty()) {
+            std::printf("ratio %s_min %.3f\n", name.c_str(),
+                        *std::min_element(values.begin(), values.end()));
+            std::printf("ratio %s_median %.3f\n", name.c_str(), median(values));
+        }
     for (const char* kind : {"_min", "_median"})
         for (const Pair& p : pairs) {
             std::string h = fix(p.hostd) + kind, b = fix(p.base) + kind;
-            if (s.count(h) && s.count(b))
+            if (!samples.count(p.name) && s.count(h) && s.count(b))
                 std::printf("ratio %s%s %.3f\n", p.name, kind, s[h] / s[b]);
         }
     for (const auto& [flooders, times] : floodPings)

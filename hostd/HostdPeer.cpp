@@ -57,58 +57,83 @@ PeerLookup::~PeerLookup() {
 }
 
 std::optional<uid_t> PeerLookup::ownerOf(int fd) {
-    if (netlink_ < 0)
-        return std::nullopt;
     sockaddr_in peer{}, local{};
     socklen_t pl = sizeof peer, ll = sizeof local;
-    struct stat st {};
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0 ||
-        peer.sin_family != AF_INET || ::fstat(fd, &st) != 0)
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0)
         return std::nullopt;
-    auto ours = entryOf(local.sin_addr.s_addr, local.sin_port, peer.sin_addr.s_addr, peer.sin_port);
-    auto theirs = entryOf(peer.sin_addr.s_addr, peer.sin_port, local.sin_addr.s_addr, local.sin_port);
+    return ownerOf(fd, peer, local);
+}
+
+std::optional<uid_t> PeerLookup::ownerOf(int fd, const sockaddr_in& peer, const sockaddr_in& local) {
+    struct stat st {};
+    std::optional<SocketEntry> ours, theirs;
+    if (netlink_ < 0 || peer.sin_family != AF_INET || local.sin_family != AF_INET ||
+        ::fstat(fd, &st) != 0 || !entries(peer, local, ours, theirs))
+        return std::nullopt;
     return peerOwner(ours, static_cast<std::uint32_t>(st.st_ino), theirs);
 }
 
-std::optional<SocketEntry> PeerLookup::entryOf(std::uint32_t from, std::uint16_t fromPort,
-                                               std::uint32_t to, std::uint16_t toPort) {
-    struct {
+bool PeerLookup::entries(const sockaddr_in& peer, const sockaddr_in& local,
+                         std::optional<SocketEntry>& ours, std::optional<SocketEntry>& theirs) {
+    struct Question {
         nlmsghdr header;
         inet_diag_req_v2 request;
-    } message{};
-    message.header.nlmsg_len = sizeof message;
-    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    message.header.nlmsg_flags = NLM_F_REQUEST;
-    message.header.nlmsg_seq = ++sequence_;
-    message.request.sdiag_family = AF_INET;
-    message.request.sdiag_protocol = IPPROTO_TCP;
-    // A lookup of one socket by its addresses finds it in whatever state it is; the
-    // state is judged from the answer.
-    message.request.idiag_states = ~0u;
-    message.request.id.idiag_sport = fromPort;
-    message.request.id.idiag_dport = toPort;
-    message.request.id.idiag_src[0] = from;
-    message.request.id.idiag_dst[0] = to;
-    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    };
+    // Both questions in one message and both answers in one call.
+    Question q[2]{};
+    const sockaddr_in* from[2] = {&local, &peer};
+    const unsigned first = sequence_ + 1;
+    for (int i = 0; i < 2; ++i) {
+        const sockaddr_in& to = *from[1 - i];
+        q[i].header.nlmsg_len = sizeof(Question);
+        q[i].header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+        q[i].header.nlmsg_flags = NLM_F_REQUEST;
+        q[i].header.nlmsg_seq = ++sequence_;
+        q[i].request.sdiag_family = AF_INET;
+        q[i].request.sdiag_protocol = IPPROTO_TCP;
+        // A lookup of one socket by its addresses finds it in whatever state it is; the
+        // state is judged from the answer.
+        q[i].request.idiag_states = ~0u;
+        q[i].request.id.idiag_sport = from[i]->sin_port;
+        q[i].request.id.idiag_dport = to.sin_port;
+        q[i].request.id.idiag_src[0] = from[i]->sin_addr.s_addr;
+        q[i].request.id.idiag_dst[0] = to.sin_addr.s_addr;
+        q[i].request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+        q[i].request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    }
+    static_assert(sizeof(Question) == NLMSG_ALIGN(sizeof(Question)));
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(netlink_, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel),
-                 sizeof kernel) != static_cast<ssize_t>(sizeof message))
-        return std::nullopt;
+    if (::sendto(netlink_, q, sizeof q, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) !=
+        static_cast<ssize_t>(sizeof q))
+        return false;
 
-    alignas(nlmsghdr) char buffer[8192];
-    for (;;) {
-        ssize_t n = ::recv(netlink_, buffer, sizeof buffer, 0);
+    alignas(nlmsghdr) char buffers[2][4096];
+    iovec io[2];
+    mmsghdr messages[2]{};
+    for (int i = 0; i < 2; ++i) {
+        io[i] = {buffers[i], sizeof buffers[i]};
+        messages[i].msg_hdr.msg_iov = &io[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    bool done[2] = {false, false};
+    while (!done[0] || !done[1]) {
+        int n = ::recvmmsg(netlink_, messages, 2, MSG_WAITFORONE, nullptr);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return std::nullopt;
-        DiagAnswer a = readDiagAnswer(buffer, static_cast<std::size_t>(n), sequence_);
-        if (a.done)
-            return a.entry;
+            return false;
+        for (int m = 0; m < n; ++m)
+            for (int i = 0; i < 2; ++i) {
+                DiagAnswer a = readDiagAnswer(buffers[m], messages[m].msg_len, first + i);
+                if (a.done && !done[i]) {
+                    done[i] = true;
+                    (i == 0 ? ours : theirs) = a.entry;
+                }
+            }
     }
+    return true;
 }
 
 } // namespace hostd

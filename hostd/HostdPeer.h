@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <netinet/in.h>
 #include <optional>
 #include <sys/types.h>
 
@@ -51,12 +52,14 @@ public:
     // peer is on this machine; nothing when the kernel does not know it (the peer has
     // gone or closed its socket, or it is not a local socket).
     std::optional<uid_t> ownerOf(int fd);
+    // The same where the caller knows both ends already (from accept, and the address it
+    // listens on): each system call counts when a connection costs only a few.
+    std::optional<uid_t> ownerOf(int fd, const sockaddr_in& peer, const sockaddr_in& local);
 
 private:
-    // The entry of the socket whose own end is (from, fromPort) and whose other end is
-    // (to, toPort); addresses and ports in network order.
-    std::optional<SocketEntry> entryOf(std::uint32_t from, std::uint16_t fromPort, std::uint32_t to,
-                                       std::uint16_t toPort);
+    // The entries of our socket (own end local, other end peer) and of the peer's.
+    bool entries(const sockaddr_in& peer, const sockaddr_in& local,
+                 std::optional<SocketEntry>& ours, std::optional<SocketEntry>& theirs);
 
     int netlink_ = -1;
     unsigned sequence_ = 0;

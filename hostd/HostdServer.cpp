@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <stdexcept>
@@ -93,6 +94,10 @@ struct Server::Loop {
     const ServerOptions& options;
     asio::io_context io;
     tcp::acceptor acceptor;
+    // The address listened on, and the client's of the connection being accepted: the
+    // peer check needs both, and accept tells the client's without another call.
+    sockaddr_in listening{};
+    tcp::endpoint client;
     asio::steady_timer acceptPause{io};
     asio::thread_pool pool;
     asio::thread_pool derivationPool;
@@ -131,7 +136,7 @@ struct Server::Loop {
     }
 
     void accept() {
-        acceptor.async_accept([this](std::error_code ec, tcp::socket s) {
+        acceptor.async_accept(client, [this](std::error_code ec, tcp::socket s) {
             if (stopping || ec == asio::error::operation_aborted)
                 return;
             if (ec) {
@@ -182,12 +187,16 @@ struct Server::Loop {
         ++server.accepted_;
         std::error_code ec;
         s.non_blocking(true, ec);
-        s.set_option(tcp::no_delay(true), ec);
+        // No TCP_NODELAY: a reply is written whole and the sending side shut at once, which
+        // sends whatever small piece the kernel held back.
         auto c = std::make_shared<Connection>(io, std::move(s), options.maxRequestBytes);
         connections.insert(c);
         server.open_ = connections.size();
         // Who is calling is settled before a byte of the request is read.
-        auto uid = peers.ownerOf(c->socket.native_handle());
+        std::optional<uid_t> uid;
+        if (client.size() == sizeof(sockaddr_in))
+            uid = peers.ownerOf(c->socket.native_handle(),
+                                *reinterpret_cast<const sockaddr_in*>(client.data()), listening);
         if (!uid || !served(*uid)) {
             farewell(c, "8 Host server koralt-hostd serves only the user that runs it.");
             return;
@@ -207,18 +216,22 @@ struct Server::Loop {
         ++servingByUser[*uid];
         c->serving = true;
         ++serving;
+        // A client sends its request as soon as it is connected, so it is mostly here by
+        // now: reading at once spares a turn of the loop, and the deadline is set only for
+        // a request that is not all here.
+        try {
+            readRequest(c);
+        } catch (const std::bad_alloc&) {
+            close(c);
+            return;
+        }
+        if (c->stage != Connection::Reading && c->stage != Connection::Parked)
+            return;
         arm(c, Ms(options.readTimeoutMs), [this, c] {
             if (c->stage == Connection::Reading || c->stage == Connection::Parked)
                 farewell(c, "8 Request not received completely within " +
                                 std::to_string(options.readTimeoutMs) + " milliseconds.");
         });
-        // A client sends its request as soon as it is connected, so it is mostly here by
-        // now: reading at once spares a turn of the loop.
-        try {
-            readRequest(c);
-        } catch (const std::bad_alloc&) {
-            close(c);
-        }
     }
 
     // Runs fn after d unless the connection's timer is set anew or the connection closes.
@@ -497,20 +510,32 @@ struct Server::Loop {
         c->replyHeld = c->frame.size();
         replyHeld += c->replyHeld;
         server.replyBytes_ = replyHeld;
+        // Most replies fit the socket's buffer: sent here, the connection is shut at once
+        // instead of a turn of the loop later, and needs no deadline for the rest.
+        std::error_code ec;
+        std::size_t sent = c->socket.write_some(asio::buffer(c->frame), ec);
+        if (ec == asio::error::would_block)
+            ec.clear();
+        if (ec || sent == c->frame.size()) {
+            written(c, ec);
+            return;
+        }
         arm(c, Ms(options.writeTimeoutMs), [this, c] { close(c); });
-        asio::async_write(c->socket, asio::buffer(c->frame),
-                          [this, c](std::error_code ec, std::size_t) {
-                              if (c->stage == Connection::Closed)
-                                  return;
-                              dropFrame(c);
-                              if (c->stopAfter)
-                                  server.requestStop();
-                              if (ec) {
-                                  close(c);
-                                  return;
-                              }
-                              linger(c);
-                          });
+        asio::async_write(c->socket, asio::buffer(c->frame) + sent,
+                          [this, c](std::error_code e, std::size_t) { written(c, e); });
+    }
+
+    void written(const ConnectionPtr& c, std::error_code ec) {
+        if (c->stage == Connection::Closed)
+            return;
+        dropFrame(c);
+        if (c->stopAfter)
+            server.requestStop();
+        if (ec) {
+            close(c);
+            return;
+        }
+        linger(c);
     }
 
     void dropFrame(const ConnectionPtr& c) {
@@ -528,7 +553,9 @@ struct Server::Loop {
         std::error_code ec;
         c->socket.shutdown(tcp::socket::shutdown_send, ec);
         arm(c, kLingerTime, [this, c] { close(c); });
-        readAway(c);
+        // The client closes once it has read the reply, which it has barely begun to:
+        // waiting first spares a read that would find nothing.
+        waitReadable(c);
     }
 
     void readAway(const ConnectionPtr& c) {
@@ -614,6 +641,7 @@ void Server::start() {
         throw std::runtime_error("cannot listen on 127.0.0.1 port " +
                                  std::to_string(options_.port) + ": " + ec.message());
     port_ = loop->acceptor.local_endpoint().port();
+    std::memcpy(&loop->listening, loop->acceptor.local_endpoint().data(), sizeof loop->listening);
     // From now on the store is no longer new: a restart keeps what this run saves.
     store_->markInUse();
     loop->accept();
