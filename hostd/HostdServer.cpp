@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -185,10 +186,10 @@ struct Server::Loop {
 
     void accepted(tcp::socket s) {
         ++server.accepted_;
-        std::error_code ec;
-        s.non_blocking(true, ec);
-        // No TCP_NODELAY: a reply is written whole and the sending side shut at once, which
-        // sends whatever small piece the kernel held back.
+        // Left in blocking mode: every read, and a reply's first write, asks not to wait,
+        // which spares a call to change the mode before the reply is out (the loop changes
+        // it later, for waits of its own). No TCP_NODELAY: a reply is written whole and the
+        // sending side shut at once, which sends whatever small piece the kernel held back.
         auto c = std::make_shared<Connection>(io, std::move(s), options.maxRequestBytes);
         connections.insert(c);
         server.open_ = connections.size();
@@ -289,7 +290,7 @@ struct Server::Loop {
                 }
             }
             std::error_code ec;
-            std::size_t n = c->socket.read_some(asio::buffer(buffer.data(), want), ec);
+            std::size_t n = receive(c, want, ec);
             if (ec == asio::error::would_block) {
                 waitReadable(c);
                 return;
@@ -505,6 +506,21 @@ struct Server::Loop {
         write(c);
     }
 
+    // One read of up to most bytes of what the socket holds, without waiting.
+    std::size_t receive(const ConnectionPtr& c, std::size_t most, std::error_code& ec) {
+        ssize_t n;
+        do
+            n = ::recv(c->socket.native_handle(), buffer.data(), std::min(most, buffer.size()),
+                       MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            ec.assign(errno, asio::error::get_system_category());
+            return 0;
+        }
+        ec.clear();
+        return static_cast<std::size_t>(n);
+    }
+
     void write(const ConnectionPtr& c) {
         c->stage = Connection::Writing;
         c->replyHeld = c->frame.size();
@@ -513,9 +529,14 @@ struct Server::Loop {
         // Most replies fit the socket's buffer: sent here, the connection is shut at once
         // instead of a turn of the loop later, and needs no deadline for the rest.
         std::error_code ec;
-        std::size_t sent = c->socket.write_some(asio::buffer(c->frame), ec);
-        if (ec == asio::error::would_block)
-            ec.clear();
+        ssize_t n;
+        do
+            n = ::send(c->socket.native_handle(), c->frame.data(), c->frame.size(),
+                       MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (n < 0 && errno == EINTR);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            ec.assign(errno, asio::error::get_system_category());
+        std::size_t sent = n < 0 ? 0 : static_cast<std::size_t>(n);
         if (ec || sent == c->frame.size()) {
             written(c, ec);
             return;
@@ -561,7 +582,7 @@ struct Server::Loop {
     void readAway(const ConnectionPtr& c) {
         for (;;) {
             std::error_code ec;
-            std::size_t n = c->socket.read_some(asio::buffer(buffer), ec);
+            std::size_t n = receive(c, buffer.size(), ec);
             if (ec == asio::error::would_block) {
                 waitReadable(c);
                 return;
