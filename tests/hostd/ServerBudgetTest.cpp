@@ -31,6 +31,9 @@ TEST(ServerBudgetTest, RepliesNobodyTakesHoldNoMoreThanTheReplyBudget) {
     constexpr int kReaders = 6;
     hostd::ServerOptions o;
     o.maxHeldReplyBytes = kBudget;
+    // The readers are read one after another below; on a slow machine the last would
+    // otherwise find its reply cut at the write deadline, which is not what is tested.
+    o.writeTimeoutMs = 300000;
     ServerFixture f(o);
     f.server.store().putDataset("BIG.FILE", std::string(kFile, 'x'));
     // Clients that ask for the file and do not read: the kernel takes a few megabytes of
