@@ -159,6 +159,24 @@ TEST_F(Commands, StopServerAnsweredNoStartsNothing) {
     EXPECT_EQ(boxes[0].defaultButton, 2);
 }
 
+// A help panel reads as the file's paragraphs, wrapped by the window and not where the file
+// breaks its lines, with its indented table as written; Esc puts the window away.
+TEST_F(Commands, HelpPanelsWrapTheirParagraphsAndEscPutsThemAway) {
+    ASSERT_NE(helpWindow, nullptr);
+    window->show();
+    ASSERT_TRUE(window->menuBar()->selectItem(32788)); // Help > General help
+    ASSERT_TRUE(helpWindow->isShown());
+    ASSERT_EQ(helpWindow->currentPanel(), 102u);
+    const TsString text = helpWindow->shownText();
+    EXPECT_TRUE(text.includes("without writing them by hand, exchanges the source with the host"))
+        << text;
+    EXPECT_TRUE(text.includes("\n  TARQView  the TARQ classes and objects found on the host.\n"))
+        << text;
+    TsApplication::processEvents();
+    ASSERT_TRUE(tsPressKey("Esc"));
+    EXPECT_FALSE(helpWindow->isShown());
+}
+
 TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
     ASSERT_NE(helpWindow, nullptr);
     EXPECT_TRUE(command(4163));

@@ -64,3 +64,31 @@ std::vector<const TsHelpPanel*> TsHelpFile::index() const {
                      [](auto* a, auto* b) { return a->title.lower() < b->title.lower(); });
     return out;
 }
+
+std::vector<TsHelpBlock> tsHelpBlocks(const TsString& text) {
+    std::vector<TsHelpBlock> blocks;
+    bool open = false; // the last block takes the next line of its kind
+    std::string_view rest = text.view();
+    while (!rest.empty()) {
+        const std::size_t eol = rest.find('\n');
+        std::string_view line = rest.substr(0, eol);
+        rest = eol == rest.npos ? std::string_view() : rest.substr(eol + 1);
+        std::size_t end = line.size();
+        while (end > 0 && TsString::isSpace(line[end - 1]))
+            --end;
+        line = line.substr(0, end);
+        if (line.empty()) {
+            open = false;
+            continue;
+        }
+        const bool asWritten = TsString::isSpace(line.front());
+        if (!open || blocks.back().asWritten != asWritten) {
+            blocks.push_back({asWritten, TsString(line)});
+            open = true;
+            continue;
+        }
+        blocks.back().text += asWritten ? "\n" : " ";
+        blocks.back().text += TsString(line);
+    }
+    return blocks;
+}

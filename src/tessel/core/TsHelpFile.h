@@ -21,6 +21,17 @@ struct TsHelpPanel {
     TsString text;
 };
 
+// A panel's text as the help window lays it out: a paragraph is a run of lines that start
+// at the margin, written with hard line breaks that the window wraps anew; a line that
+// starts with a blank (a table, an example) keeps its place and its breaks. Blank lines
+// separate paragraphs.
+struct TsHelpBlock {
+    bool asWritten = false; // the lines as written (indented ones)
+    TsString text;          // a paragraph's lines joined with blanks, or the lines as written
+    bool operator==(const TsHelpBlock&) const = default;
+};
+std::vector<TsHelpBlock> tsHelpBlocks(const TsString& text);
+
 class TsHelpFile {
 public:
     static TsHelpFile parse(std::string_view text);

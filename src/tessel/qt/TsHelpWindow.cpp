@@ -111,9 +111,11 @@ void TsHelpWindow::showHelpForFocus(TsWindow* frame) {
 
 namespace {
 QString panelHtml(const TsHelpPanel& p) {
-    return "<h3>" + escaped(p.title) +
-           "</h3><pre style=\"white-space: pre-wrap; font-family: sans-serif\">" + escaped(p.text) +
-           "</pre>";
+    QString html = "<h3>" + escaped(p.title) + "</h3>";
+    for (const TsHelpBlock& b : tsHelpBlocks(p.text))
+        html += b.asWritten ? "<pre style=\"font-family: sans-serif\">" + escaped(b.text) + "</pre>"
+                            : "<p>" + escaped(b.text) + "</p>";
+    return html;
 }
 } // namespace
 
@@ -145,12 +147,17 @@ void TsHelpWindow::present(const QString& html, unsigned long panel) {
                 else
                     showContents();
             });
+            // Esc puts the help away, as it does every other window the program opens.
+            auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), b);
+            esc->setContext(Qt::WindowShortcut);
+            QObject::connect(esc, &QShortcut::activated, b, &QWidget::hide);
             d_->browser = b;
         }
         d_->browser->setWindowTitle(toQ(settings_.title));
         d_->browser->setHtml(html);
         d_->browser->show();
         d_->browser->raise();
+        d_->browser->activateWindow();
     });
 }
 
@@ -181,6 +188,10 @@ void TsHelpWindow::showGeneralHelp() {
 
 unsigned long TsHelpWindow::currentPanel() const {
     return d_->current;
+}
+
+TsString TsHelpWindow::shownText() const {
+    return tsOnGui([&] { return d_->browser ? fromQ(d_->browser->toPlainText()) : TsString(); });
 }
 
 bool TsHelpWindow::isShown() const {

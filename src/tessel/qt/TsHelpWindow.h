@@ -56,6 +56,9 @@ public:
     // What the window shows now: a panel number, or 0 for the contents or the index.
     unsigned long currentPanel() const;
     bool isShown() const;
+    // What the window shows, as plain text: a paragraph is one line however the window
+    // wraps it.
+    TsString shownText() const;
     TsString title() const { return settings_.title; }
     void hide();
 

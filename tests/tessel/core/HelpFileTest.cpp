@@ -27,3 +27,22 @@ TEST(HelpFileTest, ProgramHelpHasEveryPanelTheWindowsShow) {
          {100, 101, 102, 103, 104, 105, 106, 107, 108, 110, 112, 113, 114, 115, 903, 908})
         EXPECT_NE(help.panel(id), nullptr) << id;
 }
+
+TEST(HelpFileTest, PanelTextFallsIntoParagraphsAndLinesAsWritten) {
+    struct Case {
+        const char* text;
+        std::vector<TsHelpBlock> blocks;
+    };
+    const Case cases[] = {
+        {"one\ntwo  \nthree", {{false, "one two three"}}},
+        {"one\n\n\ntwo\n", {{false, "one"}, {false, "two"}}},
+        {"Choose:\n  A    the first\n       and more\n  B    the second\nThen go on.",
+         {{false, "Choose:"},
+          {true, "  A    the first\n       and more\n  B    the second"},
+          {false, "Then go on."}}},
+        {"  x\n\n  y", {{true, "  x"}, {true, "  y"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tsHelpBlocks(c.text), c.blocks) << c.text;
+}
