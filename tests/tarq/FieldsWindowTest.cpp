@@ -427,11 +427,20 @@ TEST_F(FieldsWindowTest, TabGoesThroughEveryValueToTheButtons) {
     EXPECT_EQ(notes->valueControl->text(), notesText) << "no tab typed into the value";
     EXPECT_FALSE(static_cast<TsMultiLineEdit*>(notes->valueControl)->isChanged());
 
-    // Shift+Tab comes back the same way.
+    // Shift+Tab comes back the same way; Ctrl+Tab and Ctrl+Shift+Tab move on as well.
     ASSERT_TRUE(tsPressKey(*notes->valueControl, "Tab"));
     ASSERT_TRUE(tsPressKey("Shift+Tab"));
     ASSERT_NE(tsFocusWindow(), nullptr);
     EXPECT_EQ(tsFocusWindow()->id(), notes->valueControl->id());
+    const unsigned long after = notes->next->labelControl->id();
+    const unsigned long before = notes->labelControl->id();
+    for (const auto& [key, next] :
+         {std::pair{"Ctrl+Tab", after}, std::pair{"Ctrl+Shift+Tab", before}}) {
+        ASSERT_TRUE(tsPressKey(*notes->valueControl, key));
+        ASSERT_NE(tsFocusWindow(), nullptr) << key;
+        EXPECT_EQ(tsFocusWindow()->id(), next) << key;
+    }
+    EXPECT_EQ(notes->valueControl->text(), notesText);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -439,8 +440,28 @@ TsRadioButton& TsRadioButton::onClick(std::function<void()> fn) {
 
 // ---- multi-line edit -------------------------------------------------------------------
 
+namespace {
+// Ctrl+Tab and Ctrl+Shift+Tab always move the focus on, also from an edit in which Tab
+// types a tab: the keyboard can leave every multi-line edit.
+class PlainTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (tab && (e->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+};
+} // namespace
+
 TsMultiLineEdit::TsMultiLineEdit(unsigned long id, TsWindow* parent)
-    : TsWindow(id, parent, maker<QPlainTextEdit>()) {}
+    : TsWindow(id, parent, maker<PlainTextEdit>()) {}
 
 TsString TsMultiLineEdit::text() const {
     return tsOnGui([&] { return fromQ(as<QPlainTextEdit>(this)->toPlainText()); });
