@@ -109,6 +109,22 @@ protected:
     QKControlCard* previousAggChild = nullptr;
 };
 
+// A drag held at the bottom edge of a long tree scrolls it, so that rows out of sight can
+// be reached.
+TEST_F(DragDropTest, ADragNearTheEdgeOfATreeScrollsIt) {
+    std::vector<QKControlCard*> rows;
+    for (int i = 0; i < 80; ++i)
+        rows.push_back(built(build, "Aggregate", objAggregate));
+    TsApplication::processEvents();
+    const TsRect second = build.rowRect(rows[1]);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_GE(build.rowRect(rows[0]).y, 0);
+    const int x = second.x + second.width / 2;
+    tsDrag(build, x, second.y + second.height / 2, x, build.size().height - 3);
+    const TsRect first = build.rowRect(rows[0]);
+    EXPECT_TRUE(first.isEmpty() || first.y < 0) << first.y;
+}
+
 TEST_F(DragDropTest, RootFolderGoesNowhere) {
     TsCnrObj* agg = built(build, "Agg", objAggregate);
     TsCnrObj* view = built(views, "V", objView);

@@ -7,7 +7,11 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 #include <functional>
 #include <map>
@@ -360,6 +364,9 @@ private:
         QGuiApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
         escape_ = std::make_unique<EscapeFilter>([this] { endDrag(false, QPoint()); });
         qApp->installEventFilter(escape_.get());
+        edgeTimer_ = std::make_unique<QTimer>();
+        QObject::connect(edgeTimer_.get(), &QTimer::timeout, [this] { follow(lastGlobal_); });
+        edgeTimer_->start(50);
         follow(global);
     }
 
@@ -379,7 +386,28 @@ private:
         return nullptr;
     }
 
+    // A drag near the top or bottom edge of a container scrolls it a step, and on while it
+    // stays there, so that rows out of sight can be reached.
+    static void scrollNearEdge(QPoint global) {
+        for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
+            auto* f = dynamic_cast<DragFilter*>(w->property(filterProperty).value<QObject*>());
+            if (!f)
+                continue;
+            const QWidget* vp = f->view_->viewport();
+            const int y = vp->mapFromGlobal(global).y();
+            const int margin = std::max(8, f->view_->fontMetrics().height());
+            QScrollBar* bar = f->view_->verticalScrollBar();
+            if (y < margin)
+                bar->setValue(bar->value() - bar->singleStep());
+            else if (y >= vp->height() - margin)
+                bar->setValue(bar->value() + bar->singleStep());
+            return;
+        }
+    }
+
     void follow(QPoint global) {
+        lastGlobal_ = global;
+        scrollNearEdge(global);
         TsCnrObj* obj = nullptr;
         if (TsCnrCtl* target = containerAt(global, obj))
             mouseDrag->moveOver(target, obj);
@@ -397,6 +425,7 @@ private:
             follow(global);
         dragOwner = nullptr;
         escape_.reset();
+        edgeTimer_.reset();
         QGuiApplication::restoreOverrideCursor();
         const std::unique_ptr<TsCnrDrag> drag = std::move(mouseDrag);
         if (!drop || !drag->isDropAllowed())
@@ -410,6 +439,8 @@ private:
     QPoint pressPos_;
     TsCnrObj* pressObj_ = nullptr;
     std::unique_ptr<EscapeFilter> escape_;
+    std::unique_ptr<QTimer> edgeTimer_;
+    QPoint lastGlobal_;
 };
 
 } // namespace
