@@ -30,6 +30,10 @@ public:
         : RawConnection(port, Socket{::socket(AF_INET, SOCK_STREAM, 0)}) {}
     // A connection whose socket the given local user owns; that takes root.
     RawConnection(int port, uid_t owner) : RawConnection(port, Socket{socketOf(owner)}) {}
+    // A client whose socket takes in a few kilobytes unread: whatever is sent beyond them
+    // waits with the server until the client reads.
+    enum SmallWindow { kSmallWindow };
+    RawConnection(int port, SmallWindow) : RawConnection(port, Socket{smallWindowSocket()}) {}
     ~RawConnection() { ::close(fd_); }
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -43,6 +47,14 @@ public:
             fd = ::socket(AF_INET, SOCK_STREAM, 0);
             ::syscall(SYS_setfsuid, ::geteuid());
         }).join();
+        return fd;
+    }
+
+    // Set before connecting: the window the client offers is settled then.
+    static int smallWindowSocket() {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int bytes = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
         return fd;
     }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 using namespace hostdtest;
@@ -193,17 +194,35 @@ TEST(ServerLockOutTest, IdleConnectionsLockNobodyOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// The most a socket of this machine sends without its client reading: what the kernel
+// lets a send buffer grow to.
+std::size_t largestSendBuffer() {
+    std::size_t least = 0, initial = 0, most = 4u << 20;
+    std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> least >> initial >> most;
+    return most;
+}
+
 TEST(ServerLockOutTest, ClientsThatNeverReadTheirRepliesLockNobodyOut) {
+    // Each client takes next to nothing into its socket and the server's socket takes no
+    // more than its largest send buffer, so a file a megabyte larger stays with the server.
+    // Twice as many such clients as workers: were a worker or the loop held by one, the
+    // pings below would wait.
+    const std::size_t kFile = largestSendBuffer() + (1u << 20);
+    constexpr int kStuck = 8;
     ServerFixture f;
-    f.server.store().putDataset("BIG.FILE", std::string(4 << 20, 'k'));
+    f.server.store().putDataset("BIG.FILE", std::string(kFile, 'k'));
+    // Remembered from here on: every stuck client is answered its file, none is told that
+    // too many logons of its user wait to be checked.
+    ASSERT_EQ(ask(f.port(), kPing).substr(0, 2), "0 ");
     std::vector<std::unique_ptr<RawConnection>> stuck;
-    for (int i = 0; i < 32; ++i) {
-        stuck.push_back(std::make_unique<RawConnection>(f.port()));
+    for (int i = 0; i < kStuck; ++i) {
+        stuck.push_back(std::make_unique<RawConnection>(f.port(), RawConnection::kSmallWindow));
         stuck.back()->send(hostd::requestFrame("5.1.0.1", "ZYPGetFile TESTER secret BIG.FILE"));
     }
     // Every reply is on its way and none is read.
     for (auto& c : stuck)
         ASSERT_TRUE(c->readable(20000));
+    EXPECT_GE(f.server.replyBytesHeld(), kStuck * kFile) << "some replies are not stuck";
     expectPromptAnswers(f.port());
 }
 
@@ -287,16 +306,28 @@ TEST(ServerBacklogTest, ListensWithTheSystemsLargestBacklog) {
 
 TEST(ServerBacklogTest, ABurstOfClientsIsServedWhole) {
     ServerFixture f;
+    // The burst is of a user whose logon the server remembers: the first logons of one
+    // user wait for a key derivation in a bounded number of places, and more of them at
+    // once are told the server is busy (LogonFloodTest), which a loaded machine would
+    // make this burst meet.
+    ASSERT_EQ(ask(f.port(), kPing).substr(0, 2), "0 ");
     std::atomic<int> good{0};
+    std::mutex lock;
+    std::string bad;
     std::vector<std::thread> clients;
     for (int i = 0; i < 300; ++i)
         clients.emplace_back([&] {
-            if (ask(f.port(), kPing, 10000).substr(0, 2) == "0 ")
+            std::string r = ask(f.port(), kPing, 10000);
+            if (r.substr(0, 2) == "0 ") {
                 ++good;
+            } else {
+                std::lock_guard<std::mutex> g(lock);
+                bad = r.empty() ? "(no whole reply)" : r;
+            }
         });
     for (auto& t : clients)
         t.join();
-    EXPECT_EQ(good, 300);
+    EXPECT_EQ(good, 300) << bad;
 }
 
 } // namespace
