@@ -13,6 +13,9 @@ struct Reply {
     std::string payload;
     bool stopServer = false;
     std::chrono::milliseconds delay{0};
+    // The request changed the store: only this answer tells the client so, and no other
+    // (such as "busy, try again") may stand in for it.
+    bool stored = false;
 };
 
 // What one request may ask of the server; a request beyond them is refused in words.

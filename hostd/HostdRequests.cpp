@@ -249,9 +249,12 @@ Reply RequestHandler::putFile(std::string_view word, std::string_view operands) 
     } else {
         store_.putDataset(file, text);
     }
-    if (how.mode == 0)
-        return {"0 File " + file + " saved, " + std::to_string(text.size()) + " bytes."};
-    return {runSummary(file, summariseSource(text, options_.separator), how.mode)};
+    Reply saved;
+    saved.stored = true;
+    saved.payload =
+        how.mode == 0 ? "0 File " + file + " saved, " + std::to_string(text.size()) + " bytes."
+                      : runSummary(file, summariseSource(text, options_.separator), how.mode);
+    return saved;
 }
 
 Reply RequestHandler::fault(std::string_view operands) {

@@ -460,7 +460,7 @@ struct Server::Loop {
                      " bytes is larger than the " + std::to_string(options.maxReplyBytes) +
                      " bytes this host server sends.",
                  r.stopServer};
-        if (r.payload.size() > kShortReply && replyHeld > 0 &&
+        if (!r.stored && r.payload.size() > kShortReply && replyHeld > 0 &&
             replyHeld + r.payload.size() > options.maxHeldReplyBytes)
             r = {"8 Host server busy: too many replies are waiting for their clients; try again "
                  "later.",

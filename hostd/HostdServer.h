@@ -55,7 +55,8 @@ struct ServerOptions {
     // The largest reply payload sent; a larger one is answered with a failure instead.
     std::size_t maxReplyBytes = 64u * 1024 * 1024;
     // Reply bytes held for clients that have not taken them yet, over all connections; a
-    // reply that does not fit is answered "busy" instead (short replies always go out).
+    // reply that does not fit is answered "busy" instead (short replies always go out, and so
+    // does the answer to a request that changed the store).
     std::size_t maxHeldReplyBytes = 128u * 1024 * 1024;
     // Milliseconds a client has to deliver its whole request, and to take its whole reply.
     int readTimeoutMs = 30000;

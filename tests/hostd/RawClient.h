@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -108,6 +109,14 @@ private:
     int fd_ = -1;
     bool connected_ = false;
 };
+
+// The most a socket of this machine sends without its client reading: what the kernel
+// lets a send buffer grow to.
+inline std::size_t largestSendBuffer() {
+    std::size_t least = 0, initial = 0, most = 4u << 20;
+    std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> least >> initial >> most;
+    return most;
+}
 
 // One whole exchange: the request framed as the program frames it.
 inline RawReply exchange(int port, const std::string& payload, int waitMs = 5000) {

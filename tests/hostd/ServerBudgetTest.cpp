@@ -64,6 +64,33 @@ TEST(ServerBudgetTest, RepliesNobodyTakesHoldNoMoreThanTheReplyBudget) {
     EXPECT_TRUE(eventually([&] { return f.server.replyBytesHeld() == 0; }));
 }
 
+TEST(ServerBudgetTest, ARequestThatStoredIsToldSoWhenTheReplyBudgetIsSpent) {
+    // One reply held, by a client that never reads, spends the budget.
+    const std::size_t kFile = largestSendBuffer() + (1u << 20);
+    hostd::ServerOptions o;
+    o.maxHeldReplyBytes = kFile + 4096;
+    ServerFixture f(o);
+    f.server.store().putDataset("BIG.FILE", std::string(kFile, 'x'));
+    ASSERT_EQ(payloadOf(exchange(f.port(), kPing).bytes).substr(0, 2), "0 ");
+    RawConnection slow(f.port(), RawConnection::kSmallWindow);
+    slow.send(hostd::requestFrame("5.1.0.1", "ZYPGetFile TESTER secret BIG.FILE"));
+    ASSERT_TRUE(slow.readable(20000));
+    ASSERT_GE(f.server.replyBytesHeld(), kFile);
+    // A read is refused for now; a put that runs its file is saved, and its long answer
+    // (a line for each statement) says so.
+    std::string source;
+    for (int i = 0; i < 1000; ++i)
+        source += "VIEW=V" + std::to_string(i) + "\r";
+    EXPECT_EQ(payloadOf(exchange(f.port(), "ZYPGetFile TESTER secret BIG.FILE").bytes)
+                  .substr(0, kBusy.size()),
+              kBusy);
+    std::string run =
+        payloadOf(exchange(f.port(), "ZYPPutRunFile TESTER secret RUN.ME " + source).bytes);
+    EXPECT_GT(run.size(), 4096u);
+    EXPECT_EQ(run.substr(0, 37), "0 File RUN.ME saved and read by KORAL") << run.substr(0, 100);
+    EXPECT_EQ(f.server.store().getDataset("RUN.ME"), source);
+}
+
 TEST(ServerBudgetTest, AReplyCutAtItsDeadlineGivesItsBytesBack) {
     hostd::ServerOptions o;
     o.writeTimeoutMs = 300;

@@ -194,14 +194,6 @@ TEST(ServerLockOutTest, IdleConnectionsLockNobodyOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-// The most a socket of this machine sends without its client reading: what the kernel
-// lets a send buffer grow to.
-std::size_t largestSendBuffer() {
-    std::size_t least = 0, initial = 0, most = 4u << 20;
-    std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> least >> initial >> most;
-    return most;
-}
-
 TEST(ServerLockOutTest, ClientsThatNeverReadTheirRepliesLockNobodyOut) {
     // Each client takes next to nothing into its socket and the server's socket takes no
     // more than its largest send buffer, so a file a megabyte larger stays with the server.
