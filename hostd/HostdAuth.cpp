@@ -207,9 +207,7 @@ bool Users::verify(const std::string& user, const std::string& password) {
         auto it = users_.find(key);
         known = !user.empty() && it != users_.end() && usablePassword(password);
         if (known) {
-            auto v = verified_.find(key);
-            if (v != verified_.end() && v->second.size() == t.size() &&
-                CRYPTO_memcmp(v->second.data(), t.data(), t.size()) == 0)
+            if (rememberedLocked(key, t))
                 return true;
         }
         beforeDerivation();
@@ -249,6 +247,14 @@ Logon Users::logon(const std::string& user, const std::string& password) {
     return logon(user, password, Clock::now());
 }
 
+bool Users::rememberedLocked(const std::string& key, const std::string& t) const {
+    if (users_.find(key) == users_.end())
+        return false;
+    auto v = verified_.find(key);
+    return v != verified_.end() && v->second.size() == t.size() &&
+           CRYPTO_memcmp(v->second.data(), t.data(), t.size()) == 0;
+}
+
 Logon Users::logon(const std::string& user, const std::string& password, Clock::time_point now) {
     const std::string key = storeKey(user);
     Logon out;
@@ -263,7 +269,10 @@ Logon Users::logon(const std::string& user, const std::string& password, Clock::
         const Failures* f = it != failures_.end()                       ? &it->second
                             : failures_.size() >= throttle_.maxTracked ? &untracked_
                                                                         : nullptr;
-        if (f && now < f->nextAttempt) {
+        // A user whose password the server has already taken is no guesser: the names a
+        // stranger fills the table with must not keep it out.
+        if (f && now < f->nextAttempt &&
+            !(f == &untracked_ && rememberedLocked(key, tag(user, password)))) {
             // Not even looked at: a guess in the waiting time costs the guesser a reply
             // and the server nothing.
             out.result = Logon::Locked;

@@ -126,6 +126,9 @@ private:
     // A keyed digest of user and password, under a key made at start and never stored.
     std::string tag(const std::string& user, const std::string& password) const;
     bool verify(const std::string& user, const std::string& password);
+    // Whether the user exists and t is the tag of the password last taken for it; under
+    // lock_.
+    bool rememberedLocked(const std::string& key, const std::string& t) const;
     std::vector<unsigned char> derive(const std::string& password,
                                       const std::vector<unsigned char>& salt, int iterations);
     struct Failures;

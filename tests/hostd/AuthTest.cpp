@@ -192,6 +192,29 @@ TEST(AuthTest, FillingTheTableWithOtherNamesForgetsNoNameBeingSlowed) {
     EXPECT_EQ(users.logon("A", "x", now + milliseconds(60000)).delay, milliseconds(200));
 }
 
+// While the names the full table cannot take wait out their shared count, a user whose
+// password the server has taken before still gets in; a guess at a name does not.
+TEST(AuthTest, AUserLoggedOnBeforeIsNotHeldByTheCountOfNamesTheTableCannotTake) {
+    hostd::Users users;
+    users.add("TESTER", "secret");
+    users.add("OTHER", "other");
+    hostd::ThrottleOptions t;
+    t.freeFailures = 0;
+    t.firstDelay = milliseconds(1000);
+    t.maxTracked = 2;
+    users.setThrottle(t);
+    Clock::time_point now = Clock::now();
+    ASSERT_TRUE(users.logon("TESTER", "secret", now));
+    for (const char* name : {"A", "B", "C"})
+        users.logon(name, "x", now);
+    now += milliseconds(10);
+    ASSERT_EQ(users.logon("D", "x", now).result, hostd::Logon::Locked);
+    EXPECT_TRUE(users.logon("TESTER", "secret", now));
+    EXPECT_EQ(users.logon("TESTER", "wrong", now).result, hostd::Logon::Locked);
+    EXPECT_EQ(users.logon("OTHER", "other", now).result, hostd::Logon::Locked)
+        << "a password never taken before passed the shared count";
+}
+
 // Only a name not yet slowed makes room for a new one, and of those the one whose last
 // failure is oldest.
 TEST(AuthTest, ANewNameTakesThePlaceOfTheNameThatFailedLongestAgo) {
