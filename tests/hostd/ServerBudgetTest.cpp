@@ -43,8 +43,9 @@ TEST(ServerBudgetTest, RepliesNobodyTakesHoldNoMoreThanTheReplyBudget) {
         slow.push_back(std::make_unique<RawConnection>(f.port()));
         slow.back()->send(hostd::requestFrame("5.1.0.1", "ZYPGetFile TESTER secret BIG.FILE"));
     }
+    // Generous: six 16 MiB replies take a while to build under the thread sanitizer.
     for (auto& c : slow)
-        ASSERT_TRUE(c->readable(20000)) << "a reply was never begun";
+        ASSERT_TRUE(c->readable(120000)) << "a reply was never begun";
     // Every reply has begun: what the server holds is what it will hold until the readers
     // read or their time runs out. The busy answers are short and go out regardless.
     EXPECT_LE(f.server.replyBytesHeld(), kBudget + kReaders * 200);
@@ -53,7 +54,7 @@ TEST(ServerBudgetTest, RepliesNobodyTakesHoldNoMoreThanTheReplyBudget) {
     // Each reader gets a whole frame the client reads: the file, or the busy answer.
     int files = 0;
     for (auto& c : slow) {
-        std::string reply = payloadOf(c->read(20000).bytes);
+        std::string reply = payloadOf(c->read(120000).bytes);
         if (reply.size() == kFile + 2 && reply.substr(0, 2) == "0 ")
             ++files;
         else
