@@ -14,8 +14,8 @@
 
 class QKPingJob : public TsThreadFn {
 public:
-    // The port text is read as a number now; a text that is no number gives 0, which the
-    // client refuses with its own message.
+    // The port text is read as a number now (portNumber); a text that is no number gives
+    // a port the client refuses with its own message.
     QKPingJob(const TsString& host, const TsString& port, const TsString& user,
               const TsString& password, int flags);
     void run() override;

@@ -73,8 +73,9 @@ QKHostConnection hostConnection() {
 }
 
 int portNumber(const TsString& text) {
-    long v = text.asInt();
-    if (v < 0)
+    // The settings take the port as typed: "67a" must not reach port 67.
+    long v = 0;
+    if (!text.toInt(v) || v < 0)
         return -1;
     return v > 65535 ? 65536 : static_cast<int>(v);
 }

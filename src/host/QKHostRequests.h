@@ -36,6 +36,7 @@ struct QKHostConnection {
 };
 QKHostConnection hostConnection();
 
-// A port text as the requests read it: a decimal number; anything else gives a value
-// that the client refuses with its own message.
+// A port text as the requests read it: a decimal number, blanks around it allowed;
+// anything else, a trailing letter included, gives a value that the client refuses with
+// its own message.
 int portNumber(const TsString& text);

@@ -60,7 +60,8 @@ QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long
     for (unsigned long r = 1; r <= row; r += 2)
         fields_.setRowHeight(r, 4);
 
-    // Where a limit comes before the text, a longer stored value shows cut.
+    // The limits stop typing only: a longer stored value shows whole and is stored back
+    // whole, so opening and closing the dialog changes nothing.
     host_.setText(site_.hostName());
     port_.setLimit(5);
     port_.setText(site_.port());
@@ -118,16 +119,13 @@ void QKHostSettingsDialog::normaliseIdentification() {
 }
 
 bool QKHostSettingsDialog::accepted() {
-    sSettingsRefusal r = refuseSettings(port_.text(), lines_.text(), separator_.text());
-    if (r.field == sSettingsRefusal::None)
+    const unsigned long refusal = separatorRefusal(separator_.text());
+    if (refusal == 0)
         return true;
     TsMessageBox box(this);
     box.setTitle(TsStringTable::get(frameId));
-    box.show(TsStringTable::get(r.textId), TsMessageBox::okButton, TsMessageBox::errorIcon);
-    TsEntryField& wrong = r.field == sSettingsRefusal::Port       ? port_
-                          : r.field == sSettingsRefusal::MaxLines ? lines_
-                                                                  : separator_;
-    wrong.setFocus();
+    box.show(TsStringTable::get(refusal), TsMessageBox::okButton, TsMessageBox::errorIcon);
+    separator_.setFocus();
     return false;
 }
 

@@ -5,8 +5,8 @@
 // KORALT source and whether host transactions are logged; Test pings the host with the
 // values as typed, and a button brings up the host transaction window. The values live
 // in the main window; the dialog reads them when it opens and writes them back on OK or
-// on the title bar's close, refusing a port, a line count or a concatenation character
-// that the program could not use.
+// on the title bar's close, refusing only a concatenation character with which written
+// source would not read back. Stored values longer than a field's limit show whole.
 //
 // The dialog is modal to the main window alone (the transaction window and the
 // host-unavailable notice stay usable) and runs inside its constructor:
@@ -71,7 +71,8 @@ protected:
 
 private:
     void normaliseIdentification();
-    // Shows why a typed value is refused and puts the focus on it; false when refused.
+    // Shows why the concatenation character is refused and puts the focus on it; false
+    // when refused.
     bool accepted();
 
     TsMultiCellCanvas client_;

@@ -1,9 +1,12 @@
 // The running program, in-process: the card-definitions loader reads the sample card
 // file, and the operator opens, saves, merges and renews sources through the menus, with
 // scripted answers for the file dialogs and message boxes.
+#include "gui/QKCardEditor.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSourceState.h"
+#include "model/QKControlCard.h"
 #include "support/FileDialogScript.h"
+#include "support/Operator.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -160,4 +163,44 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     EXPECT_EQ(sourceModified.load(), 1);
     EXPECT_EQ(TempDir::read(old), "old contents\n");
     (void)writable;
+}
+
+// A value longer than any entry's limit, opened from a file, goes through the card editor
+// whole: OK with nothing changed saves the same source as before.
+TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
+    const std::string desc(49000, 'D');
+    const std::string in = dir.file("long.QKS");
+    TempDir::write(in, "IP_ROUTER=CORE1,\n  TYPE=CORE,\n  DESC=" + desc + ",\n  ADDRESS=10.1.0.1\n");
+    fileCommand(4104, in, opened(in));
+    const std::string before = dir.file("before.QKS");
+    fileCommand(4107, before, "Save file " + before + " finished.");
+
+    auto roots = window->resourceBuildTree()->childrenOf(nullptr);
+    ASSERT_EQ(roots.size(), 1u);
+    auto* card = dynamic_cast<QKControlCard*>(roots[0]);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->findControl("DESC")->value().length(), desc.size());
+    ASSERT_TRUE(Operator::act([&] {
+        TsThread::gui()->post(
+            [&] { tsClickObject(*window->resourceBuildTree(), card, TsClick::doubleLeft); });
+        auto* e = Operator::waitForFrame<QKCardEditorWindow>(QKCardEditorWindow::frameId);
+        ASSERT_NE(e, nullptr);
+        Operator::click(&e->okButton());
+        EXPECT_TRUE(Operator::waitUntilClosed(QKCardEditorWindow::frameId));
+    }));
+    EXPECT_EQ(card->findControl("DESC")->value().length(), desc.size());
+    EXPECT_TRUE(card->findControl("DESC")->value() == desc);
+    EXPECT_EQ(sourceModified.load(), 1) << "OK made it a built statement again";
+
+    const std::string after = dir.file("after.QKS");
+    fileCommand(4107, after, "Save file " + after + " finished.");
+    EXPECT_EQ(body(TempDir::read(after)), body(TempDir::read(before)));
+    // And the file saved reads back with the value whole.
+    fileCommand(4104, after, opened(after));
+    roots = window->resourceBuildTree()->childrenOf(nullptr);
+    ASSERT_EQ(roots.size(), 1u);
+    card = dynamic_cast<QKControlCard*>(roots[0]);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->findControl("DESC")->value() == desc);
+    EXPECT_TRUE(TsMessageBox::shown().empty());
 }

@@ -55,84 +55,85 @@ protected:
     }
 };
 
-TEST_F(HostWindows, SettingsOpenWithTheStoredValuesAsTheFieldsCarryThem) {
+TEST_F(HostWindows, SettingsOpenWithTheStoredValues) {
     struct {
         const char* wildcard;
         const char* shownWildcard;
         const char* port;
-        const char* shownPort;
         const char* separator;
-        const char* shownSeparator;
-    } cases[] = {{"ab", "*", "123456", "12345", "||", "|"},
-                 {"", "*", "6767", "6767", "#", "#"},
-                 {" ", "*", "80", "80", "|", "|"},
-                 {"%", "%", "", "", "", ""}};
+    } cases[] = {{"ab", "*", "123456", "||"},
+                 {"", "*", "6767", "#"},
+                 {" ", "*", "80", "|"},
+                 {"%", "%", "", ""}};
     for (auto c : cases) {
         window->setTarqViewSettings("OP", "PW", "15000", c.wildcard);
         window->setHostSettings("host", c.port, c.separator);
         withSettings([&](S& d) {
             EXPECT_EQ(d.field(S::wildcardId).text(), c.shownWildcard);
-            EXPECT_EQ(d.field(S::portId).text(), c.shownPort);
-            EXPECT_EQ(d.field(S::separatorId).text(), c.shownSeparator);
+            EXPECT_EQ(d.field(S::portId).text(), c.port);
+            EXPECT_EQ(d.field(S::separatorId).text(), c.separator);
             EXPECT_EQ(d.text(), "Host Communications Settings");
             Operator::press(&d, "Esc");
         });
         EXPECT_EQ(window->wildcard(), c.wildcard) << "Cancel stores nothing";
     }
-    // OK stores the one character that showed of a longer separator.
-    window->setHostSettings("host", "6767", "##");
-    withSettings([&](S& d) { d.button(S::okId).click(); });
-    EXPECT_EQ(window->separator(), "#");
 }
 
-TEST_F(HostWindows, OkNormalisesAndTheTitleBarCloseStoresAsTyped) {
-    window->setHostSettings("old", "6767", "|");
+// A stored value longer than its field's limit shows whole and goes back whole, by OK and
+// by the title bar's close alike: only typing is limited.
+TEST_F(HostWindows, LongerStoredValuesShowWholeAndOnlyTypingIsLimited) {
+    const TsString port = "1234567", user = "LONGUSERNAME", password = "PASSWORD1234",
+                   lines = "123456789";
+    window->setHostSettings("host", port, "|");
+    window->setTarqViewSettings(user, password, lines, "*");
+    for (bool titleBar : {false, true}) {
+        SCOPED_TRACE(titleBar ? "title bar" : "OK");
+        withSettings([&](S& d) {
+            EXPECT_EQ(d.field(S::portId).text(), port);
+            EXPECT_EQ(d.field(S::userId).text(), user);
+            EXPECT_EQ(d.field(S::passwordId).text(), password);
+            EXPECT_EQ(d.field(S::linesId).text(), lines);
+            if (titleBar)
+                d.close();
+            else
+                d.button(S::okId).click();
+        });
+        EXPECT_EQ(window->port(), port);
+        EXPECT_EQ(window->userName(), user);
+        EXPECT_EQ(window->password(), password);
+        EXPECT_EQ(window->maxLines(), lines);
+    }
     withSettings([&](S& d) {
-        Operator::type(d.field(S::hostId), "  host.one  two ");
-        Operator::type(d.field(S::userId), "  jim bean ");
-        Operator::type(d.field(S::passwordId), "pw");
-        Operator::type(d.field(S::wildcardId), "");
-        d.button(S::okId).click();
+        const struct {
+            unsigned long field;
+            const char* typed;
+            const char* kept;
+        } typing[] = {{S::portId, "1234567", "12345"},
+                      {S::userId, "abcdefghij", "abcdefgh"},
+                      {S::passwordId, "abcdefghij", "abcdefgh"},
+                      {S::linesId, "12345678", "123456"},
+                      {S::wildcardId, "%%", "%"}};
+        for (auto t : typing) {
+            Operator::type(d.field(t.field), t.typed);
+            EXPECT_EQ(d.field(t.field).text(), t.kept) << t.typed;
+        }
+        d.button(S::cancelId).click();
     });
-    EXPECT_EQ(window->hostName(), "host.one");
-    EXPECT_EQ(window->userName(), "JIM");
-    EXPECT_EQ(window->password(), "PW");
-    EXPECT_EQ(window->wildcard(), "*");
-
-    withSettings([&](S& d) {
-        Operator::type(d.field(S::hostId), "  host.two ");
-        Operator::type(d.field(S::userId), "jim");
-        Operator::type(d.field(S::wildcardId), "%");
-        d.close();
-    });
-    EXPECT_EQ(window->hostName(), "host.two");
-    EXPECT_EQ(window->userName(), "jim");
-    EXPECT_EQ(window->password(), "PW");
-    EXPECT_EQ(window->wildcard(), "%");
+    EXPECT_EQ(window->userName(), user);
 }
 
-TEST_F(HostWindows, ValuesTheProgramCannotUseAreRefusedBeforeAnythingIsStored) {
-    struct {
-        unsigned long field;
-        const char* typed;
-        const char* message;
-    } cases[] = {
-        {S::portId, "0", "TCP/IP port must be a number from 1 to 65535."},
-        {S::portId, "http", "TCP/IP port must be a number from 1 to 65535."},
-        {S::linesId, "0", "Maximum ZX lines to request must be a number greater than 0."},
-        {S::separatorId, ",", "Line concatenation character cannot be"},
-        {S::separatorId, " ", "Line concatenation character cannot be"},
-    };
+TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
+    const char* cases[] = {",", " "};
     window->setHostSettings("kept", "6767", "|");
     window->setTarqViewSettings("OP", "PW", "15000", "*");
-    for (auto c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const char* typed : cases) {
+        SCOPED_TRACE(typed);
         TsMessageBox::stopScripting();
         TsMessageBox::scriptAnswers({});
         for (bool titleBar : {false, true}) {
             withSettings([&](S& d) {
                 Operator::type(d.field(S::hostId), "changed");
-                Operator::type(d.field(c.field), c.typed);
+                Operator::type(d.field(S::separatorId), typed);
                 if (titleBar)
                     d.close();
                 else
@@ -143,10 +144,53 @@ TEST_F(HostWindows, ValuesTheProgramCannotUseAreRefusedBeforeAnythingIsStored) {
         }
         auto boxes = TsMessageBox::shown();
         ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0].text.indexOf(c.message), 1u) << boxes[0].text;
+        EXPECT_EQ(boxes[0].text.indexOf("Line concatenation character cannot be"), 1u)
+            << boxes[0].text;
         EXPECT_EQ(boxes[0].title, "Host Communications Settings");
         EXPECT_EQ(window->hostName(), "kept");
-        EXPECT_EQ(window->maxLines(), "15000");
+    }
+    // A longer stored one shows whole and is refused the same way, not cut to one.
+    window->setHostSettings("kept", "6767", "##");
+    TsMessageBox::stopScripting();
+    TsMessageBox::scriptAnswers({});
+    withSettings([&](S& d) {
+        EXPECT_EQ(d.field(S::separatorId).text(), "##");
+        d.button(S::okId).click();
+        EXPECT_NE(tsOpenFrame(S::frameId), nullptr);
+        d.button(S::cancelId).click();
+    });
+    EXPECT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(window->separator(), "##");
+}
+
+// The dialog takes any port and line count; a port that is no port is reported, with the
+// host it was meant for, when the program connects: on the status line and in a box.
+TEST_F(HostWindows, APortThatIsNoPortIsStoredAndReportedOnConnecting) {
+    const TsString reported =
+        "The port for host kept is not a number from 1 to 65535; nothing was sent.";
+    window->setHostSettings("kept", "6767", "|");
+    window->setTarqViewSettings("OP", "PW", "15000", "*");
+    for (const char* port : {"http", "0", "67a", "70000"}) {
+        SCOPED_TRACE(port);
+        TsMessageBox::stopScripting();
+        TsMessageBox::scriptAnswers({});
+        withSettings([&](S& d) {
+            Operator::type(d.field(S::portId), port);
+            Operator::type(d.field(S::linesId), "lots");
+            d.button(S::okId).click();
+        });
+        EXPECT_EQ(window->port(), port);
+        EXPECT_EQ(window->maxLines(), "lots");
+        EXPECT_TRUE(TsMessageBox::shown().empty()) << "the dialog refused nothing";
+        window->statusCombo()->setText("");
+        withSettings([&](S& d) {
+            d.button(S::testId).click();
+            EXPECT_TRUE(waitFor([&] { return window->statusCombo()->text() == reported; }))
+                << window->statusCombo()->text();
+            d.button(S::cancelId).click();
+        });
+        ASSERT_TRUE(waitFor([] { return TsMessageBox::shown().size() == 1; }));
+        EXPECT_EQ(TsMessageBox::shown()[0].text, reported);
     }
 }
 
@@ -189,10 +233,13 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
     });
     EXPECT_EQ(window->useLoadDD(), 1);
 
-    // Merge shows the same dialog; a 70-character dataset shows cut to 60; Esc cancels.
+    // Merge shows the same dialog; a 70-character dataset shows whole, though typing
+    // stops at 60; Esc cancels.
     window->setLoadDataset(TsString(std::string(70, 'D')));
     window->setUseLoadDD(0);
     withFileDialog(4110, 2130, [&](QKHostFileDialog& d) {
+        EXPECT_EQ(d.dataset().text().length(), 70u);
+        Operator::type(d.dataset(), TsString(std::string(70, 'E')));
         EXPECT_EQ(d.dataset().text().length(), 60u);
         Operator::press(&d, "Esc");
     });

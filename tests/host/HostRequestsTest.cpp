@@ -314,8 +314,12 @@ TEST(HostRequestsTest, PortTexts) {
         const char* text;
         int port;
     };
-    const Case cases[] = {{"3270", 3270},         {"", 0},         {"abc", 0}, {"-5", -1},
-                          {"99999999999", 65536}, {"65535", 65535}};
-    for (const auto& c : cases)
-        EXPECT_EQ(portNumber(c.text), c.port) << c.text;
+    // 0: a port the client refuses.
+    const Case cases[] = {{"3270", 3270}, {" 80 ", 80}, {"65535", 65535}, {"1", 1},
+                          {"", 0},        {"abc", 0},   {"67a", 0},       {"6 7", 0},
+                          {"-5", 0},      {"0", 0},     {"65536", 0},     {"99999999999", 0}};
+    for (const auto& c : cases) {
+        const int port = portNumber(c.text);
+        EXPECT_EQ(port >= 1 && port <= 65535 ? port : 0, c.port) << c.text;
+    }
 }

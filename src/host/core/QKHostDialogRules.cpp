@@ -3,16 +3,6 @@
 #include "model/core/QKSourceRules.h"
 #include "model/core/QKTextIds.h"
 
-namespace {
-// A decimal number in [low, high], written with digits only.
-bool numberWithin(const TsString& text, unsigned long low, unsigned long high) {
-    if (text.isEmpty() || text.length() > 9 || !text.isDigits())
-        return false;
-    unsigned long v = text.asUnsigned();
-    return v >= low && v <= high;
-}
-} // namespace
-
 TsString shownWildcard(const TsString& wildcard) {
     if (wildcard.isEmpty() || wildcard.length() > 1 || wildcard == " ")
         return "*";
@@ -27,15 +17,8 @@ TsString identificationWord(const TsString& text) {
     return firstWordOf(text.upper());
 }
 
-sSettingsRefusal refuseSettings(const TsString& port, const TsString& maxLines,
-                                const TsString& separator) {
-    if (!numberWithin(port, 1, 65535))
-        return {sSettingsRefusal::Port, textPortRefused};
-    if (!numberWithin(maxLines, 1, 999999999))
-        return {sSettingsRefusal::MaxLines, textMaxLinesRefused};
-    if (separatorBreaksRoundTrip(separator.view()))
-        return {sSettingsRefusal::Separator, textSeparatorRefused};
-    return {};
+unsigned long separatorRefusal(const TsString& separator) {
+    return separatorBreaksRoundTrip(separator.view()) ? textSeparatorRefused : 0;
 }
 
 TsString hostFileName(const TsString& text) {

@@ -3,8 +3,7 @@
 // save-to-host dialogs turn their fields into a host file name.
 //
 //   TsString shown = shownWildcard(stored);               // "*" for "", " " or "ab"
-//   sSettingsRefusal r = refuseSettings(port, lines, sep);
-//   if (r.field != sSettingsRefusal::None) tellTheOperator(r.textId);
+//   if (unsigned long t = separatorRefusal(sep)) tellTheOperator(t);
 //   TsString file = hostFileSpec(true, "WKTPARM", "NET1", ""); // "WKTPARM.NET1"
 #pragma once
 
@@ -19,17 +18,10 @@ TsString firstWordOf(const TsString& text);
 // The user name and password as stored: upper-cased, then the first word.
 TsString identificationWord(const TsString& text);
 
-// A typed value the settings cannot carry, with the text that says so.
-struct sSettingsRefusal {
-    enum Field { None, Port, MaxLines, Separator };
-    Field field = None;
-    unsigned long textId = 0;
-};
-// Port: a number from 1 to 65535; maximum lines: a number from 1 up; concatenation
-// character: one that reads back (model/core/QKSourceRules.h). Digits only, so what is
-// stored reads back as the same number.
-sSettingsRefusal refuseSettings(const TsString& port, const TsString& maxLines,
-                                const TsString& separator);
+// The text that refuses a concatenation character with which written source would not
+// read back (model/core/QKSourceRules.h); 0 when it will do. The other settings are taken
+// as typed: a port that is no port is reported when the program connects.
+unsigned long separatorRefusal(const TsString& separator);
 
 // A name typed into a host file dialog as it is kept: upper-cased, without blanks around.
 TsString hostFileName(const TsString& text);

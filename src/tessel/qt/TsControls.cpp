@@ -14,8 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QValidator>
+
+#include <climits>
 
 namespace {
 template <class W> W* as(const TsWindow* w) {
@@ -25,6 +29,68 @@ template <class W> W* as(const TsWindow* w) {
 template <class W> std::function<void*(void*)> maker() {
     return [](void* pw) -> void* { return new W(static_cast<QWidget*>(pw)); };
 }
+
+// An entry's limit. It stops the operator's typing, pasting and dropping from making the
+// text longer than the limit; a text the program gives, a list entry the operator picks
+// and a text the entry held before (undo, redo) are taken whole however long they are. A
+// text already longer than the limit may be shortened, never lengthened. Qt's own length
+// limit cuts every text it is given, so the entry's is left at the most it holds.
+class TypingLimit : public QValidator {
+public:
+    explicit TypingLimit(QLineEdit* entry) : QValidator(entry), entry_(entry) {
+        entry->setMaxLength(INT_MAX);
+        entry->setValidator(this);
+        take(entry->text());
+    }
+    static TypingLimit* of(QLineEdit* entry) {
+        return entry ? dynamic_cast<TypingLimit*>(const_cast<QValidator*>(entry->validator()))
+                     : nullptr;
+    }
+    // Sets the entry's text whole.
+    static void give(QLineEdit* entry, const QString& text) {
+        if (TypingLimit* l = of(entry)) {
+            l->held_.clear();
+            l->take(text);
+        }
+        entry->setText(text);
+    }
+
+    qsizetype limit = 32767;
+
+    State validate(QString& text, int& pos) const override {
+        const qsizetype room = std::max(limit, last_.size());
+        if (text.size() > room && !held_.contains(qHash(text)) && !isListEntry(text)) {
+            // An insertion ends at the cursor: keep what fits of it.
+            const qsizetype over = text.size() - room;
+            if (pos < over)
+                return Invalid;
+            QString kept = text;
+            kept.remove(pos - over, over);
+            if (kept == last_)
+                return Invalid;
+            text = kept;
+            pos -= int(over);
+        }
+        take(text);
+        return Acceptable;
+    }
+
+private:
+    void take(const QString& text) const {
+        last_ = text;
+        held_.insert(qHash(text));
+    }
+    bool isListEntry(const QString& text) const {
+        auto* combo = qobject_cast<QComboBox*>(entry_->parentWidget());
+        // Inline completion shows an entry in the case the operator typed its start in.
+        return combo && combo->lineEdit() == entry_ &&
+               combo->findText(text, Qt::MatchFixedString) >= 0;
+    }
+
+    QLineEdit* entry_;
+    mutable QString last_;      // the text as last taken
+    mutable QSet<size_t> held_; // every text taken since the program last gave one
+};
 } // namespace
 
 // ---- static text -----------------------------------------------------------------------
@@ -80,6 +146,8 @@ TsComboBox::TsComboBox(unsigned long id, TsWindow* parent, Style style)
           c->setEditable(style == dropDown);
           // The program decides where entries go; typing Enter must not add one.
           c->setInsertPolicy(QComboBox::NoInsert);
+          if (c->lineEdit())
+              new TypingLimit(c->lineEdit());
           return c;
       }) {}
 
@@ -100,9 +168,7 @@ TsWindow& TsComboBox::setText(const TsString& text) {
         auto* c = as<QComboBox>(this);
         QString q = toQ(text);
         if (auto* e = c->lineEdit()) {
-            if (q.size() > e->maxLength())
-                q.truncate(e->maxLength());
-            e->setText(q);
+            TypingLimit::give(e, q);
         } else {
             int i = c->findText(q);
             if (i >= 0)
@@ -114,8 +180,8 @@ TsWindow& TsComboBox::setText(const TsString& text) {
 
 TsComboBox& TsComboBox::setLimit(unsigned long limit) {
     tsOnGui([&] {
-        if (auto* e = as<QComboBox>(this)->lineEdit())
-            e->setMaxLength(int(std::min<unsigned long>(limit, 0x7fffffff)));
+        if (TypingLimit* l = TypingLimit::of(as<QComboBox>(this)->lineEdit()))
+            l->limit = qsizetype(std::min<unsigned long>(limit, INT_MAX));
     });
     return *this;
 }
@@ -127,7 +193,7 @@ TsComboBox& TsComboBox::insertItem(unsigned long index, const TsString& text) {
         QString entry = c->currentText();
         c->insertItem(int(std::min<unsigned long>(index, c->count())), toQ(text));
         if (c->lineEdit())
-            c->lineEdit()->setText(entry);
+            TypingLimit::give(c->lineEdit(), entry);
     });
     return *this;
 }
@@ -165,7 +231,7 @@ TsComboBox& TsComboBox::deselect() {
         QString entry = c->currentText();
         c->setCurrentIndex(-1);
         if (c->lineEdit())
-            c->lineEdit()->setText(entry);
+            TypingLimit::give(c->lineEdit(), entry);
     });
     return *this;
 }
@@ -185,6 +251,7 @@ TsEntryField::TsEntryField(unsigned long id, TsWindow* parent)
     : TsWindow(id, parent, maker<QLineEdit>()) {
     tsOnGui([&] {
         auto* e = as<QLineEdit>(this);
+        new TypingLimit(e);
         QObject::connect(e, &QLineEdit::textEdited, e, [e] { e->setModified(true); });
     });
 }
@@ -194,19 +261,21 @@ TsString TsEntryField::text() const {
 }
 
 TsWindow& TsEntryField::setText(const TsString& text) {
-    tsOnGui([&] { as<QLineEdit>(this)->setText(toQ(text)); });
+    tsOnGui([&] { TypingLimit::give(as<QLineEdit>(this), toQ(text)); });
     return *this;
 }
 
 TsEntryField& TsEntryField::setLimit(unsigned long limit) {
     tsOnGui([&] {
-        as<QLineEdit>(this)->setMaxLength(int(std::min<unsigned long>(limit, 0x7fffffff)));
+        TypingLimit::of(as<QLineEdit>(this))->limit =
+            qsizetype(std::min<unsigned long>(limit, INT_MAX));
     });
     return *this;
 }
 
 unsigned long TsEntryField::limit() const {
-    return tsOnGui([&] { return static_cast<unsigned long>(as<QLineEdit>(this)->maxLength()); });
+    return tsOnGui(
+        [&] { return static_cast<unsigned long>(TypingLimit::of(as<QLineEdit>(this))->limit); });
 }
 
 TsEntryField& TsEntryField::setReadOnly(bool on) {

@@ -40,7 +40,8 @@ public:
     // The entry field's text.
     TsString text() const override;
     TsWindow& setText(const TsString& text) override;
-    // Longest text the entry field takes; longer texts set with setText are cut.
+    // Longest text the operator may type or paste; a longer text given by setText, or a
+    // list entry picked, is held whole.
     TsComboBox& setLimit(unsigned long limit);
 
     // List entries, counted from 0.
@@ -62,6 +63,8 @@ public:
     TsEntryField(unsigned long id, TsWindow* parent);
     TsString text() const override;
     TsWindow& setText(const TsString& text) override;
+    // Longest text the operator may type or paste; a longer text given by setText is held
+    // whole, and may be shortened but not lengthened.
     TsEntryField& setLimit(unsigned long limit);
     unsigned long limit() const;
     TsEntryField& setReadOnly(bool on = true);

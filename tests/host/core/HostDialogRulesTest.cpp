@@ -28,34 +28,17 @@ TEST(HostDialogRules, IdentificationFieldsKeepTheirFirstWord) {
     EXPECT_EQ(firstWordOf(""), "");
 }
 
-TEST(HostDialogRules, RefusesWhatTheSettingsCannotCarry) {
-    using F = sSettingsRefusal::Field;
+TEST(HostDialogRules, RefusesOnlyAConcatenationCharacterThatWouldNotReadBack) {
     struct {
-        const char* port;
-        const char* lines;
         const char* separator;
-        F field;
+        bool refused;
     } cases[] = {
-        {"6767", "15000", "|", F::None},      {"1", "1", "#", F::None},
-        {"65535", "999999", "", F::None},     {"0", "15000", "|", F::Port},
-        {"65536", "15000", "|", F::Port},     {"", "15000", "|", F::Port},
-        {"67a", "15000", "|", F::Port},       {" 80", "15000", "|", F::Port},
-        {"-1", "15000", "|", F::Port},        {"6767", "0", "|", F::MaxLines},
-        {"6767", "", "|", F::MaxLines},       {"6767", "-5", "|", F::MaxLines},
-        {"6767", "lots", "|", F::MaxLines},   {"6767", "15000", " ", F::Separator},
-        {"6767", "15000", ",", F::Separator}, {"6767", "15000", "=", F::Separator},
-        {"6767", "15000", "'", F::Separator}, {"6767", "15000", "\"", F::Separator},
-        {"6767", "15000", "A", F::Separator}, {"6767", "15000", "7", F::Separator},
-        {"6767", "15000", "*", F::Separator}, {"6767", "15000", "(", F::Separator},
-        {"6767", "15000", "/", F::Separator}, {"6767", "15000", "\t", F::Separator},
+        {"|", false}, {"#", false}, {"", false},  {" ", true},  {",", true},  {"=", true},
+        {"'", true},  {"\"", true}, {"A", true}, {"7", true},  {"*", true},  {"(", true},
+        {"/", true},  {"\t", true}, {"||", true}, {"#|", true},
     };
-    for (auto c : cases) {
-        sSettingsRefusal r = refuseSettings(c.port, c.lines, c.separator);
-        EXPECT_EQ(r.field, c.field) << c.port << " / " << c.lines << " / '" << c.separator << "'";
-        EXPECT_EQ(r.textId != 0, c.field != F::None);
-    }
-    // The first refused field is named: the port before the others.
-    EXPECT_EQ(refuseSettings("x", "0", ",").field, F::Port);
+    for (auto c : cases)
+        EXPECT_EQ(separatorRefusal(c.separator) != 0, c.refused) << "'" << c.separator << "'";
 }
 
 // Every concatenation character the settings accept carries a long operand through the

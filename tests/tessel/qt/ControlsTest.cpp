@@ -1,7 +1,9 @@
-// Text spin buttons, buttons that keep the focus where it is, and keys pressed on a frame.
+// Text spin buttons, buttons that keep the focus where it is, keys pressed on a frame, and
+// entry limits that stop typing without ever cutting a text the entry was given.
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
+#include "tessel/qt/TsEditOps.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsOperatorInput.h"
@@ -17,7 +19,8 @@ struct Form : TsFrameWindow, TsCommandHandler {
         client.addToCell(&entry, 1, 1)
             .addToCell(&spin, 2, 1)
             .addToCell(&first, 1, 2)
-            .addToCell(&next, 2, 2);
+            .addToCell(&next, 2, 2)
+            .addToCell(&field, 1, 3);
         tsAddCancelKey(*this);
     }
     ~Form() override { retire(); }
@@ -30,6 +33,7 @@ struct Form : TsFrameWindow, TsCommandHandler {
     TsTextSpinButton spin{3, &client};
     TsPushButton first{4, &client};
     TsPushButton next{5, &client};
+    TsEntryField field{6, &client};
     std::vector<unsigned long> commands;
 };
 
@@ -75,6 +79,72 @@ TEST(TsFrameWindow, EnterPressesTheEnabledDefaultButtonAndEscCancels) {
     tsPressKey(f.entry, "Escape"); // the key's long name is the same key
     EXPECT_EQ(f.commands, (std::vector<unsigned long>{4, 5, 2, 2}));
     EXPECT_TRUE(f.entry.hasFocus());
+}
+
+// The entry field and the combination box's entry alike: whatever the program gives is
+// held whole, beyond the limit and beyond 32,767 characters; the operator's typing and
+// pasting stop at the limit, or at the length of a longer text, which may be shortened.
+TEST(TsEntryLimit, LimitsTypingAndNeverCutsAGivenText) {
+    TsApplication::ensure();
+    Form f;
+    f.show();
+    const TsString huge(std::string(49000, 'D'));
+    struct Entry {
+        const char* name;
+        TsWindow& window;
+        std::function<void(unsigned long)> setLimit;
+    } entries[] = {
+        {"entry field", f.field, [&](unsigned long n) { f.field.setLimit(n); }},
+        {"combination box", f.entry, [&](unsigned long n) { f.entry.setLimit(n); }},
+    };
+    EXPECT_EQ(f.field.limit(), 32767u) << "Qt's own default, for typing only";
+    for (Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        e.window.setText(huge);
+        EXPECT_TRUE(e.window.text() == huge) << e.window.text().length();
+        e.setLimit(8);
+        EXPECT_TRUE(e.window.text() == huge) << "a limit set after the text leaves it whole";
+        e.window.setText("ABCDEFGHIJKL");
+        EXPECT_EQ(e.window.text(), "ABCDEFGHIJKL") << "a limit set before the text cuts nothing";
+
+        // Longer than the limit: typing adds nothing; it may be shortened, not lengthened.
+        ASSERT_TRUE(tsActivate(f));
+        e.window.setFocus();
+        ASSERT_TRUE(TsApplication::waitUntil([&] { return e.window.hasFocus(); }, 2000));
+        tsPressKey("End");
+        tsTypeText("M");
+        EXPECT_EQ(e.window.text(), "ABCDEFGHIJKL");
+        tsPressKey("Backspace");
+        tsTypeText("XY");
+        EXPECT_EQ(e.window.text(), "ABCDEFGHIJK");
+        // Undo brings back a text the entry held, whole.
+        tsPressKey("Ctrl+A");
+        tsTypeText("z");
+        EXPECT_EQ(e.window.text(), "z");
+        tsPressKey("Ctrl+Z");
+        EXPECT_EQ(e.window.text(), "ABCDEFGHIJK");
+
+        // Within the limit: typing stops at it, a paste keeps what fits of it.
+        e.window.setText("");
+        tsTypeText("abcdefghij");
+        EXPECT_EQ(e.window.text(), "abcdefgh");
+        e.window.setText("abcd");
+        tsPressKey("Home");
+        tsSetClipboardText("123456");
+        tsPressKey("Ctrl+V");
+        EXPECT_EQ(e.window.text(), "1234abcd");
+        tsPressKey("Ctrl+V");
+        EXPECT_EQ(e.window.text(), "1234abcd") << "a full entry takes nothing more";
+    }
+
+    EXPECT_EQ(f.field.limit(), 8u);
+
+    // A list entry the operator picks is held whole, as a text the program gives.
+    f.entry.addAsLast("short");
+    f.entry.addAsLast(huge);
+    f.entry.setFocus();
+    tsPressKey("Down");
+    EXPECT_TRUE(f.entry.text() == huge) << f.entry.text().length();
 }
 
 } // namespace
