@@ -12,11 +12,12 @@ const std::map<unsigned long, TsString>& table() {
     // Every res/strings/*.txt file adds its entries, so each part of the program keeps
     // its own texts beside the others.
     std::call_once(once, [] {
+        std::vector<std::pair<std::string, std::string_view>> files;
         for (auto name : TsResources::names())
             if (name.substr(0, 8) == "strings/" && name.size() > 12 &&
                 name.substr(name.size() - 4) == ".txt")
-                for (auto& [id, text] : TsStringTable::parse(TsResources::find(name)))
-                    t[id] = text;
+                files.emplace_back(std::string(name), TsResources::find(name));
+        t = TsStringTable::load(files);
     });
     return t;
 }
@@ -52,10 +53,11 @@ TsString unescape(std::string_view v) {
     }
     return TsString(std::move(out));
 }
-} // namespace
 
-std::map<unsigned long, TsString> TsStringTable::parse(std::string_view text) {
-    std::map<unsigned long, TsString> result;
+// Adds one file's entries; origins says which file gave each number so far.
+void parseInto(std::string_view text, const std::string& name,
+               std::map<unsigned long, TsString>& result,
+               std::map<unsigned long, std::string>& origins) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t eol = text.find('\n', pos);
@@ -78,9 +80,32 @@ std::map<unsigned long, TsString> TsStringTable::parse(std::string_view text) {
             }
             id = id * 10 + static_cast<unsigned long>(line[i] - '0');
         }
-        if (ok)
-            result[id] = unescape(line.substr(tab + 1));
+        if (!ok)
+            continue;
+        auto [was, fresh] = origins.emplace(id, name);
+        if (!fresh) {
+            const std::string where = was->second == name ? name : was->second + " and " + name;
+            throw TsResourceError("string " + std::to_string(id) + " is defined twice" +
+                                  (where.empty() ? "" : " in " + where));
+        }
+        result[id] = unescape(line.substr(tab + 1));
     }
+}
+} // namespace
+
+std::map<unsigned long, TsString> TsStringTable::parse(std::string_view text) {
+    std::map<unsigned long, TsString> result;
+    std::map<unsigned long, std::string> origins;
+    parseInto(text, std::string(), result, origins);
+    return result;
+}
+
+std::map<unsigned long, TsString>
+TsStringTable::load(const std::vector<std::pair<std::string, std::string_view>>& files) {
+    std::map<unsigned long, TsString> result;
+    std::map<unsigned long, std::string> origins;
+    for (const auto& [name, text] : files)
+        parseInto(text, name, result, origins);
     return result;
 }
 

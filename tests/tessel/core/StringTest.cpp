@@ -1,3 +1,4 @@
+#include "tessel/core/TsException.h"
 #include "tessel/core/TsString.h"
 #include "tessel/core/TsStringTable.h"
 
@@ -59,6 +60,30 @@ TEST(TsStringTableTest, ParsesEscapesAndSkipsComments) {
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[301], "Visual KORALT");
     EXPECT_EQ(t[302], "a\nb\tc\\");
+}
+
+// A number defined twice, in one file or in two, is refused with the number and the files
+// named: the program's own table, which loads in every test, has each number once.
+TEST(TsStringTableTest, ANumberDefinedTwiceIsRefused) {
+    auto refusal = [](const std::vector<std::pair<std::string, std::string_view>>& files) {
+        try {
+            TsStringTable::load(files);
+        } catch (const TsResourceError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(refusal({{"strings/a.txt", "306\tOpen File\n"},
+                       {"strings/b.txt", "# comment\n307\t&Open\n306\tOpen File\n"}}),
+              "string 306 is defined twice in strings/a.txt and strings/b.txt");
+    EXPECT_EQ(refusal({{"strings/a.txt", "306\tOpen\n307\tx\n306\tOpen File\n"}}),
+              "string 306 is defined twice in strings/a.txt");
+    EXPECT_THROW(TsStringTable::parse("1\ta\n01\tb\n"), TsResourceError);
+    auto t = TsStringTable::load({{"strings/a.txt", "306\tOpen File\n"},
+                                  {"strings/b.txt", "307\t&Open\n"}});
+    EXPECT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[307], "&Open");
+    EXPECT_EQ(TsStringTable::get(306), "Open File");
 }
 
 TEST(TsStringTableTest, SubstitutesPlaceholdersInOrder) {
