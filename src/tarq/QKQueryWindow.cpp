@@ -215,7 +215,9 @@ void QKQueryWindow::findFirst() {
 }
 
 bool QKQueryWindow::inputChanged() {
-    return updateHistory(1) != 0;
+    // Only a query that is sent enters the history: the find first that follows records
+    // the changed criteria once it has not refused them.
+    return updateHistory(0) != 0;
 }
 
 TsString QKQueryWindow::noMoreResultsText() {

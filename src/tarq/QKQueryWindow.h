@@ -42,7 +42,7 @@ public:
 protected:
     QKFindButtons findButtons() override { return {findFirst_, findNext_}; }
     void findFirst() override;
-    // Records the changed criteria as it answers.
+    // Records nothing: the find first that a change starts records what it sends.
     bool inputChanged() override;
     TsString noMoreResultsText() override;
     void ownCommand(unsigned long id) override;

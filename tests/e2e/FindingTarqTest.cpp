@@ -60,6 +60,19 @@ protected:
         window->tarqTree()->clearSelection();
     }
     void toTarqView() { ASSERT_TRUE(window->menuBar()->selectItem(4156)); }
+    // In TARQView, Ctrl+Q and a query for the routers named RTR*: the query window once
+    // it shows the first router found, else null.
+    QKQueryWindow* queryRtrRouters() {
+        toTarqView();
+        tsPressKey(*window, "Ctrl+Q");
+        auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+        if (!q)
+            return nullptr;
+        q->criterion(qcClassName).setText("LtRouter");
+        q->criterion(qcObjectName).setText("RTR*");
+        q->findFirstButton().click();
+        return waitForSelection(window->tarqTree()).isEmpty() ? nullptr : q;
+    }
 
     // The object name of the one object selected in a tree, once a search has selected
     // an object (not a template or folder); empty when none was selected in time.
@@ -113,14 +126,8 @@ protected:
 };
 
 TEST_F(FindingTarq, QueryByClassAndNameStepsThroughTheObjectsFound) {
-    toTarqView();
-    tsPressKey(*window, "Ctrl+Q");
-    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    QKQueryWindow* q = queryRtrRouters();
     ASSERT_NE(q, nullptr);
-    q->criterion(qcClassName).setText("LtRouter");
-    q->criterion(qcObjectName).setText("RTR*");
-    q->findFirstButton().click();
-    EXPECT_FALSE(waitForSelection(window->tarqTree()).isEmpty());
     EXPECT_TRUE(q->findNextButton().isDefault());
     std::vector<TsString> names = stepToTheEnd(q->findNextButton(), window->tarqTree());
     EXPECT_EQ(std::set<TsString>(names.begin(), names.end()),
@@ -145,6 +152,30 @@ TEST_F(FindingTarq, QueryByClassAndNameStepsThroughTheObjectsFound) {
     EXPECT_EQ(queryHistory[qcObjectName][0], "RTR-NYC*");
     EXPECT_EQ(queryHistory[qcObjectName][1], "RTR*");
     EXPECT_EQ(queryHistory[qcObjectName][2], "");
+}
+
+// Find next with a changed criterion that the host could not be sent is refused before
+// it enters the history; the query that is sent after it is recorded.
+TEST_F(FindingTarq, AQueryRefusedOnFindNextStaysOutOfTheHistory) {
+    QKQueryWindow* q = queryRtrRouters();
+    ASSERT_NE(q, nullptr);
+    ASSERT_TRUE(q->findNextButton().isEnabled());
+
+    q->criterion(qcObjectName).setText("RTR\"*");
+    q->findNextButton().click();
+    ASSERT_TRUE(waitForBoxes(1));
+    EXPECT_TRUE(TsMessageBox::shown()[0].text.includes("holds a double quote"))
+        << TsMessageBox::shown()[0].text;
+    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR*");
+    EXPECT_EQ(queryHistory[qcObjectName][1], "");
+    EXPECT_EQ(q->criterion(qcObjectName).items(), (std::vector<TsString>{"RTR*"}));
+
+    q->criterion(qcObjectName).setText("RTR-NYC*");
+    window->tarqTree()->clearSelection();
+    q->findFirstButton().click();
+    EXPECT_EQ(waitForSelection(window->tarqTree()), "RTR-NYC-01");
+    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR-NYC*");
+    EXPECT_EQ(queryHistory[qcObjectName][1], "RTR*");
 }
 
 TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
