@@ -10,6 +10,7 @@
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsFitToText.h"
 #include "tessel/qt/TsGridScroll.h"
+#include "tessel/qt/TsMenu.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsOperatorInput.h"
 
@@ -283,6 +284,16 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
     w->closeButton().click();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return fake()->seen().size() == 3; }));
     EXPECT_EQ(fake()->seen().back(), 4243u);
+}
+
+// The menu bar's one item reads "Find", without the key beside it that a menu bar would
+// show as part of its text; Ctrl+F opens the Find dialog all the same.
+TEST_F(FieldsWindowTest, MenuBarFindAndItsKey) {
+    QKFieldsWindow* w = open(routerReport, 540);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->menuBar()->itemText(cmdFindField), "&Find");
+    ASSERT_TRUE(tsPressKey(*w, "Ctrl+F"));
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return w->lastFindDialog() != nullptr; }));
 }
 
 TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
