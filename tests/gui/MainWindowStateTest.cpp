@@ -59,7 +59,9 @@ TEST(QKMainWindowState, StartValues) {
     EXPECT_EQ(w->tarqTree()->backgroundColor(), TsColor::paleGray());
 }
 
-TEST(QKMainWindowState, StatusLineNewestFirstAndEntryCutToLimit) {
+// The entry shows a status text whole, longer than its limit too: a limit stops typing
+// only, and the status line's entry takes none.
+TEST(QKMainWindowState, StatusLineNewestFirstAndEntryWhole) {
     auto w = makeWindow();
     auto* combo = w->statusCombo();
     combo->removeAll();
@@ -70,7 +72,7 @@ TEST(QKMainWindowState, StatusLineNewestFirstAndEntryCutToLimit) {
 
     combo->setLimit(5);
     w->setStatusText("abcdefgh");
-    EXPECT_EQ(combo->text(), "abcde");
+    EXPECT_EQ(combo->text(), "abcdefgh");
     EXPECT_EQ(combo->itemText(0), "abcdefgh");
     // An empty text still adds an entry; the same text twice adds two.
     w->setStatusText("");
