@@ -225,19 +225,19 @@ TEST(ServerSeedTest, SampleDataLoadsAndTheSampleUserLogsOn) {
     hostd::Server s;
     s.loadData(KORALT_SOURCE_DIR "/examples/hostd");
     s.start();
-    RawReply r = exchange(s.port(), "ZYPGetFile OPERATOR koralt OPER.KORALT.VIEWS");
+    RawReply r = exchange(s.port(), "ZYPGetFile OPERATOR KORALT OPER.KORALT.VIEWS");
     std::string text = payloadOf(r.bytes);
     EXPECT_EQ(text.substr(0, 2), "0 ") << text;
     EXPECT_TRUE(hostd::isProgramSource(text.substr(2)));
     EXPECT_EQ(
-        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt WKTPARM.CORENET X=1").bytes)
+        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR KORALT WKTPARM.CORENET X=1").bytes)
             .substr(0, 3),
         "-4 ");
     EXPECT_EQ(
-        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR koralt WKTPARM.HANDMADE X=1").bytes)
+        payloadOf(exchange(s.port(), "ZYPPutDDFileC OPERATOR KORALT WKTPARM.HANDMADE X=1").bytes)
             .substr(0, 3),
         "-8 ");
-    EXPECT_EQ(payloadOf(exchange(s.port(), "ZYPPutFileC OPERATOR koralt SYS1.PARMLIB X=1").bytes)
+    EXPECT_EQ(payloadOf(exchange(s.port(), "ZYPPutFileC OPERATOR KORALT SYS1.PARMLIB X=1").bytes)
                   .substr(0, 3),
               "-8 ");
 }

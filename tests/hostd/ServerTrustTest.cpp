@@ -30,11 +30,11 @@ TEST(ServerStoreTest, WhatWasSavedIsThereAfterARestart) {
         hostd::Server s(o);
         s.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         s.start();
-        EXPECT_EQ(ask(s.port(), "ZYPPutFile OPERATOR koralt OPER.NEW VIEW=V1\r").substr(0, 2),
+        EXPECT_EQ(ask(s.port(), "ZYPPutFile OPERATOR KORALT OPER.NEW VIEW=V1\r").substr(0, 2),
                   "0 ");
         // A seeded file changed by the operator stays changed: the seed is for a new
         // store only.
-        EXPECT_EQ(ask(s.port(), "ZYPPutFile OPERATOR koralt " + seeded + " VIEW=MINE").substr(0, 2),
+        EXPECT_EQ(ask(s.port(), "ZYPPutFile OPERATOR KORALT " + seeded + " VIEW=MINE").substr(0, 2),
                   "0 ");
         EXPECT_EQ(ask(s.port(), "ZYPDeleteObject 00000000000A0001").substr(0, 2), "0 ")
             << "the sample store has RTR-BOS-01";
@@ -43,8 +43,8 @@ TEST(ServerStoreTest, WhatWasSavedIsThereAfterARestart) {
     hostd::Server s(o);
     s.loadData(KORALT_SOURCE_DIR "/examples/hostd");
     s.start();
-    EXPECT_EQ(ask(s.port(), "ZYPGetFile OPERATOR koralt OPER.NEW"), "0 VIEW=V1\r");
-    EXPECT_EQ(ask(s.port(), "ZYPGetFile OPERATOR koralt " + seeded), "0 VIEW=MINE");
+    EXPECT_EQ(ask(s.port(), "ZYPGetFile OPERATOR KORALT OPER.NEW"), "0 VIEW=V1\r");
+    EXPECT_EQ(ask(s.port(), "ZYPGetFile OPERATOR KORALT " + seeded), "0 VIEW=MINE");
     EXPECT_EQ(ask(s.port(), "ZYPDeleteObject 00000000000A0001").substr(0, 2), "8 ");
 }
 

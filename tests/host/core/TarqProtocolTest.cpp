@@ -212,7 +212,7 @@ class HostdTarqReplies : public ::testing::Test {
 protected:
     void SetUp() override {
         store.loadSeed(KORALT_SOURCE_DIR "/examples/hostd");
-        users.add("OPERATOR", "koralt");
+        users.add("OPERATOR", "KORALT");
     }
     TsString ask(const char* request) {
         TsString text(request);
@@ -227,7 +227,7 @@ protected:
 TEST_F(HostdTarqReplies, ObjectListsReadWhole) {
     for (const char* request :
          {"ZYPGetChildren LtRouter", "ZYPLocate DisplayResourceName RTR*",
-          "ZYPQuery \"OPERATOR\" \"koralt\" \"100\" \"*\" \"*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
+          "ZYPQuery \"OPERATOR\" \"KORALT\" \"100\" \"*\" \"*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
           "\"\" \"\" \"=\" \"\""}) {
         TsString reply = ask(request);
         ASSERT_EQ(reply.word(1), "0") << request << ": " << reply;
@@ -248,13 +248,13 @@ TEST_F(HostdTarqReplies, ObjectListsReadWhole) {
 
 TEST_F(HostdTarqReplies, FieldSetAndUnlinkRepliesCarryTheirCodes) {
     sTarqCodes report =
-        readTarqCodes(ask("ZYPGetTARQFields OPERATOR koralt 00000000000A0001 N-U-L-L 200"));
+        readTarqCodes(ask("ZYPGetTARQFields OPERATOR KORALT 00000000000A0001 N-U-L-L 200"));
     EXPECT_TRUE(report.found);
     EXPECT_EQ(report.returnCode, "0");
     sTarqCodes missing =
-        readTarqCodes(ask("ZYPGetTARQFields OPERATOR koralt 00000000000AFFFF N-U-L-L 200"));
+        readTarqCodes(ask("ZYPGetTARQFields OPERATOR KORALT 00000000000AFFFF N-U-L-L 200"));
     EXPECT_EQ(missing.returnCode, "8");
-    TsString set = ask("ZYPSetTARQField OPERATOR koralt N-U-L-L 00000000000A0001 SnmpPort "
+    TsString set = ask("ZYPSetTARQField OPERATOR KORALT N-U-L-L 00000000000A0001 SnmpPort "
                        "'INTEGER' 162");
     EXPECT_EQ(set.word(1), "0");
     EXPECT_EQ(readTarqCodes(set).returnCode, "0");
@@ -263,7 +263,7 @@ TEST_F(HostdTarqReplies, FieldSetAndUnlinkRepliesCarryTheirCodes) {
     EXPECT_NE(badLogon.word(1), "0");
     EXPECT_EQ(badLogon.indexOf("wrong"), 0u) << "the password is not echoed";
     sUnlinkReply none = splitUnlinkReply(
-        ask("ZYPUnlinkTARQObj OPERATOR koralt 00000000000A0001 Peers 00000000000A0050 Ends"));
+        ask("ZYPUnlinkTARQObj OPERATOR KORALT 00000000000A0001 Peers 00000000000A0050 Ends"));
     EXPECT_NE(none.returnCode, "0");
     EXPECT_FALSE(none.tarqReturnCode.isEmpty());
     EXPECT_FALSE(none.reason.isEmpty());

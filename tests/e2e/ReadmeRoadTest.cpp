@@ -1,0 +1,93 @@
+// What the README tells a new user, done as it is written: the program started against
+// koralt-hostd with the sample data (as scripts/run starts it, host and port on the
+// command line), the sample user and password typed into the host communications
+// settings, and a sample file opened from the host.
+#include "gui/QKMainWindow.h"
+#include "host/QKHostFileDialogs.h"
+#include "host/QKHostSettingsDialog.h"
+#include "host/QKHostSite.h"
+#include "support/Operator.h"
+#include "support/TempDir.h"
+#include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsMessageBox.h"
+
+#include "hostd/HostdServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using S = QKHostSettingsDialog;
+
+namespace {
+
+class ReadmeRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT",
+                      dir.file("QKCards.DAT"));
+        previous = fs::current_path();
+        fs::current_path(dir.path());
+        ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
+        TsApplication::ensure();
+        setHostSite(nullptr);
+        TsMessageBox::scriptAnswers({});
+        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
+        server.start();
+        window = std::make_unique<QKMainWindow>(10, "127.0.0.1", TsString(server.port()));
+        window->show();
+        ASSERT_TRUE(
+            TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
+    }
+    void TearDown() override {
+        window.reset();
+        TsMessageBox::stopScripting();
+        server.stop();
+        ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
+        fs::current_path(previous);
+    }
+    TsString status() { return window->statusCombo()->text(); }
+    unsigned long builtCount() const {
+        return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
+    }
+
+    TempDir dir;
+    fs::path previous;
+    hostd::Server server;
+    std::unique_ptr<QKMainWindow> window;
+};
+
+TEST_F(ReadmeRoad, TheSampleUserLogsOnAndOpensASampleFileFromTheHost) {
+    // Settings > Host communications: the user and password as the README writes them.
+    ASSERT_TRUE(Operator::act([&] {
+        Operator::choose(window->menuBar(), 4146);
+        auto* d = Operator::waitForFrame<S>(S::frameId);
+        ASSERT_NE(d, nullptr);
+        Operator::type(d->field(S::userId), "OPERATOR");
+        Operator::type(d->field(S::passwordId), "koralt");
+        Operator::press(d, "Enter"); // OK is the default button
+        EXPECT_TRUE(Operator::waitUntilClosed(S::frameId));
+    }));
+
+    // File > Host > Open from host, the data set the README names.
+    const TsString finished = "Open file OPER.KORALT.VIEWS finished.";
+    ASSERT_TRUE(Operator::act([&] {
+        Operator::choose(window->menuBar(), 4105);
+        auto* d = Operator::waitForFrame<QKHostFileDialog>(2130);
+        ASSERT_NE(d, nullptr);
+        d->datasetForm().click();
+        Operator::type(d->dataset(), "OPER.KORALT.VIEWS");
+        Operator::press(d, "Enter");
+        EXPECT_TRUE(Operator::waitFor([&] {
+            return status().startsWith(finished) && window->menuBar()->isItemEnabled(4105);
+        })) << status();
+    }));
+    EXPECT_EQ(status(), finished) << "every statement placed";
+    EXPECT_GT(builtCount(), 0u);
+    for (const auto& b : TsMessageBox::shown())
+        ADD_FAILURE() << "no box expected: " << b.text;
+}
+
+} // namespace
