@@ -22,17 +22,39 @@
 #include "tessel/qt/TsOperatorInput.h"
 #include "tessel/qt/TsWindowOps.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
 namespace Operator {
 
+namespace detail {
+// Set while a late script is being wound up: its waits give up at once.
+inline std::atomic<bool>& abandoned() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+} // namespace detail
+
 // Runs the script on a thread of its own and serves the GUI until it ends; false when it
-// did not end in time.
+// did not end in time. A late script holds the test's locals by reference, so it is never
+// left running: its waits give up from then on and the GUI is served until it has ended
+// (the test program stops when even that does not end it).
 inline bool act(const std::function<void()>& script, int timeoutMs = 60000) {
+    detail::abandoned() = false;
     auto t = TsThread::start(script);
-    return TsApplication::waitUntil([&] { return t->ended(); }, timeoutMs);
+    if (TsApplication::waitUntil([&] { return t->ended(); }, timeoutMs))
+        return true;
+    detail::abandoned() = true;
+    if (!TsApplication::waitUntil([&] { return t->ended(); }, 60000)) {
+        std::fputs("Operator::act: a late script did not end; stopping the test program\n", stderr);
+        std::abort();
+    }
+    detail::abandoned() = false;
+    return false;
 }
 
 // Chooses a menu item as the operator does; returns at once.
@@ -56,7 +78,7 @@ inline void type(TsEntryField& field, const TsString& text) {
 inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!cond()) {
-        if (std::chrono::steady_clock::now() > until)
+        if (detail::abandoned() || std::chrono::steady_clock::now() > until)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
