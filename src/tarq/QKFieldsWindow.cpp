@@ -210,6 +210,8 @@ void QKFieldsWindow::buildRow(sFieldRow* row, unsigned long& controlId, int grid
         e->setReadOnly(!spec.editable);
         e->setText(row->value);
         e->setChanged(false);
+        // The window opens wide enough for the value, up to the screen's width.
+        tsFitWidthToText(*e);
         value = std::move(e);
     } else if (spec.kind == fieldControlMultiLine) {
         auto m = std::make_unique<TsMultiLineEdit>(controlId++, &grid_);

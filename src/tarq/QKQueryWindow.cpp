@@ -7,6 +7,7 @@
 #include "tarq/QKTarqWindowSite.h"
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
+#include "tessel/qt/TsFitToText.h"
 #include "tessel/qt/TsFormParts.h"
 
 namespace {
@@ -130,8 +131,11 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
 
     id_.setLimit(16);
     classId_.setLimit(6);
-    for (TsComboBox* f : {&field_, &follow_, &connectedField_})
+    for (TsComboBox* f : {&field_, &follow_, &connectedField_}) {
         f->setLimit(64);
+        // A field name cut at its end reads as another field's.
+        tsFitWidthToText(*f);
+    }
     value_.setLimit(255);
     connectedValue_.setLimit(255);
     for (TsTextSpinButton* op : {&operator1_, &operator2_}) {

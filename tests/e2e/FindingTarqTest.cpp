@@ -15,6 +15,7 @@
 #include "tarq/QKQueryWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFitToText.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsOperatorInput.h"
@@ -205,6 +206,25 @@ TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
     EXPECT_EQ(q->criterion(qcField).text(), "SnmpPort");
     EXPECT_EQ(q->firstOperator().text(), "<>");
     EXPECT_EQ(q->criterion(qcObjectName).items().size(), 0u) << "an empty entry is not listed";
+}
+
+// A field name the operator queried by goes into the field combos' choices, and each combo
+// widens to show it whole, whatever the font: "PollInterval", not its head.
+TEST_F(FindingTarq, FieldCombosWidenForTheFieldsQueriedBy) {
+    tsPressKey(*window, "Ctrl+Q");
+    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    ASSERT_NE(q, nullptr);
+    for (std::size_t k : {qcField, qcFollowField, qcConnectedField})
+        q->criterion(k).setText(k == qcField ? "PollInterval" : "DisplayResourceName");
+    q->criterion(qcValue).setText("300");
+    q->findFirstButton().click();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return q->findFirstButton().isEnabled(); }, 20000));
+    TsApplication::processEvents();
+    for (std::size_t k : {qcField, qcFollowField, qcConnectedField}) {
+        EXPECT_EQ(q->criterion(k).items().size(), 1u) << k;
+        EXPECT_TRUE(tsTextWhollyShown(q->criterion(k))) << q->criterion(k).text().str();
+    }
+    EXPECT_LE(q->size().width, tsDesktopSize().width);
 }
 
 TEST_F(FindingTarq, LocateFindsByNameInBothFields) {

@@ -14,6 +14,8 @@
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
+#include "tessel/qt/TsFitToText.h"
+#include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsOperatorInput.h"
@@ -200,6 +202,35 @@ TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(row(again, "SnmpPort")->valueControl->text(), "1161");
     EXPECT_EQ(row(again, "PollInterval")->valueControl->text(), "600");
+}
+
+// The window opens wide enough for every name and value of the object, whatever the
+// font: "HOST-BOS-DB1" and its longer description whole, not their heads.
+TEST_F(ShowFieldsE2E, OpensWideEnoughForEveryNameAndValue) {
+    server.store().setField("00000000000A0020",
+                            {"Description", "CHARVAR", "'Boston database server, second floor'"});
+    auto* host = objectCard("HOST-BOS-DB1", "00000000000A0020", "LtHost");
+    window->tarqTree()->addObject(host);
+    // The operator clicks the new object once the tree shows it, then opens its menu.
+    ASSERT_TRUE(TsApplication::waitUntil(
+        [&] { return tsClickObject(*window->tarqTree(), host, TsClick::left); }));
+    ASSERT_TRUE(openMenu(window->tarqTree(), host));
+    ASSERT_TRUE(tsClickMenuItem(4007));
+    QKFieldsWindow* w = waitForFieldsWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_LE(w->size().width, tsDesktopSize().width) << "within the screen";
+    showAllFields(w);
+    int entries = 0;
+    for (sFieldRow* r = w->rows(); r; r = r->next) {
+        EXPECT_TRUE(tsTextWhollyShown(*dynamic_cast<TsEntryField*>(r->labelControl)))
+            << r->name.str();
+        if (auto* e = dynamic_cast<TsEntryField*>(r->valueControl)) {
+            ++entries;
+            EXPECT_TRUE(tsTextWhollyShown(*e)) << r->name.str() << ": " << e->text().str();
+        }
+    }
+    EXPECT_EQ(row(w, "DisplayResourceName")->valueControl->text(), "HOST-BOS-DB1");
+    EXPECT_GE(entries, 5);
 }
 
 TEST_F(ShowFieldsE2E, CancelBeforeTheReplyShowsNoFieldsWindow) {
