@@ -67,7 +67,7 @@ TEST_F(ReadmeRoad, TheSampleUserLogsOnAndOpensASampleFileFromTheHost) {
         ASSERT_NE(d, nullptr);
         Operator::type(d->field(S::userId), "OPERATOR");
         Operator::type(d->field(S::passwordId), "koralt");
-        Operator::press(d, "Enter"); // OK is the default button
+        Operator::click(&d->button(S::okId)); // and press OK, as the README says
         EXPECT_TRUE(Operator::waitUntilClosed(S::frameId));
     }));
 
