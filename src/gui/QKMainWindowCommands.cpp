@@ -135,16 +135,15 @@ void activateOrCreate(QKMainWindow& w, unsigned long id) {
         open->activate();
         return;
     }
-    setTarqWindowSite(&mainWindowSite(&w));
     TsFrameWindow* made = nullptr;
     if (id == cmdFind) {
         made = new QKFindDialog(&w, 2210, &w);
         w.setFindDialog(made);
     } else if (id == cmdLocate) {
-        made = new QKLocateDialog(2430);
+        made = new QKLocateDialog(mainWindowSite(&w), 2430);
         w.setLocateDialog(made);
     } else {
-        made = new QKQueryWindow(2460);
+        made = new QKQueryWindow(mainWindowSite(&w), 2460);
         w.setQueryWindow(made);
     }
     made->setAutoDeleteObject();

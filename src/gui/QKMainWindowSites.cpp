@@ -77,8 +77,6 @@ void forgetMainWindowSite(QKMainWindow* window) {
         setTarqSite(nullptr);
     if (fieldsMainSite() == &site)
         setFieldsMainSite(nullptr);
-    if (&tarqWindowSite() == &site)
-        setTarqWindowSite(nullptr);
     if (QKControlCard::site == &site)
         QKControlCard::site = nullptr;
 }

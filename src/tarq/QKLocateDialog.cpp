@@ -33,14 +33,13 @@ constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext, idCancel, idHelp,
 constexpr std::size_t kLocateHistorySize = 15;
 } // namespace
 
-QKLocateDialog::QKLocateDialog(unsigned long id)
-    : QKSearchWindow(id, kLocateIds, locatedObjects, nextLocatedObject), client_(idClient, this),
+QKLocateDialog::QKLocateDialog(QKTarqWindowSite& site, unsigned long id)
+    : QKSearchWindow(site, id, kLocateIds, locatedObjects, nextLocatedObject), client_(idClient, this),
       inputs_(idInputs, &client_), spacing_(idSpacing, &client_),
       buttons_(idButtons, &client_, TsSetCanvas::horizontal), nameLabel_(idNameLabel, &inputs_),
       name_(idName, &inputs_), fieldLabel_(idFieldLabel, &inputs_), field_(idField, &inputs_),
       findFirst_(idFindFirst, &buttons_), findNext_(idFindNext, &buttons_),
       cancel_(idCancel, &buttons_), help_(idHelp, &buttons_) {
-    QKTarqWindowSite& site = tarqWindowSite();
     setClient(&client_);
     client_.setFont(site.mainFont());
 
@@ -84,7 +83,7 @@ void QKLocateDialog::findFirst() {
     locateName = locateNameTyped = name_.text();
     if (locateName.isEmpty())
         return;
-    if (recordIfNew(tarqWindowSite().locateHistory(), kLocateHistorySize, locateNameTyped))
+    if (recordIfNew(site().locateHistory(), kLocateHistorySize, locateNameTyped))
         name_.insertItem(0, locateNameTyped);
     const int personality = beginSearch();
     locateName.upperCase();
@@ -92,7 +91,7 @@ void QKLocateDialog::findFirst() {
 }
 
 bool QKLocateDialog::inputChanged() {
-    return name_.text() != tarqWindowSite().locateHistory()[0];
+    return name_.text() != site().locateHistory()[0];
 }
 
 TsString QKLocateDialog::noMoreResultsText() {

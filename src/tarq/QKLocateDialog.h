@@ -8,7 +8,7 @@
 // cmdRequestFailed when the request failed. Each step then expands the next object's collapsed
 // ancestors, scrolls it into view and selects it, passing over objects deleted meanwhile.
 //
-//   auto* d = new QKLocateDialog();
+//   auto* d = new QKLocateDialog(site);   // the main window's site
 //   d->setAutoDeleteObject();
 //
 // The name searched and the pending list outlive the dialog (the globals below), so the
@@ -28,7 +28,7 @@ extern sQueryResultNode* nextLocatedObject;
 
 class QKLocateDialog : public QKSearchWindow {
 public:
-    explicit QKLocateDialog(unsigned long id = 2430);
+    explicit QKLocateDialog(QKTarqWindowSite& site, unsigned long id = 2430);
     ~QKLocateDialog() override;
 
     TsComboBox& nameBox() { return name_; }

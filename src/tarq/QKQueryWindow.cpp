@@ -59,8 +59,8 @@ std::vector<TsString> operatorChoices() {
 }
 } // namespace
 
-QKQueryWindow::QKQueryWindow(unsigned long id)
-    : QKSearchWindow(id, kQueryIds), client_(idClient, this, TsSetCanvas::vertical),
+QKQueryWindow::QKQueryWindow(QKTarqWindowSite& site, unsigned long id)
+    : QKSearchWindow(site, id, kQueryIds), client_(idClient, this, TsSetCanvas::vertical),
       startText_(idStartText, &client_), startGrid_(idStartGrid, &client_),
       nameLabel_(idNameLabel, &startGrid_), idLabel_(idIdLabel, &startGrid_),
       classLabel_(idClassLabel, &startGrid_), classIdLabel_(idClassIdLabel, &startGrid_),
@@ -81,7 +81,6 @@ QKQueryWindow::QKQueryWindow(unsigned long id)
       help_(idHelp, &buttons_), criteria_{&name_,          &id_,    &className_, &classId_,
                                           &field_,         &value_, &follow_,    &connectedField_,
                                           &connectedValue_} {
-    QKTarqWindowSite& site = tarqWindowSite();
     setClient(&client_);
     client_.setFont(site.mainFont());
     client_.setBackgroundColor(TsColor::paleGray());
@@ -186,7 +185,7 @@ sQueryCriteria QKQueryWindow::currentCriteria() const {
 }
 
 int QKQueryWindow::updateHistory(int update) {
-    QKTarqWindowSite& site = tarqWindowSite();
+    QKTarqWindowSite& site = this->site();
     sQueryCriteria c = currentCriteria();
     std::array<bool, kQueryCriteriaCount> recorded{};
     int changed = updateQueryHistories(site.queryHistory(), site.queryConjHistory(), c,
@@ -205,7 +204,7 @@ void QKQueryWindow::findFirst() {
     }
     // A value with a double quote would end its quoted value early at the host and shift
     // every value behind it: refused here, before anything changes.
-    QKTarqWindowSite& site = tarqWindowSite();
+    QKTarqWindowSite& site = this->site();
     sQueryText query = buildQueryText(site.querySettings(), c);
     if (query.refused) {
         tell(TsStringTable::format(textQuoteRefused, queryValueLabel(query.refusedValue)), true);

@@ -9,7 +9,7 @@
 // window then owns the list: each step expands the next object's collapsed ancestors,
 // scrolls it into view and selects it, passing over objects deleted meanwhile.
 //
-//   auto* w = new QKQueryWindow();     // built, filled and shown
+//   auto* w = new QKQueryWindow(site);     // built, filled and shown
 //   w->setAutoDeleteObject();
 //
 // The criteria and operators go into the query histories (five values per criterion, two
@@ -25,7 +25,7 @@
 
 class QKQueryWindow : public QKSearchWindow {
 public:
-    explicit QKQueryWindow(unsigned long id = 2460);
+    explicit QKQueryWindow(QKTarqWindowSite& site, unsigned long id = 2460);
     ~QKQueryWindow() override;
 
     // 1 when the criteria or operators differ from the last query; with update set the

@@ -14,16 +14,16 @@ enum : unsigned long {
 };
 } // namespace
 
-QKSearchWindow::QKSearchWindow(unsigned long id, const QKSearchIds& ids)
-    : QKSearchWindow(id, ids, ownPending_, ownNext_) {
+QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids)
+    : QKSearchWindow(site, id, ids, ownPending_, ownNext_) {
     ownsList_ = true;
 }
 
-QKSearchWindow::QKSearchWindow(unsigned long id, const QKSearchIds& ids, sQueryResultNode*& pending,
-                               sQueryResultNode*& next)
-    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList), ids_(ids),
-      ownsList_(false), pending_(pending), next_(next) {
-    setOwner(tarqWindowSite().owner());
+QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids,
+                               sQueryResultNode*& pending, sQueryResultNode*& next)
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList),
+      site_(site), ids_(ids), ownsList_(false), pending_(pending), next_(next) {
+    setOwner(site_.owner());
     TsCommandHandler::handleEventsFor(this);
     QKAsyncReplyHandler::handleEventsFor(this);
     tsAddCancelKey(*this);
@@ -46,7 +46,7 @@ void QKSearchWindow::open() {
     setIcon(100);
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
-    tarqWindowSite().associateHelp(this);
+    site_.associateHelp(this);
     show();
 }
 
@@ -63,9 +63,8 @@ void QKSearchWindow::resetButtons() {
 int QKSearchWindow::beginSearch() {
     if (pending_)
         freeResults();
-    QKTarqWindowSite& site = tarqWindowSite();
-    personality_ = site.personality();
-    targetTree_ = personality_ ? site.tarqCtl() : site.resourceCtl();
+    personality_ = site_.personality();
+    targetTree_ = personality_ ? site_.tarqCtl() : site_.resourceCtl();
     findButtons().searching();
     return personality_;
 }
@@ -88,7 +87,7 @@ void QKSearchWindow::showNextResult() {
 
 void QKSearchWindow::closeWindow() {
     freeResults();
-    tarqWindowSite().windowClosing(this);
+    site_.windowClosing(this);
     close();
 }
 
@@ -103,7 +102,7 @@ bool QKSearchWindow::command(TsEvent& event) {
     } else if (id == ids_.cancel || id == cancelKey) {
         closeWindow();
     } else if (id == ids_.help) {
-        tarqWindowSite().showHelp(this, ids_.helpPanel);
+        site_.showHelp(this, ids_.helpPanel);
     } else if (id == cmdRequestFailed) {
         freeResults();
         resetButtons();

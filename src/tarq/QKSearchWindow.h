@@ -9,7 +9,8 @@
 // no result is left.
 //
 //   class QKLocateDialog : public QKSearchWindow {
-//       QKLocateDialog() : QKSearchWindow(2430, locateIds, locatedObjects, nextLocatedObject) {
+//       QKLocateDialog(QKTarqWindowSite& site)
+//           : QKSearchWindow(site, 2430, locateIds, locatedObjects, nextLocatedObject) {
 //           ...                        // controls
 //           open();                    // sized, centred, shown
 //       }
@@ -22,6 +23,7 @@
 #include "tessel/qt/TsFrameWindow.h"
 
 struct sQueryResultNode;
+class QKTarqWindowSite;
 class TsCnrCtl;
 
 // The ids a search window answers to besides the ones they all share.
@@ -53,11 +55,14 @@ public:
     bool hasPendingList() const { return pending_ != nullptr; }
 
 protected:
-    // The list is the window's own and goes with it.
-    QKSearchWindow(unsigned long id, const QKSearchIds& ids);
+    // The site is the main window's, which outlives its windows. The list is the window's
+    // own and goes with it.
+    QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids);
     // The list outlives the window in the two places given, so the next window finds it.
-    QKSearchWindow(unsigned long id, const QKSearchIds& ids, sQueryResultNode*& pending,
-                   sQueryResultNode*& next);
+    QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids,
+                   sQueryResultNode*& pending, sQueryResultNode*& next);
+
+    QKTarqWindowSite& site() const { return site_; }
 
     // Ends the constructor of the window: the find buttons in their first state, the
     // window sized to its controls, centred, tied to help and shown.
@@ -86,6 +91,7 @@ private:
     void showNextResult();
     void closeWindow();
 
+    QKTarqWindowSite& site_;
     QKSearchIds ids_;
     bool ownsList_;
     sQueryResultNode* ownPending_ = nullptr;

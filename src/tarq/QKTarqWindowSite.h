@@ -1,13 +1,13 @@
 // QKTarqWindowSite: the main window as the TARQ Locate dialog and Query window see it.
 //
 // The two windows sit below the main window's layer: they reach it only through this
-// interface, which gui implements over the main window and installs before it opens
-// either: the personality and the tree that shows its results, the TARQView
+// interface, which gui implements over the main window and hands to each window it
+// opens: the personality and the tree that shows its results, the TARQView
 // identification, the histories they fill their lists from and record into, the font
 // they take, help, and the main window's slot that names the one open window of each
 // kind.
 //
-//   QKTarqWindowSite& site = tarqWindowSite();
+//   auto* d = new QKLocateDialog(site);       // the main window, opening one
 //   for (const TsString& name : historyListEntries(site.locateHistory(), 15)) ...
 //   site.windowClosing(this);                 // Cancel: the main window forgets us
 //
@@ -56,8 +56,3 @@ public:
     // The window is closing by Cancel or Esc: the main window's slot that names it empties.
     virtual void windowClosing(TsWindow* window) = 0;
 };
-
-// The site installed, else one without a main window (empty histories of its own, no
-// help, no owner).
-QKTarqWindowSite& tarqWindowSite();
-void setTarqWindowSite(QKTarqWindowSite* site);
