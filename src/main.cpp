@@ -17,7 +17,9 @@ int main(int argc, char* argv[]) {
         parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
 
     TsApplication::ensure();
-    QKMainWindow window(10, host, port, personality);
+    // The window loads the profile into it when built and writes it back at exit.
+    QKSettingsStore settings;
+    QKMainWindow window(settings, 10, host, port, personality);
     window.show();
     window.setFocus();
 

@@ -3,7 +3,7 @@
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKCardEditorRules.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "model/QKMessage.h"
@@ -116,8 +116,10 @@ QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, Ts
     ok_.setDefault();
 
     buildOperandRows();
-    client_.setFont(mainFont);
-    grid_.setFont(mainFont);
+    const TsFont font =
+        mainWindow ? mainWindow->settings().get(&QKSettings::mainFont) : defaultMainFont();
+    client_.setFont(font);
+    grid_.setFont(font);
     sizeAndPlace();
     if (!controls_.empty())
         controls_.front().control->setFocus();

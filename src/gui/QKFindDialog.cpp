@@ -2,7 +2,7 @@
 
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "host/QKObjectList.h"
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
@@ -44,12 +44,12 @@ enum : unsigned long {
 
 QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner)
     : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList),
-      main_(main), client_(idClient, this), findRow_(idRow, &client_), label_(idLabel, &findRow_),
-      combo_(idCombo, &findRow_), options_(idRow, &client_), caseBox_(idCase, &options_),
-      tarqBox_(idTarq, &options_), left_(idLeft, &options_), right_(idRight, &options_),
-      both_(idBoth, &options_), buttons_(idButtons, &client_, TsSetCanvas::horizontal),
-      findFirst_(idFindFirst, &buttons_), findNext_(idFindNext, &buttons_),
-      cancel_(idCancel, &buttons_), help_(idHelp, &buttons_) {
+      main_(main), settings_(main->settings()), client_(idClient, this), findRow_(idRow, &client_),
+      label_(idLabel, &findRow_), combo_(idCombo, &findRow_), options_(idRow, &client_),
+      caseBox_(idCase, &options_), tarqBox_(idTarq, &options_), left_(idLeft, &options_),
+      right_(idRight, &options_), both_(idBoth, &options_),
+      buttons_(idButtons, &client_, TsSetCanvas::horizontal), findFirst_(idFindFirst, &buttons_),
+      findNext_(idFindNext, &buttons_), cancel_(idCancel, &buttons_), help_(idHelp, &buttons_) {
     setOwner(owner);
     TsCommandHandler::handleEventsFor(this);
     QKAsyncReplyHandler::handleEventsFor(this);
@@ -75,12 +75,13 @@ QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner
     findNext_.setText(TsStringTable::get(textFindNextButton));
     cancel_.setText(TsStringTable::get(textCancelButton));
     help_.setText(TsStringTable::get(textHelpButton));
-    client_.setFont(mainFont);
+    client_.setFont(settings_.get(&QKSettings::mainFont));
 
-    for (const TsString& t : historyListEntries(findHistory, kHistorySize))
+    const TsString* history = settings_.histories().find;
+    for (const TsString& t : historyListEntries(history, kHistorySize))
         combo_.addAsLast(t);
-    if (!findHistory[0].isEmpty())
-        combo_.setText(findHistory[0]);
+    if (!history[0].isEmpty())
+        combo_.setText(history[0]);
     combo_.setFocus();
     caseBox_.select(main_ && main_->findCaseSensitive());
     tarqBox_.select(main_ && main_->findSearchTarq());
@@ -139,7 +140,7 @@ void QKFindDialog::find(bool first) {
         return;
     }
     reset();
-    if (recordIfNew(findHistory, kHistorySize, findText))
+    if (recordIfNew(settings_.histories().find, kHistorySize, findText))
         combo_.insertItem(0, findText);
     if (tarqBox_.isSelected() && main_ && main_->personality() == 0) {
         hostSearchPersonality_ = main_->personality();

@@ -28,6 +28,7 @@
 #include <optional>
 
 class QKMainWindow;
+class QKSettingsStore;
 class TsCnrCtl;
 struct sQueryResultNode;
 
@@ -71,6 +72,7 @@ private:
     void closeDialog();
 
     QKMainWindow* main_;
+    QKSettingsStore& settings_;
     int hostSearchPersonality_ = 0;
     std::optional<QKTreeFindPlace> tarqPlace_, leftPlace_, right1Place_, right2Place_;
 

@@ -38,7 +38,8 @@ const TsFont kPlaceholderFont{"Helv", 24};
 
 } // namespace
 
-QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const TsString& port,
+QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
+                           const TsString& host, const TsString& port,
                            const TsString& personalityOption)
     : TsFrameWindow(resourceId), clientCanvas_(clientCanvasId, this),
       paneCanvas_(paneCanvasId, &clientCanvas_), tarqPane_(tarqPaneId, &paneCanvas_),
@@ -52,7 +53,7 @@ QKMainWindow::QKMainWindow(unsigned long resourceId, const TsString& host, const
       rightSaving_(rightSavingId, &rightPane_), leftOpening_(leftOpeningId, &leftPane_),
       rightOpening_(rightOpeningId, &rightPane_), tarqOpening_(tarqOpeningId, &tarqPane_),
       tarqTree_(tarqTreeId, &tarqPane_), tarqOutline_(tarqOutlineId, &tarqPane_),
-      rightDeleting_(rightDeletingId, &rightPane_) {
+      rightDeleting_(rightDeletingId, &rightPane_), settings_(settings) {
     mainWindow = this;
     // The lower layers reach this window only through its site.
     setMainHostSite(&mainWindowSite(this));
@@ -373,45 +374,35 @@ TsString QKMainWindow::sourceFileName() const {
 
 void QKMainWindow::setHostSettings(const TsString& hostName, const TsString& port,
                                    const TsString& separator) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settings_.hostName = hostName;
-    settings_.port = port;
-    settings_.separator = separator;
+    settings_.change([&](QKWindowSettings& s) {
+        s.hostName = hostName;
+        s.port = port;
+        s.separator = separator;
+    });
 }
 
 void QKMainWindow::setTarqViewSettings(const TsString& userName, const TsString& password,
                                        const TsString& maxLines, const TsString& wildcard) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settings_.userName = userName;
-    settings_.password = password;
-    settings_.maxLines = maxLines;
-    settings_.wildcard = wildcard;
+    settings_.change([&](QKWindowSettings& s) {
+        s.userName = userName;
+        s.password = password;
+        s.maxLines = maxLines;
+        s.wildcard = wildcard;
+    });
 }
 
 void QKMainWindow::setLoadDDMember(const TsString& dd, const TsString& member) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settings_.loadDD = dd;
-    settings_.loadMember = member;
+    settings_.change([&](QKWindowSettings& s) {
+        s.loadDD = dd;
+        s.loadMember = member;
+    });
 }
 
 void QKMainWindow::setSaveDDMember(const TsString& dd, const TsString& member) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settings_.saveDD = dd;
-    settings_.saveMember = member;
-}
-
-QKWindowSettings QKMainWindow::settings() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return settings_;
-}
-
-void QKMainWindow::setSettings(const QKWindowSettings& settings) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        settings_ = settings;
-    }
-    setMainSplitPercentage(settings.mainSplitPercentage);
-    setAggSplitPercentage(settings.aggSplitPercentage);
+    settings_.change([&](QKWindowSettings& s) {
+        s.saveDD = dd;
+        s.saveMember = member;
+    });
 }
 
 void QKMainWindow::setSourceFileName(const TsString& name) {

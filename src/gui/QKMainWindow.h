@@ -10,8 +10,8 @@
 // Threads: the accessors, the status line, the menu enabling and the placeholders may be
 // called from any thread. Window operations are carried to the GUI thread as a send, so
 // the calls of one thread keep their order (a worker's placeholder-off never overtakes
-// its placeholder-on). The settings live in one record, the window's own store, guarded
-// by a lock: the GUI thread writes them (dialogs, settings load) while host jobs read them.
+// its placeholder-on). The settings are the store that main() hands in (QKSettingsStore):
+// the window loads the profile into it when it is built and writes it back at exit.
 //
 // Commands reach the window as command events, from its menus and accelerators and from
 // other windows and threads:
@@ -21,7 +21,7 @@
 // command() runs on the GUI thread.
 #pragma once
 
-#include "gui/core/QKSettingsProfile.h"
+#include "gui/core/QKSettingsStore.h"
 #include "model/core/QKIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsCanvas.h"
@@ -43,11 +43,12 @@ public:
     // Window ids of the main window's parts (model/core/QKIds.h).
     using enum QKWindowId;
 
-    // Builds the window with its panes, trees and status line. The personality option
-    // is the command line's /M value ("" keeps the current personality); host and port
-    // replace the settings when not empty.
-    explicit QKMainWindow(unsigned long resourceId = 10, const TsString& host = TsString(),
-                          const TsString& port = TsString(),
+    // Builds the window with its panes, trees and status line, and loads the profile into
+    // settings, which outlives the window. The personality option is the command line's /M
+    // value ("" keeps the current personality); host and port replace the settings when
+    // not empty.
+    explicit QKMainWindow(QKSettingsStore& settings, unsigned long resourceId = 10,
+                          const TsString& host = TsString(), const TsString& port = TsString(),
                           const TsString& personalityOption = TsString());
     ~QKMainWindow() override;
 
@@ -88,27 +89,14 @@ public:
     TsCnrCtl* currentContainer() const;
     void setCurrentContainer(TsCnrCtl* cnr);
 
-    // ---- settings: what the profile keeps, stored once here ----
-    // A new setting is a field of QKWindowSettings (gui/core/QKSettingsProfile.h), read
-    // and changed under the window's lock:
-    //
-    //   window.setting(&QKWindowSettings::hostName);
-    //   window.setSetting(&QKWindowSettings::promptOnExit, 0);
-    //
-    // The named accessors below are views onto the same store.
-    template <class T> T setting(T QKWindowSettings::*field) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return settings_.*field;
-    }
+    // ---- settings: what the profile keeps ----
+    QKSettingsStore& settings() const { return settings_; }
+    // The named accessors below are views onto the store.
+    template <class T> T setting(T QKWindowSettings::*field) const { return settings_.get(field); }
     template <class T>
     void setSetting(T QKWindowSettings::*field, const std::type_identity_t<T>& value) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        settings_.*field = value;
+        settings_.set(field, value);
     }
-    // All of them in one step; setting them also applies the split shares to the split
-    // windows.
-    QKWindowSettings settings() const;
-    void setSettings(const QKWindowSettings& settings);
 
     // ---- personality: 0 KORALT, any other value TARQView ----
     int personality() const { return setting(&QKWindowSettings::personality); }
@@ -305,8 +293,8 @@ private:
     TsGroupBox tarqOutline_;
     TsStaticText rightDeleting_;
 
-    // State; guarded by mutex_ where other threads read it. The settings of the profile
-    // are settings_.
+    QKSettingsStore& settings_;
+    // State; guarded by mutex_ where other threads read it.
     mutable std::mutex mutex_;
     TsString sourceFileName_ = "*.QKS";
     int mergeMode_ = 0;
@@ -330,7 +318,6 @@ private:
     TsString programVersion_;
     TsString languageVersion_;
     float serverLevel_ = -1.0f;
-    QKWindowSettings settings_;
     int fieldsRequestCounter_ = 0;
 };
 

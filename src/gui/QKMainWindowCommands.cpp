@@ -10,7 +10,6 @@
 #include "gui/QKSaveLocalThread.h"
 #include "gui/QKSettings.h"
 #include "gui/QKSourceWindow.h"
-#include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "host/QKHostFileDialogs.h"
 #include "host/QKHostJobs.h"
@@ -303,16 +302,16 @@ bool QKMainWindow::command(TsEvent& event) {
             TsTargetHandle(log).sendCommand(cmdShowTransactions);
         return true;
     case cmdFontDialogs:
-        chooseFont(*this, mainFont, statusCombo());
+        chooseFont(settings(), &QKSettings::mainFont, statusCombo());
         tellTransactionWindowFontChanged(*this);
         return true;
     case cmdFontContainers:
-        chooseFont(*this, containerFont, koraltPane());
-        rightPane()->setFont(containerFont);
-        tarqPane()->setFont(containerFont);
+        chooseFont(settings(), &QKSettings::containerFont, koraltPane());
+        rightPane()->setFont(settings().get(&QKSettings::containerFont));
+        tarqPane()->setFont(settings().get(&QKSettings::containerFont));
         return true;
     case cmdFontOutput:
-        chooseFont(*this, outputFont, nullptr);
+        chooseFont(settings(), &QKSettings::outputFont, nullptr);
         tellTransactionWindowFontChanged(*this);
         return true;
     case cmdFontReset:

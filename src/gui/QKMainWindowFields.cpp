@@ -5,14 +5,15 @@
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKTreeMenuHandler.h"
 #include "gui/core/QKFieldsRequests.h"
-#include "gui/core/QKSettingsGlobals.h"
 #include "tarq/QKBusyWindow.h"
 
 TsFont QKMainWindowSite::mainFont() {
-    return tsOnGui([] { return ::mainFont; });
+    QKMainWindow* w = window();
+    return w ? w->settings().get(&QKSettings::mainFont) : defaultMainFont();
 }
 TsFont QKMainWindowSite::containerFont() {
-    return tsOnGui([] { return ::containerFont; });
+    QKMainWindow* w = window();
+    return w ? w->settings().get(&QKSettings::containerFont) : defaultContainerFont();
 }
 int QKMainWindowSite::helpAvailable() {
     return availableHelp(window()) ? 1 : 0;
@@ -57,14 +58,16 @@ void QKMainWindowSite::setFieldFindCaseSensitive(int on) {
 }
 // The histories belong to the GUI thread, which loads and saves them with the settings.
 std::vector<TsString> QKMainWindowSite::fieldFindHistory() {
-    return tsOnGui([] {
-        return std::vector<TsString>(std::begin(::fieldFindHistory), std::end(::fieldFindHistory));
+    return tsOnGui([this] {
+        const TsString* entries = histories().fieldFind;
+        return std::vector<TsString>(entries, entries + kHistorySize);
     });
 }
 void QKMainWindowSite::setFieldFindHistory(const std::vector<TsString>& history) {
     tsOnGui([&] {
+        TsString* entries = histories().fieldFind;
         for (int i = 0; i < kHistorySize; ++i)
-            ::fieldFindHistory[i] = i < static_cast<int>(history.size()) ? history[i] : TsString();
+            entries[i] = i < static_cast<int>(history.size()) ? history[i] : TsString();
     });
 }
 

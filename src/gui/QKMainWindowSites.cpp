@@ -3,7 +3,6 @@
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKTextFindDialog.h"
-#include "gui/core/QKSettingsGlobals.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKMessage.h"
 #include "model/QKSourceWriter.h"
@@ -379,23 +378,29 @@ void QKMainWindowSite::postCommand(unsigned long id) {
         TsTargetHandle(w).postCommand(id);
 }
 TsFont QKMainWindowSite::outputFont() {
-    return ::outputFont;
+    QKMainWindow* w = window();
+    return w ? w->settings().get(&QKSettings::outputFont) : defaultOutputFont();
 }
 void QKMainWindowSite::openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
-    QKTextFindDialog::open(text, reverse, owner);
+    if (QKMainWindow* w = window())
+        QKTextFindDialog::open(w->settings(), text, reverse, owner);
 }
 
 static_assert(kQueryHistorySize == kQueryHistoryDepth && kQueryCriteria == kQueryCriteriaCount,
               "the Query window's histories are the settings' query histories");
 
+QKSearchHistories& QKMainWindowSite::histories() {
+    QKMainWindow* w = window();
+    return w ? w->settings().histories() : spareHistories_;
+}
 TsString* QKMainWindowSite::locateHistory() {
-    return ::locateHistory;
+    return histories().locate;
 }
 QKQueryHistoryRows QKMainWindowSite::queryHistory() {
-    return ::queryHistory;
+    return histories().query;
 }
 TsString* QKMainWindowSite::queryConjHistory() {
-    return ::queryConjHistory;
+    return histories().queryConj;
 }
 sQuerySettings QKMainWindowSite::querySettings() {
     QKMainWindow* w = window();

@@ -15,6 +15,7 @@
 // work to the GUI thread, and message boxes block only the calling thread.
 #pragma once
 
+#include "gui/core/QKSettingsProfile.h"
 #include "host/QKHostSite.h"
 #include "host/QKHostWindowSite.h"
 #include "host/QKTarqSite.h"
@@ -144,9 +145,13 @@ public:
     void windowClosing(TsWindow* window) override;
 
 private:
+    // The window's search histories (GUI thread).
+    QKSearchHistories& histories();
+
     std::atomic<QKMainWindow*> window_;
-    // What the trees' operations reach once the window has gone.
+    // What the trees' and histories' operations reach once the window has gone.
     TsCnrTree spareTree_;
+    QKSearchHistories spareHistories_;
 };
 
 // The adapter over this window. Each window gets its own (tests build several); it

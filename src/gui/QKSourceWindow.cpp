@@ -5,7 +5,7 @@
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
 #include "gui/QKTextFindDialog.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "gui/core/QKSourceState.h"
 #include "model/QKMessage.h"
 #include "model/QKSourceWriter.h"
@@ -55,7 +55,8 @@ QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& l
     TsSize desktop = tsDesktopSize();
     sizeTo({desktop.width / 2, desktop.height * 3 / 4});
     tsMoveWindow(this, 50, 50);
-    text_.setFont(outputFont);
+    text_.setFont(mainWindow ? mainWindow->settings().get(&QKSettings::outputFont)
+                             : defaultOutputFont());
     text_.setText(source);
     text_.setChanged(false);
     tsEditSetCursor(text_, 0);
@@ -140,13 +141,14 @@ bool QKSourceWindow::command(TsEvent& event) {
         }
         if (factory)
             factory(text_, this);
-        else
-            findDialogs_.emplace_back(QKTextFindDialog::open(&text_, false, this));
+        else if (mainWindow)
+            findDialogs_.emplace_back(
+                QKTextFindDialog::open(mainWindow->settings(), &text_, false, this));
         return true;
     }
     case cmdFontOutput:
         if (mainWindow) {
-            ::chooseFont(*mainWindow, outputFont, &text_);
+            ::chooseFont(mainWindow->settings(), &QKSettings::outputFont, &text_);
             if (TsWindow* log = mainWindow->transactionLogWindow())
                 TsTargetHandle(log).sendCommand(cmdFontChanged);
         }
@@ -170,7 +172,8 @@ bool QKSourceWindow::command(TsEvent& event) {
             tsEditUndo(text_);
         return true;
     case cmdRefreshFont:
-        text_.setFont(outputFont);
+        if (mainWindow)
+            text_.setFont(mainWindow->settings().get(&QKSettings::outputFont));
         return true;
     default:
         return false;

@@ -2,7 +2,7 @@
 
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "gui/core/QKTextFindRules.h"
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
@@ -29,8 +29,8 @@ enum : unsigned long {
 };
 } // namespace
 
-QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMultiLineEdit* text,
-                                   bool reverse, TsWindow* owner)
+QKTextFindDialog::QKTextFindDialog(QKSettingsStore& settings, QKMainWindow* main, unsigned long id,
+                                   TsMultiLineEdit* text, bool reverse, TsWindow* owner)
     // The owner is recorded but the dialog's window is not tied to the owner's: the text
     // window may go while the dialog stays, and the dialog must then neither vanish under
     // its own object nor touch the text control (see find()).
@@ -39,7 +39,8 @@ QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMulti
       findCombo_(idCombo, &findRow_, TsComboBox::dropDown), optionsRow_(idRow, &client_),
       caseBox_(idCase, &optionsRow_), reverseBox_(idReverse, &optionsRow_),
       buttons_(idButtons, &client_, TsSetCanvas::horizontal), findButton_(idFind, &buttons_),
-      cancelButton_(idCancel, &buttons_), helpButton_(idHelp, &buttons_), text_(text), main_(main) {
+      cancelButton_(idCancel, &buttons_), helpButton_(idHelp, &buttons_), text_(text), main_(main),
+      settings_(settings) {
     setOwner(owner);
     handleEventsFor(this);
     setClient(&client_);
@@ -54,14 +55,15 @@ QKTextFindDialog::QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMulti
     findButton_.setText(TsStringTable::get(textFindButton));
     cancelButton_.setText(TsStringTable::get(textCancelButton));
     helpButton_.setText(TsStringTable::get(textHelpButton));
-    client_.setFont(mainFont);
+    client_.setFont(settings_.get(&QKSettings::mainFont));
 
     // Newest first: walk from the oldest entry and put each on top.
+    const TsString* history = settings_.histories().outputFind;
     for (int i = kHistorySize - 1; i >= 0; --i)
-        if (!outputFindHistory[i].isEmpty())
-            findCombo_.insertItem(0, outputFindHistory[i]);
-    if (!outputFindHistory[0].isEmpty())
-        findCombo_.setText(outputFindHistory[0]);
+        if (!history[i].isEmpty())
+            findCombo_.insertItem(0, history[i]);
+    if (!history[0].isEmpty())
+        findCombo_.setText(history[0]);
     findCombo_.setFocus();
 
     caseBox_.select(main && main->textFindCaseSensitive());
@@ -89,8 +91,9 @@ QKTextFindDialog::~QKTextFindDialog() {
     stopHandlingEventsFor(this);
 }
 
-QKTextFindDialog* QKTextFindDialog::open(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
-    auto* d = new QKTextFindDialog(mainWindow, 2300, text, reverse, owner);
+QKTextFindDialog* QKTextFindDialog::open(QKSettingsStore& settings, TsMultiLineEdit* text,
+                                         bool reverse, TsWindow* owner) {
+    auto* d = new QKTextFindDialog(settings, mainWindow, 2300, text, reverse, owner);
     d->setAutoDeleteObject();
     return d;
 }
@@ -103,7 +106,7 @@ void QKTextFindDialog::storeCaseOption() {
 bool QKTextFindDialog::find() {
     storeCaseOption();
     const TsString what = findCombo_.text();
-    if (rememberSearchText(outputFindHistory, kHistorySize, what))
+    if (rememberSearchText(settings_.histories().outputFind, kHistorySize, what))
         findCombo_.insertItem(0, what);
 
     // The text window may have gone while the dialog stayed open.

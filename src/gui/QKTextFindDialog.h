@@ -4,10 +4,10 @@
 // It is modeless and bound to the text control it was opened for; several may be open at
 // once. The generated-source window and the host transaction window open it with
 // QKTextFindDialog::open(), which builds and shows the dialog and returns at once; the
-// dialog deletes itself when it closes. Its search texts go into outputFindHistory and
-// its case option into the main window's text-find case flag.
+// dialog deletes itself when it closes. Its search texts go into the settings' output
+// find history and its case option into their text-find case flag.
 //
-//   QKTextFindDialog::open(&sourceEdit, false, this);      // from the source window
+//   QKTextFindDialog::open(settings, &sourceEdit, false, this);   // from the source window
 //
 // The search itself is textFindSearch() (gui/core/QKTextFindRules.h).
 #pragma once
@@ -17,17 +17,19 @@
 #include "tessel/qt/TsFrameWindow.h"
 
 class QKMainWindow;
+class QKSettingsStore;
 
 class QKTextFindDialog : public TsFrameWindow, public TsCommandHandler {
 public:
     // Builds and shows the dialog for the text control; reverse pre-selects Reverse
-    // search. The owner is the opening window.
-    QKTextFindDialog(QKMainWindow* main, unsigned long id, TsMultiLineEdit* text, bool reverse,
-                     TsWindow* owner);
+    // search. The owner is the opening window; the settings outlive the dialog.
+    QKTextFindDialog(QKSettingsStore& settings, QKMainWindow* main, unsigned long id,
+                     TsMultiLineEdit* text, bool reverse, TsWindow* owner);
     ~QKTextFindDialog() override;
 
     // Opens a dialog (frame 2300) that deletes itself when it closes.
-    static QKTextFindDialog* open(TsMultiLineEdit* text, bool reverse, TsWindow* owner);
+    static QKTextFindDialog* open(QKSettingsStore& settings, TsMultiLineEdit* text, bool reverse,
+                                  TsWindow* owner);
 
     // One press of Find; answers whether an occurrence was selected.
     bool find();
@@ -58,6 +60,7 @@ private:
     // The searched control, reached only while it still exists.
     TsWindowHandle text_;
     QKMainWindow* main_;
+    QKSettingsStore& settings_;
 };
 
 // Shared by every text Find dialog, for the search in progress: the searched text

@@ -11,6 +11,7 @@
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
+#include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsOperatorInput.h"
@@ -128,7 +129,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     // The generated header carries the local time of the save.
     setenv("TZ", "UTC", 1);
     tzset();
-    QKMainWindow main;
+    OwnSettingsWindow main;
     MainCardSite cards(main);
     loadCardDefinitions(cards, (fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT").string());
     attachEditing(&main);

@@ -6,10 +6,11 @@
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
@@ -34,7 +35,6 @@ class FindingTarq : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        QKSearchHistories().toGlobals();
         locateName = locateNameTyped = TsString();
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.users().add("TESTER", "s3cret");
@@ -47,11 +47,12 @@ protected:
         window.reset();
         server.stop();
         createCardTables();
-        QKSearchHistories().toGlobals();
         ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
     }
+    // The running window's; each start of a window begins with empty ones.
+    QKSearchHistories& histories() { return window->settings().histories(); }
     void startWindow() {
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
         window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
@@ -138,21 +139,21 @@ TEST_F(FindingTarq, QueryByClassAndNameStepsThroughTheObjectsFound) {
     EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) TARQ objects meet query criteria.");
     EXPECT_EQ(TsMessageBox::shown()[0].title, "TARQ Query");
     EXPECT_FALSE(q->findNextButton().isEnabled());
-    EXPECT_EQ(queryHistory[qcClassName][0], "LtRouter");
-    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR*");
+    EXPECT_EQ(histories().query[qcClassName][0], "LtRouter");
+    EXPECT_EQ(histories().query[qcObjectName][0], "RTR*");
 
     // Browsing again, a changed criterion and Find next query anew, recording it once.
     window->tarqTree()->clearSelection();
     q->findFirstButton().click();
     ASSERT_FALSE(waitForSelection(window->tarqTree()).isEmpty());
-    EXPECT_EQ(queryHistory[qcObjectName][1], "") << "the same query records nothing";
+    EXPECT_EQ(histories().query[qcObjectName][1], "") << "the same query records nothing";
     q->criterion(qcObjectName).setText("RTR-NYC*");
     window->tarqTree()->clearSelection();
     q->findNextButton().click();
     EXPECT_EQ(waitForSelection(window->tarqTree()), "RTR-NYC-01");
-    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR-NYC*");
-    EXPECT_EQ(queryHistory[qcObjectName][1], "RTR*");
-    EXPECT_EQ(queryHistory[qcObjectName][2], "");
+    EXPECT_EQ(histories().query[qcObjectName][0], "RTR-NYC*");
+    EXPECT_EQ(histories().query[qcObjectName][1], "RTR*");
+    EXPECT_EQ(histories().query[qcObjectName][2], "");
 }
 
 // Find next with a changed criterion that the host could not be sent is refused before
@@ -167,16 +168,16 @@ TEST_F(FindingTarq, AQueryRefusedOnFindNextStaysOutOfTheHistory) {
     ASSERT_TRUE(waitForBoxes(1));
     EXPECT_TRUE(TsMessageBox::shown()[0].text.includes("holds a double quote"))
         << TsMessageBox::shown()[0].text;
-    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR*");
-    EXPECT_EQ(queryHistory[qcObjectName][1], "");
+    EXPECT_EQ(histories().query[qcObjectName][0], "RTR*");
+    EXPECT_EQ(histories().query[qcObjectName][1], "");
     EXPECT_EQ(q->criterion(qcObjectName).items(), (std::vector<TsString>{"RTR*"}));
 
     q->criterion(qcObjectName).setText("RTR-NYC*");
     window->tarqTree()->clearSelection();
     q->findFirstButton().click();
     EXPECT_EQ(waitForSelection(window->tarqTree()), "RTR-NYC-01");
-    EXPECT_EQ(queryHistory[qcObjectName][0], "RTR-NYC*");
-    EXPECT_EQ(queryHistory[qcObjectName][1], "RTR*");
+    EXPECT_EQ(histories().query[qcObjectName][0], "RTR-NYC*");
+    EXPECT_EQ(histories().query[qcObjectName][1], "RTR*");
 }
 
 TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
@@ -196,7 +197,6 @@ TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
     TsMessageBox::scriptAnswers({TsMessageBox::yes});
     tsPressKey(*window, "F3");
     window.reset();
-    QKSearchHistories().toGlobals();
 
     startWindow();
     tsPressKey(*window, "Ctrl+Q");
@@ -249,7 +249,7 @@ TEST_F(FindingTarq, LocateFindsByNameInBothFields) {
         tsPressKey(d->nameBox(), "Enter");
         EXPECT_EQ(waitForSelection(tree), c.name) << c.field;
         EXPECT_EQ(locateName, TsString(c.typed).upper());
-        EXPECT_EQ(locateHistory[0], c.typed);
+        EXPECT_EQ(histories().locate[0], c.typed);
         // Only one object holds the name: the next step says so with the name as typed.
         tree->clearSelection();
         d->findNextButton().click();
@@ -474,8 +474,8 @@ TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
     q->findFirstButton().click();
     // The first list to come is shown from its start; the other is not taken but moves the
     // shown one on by one.
-    EXPECT_TRUE(TsApplication::waitUntil([&] { return objectName(window->tarqTree()) == order[1]; },
-                                         10000))
+    EXPECT_TRUE(
+        TsApplication::waitUntil([&] { return objectName(window->tarqTree()) == order[1]; }, 10000))
         << "shown: " << objectName(window->tarqTree()).str();
     EXPECT_TRUE(q->hasPendingList());
     window->tarqTree()->clearSelection();
@@ -503,7 +503,7 @@ TEST_F(FindingTarq, LocateFindNextAfterChangingOnlyTheFieldShowsTheNextResult) {
     EXPECT_TRUE(next.startsWith("RTR-")) << next.str();
     EXPECT_NE(next, first);
     EXPECT_TRUE(TsMessageBox::shown().empty());
-    EXPECT_EQ(locateHistory[0], "RTR*");
+    EXPECT_EQ(histories().locate[0], "RTR*");
 }
 
 TEST_F(FindingTarq, TreeFindNextDropsTheHostsResults) {
@@ -522,7 +522,8 @@ TEST_F(FindingTarq, TreeFindNextDropsTheHostsResults) {
     window->resourceTree()->clearSelection();
     d->findNextButton().click();
     EXPECT_EQ(tarqSearchResults, nullptr);
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u) << "found " << objectName(window->resourceTree()).str();
+    ASSERT_EQ(TsMessageBox::shown().size(), 1u)
+        << "found " << objectName(window->resourceTree()).str();
     EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) occurrences of \"RTR-*\".");
     EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
 }

@@ -14,6 +14,7 @@
 #include "support/CardTemplates.h"
 #include "support/FileDialogScript.h"
 #include "support/Operator.h"
+#include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -238,7 +239,7 @@ protected:
         fs::current_path(previous);
     }
     void start(int port) {
-        window = std::make_unique<QKMainWindow>(10, "127.0.0.1", TsString(port));
+        window = std::make_unique<OwnSettingsWindow>(10, "127.0.0.1", TsString(port));
         window->show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));

@@ -7,6 +7,7 @@
 #include "model/QKControlCard.h"
 #include "support/FileDialogScript.h"
 #include "support/Operator.h"
+#include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -52,7 +53,7 @@ protected:
         TsMessageBox::scriptAnswers({});
         FileDialogScript::scriptAnswers({});
         sourceModified = 0;
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         window->show();
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             return window->resourceTree()->objectCount() > 0 &&
@@ -170,7 +171,8 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
 TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
     const std::string desc(49000, 'D');
     const std::string in = dir.file("long.QKS");
-    TempDir::write(in, "IP_ROUTER=CORE1,\n  TYPE=CORE,\n  DESC=" + desc + ",\n  ADDRESS=10.1.0.1\n");
+    TempDir::write(in,
+                   "IP_ROUTER=CORE1,\n  TYPE=CORE,\n  DESC=" + desc + ",\n  ADDRESS=10.1.0.1\n");
     fileCommand(4104, in, opened(in));
     const std::string before = dir.file("before.QKS");
     fileCommand(4107, before, "Save file " + before + " finished.");

@@ -7,6 +7,7 @@
 #include "host/QKHostSettingsDialog.h"
 #include "host/QKHostSite.h"
 #include "support/Operator.h"
+#include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -36,7 +37,7 @@ protected:
         TsMessageBox::scriptAnswers({});
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.start();
-        window = std::make_unique<QKMainWindow>(10, "127.0.0.1", TsString(server.port()));
+        window = std::make_unique<OwnSettingsWindow>(10, "127.0.0.1", TsString(server.port()));
         window->show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));

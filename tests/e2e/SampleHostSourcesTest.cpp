@@ -10,6 +10,7 @@
 #include "model/QKCardLoader.h"
 #include "model/core/QKCardTables.h"
 #include "support/Operator.h"
+#include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -70,7 +71,7 @@ protected:
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.users().add("TESTER", "SECRET");
         server.start();
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
         window->setHostSettings("127.0.0.1", TsString(server.port()), "|");

@@ -5,6 +5,7 @@
 #include "gui/QKMainWindow.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -50,7 +51,7 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
 
     for (const char* personality : {"K", "T"}) {
         SCOPED_TRACE(personality);
-        QKMainWindow window(10, "", "", personality);
+        OwnSettingsWindow window(10, "", "", personality);
         window.sizeTo({900, 600});
         window.show();
         ASSERT_TRUE(
@@ -85,7 +86,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         shown = c.shared();
     });
     {
-        QKMainWindow window(10);
+        OwnSettingsWindow window(10);
         window.setHostSettings("127.0.0.1", TsString(server.port()), "|");
         window.setTarqViewSettings("TESTER", "s3cret", "15000", "");
         auto* router = new QKControlCard();

@@ -6,6 +6,7 @@
 #include "host/QKFieldsSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/OwnSettingsWindow.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsWindow.h"
@@ -38,7 +39,7 @@ class ShowFieldsE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.users().add("TESTER", "secret");
         server.start();

@@ -14,6 +14,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/OwnSettingsWindow.h"
 #include "support/UnlinkRequest.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -54,7 +55,7 @@ protected:
     void SetUp() override {
         TsApplication::ensure();
         TsMessageBox::scriptAnswers({});
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         window->show();
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");

@@ -4,7 +4,7 @@
 
 #include "gui/QKFindDialog.h"
 #include "gui/QKSettings.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsOperatorInput.h"
 
@@ -16,13 +16,9 @@ class FindDialogTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        QKSearchHistories().toGlobals();
         window->show();
     }
-    void TearDown() override {
-        QKSearchHistories().toGlobals();
-        MainWindowFixture::TearDown();
-    }
+    void TearDown() override { MainWindowFixture::TearDown(); }
     QKFindDialog* open() {
         tsPressKey(*window, "Ctrl+F");
         return dynamic_cast<QKFindDialog*>(window->findDialog());
@@ -48,9 +44,9 @@ protected:
 };
 
 TEST_F(FindDialogTest, OneDialogWithItsOptionsAndHistory) {
-    findHistory[0] = "rtr";
-    findHistory[1] = "";
-    findHistory[2] = "older";
+    histories().find[0] = "rtr";
+    histories().find[1] = "";
+    histories().find[2] = "older";
     window->setFindCaseSensitive(4);
     QKFindDialog* d = open();
     ASSERT_NE(d, nullptr);
@@ -180,18 +176,18 @@ TEST_F(FindDialogTest, CaseAndSideOptions) {
 }
 
 TEST_F(FindDialogTest, HistoryTakesANewTextOnceAtTheTop) {
-    findHistory[0] = "a";
-    findHistory[1] = "b";
+    histories().find[0] = "a";
+    histories().find[1] = "b";
     QKFindDialog* d = open();
     ASSERT_NE(d, nullptr);
     for (const char* t : {"a", "b", "b", "c"}) {
         d->findBox().setText(t);
         d->findFirstButton().click();
     }
-    EXPECT_EQ(findHistory[0], "c");
-    EXPECT_EQ(findHistory[1], "b");
-    EXPECT_EQ(findHistory[2], "a");
-    EXPECT_EQ(findHistory[3], "b") << "an older equal entry does not stop a text";
+    EXPECT_EQ(histories().find[0], "c");
+    EXPECT_EQ(histories().find[1], "b");
+    EXPECT_EQ(histories().find[2], "a");
+    EXPECT_EQ(histories().find[3], "b") << "an older equal entry does not stop a text";
     EXPECT_EQ(d->findBox().items(), (std::vector<TsString>{"c", "b", "a", "b"}));
 }
 

@@ -4,7 +4,7 @@
 
 #include "gui/QKCardEditor.h"
 #include "gui/core/QKCardEditorRules.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "support/Operator.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFontDialog.h"
@@ -22,9 +22,6 @@ protected:
     }
     void TearDown() override {
         TsFontDialog::setScript({});
-        mainFont = defaultMainFont();
-        containerFont = defaultContainerFont();
-        outputFont = defaultOutputFont();
         MainWindowFixture::TearDown();
     }
     // Chooses the font menu item; the font dialog answers OK with the size.
@@ -110,7 +107,8 @@ TEST_F(FontsAndSizes, EditorShowsEveryRowInTheDialogFontAndKeepsThemAtTheTop) {
             TsWindow& port = *e->grid().parent();
             EXPECT_FALSE(tsScrollBarShown(port, true));
             EXPECT_FALSE(tsScrollBarShown(port, false));
-            const int expected = pointSize ? pointSize : mainFont.pointSize;
+            const int expected =
+                pointSize ? pointSize : window->settings().get(&QKSettings::mainFont).pointSize;
             for (std::size_t i = 0; i < e->operandCount(); ++i) {
                 EXPECT_TRUE(tsWhollyShown(*e->label(i))) << i;
                 EXPECT_TRUE(tsWhollyShown(*e->inputControl(i))) << i;

@@ -6,7 +6,7 @@
 
 #include "gui/QKFindDialog.h"
 #include "gui/QKSettings.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "host/QKHostFileDialogs.h"
 #include "model/core/QKCardTables.h"
 #include "support/Operator.h"
@@ -23,7 +23,6 @@ class KeyboardFocus : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        QKSearchHistories().toGlobals();
         createCardTables();
         window->show();
         fillBuiltTrees();
@@ -33,7 +32,6 @@ protected:
             if (auto* f = dynamic_cast<TsFrameWindow*>(w))
                 f->close();
         TsApplication::processEvents();
-        QKSearchHistories().toGlobals();
         createCardTables();
         MainWindowFixture::TearDown();
     }
@@ -55,9 +53,9 @@ struct KeyedWindow {
 };
 
 TEST_F(KeyboardFocus, SearchWindowsTakeTheTypingInTheirFirstFieldReplacingWhatItHeld) {
-    findHistory[0] = "older";
-    locateHistory[0] = "RTR-OLD";
-    queryHistory[qcObjectName][0] = "OLD*";
+    histories().find[0] = "older";
+    histories().locate[0] = "RTR-OLD";
+    histories().query[qcObjectName][0] = "OLD*";
     const KeyedWindow windows[] = {
         {"Ctrl+F",
          [](QKMainWindow& w) {
@@ -98,9 +96,8 @@ TEST_F(KeyboardFocus, OpenFromHostReplacesTheRememberedNameWhenTyping) {
         auto* d = Operator::waitForFrame<QKHostFileDialog>(2130);
         ASSERT_NE(d, nullptr);
         // The keyboard goes to the name field.
-        EXPECT_TRUE(Operator::waitFor([&] {
-            return tsOnGui([] { return tsFocusWindow(); }) == &d->dataset();
-        }));
+        EXPECT_TRUE(Operator::waitFor(
+            [&] { return tsOnGui([] { return tsFocusWindow(); }) == &d->dataset(); }));
         TsThread::gui()->post([] { tsTypeText("KORALT.HANDMADE"); });
         EXPECT_TRUE(Operator::waitFor([&] { return d->dataset().text() != "OPER.KORALT.VIEWS"; }));
         typed = d->dataset().text();
@@ -120,10 +117,12 @@ TEST_F(KeyboardFocus, TheNextShortcutWorksAfterTheSaveAsDialogCloses) {
         ASSERT_TRUE(Operator::waitFor([] { return tsModalOpen(); }));
         TsThread::gui()->post([] { tsPressKey("Esc"); });
         // The save has ended, Find is on offer again, and the keyboard is back in the window.
-        ASSERT_TRUE(Operator::waitFor([&] {
-            return !tsModalOpen() && window->menuBar()->isItemEnabled(4123) &&
-                   tsOnGui([] { return tsFocusWindow() != nullptr; });
-        }, 3000));
+        ASSERT_TRUE(Operator::waitFor(
+            [&] {
+                return !tsModalOpen() && window->menuBar()->isItemEnabled(4123) &&
+                       tsOnGui([] { return tsFocusWindow() != nullptr; });
+            },
+            3000));
         TsThread::gui()->post([] { tsPressKey("Ctrl+F"); });
         EXPECT_TRUE(Operator::waitFor([&] { return window->findDialog() != nullptr; }, 3000));
     }));

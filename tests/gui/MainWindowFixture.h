@@ -6,6 +6,7 @@
 #include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "support/FileDialogScript.h"
+#include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsOperatorInput.h"
@@ -18,7 +19,7 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         TsMessageBox::scriptAnswers({});
         FileDialogScript::scriptAnswers({});
         sourceModified = 0;
@@ -54,6 +55,8 @@ protected:
     unsigned long builtCount() const {
         return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
     }
+    // The window's search histories; each test's window starts with empty ones.
+    QKSearchHistories& histories() { return window->settings().histories(); }
     bool command(unsigned long id) {
         TsEvent e = TsEvent::command(id);
         return window->command(e);

@@ -148,7 +148,7 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
         {1, 1, {TsMessageBox::cancel}, false, {kUnsavedQuestion}},
     };
     for (const auto& c : cases) {
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         fillBuiltTrees();
         window->setPromptOnExit(c.prompt);
         sourceModified = c.modified;

@@ -4,6 +4,7 @@
 #include "host/QKHostSite.h"
 #include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
+#include "support/OwnSettingsWindow.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tessel/qt/TsApplication.h"
@@ -23,7 +24,7 @@ std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sock
         ::unsetenv("KORALT_TEST_NO_SOCKETS");
     else
         ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1);
-    auto w = std::make_unique<QKMainWindow>(10, "", "", personality);
+    auto w = std::make_unique<OwnSettingsWindow>(10, "", "", personality);
     ::unsetenv("KORALT_TEST_NO_SOCKETS");
     return w;
 }
@@ -223,8 +224,8 @@ TEST(QKMainWindowState, WorkerCallsKeepTheirOrder) {
 }
 
 TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
-    struct Recorder : QKMainWindow {
-        Recorder() : QKMainWindow(10) {}
+    struct Recorder : OwnSettingsWindow {
+        Recorder() : OwnSettingsWindow(10) {}
         bool command(TsEvent& e) override {
             seen.push_back(e.id);
             onGui.push_back(TsThread::isGuiThread());

@@ -24,13 +24,6 @@ protected:
     void TearDown() override {
         ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
         TsFontDialog::setScript({});
-        applyDefaultFontGlobals();
-        QKSearchHistories().toGlobals();
-    }
-    static void applyDefaultFontGlobals() {
-        mainFont = defaultMainFont();
-        containerFont = defaultContainerFont();
-        outputFont = defaultOutputFont();
     }
     QKSettings reload() {
         QKSettings s;
@@ -58,7 +51,8 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     TsString host, port, personality;
     parseCommandLine("/P 2000 /H cli.host ", host, port, personality);
     {
-        QKMainWindow w(10, host, port, personality);
+        QKSettingsStore settings;
+        QKMainWindow w(settings, 10, host, port, personality);
         EXPECT_EQ(w.hostName(), "cli.host");
         EXPECT_EQ(w.port(), "2000");
         EXPECT_EQ(w.userName(), "OPER");
@@ -71,12 +65,12 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
         EXPECT_EQ(w.promptOnExit(), 0);
         EXPECT_EQ(w.mainSplitPercentage(), 30);
         EXPECT_EQ(w.lastFileLoaded(), "/tmp/x.QKS");
-        EXPECT_EQ(mainFont.name, "Serif");
+        EXPECT_EQ(settings.get(&QKSettings::mainFont).name, "Serif");
         EXPECT_EQ(w.statusCombo()->font().name, "Serif");
         EXPECT_EQ(w.statusCombo()->font().pointSize, 13);
-        EXPECT_EQ(queryConjHistory[0], "=");
+        EXPECT_EQ(settings.histories().queryConj[0], "=");
 
-        pushHistory(findHistory, "ROUTER*");
+        pushHistory(settings.histories().find, "ROUTER*");
         w.setTarqViewSettings("OPER2", "n3w pass", "400", "*");
         saveSettings(w, QKSettingsGroups::all());
     }
@@ -93,14 +87,16 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     EXPECT_EQ(next.mainFont.name, "Serif");
 
     // The next start without options keeps what the command line gave last time.
-    QKMainWindow again;
+    QKSettingsStore nextRun;
+    QKMainWindow again(nextRun);
     EXPECT_EQ(again.hostName(), "cli.host");
     EXPECT_EQ(again.port(), "2000");
     EXPECT_EQ(again.password(), "n3w pass");
 }
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
-    QKMainWindow w;
+    QKSettingsStore settings;
+    QKMainWindow w(settings);
     struct Case {
         const char* name;
         bool ok;
@@ -116,15 +112,15 @@ TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
             f.pointSize = 17;
             return c.ok;
         });
-        EXPECT_EQ(chooseFont(w, containerFont, w.koraltPane()), c.ok) << c.name;
+        EXPECT_EQ(chooseFont(settings, &QKSettings::containerFont, w.koraltPane()), c.ok) << c.name;
         EXPECT_EQ(seenTitle, "Set Font") << c.name;
-        EXPECT_EQ(containerFont.name, c.expectedFace) << c.name;
+        EXPECT_EQ(settings.get(&QKSettings::containerFont).name, c.expectedFace) << c.name;
         EXPECT_EQ(w.koraltPane()->font().name, c.expectedFace) << c.name;
     }
-    EXPECT_EQ(containerFont.pointSize, 17);
+    EXPECT_EQ(settings.get(&QKSettings::containerFont).pointSize, 17);
 
     applyDefaultFonts(w);
-    EXPECT_EQ(containerFont, defaultContainerFont());
+    EXPECT_EQ(settings.get(&QKSettings::containerFont), defaultContainerFont());
     EXPECT_EQ(w.koraltPane()->font().name, "Helv");
     saveSettings(w, QKSettingsGroups::fontsOnly());
     TsProfile p(profile.c_str());

@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "gui/QKSettings.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "model/core/QKCardTables.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
@@ -16,12 +16,10 @@ class TarqWindowsTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        QKSearchHistories().toGlobals();
         createCardTables();
         window->show();
     }
     void TearDown() override {
-        QKSearchHistories().toGlobals();
         createCardTables();
         MainWindowFixture::TearDown();
     }
@@ -36,7 +34,7 @@ protected:
     void snapshotHistory(TsString (&out)[kQueryCriteria][kQueryHistorySize]) {
         for (int k = 0; k < kQueryCriteria; ++k)
             for (int i = 0; i < kQueryHistorySize; ++i)
-                out[k][i] = queryHistory[k][i];
+                out[k][i] = histories().query[k][i];
     }
 };
 
@@ -45,12 +43,12 @@ TEST_F(TarqWindowsTest, QueryWindowShowsHistoriesClassesAndOperators) {
         auto* c = static_cast<QKControlCard*>(window->tarqTree()->addObject(card(cls)));
         addTarqClassCard(cls, window->tarqTree(), c, TsCnrObjRef(c));
     }
-    queryHistory[qcClassName][0] = "Rtr*";
-    queryHistory[qcClassName][1] = "";
-    queryHistory[qcClassName][2] = "Area";
-    queryHistory[qcValue][3] = "old value";
-    queryConjHistory[0] = "<>";
-    queryConjHistory[1] = "";
+    histories().query[qcClassName][0] = "Rtr*";
+    histories().query[qcClassName][1] = "";
+    histories().query[qcClassName][2] = "Area";
+    histories().query[qcValue][3] = "old value";
+    histories().queryConj[0] = "<>";
+    histories().queryConj[1] = "";
     QKQueryWindow* w = openQuery();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->text(), "TARQ Query");
@@ -77,7 +75,7 @@ TEST_F(TarqWindowsTest, QueryWindowShowsHistoriesClassesAndOperators) {
     for (std::size_t k = 0; k < kQueryCriteriaCount; ++k)
         EXPECT_EQ(w->criterion(k).text(), "") << k;
     EXPECT_EQ(w->firstOperator().text(), "=");
-    EXPECT_EQ(queryHistory[qcClassName][0], "Rtr*") << "Clear leaves the histories";
+    EXPECT_EQ(histories().query[qcClassName][0], "Rtr*") << "Clear leaves the histories";
 
     tsPressKey(*w, "Esc");
     EXPECT_EQ(window->queryWindow(), nullptr);
@@ -126,9 +124,9 @@ TEST_F(TarqWindowsTest, QueryRefusedWithoutACriterionOrWithADoubleQuote) {
 }
 
 TEST_F(TarqWindowsTest, LocateDialogShowsItsFieldsAndHistory) {
-    locateHistory[0] = "RTR01";
-    locateHistory[1] = "";
-    locateHistory[2] = "rtr02";
+    histories().locate[0] = "RTR01";
+    histories().locate[1] = "";
+    histories().locate[2] = "rtr02";
     QKLocateDialog* d = openLocate();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->text(), "TARQ Locate");
@@ -151,7 +149,7 @@ TEST_F(TarqWindowsTest, LocateDialogShowsItsFieldsAndHistory) {
     EXPECT_EQ(locateNameTyped, "");
     EXPECT_TRUE(d->findFirstButton().isEnabled());
     EXPECT_TRUE(TsMessageBox::shown().empty());
-    EXPECT_EQ(locateHistory[0], "RTR01");
+    EXPECT_EQ(histories().locate[0], "RTR01");
 
     d->cancelButton().click();
     EXPECT_EQ(window->locateDialog(), nullptr);

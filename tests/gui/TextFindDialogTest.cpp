@@ -1,6 +1,6 @@
 // The Text Find dialog over a multi-line edit.
 #include "gui/QKTextFindDialog.h"
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsStore.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
 
@@ -13,21 +13,21 @@ namespace {
 class TextFindDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto& h : outputFindHistory)
-            h = TsString();
         frame.setClient(&edit);
         TsMessageBox::scriptAnswers({});
     }
     void TearDown() override { TsMessageBox::stopScripting(); }
 
     std::unique_ptr<QKTextFindDialog> open(bool reverse = false) {
-        return std::make_unique<QKTextFindDialog>(nullptr, 2300, &edit, reverse, &frame);
+        return std::make_unique<QKTextFindDialog>(settings, nullptr, 2300, &edit, reverse, &frame);
     }
     std::pair<unsigned long, unsigned long> selection() {
         auto s = tsSelection(edit);
         return {s.start, s.length};
     }
 
+    QKSettingsStore settings;
+    TsString* history = settings.histories().outputFind;
     TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsMultiLineEdit edit{2, &frame};
 };
@@ -49,8 +49,8 @@ TEST_F(TextFindDialogTest, ForwardWalksAllHitsThenSaysNoMore) {
     EXPECT_EQ(boxes[0].title, "Find");
     EXPECT_EQ(selection(), (std::pair<unsigned long, unsigned long>{8, 3}))
         << "the selection stays";
-    EXPECT_EQ(outputFindHistory[0], "abc");
-    EXPECT_EQ(outputFindHistory[1], "") << "the same text is stored once";
+    EXPECT_EQ(history[0], "abc");
+    EXPECT_EQ(history[1], "") << "the same text is stored once";
 }
 
 TEST_F(TextFindDialogTest, CaseInsensitiveAndReverseOverWideCharacters) {
@@ -68,15 +68,15 @@ TEST_F(TextFindDialogTest, CaseInsensitiveAndReverseOverWideCharacters) {
 }
 
 TEST_F(TextFindDialogTest, HistoryFillsTheListNewestFirst) {
-    outputFindHistory[0] = "newest";
-    outputFindHistory[1] = "older";
+    history[0] = "newest";
+    history[1] = "older";
     auto d = open();
     EXPECT_EQ(d->findText().text(), "newest");
     EXPECT_EQ(d->findText().items(), (std::vector<TsString>{"newest", "older"}));
     d->findText().setText("third");
     d->find();
     EXPECT_EQ(d->findText().itemText(0), "third");
-    EXPECT_EQ(outputFindHistory[2], "older");
+    EXPECT_EQ(history[2], "older");
 }
 
 TEST_F(TextFindDialogTest, SearchAfterTheTextWindowWentTouchesNothing) {
@@ -84,8 +84,8 @@ TEST_F(TextFindDialogTest, SearchAfterTheTextWindowWentTouchesNothing) {
         std::make_unique<TsFrameWindow>(3, nullptr, nullptr, TsFrameWindow::dialogStyle);
     auto otherEdit = std::make_unique<TsMultiLineEdit>(4, otherFrame.get());
     otherEdit->setText("abc");
-    auto d =
-        std::make_unique<QKTextFindDialog>(nullptr, 2300, otherEdit.get(), false, otherFrame.get());
+    auto d = std::make_unique<QKTextFindDialog>(settings, nullptr, 2300, otherEdit.get(), false,
+                                                otherFrame.get());
     otherEdit.reset();
     otherFrame.reset();
     d->findText().setText("abc");

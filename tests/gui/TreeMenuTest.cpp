@@ -5,6 +5,7 @@
 #include "gui/QKTreeMenuHandler.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
@@ -61,7 +62,7 @@ protected:
         EXPECT_FALSE(tsPopupOpen()) << "Escape closes the menu";
     }
 
-    QKMainWindow main;
+    OwnSettingsWindow main;
     QKTreeMenuHandler handler;
 };
 

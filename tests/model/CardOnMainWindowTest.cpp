@@ -3,6 +3,7 @@
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -43,7 +44,7 @@ struct LoaderOnMainWindow : testing::Test {
 
 TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
     fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT", dir / "QKCards.DAT");
-    QKMainWindow w(10);
+    OwnSettingsWindow w(10);
     load(w);
     TsCnrTree& res = w.resourceTree()->tree();
     ASSERT_EQ(res.roots().size(), 3u);
@@ -59,7 +60,7 @@ TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
 }
 
 TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
-    QKMainWindow w(10);
+    OwnSettingsWindow w(10);
     load(w);
     EXPECT_TRUE(w.resourceTree()->tree().isEmpty());
     EXPECT_TRUE(w.menuBar()->isItemEnabled(4104));
@@ -70,8 +71,8 @@ TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
 }
 
 TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
-    struct Recorder : QKMainWindow {
-        Recorder() : QKMainWindow(10) {}
+    struct Recorder : OwnSettingsWindow {
+        Recorder() : OwnSettingsWindow(10) {}
         bool command(TsEvent& e) override {
             seen.push_back(e.id);
             return true;

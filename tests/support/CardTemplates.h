@@ -8,6 +8,7 @@
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "support/Operand.h"
+#include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     void setUpWindow(std::initializer_list<sControlDef> extra = {}, const char* textDefault = "") {
         TsApplication::ensure();
         setHostSite(nullptr);
-        window = std::make_unique<QKMainWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(10);
         createCardTables();
         for (auto [description, keyword, type] :
              {std::tuple{"Aggregate", "AGGREGATE", objAggregate},

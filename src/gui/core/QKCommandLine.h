@@ -8,7 +8,7 @@
 //
 //   TsString host, port, personality;
 //   parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
-//   QKMainWindow window(10, host, port, personality);
+//   QKMainWindow window(settings, 10, host, port, personality);
 #pragma once
 
 #include "tessel/core/TsString.h"

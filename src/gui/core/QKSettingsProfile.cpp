@@ -115,26 +115,22 @@ int asInt(long v) {
 
 } // namespace
 
-QKSearchHistories QKSearchHistories::fromGlobals() {
-    QKSearchHistories h;
-    std::copy(std::begin(findHistory), std::end(findHistory), h.find);
-    std::copy(std::begin(outputFindHistory), std::end(outputFindHistory), h.outputFind);
-    std::copy(std::begin(fieldFindHistory), std::end(fieldFindHistory), h.fieldFind);
-    std::copy(std::begin(locateHistory), std::end(locateHistory), h.locate);
-    for (int k = 0; k < kQueryCriteria; ++k)
-        std::copy(std::begin(queryHistory[k]), std::end(queryHistory[k]), h.query[k]);
-    std::copy(std::begin(queryConjHistory), std::end(queryConjHistory), h.queryConj);
-    return h;
+TsFont defaultMainFont() {
+    return TsFont{"System", 10};
+}
+TsFont defaultContainerFont() {
+    return TsFont{"Helv", 8};
+}
+TsFont defaultOutputFont() {
+    return TsFont{"Courier", 10};
 }
 
-void QKSearchHistories::toGlobals() const {
-    std::copy(std::begin(find), std::end(find), findHistory);
-    std::copy(std::begin(outputFind), std::end(outputFind), outputFindHistory);
-    std::copy(std::begin(fieldFind), std::end(fieldFind), fieldFindHistory);
-    std::copy(std::begin(locate), std::end(locate), locateHistory);
-    for (int k = 0; k < kQueryCriteria; ++k)
-        std::copy(std::begin(query[k]), std::end(query[k]), queryHistory[k]);
-    std::copy(std::begin(queryConj), std::end(queryConj), queryConjHistory);
+void pushHistory(TsString* history, std::size_t size, const TsString& text) {
+    if (size == 0)
+        return;
+    for (std::size_t i = size - 1; i > 0; --i)
+        history[i] = history[i - 1];
+    history[0] = text;
 }
 
 int QKWindowSettings::flagsBitfield() const {

@@ -2,9 +2,9 @@
 //
 // QKSettings is every value the profile keeps, as plain data, so the rules of the profile
 // (which keys form a group, which defaults apply when a key is missing, how the option
-// flags and the password are stored) live here and are tested without windows. Its
-// QKWindowSettings part is the main window's own store of them (QKMainWindow::settings):
-// a new setting is a field there and its key here, nothing more.
+// flags and the password are stored) live here and are tested without windows. The
+// program holds one of them in its QKSettingsStore (gui/core/QKSettingsStore.h): a new
+// setting is a field here and its key in the profile, nothing more.
 //
 //   QKSettings s;                                  // the start values of a run
 //   loadSettings(koraltProfilePath(), s, guard);   // never fails; defaults fill gaps
@@ -20,13 +20,31 @@
 // the letter-rotated form that older profiles hold, and is read back with rot13.
 #pragma once
 
-#include "gui/core/QKSettingsGlobals.h"
 #include "tessel/core/TsFont.h"
 #include "tessel/core/TsString.h"
 
+#include <cstddef>
 #include <optional>
 
 class TsProfile;
+
+constexpr int kHistorySize = 15;
+constexpr int kQueryCriteria = 9;
+constexpr int kQueryHistorySize = 5;
+constexpr int kQueryConjunctions = 2;
+
+// The fonts a fresh installation starts with and "reset fonts" goes back to.
+TsFont defaultMainFont();
+TsFont defaultContainerFont();
+TsFont defaultOutputFont();
+
+// Puts text in front of a history of size entries: entries 0 to size-2 move one place
+// down and the last one is dropped. No check for duplicates: callers decide when a text
+// counts as new (most compare it with entry 0 only).
+void pushHistory(TsString* history, std::size_t size, const TsString& text);
+template <std::size_t N> void pushHistory(TsString (&history)[N], const TsString& text) {
+    pushHistory(history, N, text);
+}
 
 // The option flags of Settings1Bitfield. A loaded flag holds its bit's value, not 1.
 enum QKSettingsFlag : int {
@@ -40,17 +58,17 @@ enum QKSettingsFlag : int {
     kFlagFindSearchTarq = 0x80,
 };
 
+// The search histories of the Find, Text Find, Find in fields, Locate and Query windows.
+// Entry 0 is the newest; an unused entry is the empty text.
 struct QKSearchHistories {
     TsString find[kHistorySize];
     TsString outputFind[kHistorySize];
     TsString fieldFind[kHistorySize];
     TsString locate[kHistorySize];
+    // query[k - 1][i]: entry i of query criterion k (1 to 9).
     TsString query[kQueryCriteria][kQueryHistorySize];
     TsString queryConj[kQueryConjunctions];
 
-    // The program-wide histories, and putting these back into them.
-    static QKSearchHistories fromGlobals();
-    void toGlobals() const;
     friend bool operator==(const QKSearchHistories&, const QKSearchHistories&) = default;
 };
 
@@ -93,7 +111,7 @@ struct QKWindowSettings {
 };
 
 struct QKSettings : QKWindowSettings {
-    // Fonts and histories; the program keeps them in globals (QKSettingsGlobals.h).
+    // What new windows take when they are built.
     TsFont mainFont = defaultMainFont();
     TsFont containerFont = defaultContainerFont();
     TsFont outputFont = defaultOutputFont();

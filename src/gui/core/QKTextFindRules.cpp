@@ -1,6 +1,6 @@
 #include "gui/core/QKTextFindRules.h"
 
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 
 std::size_t textFindSearch(const TsString& text, const TsString& what, std::size_t selectionEnd,
                            std::size_t selectionLength, bool reverse, bool caseSensitive) {

@@ -5,7 +5,7 @@
 // sends to windows) are run by the toolkit's loop. A program calls run() once its main
 // window is shown; it returns when that window closes.
 //
-//   QKMainWindow w(10, host, port, personality);
+//   QKMainWindow w(settings, 10, host, port, personality);
 //   w.show();
 //   return TsApplication::run(&w);
 //

@@ -1,5 +1,5 @@
 // The Text Find search and its history.
-#include "gui/core/QKSettingsGlobals.h"
+#include "gui/core/QKSettingsProfile.h"
 #include "gui/core/QKTextFindRules.h"
 
 #include <gtest/gtest.h>
