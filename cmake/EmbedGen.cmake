@@ -1,4 +1,6 @@
 file(GLOB_RECURSE files RELATIVE "${RES_DIR}" "${RES_DIR}/*")
+# res/ids only names numbers for the build; the program has no use for it.
+list(FILTER files EXCLUDE REGEX "^ids/")
 list(SORT files)
 set(body "// Generated from res/; do not edit.\n#include \"tessel/core/TsResources.h\"\n#include <cstddef>\nnamespace {\nstruct Entry { const char* name; const unsigned char* data; std::size_t size; };\n")
 set(table "")

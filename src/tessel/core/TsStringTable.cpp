@@ -54,6 +54,15 @@ TsString unescape(std::string_view v) {
     return TsString(std::move(out));
 }
 
+bool isName(std::string_view s) {
+    if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
+        return false;
+    for (char c : s)
+        if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
+}
+
 // Adds one file's entries; origins says which file gave each number so far.
 void parseInto(std::string_view text, const std::string& name,
                std::map<unsigned long, TsString>& result,
@@ -72,15 +81,11 @@ void parseInto(std::string_view text, const std::string& name,
         if (tab == std::string_view::npos || tab == 0)
             continue;
         unsigned long id = 0;
-        bool ok = true;
-        for (std::size_t i = 0; i < tab; ++i) {
-            if (line[i] < '0' || line[i] > '9' || id > 100000000UL) {
-                ok = false;
-                break;
-            }
+        std::size_t i = 0;
+        for (; i < tab && line[i] >= '0' && line[i] <= '9' && id <= 100000000UL; ++i)
             id = id * 10 + static_cast<unsigned long>(line[i] - '0');
-        }
-        if (!ok)
+        // The name code knows the text by may follow the number; the build reads it.
+        if (i == 0 || (i < tab && !(line[i] == ' ' && isName(line.substr(i + 1, tab - i - 1)))))
             continue;
         auto [was, fresh] = origins.emplace(id, name);
         if (!fresh) {

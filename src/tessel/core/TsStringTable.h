@@ -1,6 +1,7 @@
 // The string table: user texts by number, loaded from the res/strings/*.txt files.
 //
-// The file holds one entry per line, "NUMBER<TAB>TEXT", with \n, \t and \\ escapes;
+// The file holds one entry per line, "NUMBER<TAB>TEXT" or "NUMBER NAME<TAB>TEXT" (NAME is
+// what code calls the text; the build makes the names from it), with \n, \t and \\ escapes;
 // lines starting with '#' are comments. Each number is defined once among all the files:
 // a second definition is refused when the table loads, so no file's text silently wins. Texts carry the placeholders %1 to %4, which
 // format() replaces in order:

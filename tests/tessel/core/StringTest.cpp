@@ -62,6 +62,16 @@ TEST(TsStringTableTest, ParsesEscapesAndSkipsComments) {
     EXPECT_EQ(t[302], "a\nb\tc\\");
 }
 
+// The name beside a number is what code calls the text, never part of it; a head that is
+// not a number, or a number and one name, is no entry (the build reads names the same way).
+TEST(TsStringTableTest, ANameBesideTheNumberIsNotPartOfTheText) {
+    auto t = TsStringTable::parse("303 textExitQuestion\tExit?\n304 _x1\tY\n305 1st\tZ\n"
+                                  "306 two words\tZ\n307  textA\tZ\n308 text-a\tZ\n");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[303], "Exit?");
+    EXPECT_EQ(t[304], "Y");
+}
+
 // A number defined twice, in one file or in two, is refused with the number and the files
 // named: the program's own table, which loads in every test, has each number once.
 TEST(TsStringTableTest, ANumberDefinedTwiceIsRefused) {
