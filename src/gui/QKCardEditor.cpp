@@ -15,13 +15,14 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
 
 // The concatenation character that what the editor accepts will be written with.
-TsString currentSeparator() {
-    return mainWindow ? mainWindow->separator() : TsString(kDefaultSeparator);
+TsString currentSeparator(const QKMainWindow* main) {
+    return main ? main->separator() : TsString(kDefaultSeparator);
 }
 
 constexpr unsigned long kCancelKey = 2;
@@ -42,17 +43,14 @@ template <class F> void tolerant(F&& f) {
     }
 }
 
-void openCardEditor(QKControlCard* card) {
-    QKCardEditorWindow::openIfPresent(card);
-}
+// The main window whose trees the installed opener serves.
+std::atomic<QKMainWindow*> installedFor{nullptr};
 
 // Compares pointers only: a card that has gone must not be touched to find out.
-bool inMainWindowTrees(const QKControlCard* card) {
-    if (!mainWindow)
-        return true;
+bool inMainWindowTrees(const QKControlCard* card, QKMainWindow& main) {
     bool found = false;
-    for (TsCnrCtl* c : {mainWindow->resourceBuildTree(), mainWindow->viewBuildTree(),
-                        mainWindow->resourceTree(), mainWindow->tarqTree()})
+    for (TsCnrCtl* c : {main.resourceBuildTree(), main.viewBuildTree(), main.resourceTree(),
+                        main.tarqTree()})
         c->tree().forEach([&](TsCnrObj* o) { found = found || o == card; });
     return found;
 }
@@ -80,15 +78,22 @@ bool QKCardEditorCloseHandler::dispatchHandlerEvent(TsEvent& event) {
 
 // ---- the editor ----
 
-bool QKCardEditorWindow::openIfPresent(QKControlCard* card) {
-    if (!card || !tsOnGui([card] { return inMainWindowTrees(card); }))
+bool QKCardEditorWindow::openIfPresent(QKControlCard* card, QKMainWindow& main) {
+    if (!card || !tsOnGui([&] { return inMainWindowTrees(card, main); }))
         return false;
-    QKCardEditorWindow editor(card, frameId, mainWindow);
+    QKCardEditorWindow editor(card, frameId, &main);
     return true;
 }
 
-void QKCardEditorWindow::install() {
-    QKControlCard::editorOpener = &openCardEditor;
+void QKCardEditorWindow::install(QKMainWindow& main) {
+    installedFor = &main;
+    QKControlCard::editorOpener = [&main](QKControlCard* card) { openIfPresent(card, main); };
+}
+
+void QKCardEditorWindow::uninstall(QKMainWindow& main) {
+    QKMainWindow* mine = &main;
+    if (installedFor.compare_exchange_strong(mine, nullptr))
+        QKControlCard::editorOpener = nullptr;
 }
 
 std::vector<QKCardEditorWindow*> QKCardEditorWindow::openEditors() {
@@ -96,8 +101,8 @@ std::vector<QKCardEditorWindow*> QKCardEditorWindow::openEditors() {
     return editors();
 }
 
-QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, TsWindow* owner)
-    : TsFrameWindow(id, nullptr, owner, dialogStyle), card_(card), closeHandler_(this),
+QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, QKMainWindow* main)
+    : TsFrameWindow(id, nullptr, main, dialogStyle), main_(main), card_(card), closeHandler_(this),
       client_(clientId, this), separator_(separatorId, &client_),
       buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal), ok_(okId, &buttonRow_),
       cancel_(cancelId, &buttonRow_), help_(helpId, &buttonRow_), viewport_(viewportId, &client_),
@@ -117,14 +122,14 @@ QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, Ts
 
     buildOperandRows();
     const TsFont font =
-        mainWindow ? mainWindow->settings().get(&QKSettings::mainFont) : defaultMainFont();
+        main_ ? main_->settings().get(&QKSettings::mainFont) : defaultMainFont();
     client_.setFont(font);
     grid_.setFont(font);
     sizeAndPlace();
     if (!controls_.empty())
         controls_.front().control->setFocus();
     // F1 shows the help of the operand being filled in, Help the editor's own panel.
-    associateHelp(this, mainWindow);
+    associateHelp(this, main_);
 
     {
         std::lock_guard lock(editorsMutex);
@@ -208,7 +213,7 @@ void QKCardEditorWindow::buildOperandRows() {
         }
         }
         grid_.addToCell(control.get(), 4, 2 * i + 2);
-        if (op.helpId() >= 0 && op.helpId() < 65535 && availableHelp(mainWindow))
+        if (op.helpId() >= 0 && op.helpId() < 65535 && availableHelp(main_))
             TsHelpWindow::setHelpId(control.get(), op.helpId());
         controls_[i].control = std::move(control);
     }
@@ -262,7 +267,7 @@ bool QKCardEditorWindow::validate(QKCardEditorWindow& editor) {
         // What the source cannot carry would come back otherwise after a Save and an
         // Open, or take the next statement with it: it is refused here, where it enters.
         const std::vector<sControlDef> operands = editor.operandsOnGui();
-        const TsString separator = currentSeparator();
+        const TsString separator = currentSeparator(editor.main_);
         for (std::size_t i = 0; i < editor.controls_.size() && i < operands.size(); ++i) {
             if (!editor.acceptance(i, operands[i], separator).accepted) {
                 refusal = TsStringTable::format(textValueNotCarried, operands[i].label());
@@ -301,7 +306,7 @@ sOperandAcceptance QKCardEditorWindow::acceptance(std::size_t i, const sControlD
 void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
     // What the controls show, read before the card is touched on the GUI thread.
     const std::vector<sControlDef> operands = editor.operandsOnGui();
-    const TsString separator = currentSeparator();
+    const TsString separator = currentSeparator(editor.main_);
     std::vector<std::pair<TsString, TsString>> shown; // control text, accepted value
     for (std::size_t i = 0; i < editor.controls_.size() && i < operands.size(); ++i)
         shown.emplace_back(editor.controlText(i),
@@ -369,7 +374,7 @@ bool QKCardEditorWindow::command(TsEvent& event) {
         activateOwner();
         return true;
     case helpId:
-        showHelp(this, 105, mainWindow);
+        showHelp(this, 105, main_);
         return true;
     default:
         return false;

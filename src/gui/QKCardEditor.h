@@ -14,7 +14,7 @@
 // on the GUI thread when a card is opened in a built tree or by the Settings command, and
 // on a thread of its own after a template was dropped into a built tree.
 //
-//   QKCardEditorWindow::install();
+//   QKCardEditorWindow::install(main);    // the main window, as it is built
 //   card->openEditor();                   // returns when the operator has closed it
 //
 // The rules without a window (value quoting, choices, sizes) are in
@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+class QKMainWindow;
 class QKControlCard;
 class QKCardEditorWindow;
 
@@ -62,7 +63,9 @@ public:
     };
 
     // Builds the editor for the card, shows it modally and returns when it has closed.
-    QKCardEditorWindow(QKControlCard* card, unsigned long id, TsWindow* owner);
+    // The main window owns it and gives the separator and help; without one (a test) the
+    // editor has no owner, no help and the default separator.
+    QKCardEditorWindow(QKControlCard* card, unsigned long id, QKMainWindow* main);
     ~QKCardEditorWindow() override;
 
     // Whether the first operand's text, stripped, is not empty; shows textNameMissing when it is.
@@ -73,9 +76,11 @@ public:
     // Opens the editor when the card is still in one of the main window's trees: after
     // a drop the card may have gone again before its editor thread runs. Returns whether
     // it opened (after the editor has closed).
-    static bool openIfPresent(QKControlCard* card);
-    // Makes QKControlCard::openEditor open this editor (idempotent).
-    static void install();
+    static bool openIfPresent(QKControlCard* card, QKMainWindow& main);
+    // Makes QKControlCard::openEditor open this editor over the main window's trees; the
+    // window takes it back as it goes (only when it is still the one installed).
+    static void install(QKMainWindow& main);
+    static void uninstall(QKMainWindow& main);
 
     QKControlCard* card() const { return card_; }
     // The input control of operand i (from 0), null past the end.
@@ -108,6 +113,7 @@ private:
     void clearOpenMark();
     void activateOwner();
 
+    QKMainWindow* main_;
     QKControlCard* card_;
     QKCardEditorCloseHandler closeHandler_;
     TsMultiCellCanvas client_;

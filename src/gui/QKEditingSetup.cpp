@@ -14,9 +14,9 @@ std::array<std::unique_ptr<QKTreeMenuHandler>, 4> menuHandlers;
 } // namespace
 
 void attachEditing(QKMainWindow* main) {
-    QKCardEditorWindow::install();
     if (!main)
         return;
+    QKCardEditorWindow::install(*main);
     TsCnrCtl* dragTrees[] = {main->resourceTree(), main->resourceBuildTree(),
                              main->viewBuildTree()};
     for (std::size_t i = 0; i < providers.size(); ++i)
@@ -24,8 +24,7 @@ void attachEditing(QKMainWindow* main) {
     TsCnrCtl* menuTrees[] = {main->resourceTree(), main->resourceBuildTree(), main->viewBuildTree(),
                              main->tarqTree()};
     for (std::size_t i = 0; i < menuHandlers.size(); ++i) {
-        menuHandlers[i] = std::make_unique<QKTreeMenuHandler>();
-        menuHandlers[i]->setOwner(main);
+        menuHandlers[i] = std::make_unique<QKTreeMenuHandler>(main);
         menuHandlers[i]->handleEventsFor(menuTrees[i]);
     }
 }

@@ -3,10 +3,8 @@
 #include "gui/QKMainWindow.h"
 #include "tessel/qt/TsHelpWindow.h"
 
-TsHelpWindow* helpWindow = nullptr;
-
 TsHelpWindow* availableHelp(const QKMainWindow* main) {
-    return main && main->helpAvailable() ? helpWindow : nullptr;
+    return main && main->helpAvailable() ? main->helpWindow() : nullptr;
 }
 
 void associateHelp(TsWindow* window, const QKMainWindow* main) {

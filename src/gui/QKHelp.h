@@ -1,18 +1,16 @@
 // The program's help: the one help window, and the rule every window follows before it
 // shows a help panel.
 //
-// The main window creates `helpWindow` at start-up; when the help file cannot be found it
-// stays null and the main window's help-available flag is 0. Windows then show the
+// The main window creates its help window at start-up; when the help file cannot be found
+// there is none and the main window's help-available flag is 0. Windows then show the
 // message that help is unavailable instead of a panel:
 //
-//   showHelp(this, 105, mainWindow);     // the card editor's Help button
+//   showHelp(this, 105, main_);          // the card editor's Help button
 #pragma once
 
 class QKMainWindow;
 class TsHelpWindow;
 class TsWindow;
-
-extern TsHelpWindow* helpWindow;
 
 // The help window when the main window has help on and the help file was found, else null.
 TsHelpWindow* availableHelp(const QKMainWindow* main);

@@ -9,6 +9,7 @@
 #include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsWindowController.h"
 
+#include "gui/QKCardEditor.h"
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
@@ -22,7 +23,6 @@
 
 #include <cstdlib>
 
-QKMainWindow* mainWindow = nullptr;
 
 namespace {
 
@@ -54,7 +54,6 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
       rightOpening_(rightOpeningId, &rightPane_), tarqOpening_(tarqOpeningId, &tarqPane_),
       tarqTree_(tarqTreeId, &tarqPane_), tarqOutline_(tarqOutlineId, &tarqPane_),
       rightDeleting_(rightDeletingId, &rightPane_), settings_(settings) {
-    mainWindow = this;
     // The lower layers reach this window only through its site.
     setMainHostSite(&mainWindowSite(this));
     setTarqSite(&mainWindowSite(this));
@@ -149,10 +148,7 @@ QKMainWindow::~QKMainWindow() {
     endFieldsRequests();
     endHostWork();
     forgetMainWindowSite(this);
-    if (mainWindow == this)
-        mainWindow = nullptr;
-    if (helpWindow == help_.get())
-        helpWindow = nullptr;
+    QKCardEditorWindow::uninstall(*this);
 }
 
 void QKMainWindow::layOut() {

@@ -1,7 +1,7 @@
 // QKMainWindow: the program's one top-level window and its central object.
 //
 // Exactly one exists per run; main() builds it and it lives until the message loop
-// ends. Every other part of the program reaches it through the global `mainWindow`: for
+// ends. The windows it opens get it from it (the lower layers get its sites instead): for
 // the four trees, the status line, the menu enabling while a worker runs, the
 // "Opening...", "Saving..." and "Deleting..." placeholders, the current object and
 // container that a command acts on, the host and TARQView settings, the program and
@@ -16,7 +16,7 @@
 // Commands reach the window as command events, from its menus and accelerators and from
 // other windows and threads:
 //
-//   TsTargetHandle(mainWindow).sendCommand(cmdGetChildren);   // waits until handled
+//   TsTargetHandle(main_).sendCommand(cmdGetChildren);   // waits until handled
 //
 // command() runs on the GUI thread.
 #pragma once
@@ -80,6 +80,8 @@ public:
     // ---- help ----
     int helpAvailable() const;
     void setHelpAvailable(int available);
+    // The help window, null when its file could not be read.
+    TsHelpWindow* helpWindow() const { return help_.get(); }
     // The message that help is unavailable, owned by the given window; returns when closed.
     void showHelpUnavailable(TsWindow* owner);
 
@@ -303,7 +305,6 @@ private:
     std::FILE* sourceFile_ = nullptr;
     // Turns the title bar's close into the exit request.
     std::unique_ptr<QKSystemCommandHandler> systemCommandHandler_;
-    // The help window that `helpWindow` points to while this window lives.
     std::unique_ptr<TsHelpWindow> help_;
     TsWindowHandle transactionLogWindow_;
     QKControlCard* currentObject_ = nullptr;
@@ -320,6 +321,3 @@ private:
     float serverLevel_ = -1.0f;
     int fieldsRequestCounter_ = 0;
 };
-
-// The one main window; set by its constructor, cleared by its destructor.
-extern QKMainWindow* mainWindow;

@@ -245,8 +245,7 @@ bool QKMainWindow::command(TsEvent& event) {
         removeChildren(*this);
         return false;
     case cmdShowSource: {
-        QKSourceWindow source(programVersion(), languageVersion(), resourceBuildTree(),
-                              viewBuildTree(), 11, this);
+        QKSourceWindow source(*this, 11);
         return true;
     }
     case cmdOpenFile:

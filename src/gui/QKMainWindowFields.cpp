@@ -36,9 +36,7 @@ TsCnrCtl* QKMainWindowSite::currentContainer() {
     return w ? w->currentContainer() : nullptr;
 }
 std::unique_ptr<TsCnrMenuHandler> QKMainWindowSite::makeItemMenuHandler() {
-    auto menus = std::make_unique<QKTreeMenuHandler>();
-    menus->setOwner(window());
-    return menus;
+    return std::make_unique<QKTreeMenuHandler>(window());
 }
 int QKMainWindowSite::isFieldsRequestCancelled(int requestId) {
     QKMainWindow* w = window();

@@ -383,7 +383,7 @@ TsFont QKMainWindowSite::outputFont() {
 }
 void QKMainWindowSite::openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
     if (QKMainWindow* w = window())
-        QKTextFindDialog::open(w->settings(), text, reverse, owner);
+        QKTextFindDialog::open(*w, text, reverse, owner);
 }
 
 static_assert(kQueryHistorySize == kQueryHistoryDepth && kQueryCriteria == kQueryCriteriaCount,

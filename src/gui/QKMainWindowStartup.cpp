@@ -42,12 +42,10 @@ void QKMainWindow::startHelpAndLoader() {
                                                               kHelpTable, "Koralt.HLP", menuHelp,
                                                               kGeneralHelpPanel},
                                                this);
-        helpWindow = help_.get();
         help_->associateWindow(this);
         TsHelpWindow::setHelpId(resourceTree(), kResourceTreeHelpPanel);
     } catch (const TsAccessError&) {
         setHelpAvailable(0);
-        helpWindow = nullptr;
     }
 
     if (startupJobsWanted())

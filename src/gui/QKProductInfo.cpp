@@ -19,9 +19,8 @@ std::pair<int, int> localToday() {
 }
 } // namespace
 
-QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner)
-    : QKProductInfoDialog(owner, mainWindow ? mainWindow->programVersion() : TsString(),
-                          mainWindow ? mainWindow->languageVersion() : TsString()) {}
+QKProductInfoDialog::QKProductInfoDialog(QKMainWindow* owner)
+    : QKProductInfoDialog(owner, owner->programVersion(), owner->languageVersion()) {}
 
 QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner, const TsString& programVersion,
                                          const TsString& languageVersion)

@@ -5,7 +5,7 @@
 // when the operator closes it with OK or Esc. A press on the picture swaps it for the
 // second picture and back.
 //
-//   QKProductInfoDialog box(mainWindow);
+//   QKProductInfoDialog box(this);   // the main window
 //   box.showModally();
 #pragma once
 
@@ -19,6 +19,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+class QKMainWindow;
 
 class QKProductInfoDialog : public TsFrameWindow, public TsCommandHandler {
 public:
@@ -34,7 +36,7 @@ public:
     };
 
     // Builds the box with the main window's versions; the box is shown by showModally.
-    explicit QKProductInfoDialog(TsWindow* owner);
+    explicit QKProductInfoDialog(QKMainWindow* owner);
     QKProductInfoDialog(TsWindow* owner, const TsString& programVersion,
                         const TsString& languageVersion);
     ~QKProductInfoDialog() override;

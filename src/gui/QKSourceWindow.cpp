@@ -35,28 +35,26 @@ void QKSourceWindow::setShownHook(std::function<void(QKSourceWindow&)> hook) {
     shownHook = std::move(hook);
 }
 
-QKSourceWindow::QKSourceWindow(const TsString& programVersion, const TsString& languageVersion,
-                               TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId,
-                               TsWindow* owner)
-    : TsFrameWindow(windowId, nullptr, owner,
+QKSourceWindow::QKSourceWindow(QKMainWindow& main, unsigned long windowId)
+    : TsFrameWindow(windowId, nullptr, &main,
                     TsFrameWindow::defaultStyle & ~TsFrameWindow::minimizeButton),
-      text_(textId, this) {
+      main_(main), text_(textId, this) {
     handleEventsFor(this);
     setClient(&text_);
     // The trees are read on the GUI thread, which owns them.
-    TsString separator = mainWindow ? mainWindow->separator() : TsString(kDefaultSeparator);
+    TsString separator = main_.separator();
     int generated = 0;
     TsString source = tsOnGui([&] {
-        return generateSource(resourceTree->tree(), viewTree->tree(), programVersion,
-                              languageVersion, 0, generated, separator.view());
+        return generateSource(main_.resourceBuildTree()->tree(), main_.viewBuildTree()->tree(),
+                              main_.programVersion(), main_.languageVersion(), 0, generated,
+                              separator.view());
     });
 
-    associateHelp(this, mainWindow);
+    associateHelp(this, &main_);
     TsSize desktop = tsDesktopSize();
     sizeTo({desktop.width / 2, desktop.height * 3 / 4});
     tsMoveWindow(this, 50, 50);
-    text_.setFont(mainWindow ? mainWindow->settings().get(&QKSettings::outputFont)
-                             : defaultOutputFont());
+    text_.setFont(main_.settings().get(&QKSettings::outputFont));
     text_.setText(source);
     text_.setChanged(false);
     tsEditSetCursor(text_, 0);
@@ -113,17 +111,17 @@ void QKSourceWindow::clipboardFull() {
 }
 
 void QKSourceWindow::reimport() {
-    if (!mainWindow || mainWindow->checkUnsavedChanges() == 2)
+    if (main_.checkUnsavedChanges() == 2)
         return;
     sourceModified = 0;
-    mainWindow->newFile();
+    main_.newFile();
     QKStatementList list;
-    parseStatementText(text_.text().view(), list.head(), mainWindow->separator().view());
+    parseStatementText(text_.text().view(), list.head(), main_.separator().view());
     QKImportPlan::Notes notes;
     if (list.first())
-        instantiateStatements(mainWindow, list.first(), &notes);
+        instantiateStatements(&main_, list.first(), &notes);
     if (notes.any())
-        mainWindow->setStatusText(importNotice(notes));
+        main_.setStatusText(importNotice(notes));
     sourceModified = 1;
     text_.setChanged(false); // the trees hold what the text says now
 }
@@ -141,17 +139,14 @@ bool QKSourceWindow::command(TsEvent& event) {
         }
         if (factory)
             factory(text_, this);
-        else if (mainWindow)
-            findDialogs_.emplace_back(
-                QKTextFindDialog::open(mainWindow->settings(), &text_, false, this));
+        else
+            findDialogs_.emplace_back(QKTextFindDialog::open(main_, &text_, false, this));
         return true;
     }
     case cmdFontOutput:
-        if (mainWindow) {
-            ::chooseFont(mainWindow->settings(), &QKSettings::outputFont, &text_);
-            if (TsWindow* log = mainWindow->transactionLogWindow())
-                TsTargetHandle(log).sendCommand(cmdFontChanged);
-        }
+        ::chooseFont(main_.settings(), &QKSettings::outputFont, &text_);
+        if (TsWindow* log = main_.transactionLogWindow())
+            TsTargetHandle(log).sendCommand(cmdFontChanged);
         return true;
     case cmdReimportText:
         reimport();
@@ -172,8 +167,7 @@ bool QKSourceWindow::command(TsEvent& event) {
             tsEditUndo(text_);
         return true;
     case cmdRefreshFont:
-        if (mainWindow)
-            text_.setFont(mainWindow->settings().get(&QKSettings::outputFont));
+        text_.setFont(main_.settings().get(&QKSettings::outputFont));
         return true;
     default:
         return false;

@@ -5,8 +5,7 @@
 // edited text into the built trees. (The local save writes the same source without a
 // window: saveSourceFile in gui/QKMainWindowSites.h.)
 //
-//   QKSourceWindow source(progVersion, langVersion, resourceBuildTree, viewBuildTree, 11,
-//                         mainWindow); // returns when the operator closes it
+//   QKSourceWindow source(*this, 11);    // the main window; returns when the operator closes it
 //
 // Re-import asks the main window's unsaved-changes question, empties the built trees and
 // reads the text back into them; the window stays open with its text.
@@ -18,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-class TsCnrCtl;
+class QKMainWindow;
 
 class QKSourceWindow;
 
@@ -37,9 +36,9 @@ class QKSourceWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     enum Id : unsigned long { textId = 2080 };
 
-    QKSourceWindow(const TsString& programVersion, const TsString& languageVersion,
-                   TsCnrCtl* resourceTree, TsCnrCtl* viewTree, unsigned long windowId,
-                   TsWindow* owner);
+    // The source of the main window's built trees, with its versions; the main window
+    // owns the window.
+    QKSourceWindow(QKMainWindow& main, unsigned long windowId);
     ~QKSourceWindow() override;
 
     bool command(TsEvent& event) override;
@@ -65,6 +64,7 @@ private:
     void reimport();
     void clipboardFull();
 
+    QKMainWindow& main_;
     TsMultiLineEdit text_;
     QKSourceWindowCloseHandler closeHandler_{this};
     std::vector<TsWindowHandle> findDialogs_;

@@ -2,7 +2,7 @@
 
 #include "gui/QKMainWindow.h"
 
-QKSystemCommandHandler::QKSystemCommandHandler(TsFrameWindow* frame) : frame_(frame) {
+QKSystemCommandHandler::QKSystemCommandHandler(QKMainWindow* frame) : frame_(frame) {
     handleEventsFor(frame);
 }
 
@@ -15,7 +15,7 @@ bool QKSystemCommandHandler::dispatchHandlerEvent(TsEvent& event) {
 }
 
 bool QKSystemCommandHandler::systemCommand(TsEvent& event) {
-    if (event.kind == TsEvent::Close && mainWindow)
-        return mainWindow->closeApplication();
+    if (event.kind == TsEvent::Close)
+        return frame_->closeApplication();
     return false;
 }

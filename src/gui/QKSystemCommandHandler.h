@@ -1,16 +1,16 @@
 // QKSystemCommandHandler turns the main window's title-bar close into the program's exit
 // request, which may ask about unsaved changes first.
 //
-//   QKSystemCommandHandler closer(mainWindow);
+//   QKSystemCommandHandler closer(this);   // the main window
 #pragma once
 
 #include "tessel/core/TsHandler.h"
 
-class TsFrameWindow;
+class QKMainWindow;
 
 class QKSystemCommandHandler : public TsHandler {
 public:
-    explicit QKSystemCommandHandler(TsFrameWindow* frame);
+    explicit QKSystemCommandHandler(QKMainWindow* frame);
     ~QKSystemCommandHandler() override;
 
     bool dispatchHandlerEvent(TsEvent& event) override;
@@ -19,5 +19,5 @@ public:
     bool systemCommand(TsEvent& event);
 
 private:
-    TsFrameWindow* frame_;
+    QKMainWindow* frame_;
 };

@@ -91,9 +91,9 @@ QKTextFindDialog::~QKTextFindDialog() {
     stopHandlingEventsFor(this);
 }
 
-QKTextFindDialog* QKTextFindDialog::open(QKSettingsStore& settings, TsMultiLineEdit* text,
-                                         bool reverse, TsWindow* owner) {
-    auto* d = new QKTextFindDialog(settings, mainWindow, 2300, text, reverse, owner);
+QKTextFindDialog* QKTextFindDialog::open(QKMainWindow& main, TsMultiLineEdit* text, bool reverse,
+                                         TsWindow* owner) {
+    auto* d = new QKTextFindDialog(main.settings(), &main, 2300, text, reverse, owner);
     d->setAutoDeleteObject();
     return d;
 }
@@ -147,7 +147,7 @@ bool QKTextFindDialog::command(TsEvent& event) {
         close();
         return true;
     case idHelp:
-        showHelp(this, 110, mainWindow);
+        showHelp(this, 110, main_);
         return true;
     default:
         return false;

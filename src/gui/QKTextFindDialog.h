@@ -7,7 +7,7 @@
 // dialog deletes itself when it closes. Its search texts go into the settings' output
 // find history and its case option into their text-find case flag.
 //
-//   QKTextFindDialog::open(settings, &sourceEdit, false, this);   // from the source window
+//   QKTextFindDialog::open(main, &sourceEdit, false, this);   // from the source window
 //
 // The search itself is textFindSearch() (gui/core/QKTextFindRules.h).
 #pragma once
@@ -28,7 +28,7 @@ public:
     ~QKTextFindDialog() override;
 
     // Opens a dialog (frame 2300) that deletes itself when it closes.
-    static QKTextFindDialog* open(QKSettingsStore& settings, TsMultiLineEdit* text, bool reverse,
+    static QKTextFindDialog* open(QKMainWindow& main, TsMultiLineEdit* text, bool reverse,
                                   TsWindow* owner);
 
     // One press of Find; answers whether an occurrence was selected.

@@ -22,17 +22,12 @@ bool someChildHasTarqData(TsCnrCtl* tree, TsCnrObj* obj) {
 
 } // namespace
 
-QKTreeMenuHandler::QKTreeMenuHandler() = default;
-
-QKTreeMenuHandler& QKTreeMenuHandler::setOwner(QKMainWindow* owner) {
-    owner_ = owner;
-    return *this;
-}
+QKTreeMenuHandler::QKTreeMenuHandler(QKMainWindow* owner) : owner_(owner) {}
 
 bool QKTreeMenuHandler::makeMenu(TsCnrMenuEvent& event) {
     TsCnrCtl* tree = event.container();
     TsCnrObj* obj = event.object();
-    QKMainWindow* main = owner_ ? owner_ : mainWindow;
+    QKMainWindow* main = owner_;
 
     sMenuRequest r;
     r.treeId = tree->id();

@@ -8,9 +8,8 @@
 // pointer. The chosen item's command then reaches the frame that owns the tree, which
 // carries it out on the current object.
 //
-//   QKTreeMenuHandler menus;
-//   menus.setOwner(mainWindow);
-//   menus.handleEventsFor(mainWindow->resourceBuildTree());
+//   QKTreeMenuHandler menus(main);
+//   menus.handleEventsFor(main->resourceBuildTree());
 #pragma once
 
 #include "tessel/qt/TsCnrMenu.h"
@@ -19,8 +18,9 @@ class QKMainWindow;
 
 class QKTreeMenuHandler : public TsCnrMenuHandler {
 public:
-    QKTreeMenuHandler();
-    QKTreeMenuHandler& setOwner(QKMainWindow* owner);
+    // Null once the main window has gone (a fields window may outlive it): the menus
+    // then make nobody's object current.
+    explicit QKTreeMenuHandler(QKMainWindow* owner);
     bool makeMenu(TsCnrMenuEvent& event) override;
 
 private:

@@ -16,7 +16,7 @@ QKControlCard* tarqClassesRoot = nullptr;
 QKControlCard* aggChildTemplate = nullptr;
 QKControlCard* otherResourceTemplate = nullptr;
 
-void (*QKControlCard::editorOpener)(QKControlCard* card) = nullptr;
+std::function<void(QKControlCard*)> QKControlCard::editorOpener;
 QKCardSite* QKControlCard::site = nullptr;
 
 QKControlCard::QKControlCard(const TsString& description, const TsString& statement,

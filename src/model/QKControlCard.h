@@ -28,6 +28,7 @@
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsThread.h"
 
+#include <functional>
 #include <memory>
 
 class QKControlCard;
@@ -117,7 +118,7 @@ public:
     // Filled by the card editor module. After a drop it is called on the launch thread,
     // when the card may already have been removed again: the opener checks the card
     // against its tree before it touches it.
-    static void (*editorOpener)(QKControlCard* card);
+    static std::function<void(QKControlCard*)> editorOpener;
     // Set by the main window; while it is null, opening asks for no commands.
     static QKCardSite* site;
 

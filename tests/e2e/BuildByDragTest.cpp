@@ -177,7 +177,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     auto* gone = static_cast<QKControlCard*>(findTemplate(res, "IP Hub")->objectCopy());
     delete gone;
     std::atomic<int> openedGone{-1};
-    TsThread::start([&] { openedGone = QKCardEditorWindow::openIfPresent(gone) ? 1 : 0; });
+    TsThread::start([&] { openedGone = QKCardEditorWindow::openIfPresent(gone, main) ? 1 : 0; });
     ASSERT_TRUE(TsApplication::waitUntil([&] { return openedGone.load() >= 0; }));
     EXPECT_EQ(openedGone.load(), 0);
 

@@ -37,6 +37,8 @@ namespace {
 // Takes the report in the fields window's place, so the test reads what arrived.
 class ReportRecorder : public QKFieldsWindowSite {
 public:
+    explicit ReportRecorder(QKMainWindow& window) : window(window) {}
+    QKMainWindow& window;
     std::atomic<int> count{0};
     std::mutex m;
     TsString last;
@@ -45,7 +47,7 @@ public:
             std::lock_guard l(m);
             last = report;
         }
-        mainWindow->notifyFieldsRequest(requestId, 1038);
+        window.notifyFieldsRequest(requestId, 1038);
         ++count;
     }
 };
@@ -132,7 +134,7 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
     EXPECT_EQ(rtr->findControl(mainCardOperand)->value(), "Boston core router");
 
     // The object's own menu: show its fields; the report reaches the fields site.
-    ReportRecorder recorder;
+    ReportRecorder recorder(*window);
     setFieldsWindowSite(&recorder);
     choose(res, rtr, 4007, 4016);
     ASSERT_TRUE(waitFor([&] { return recorder.count == 1; }));

@@ -105,7 +105,7 @@ protected:
     TsCnrObj* viewTemplate = nullptr;
     TsCnrObj* control = nullptr;
     QKControlCard* aggChildTpl = nullptr;
-    void (*previousOpener)(QKControlCard*) = nullptr;
+    std::function<void(QKControlCard*)> previousOpener;
     QKControlCard* previousAggChild = nullptr;
 };
 

@@ -162,29 +162,29 @@ TEST_F(Commands, StopServerAnsweredNoStartsNothing) {
 // A help panel reads as the file's paragraphs, wrapped by the window and not where the file
 // breaks its lines, with its indented table as written; Esc puts the window away.
 TEST_F(Commands, HelpPanelsWrapTheirParagraphsAndEscPutsThemAway) {
-    ASSERT_NE(helpWindow, nullptr);
+    ASSERT_NE(window->helpWindow(), nullptr);
     window->show();
     ASSERT_TRUE(window->menuBar()->selectItem(32788)); // Help > General help
-    ASSERT_TRUE(helpWindow->isShown());
-    ASSERT_EQ(helpWindow->currentPanel(), 102u);
-    const TsString text = helpWindow->shownText();
+    ASSERT_TRUE(window->helpWindow()->isShown());
+    ASSERT_EQ(window->helpWindow()->currentPanel(), 102u);
+    const TsString text = window->helpWindow()->shownText();
     EXPECT_TRUE(text.includes("without writing them by hand, exchanges the source with the host"))
         << text;
     EXPECT_TRUE(text.includes("\n  TARQView  the TARQ classes and objects found on the host.\n"))
         << text;
     TsApplication::processEvents();
     ASSERT_TRUE(tsPressKey("Esc"));
-    EXPECT_FALSE(helpWindow->isShown());
+    EXPECT_FALSE(window->helpWindow()->isShown());
 }
 
 TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
-    ASSERT_NE(helpWindow, nullptr);
+    ASSERT_NE(window->helpWindow(), nullptr);
     EXPECT_TRUE(command(4163));
-    EXPECT_EQ(helpWindow->currentPanel(), 102u);
+    EXPECT_EQ(window->helpWindow()->currentPanel(), 102u);
     EXPECT_TRUE(command(4135));
-    EXPECT_EQ(helpWindow->currentPanel(), 0u);
+    EXPECT_EQ(window->helpWindow()->currentPanel(), 0u);
     EXPECT_TRUE(TsMessageBox::shown().empty());
-    helpWindow->hide();
+    window->helpWindow()->hide();
 
     window->setHelpAvailable(0);
     for (unsigned long id : {4163ul, 4135ul, 32787ul, 32788ul})

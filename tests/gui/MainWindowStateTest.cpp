@@ -31,7 +31,6 @@ std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sock
 
 TEST(QKMainWindowState, StartValues) {
     auto w = makeWindow();
-    EXPECT_EQ(mainWindow, w.get());
     EXPECT_EQ(w->sourceFileName(), "*.QKS");
     EXPECT_EQ(w->mergeMode(), 0);
     EXPECT_EQ(w->needsFileName(), 1);
@@ -237,8 +236,8 @@ TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
     std::atomic<int> handled{-1}, notHandled{-1};
     std::atomic<bool> done{false};
     TsThread::start([&] {
-        handled = TsTargetHandle(mainWindow).sendCommand(4202) ? 1 : 0;
-        notHandled = TsTargetHandle(mainWindow).sendCommand(4006) ? 1 : 0;
+        handled = TsTargetHandle(&w).sendCommand(4202) ? 1 : 0;
+        notHandled = TsTargetHandle(&w).sendCommand(4006) ? 1 : 0;
         done = true;
     });
     ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
@@ -262,7 +261,6 @@ TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
     auto w = makeWindow();
     QKTarqSite* itsTarqSite = &tarqSite();
     w.reset();
-    EXPECT_EQ(mainWindow, nullptr);
     EXPECT_EQ(fieldsMainSite(), nullptr);
     EXPECT_EQ(hostSite(), nullptr);
     EXPECT_NE(&tarqSite(), itsTarqSite);

@@ -143,9 +143,9 @@ TEST_F(OperatorRoads, SourceWindowAsksBeforeDroppingHandEdits) {
 // Help in the card editor and in Text Find shows their panels, and F1 in the editor the
 // panel of the operand being filled in.
 TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
-    ASSERT_NE(helpWindow, nullptr);
+    ASSERT_NE(window->helpWindow(), nullptr);
     ASSERT_NE(window->helpAvailable(), 0);
-    QKCardEditorWindow::install();
+    QKCardEditorWindow::install(*window);
     QKControlCard* c = card("R1");
     sControlDef desc;
     desc.setLabel("DESC").setOperand("DESC");
@@ -159,11 +159,11 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
         ASSERT_EQ(editors.size(), 1u);
         QKCardEditorWindow* e = editors.front();
         e->helpButton().click();
-        EXPECT_EQ(helpWindow->currentPanel(), 105u);
+        EXPECT_EQ(window->helpWindow()->currentPanel(), 105u);
         ASSERT_TRUE(tsActivate(*e));
         e->inputControl(1)->setFocus();
         ASSERT_TRUE(tsPressKey("F1"));
-        EXPECT_EQ(helpWindow->currentPanel(), 2103u);
+        EXPECT_EQ(window->helpWindow()->currentPanel(), 2103u);
         acted = true;
         e->cancelButton().click();
     });
@@ -177,11 +177,11 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
             dialog = dynamic_cast<QKTextFindDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         dialog->helpButton().click();
-        EXPECT_EQ(helpWindow->currentPanel(), 110u);
+        EXPECT_EQ(window->helpWindow()->currentPanel(), 110u);
         ASSERT_TRUE(tsPressKey("Esc"));
     });
     EXPECT_TRUE(TsMessageBox::shown().empty()) << "no \"Help is unavailable\"";
-    helpWindow->hide();
+    window->helpWindow()->hide();
 }
 
 // File New on large trees empties them at once and frees what they held afterwards, while

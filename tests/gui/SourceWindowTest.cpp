@@ -19,8 +19,7 @@ void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act
         // OperatorRoadsTest).
         s.closeNow();
     });
-    QKSourceWindow window(w.programVersion(), w.languageVersion(), w.resourceBuildTree(),
-                          w.viewBuildTree(), 11, &w);
+    QKSourceWindow window(w, 11);
     QKSourceWindow::setShownHook(nullptr);
 }
 

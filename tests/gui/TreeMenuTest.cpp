@@ -37,7 +37,6 @@ protected:
     void SetUp() override {
         for (TsCnrCtl* t : trees())
             handler.handleEventsFor(t);
-        handler.setOwner(&main);
         main.show();
     }
     // The last menu a test looked at is still open; the operator's Escape closes it.
@@ -63,7 +62,7 @@ protected:
     }
 
     OwnSettingsWindow main;
-    QKTreeMenuHandler handler;
+    QKTreeMenuHandler handler{&main};
 };
 
 TEST_F(TreeMenuTest, EmptyAreaOffersExpandAndCollapseEverywhere) {
