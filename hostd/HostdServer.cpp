@@ -4,8 +4,14 @@
 #include "hostd/HostdPeer.h"
 #include "hostd/HostdPeerQueue.h"
 
-#include <asio.hpp>
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
 
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,17 +20,18 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace hostd {
 
 namespace {
 
-using asio::ip::tcp;
 using Ms = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
 
 // What the reply frame carries in the place of the client's version.
 constexpr std::string_view kReplyWord = "KORALT-HOSTD";
@@ -39,6 +46,12 @@ constexpr std::size_t kHeaderRead = 512;
 // A reply this short goes out whatever the reply budget says: the busy answer itself, a
 // ping, every refusal.
 constexpr std::size_t kShortReply = 4096;
+// Connections taken in from the kernel's queue in one turn of the loop: a burst of them
+// then waits there, not in front of what the loop has to do for those already in.
+constexpr int kAcceptsPerTurn = 64;
+// How long accepting rests when the system has no descriptor or memory left for another
+// connection: the kernel's queue holds the clients while connections end.
+constexpr Ms kAcceptPause{100};
 
 std::string withNulByte(std::string payload) {
     std::size_t at = payload.find(' ');
@@ -53,23 +66,46 @@ int listenBacklog() {
     std::ifstream in("/proc/sys/net/core/somaxconn");
     if (in >> n && n > 0)
         return n;
-    return asio::socket_base::max_listen_connections;
+    return SOMAXCONN;
+}
+
+std::system_error systemError(const char* what) {
+    return std::system_error(errno, std::generic_category(), what);
 }
 
 } // namespace
 
 // One client connection, from accept to close. Everything but the request's own work runs
 // on the loop's thread.
-struct Connection : std::enable_shared_from_this<Connection> {
+struct Connection;
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// What is due when, on the loop's thread: a connection's deadline or delayed step.
+struct Due {
+    ConnectionPtr connection;
+    std::function<void()> fn;
+};
+using Timers = std::multimap<Clock::time_point, Due>;
+
+struct Connection {
     enum Stage { Reading, Parked, Working, Writing, Closing, Closed };
 
-    Connection(asio::io_context& io, tcp::socket s, std::size_t maxRequest)
-        : socket(std::move(s)), timer(io), reader(maxRequest) {}
+    Connection(int socket, std::uint64_t id, std::size_t maxRequest)
+        : fd(socket), id(id), reader(maxRequest) {}
+    ~Connection() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-    tcp::socket socket;
-    asio::steady_timer timer;
-    unsigned timerGeneration = 0;
-    bool waiting = false; // for the socket to become readable
+    int fd;
+    std::uint64_t id;
+    // Whether the loop watches the socket. A connection answered from its first read never
+    // needs it before its reply is out, so the registration is made only for a wait.
+    bool watched = false;
+    bool armed = false;
+    Timers::iterator timer;
     RequestReader reader;
     Stage stage = Reading;
     uid_t peer = 0;
@@ -78,28 +114,48 @@ struct Connection : std::enable_shared_from_this<Connection> {
     std::size_t replyHeld = 0; // of the loop's reply budget: the frame being written
     Fault fault;
     std::string frame;
+    std::size_t sent = 0; // of frame
     bool stopAfter = false;
     std::size_t lingered = 0;
 };
 
-using ConnectionPtr = std::shared_ptr<Connection>;
-
 struct Server::Loop {
     explicit Loop(Server& s)
-        : server(s), options(s.options_), acceptor(io),
+        : server(s), options(s.options_),
           pool(static_cast<std::size_t>(std::max(1, s.options_.workers))),
           derivationPool(static_cast<std::size_t>(std::max(1, s.options_.derivationWorkers))),
-          derivationQueue(static_cast<std::size_t>(std::max(1, s.options_.derivationsPerPeer))) {}
+          derivationQueue(static_cast<std::size_t>(std::max(1, s.options_.derivationsPerPeer))) {
+        epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (epoll < 0 || wake < 0 || !watchLoopFd(wake, kWake, EPOLLIN)) {
+            auto failure = systemError("koralt-hostd: no event loop");
+            closeOwn();
+            throw failure;
+        }
+    }
+    // Connections still held by a request being carried out close their own sockets.
+    ~Loop() { closeOwn(); }
+    void closeOwn() {
+        for (int* fd : {&listener, &wake, &epoll})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+    }
+
+    // The loop's own descriptors in the event list; connections are told by their ids,
+    // which start above these.
+    static constexpr std::uint64_t kListener = 0, kWake = 1;
 
     Server& server;
     const ServerOptions& options;
-    asio::io_context io;
-    tcp::acceptor acceptor;
-    // The address listened on, and the client's of the connection being accepted: the
-    // peer check needs both, and accept tells the client's without another call.
+    int epoll = -1;
+    int wake = -1; // written by other threads that post work to the loop
+    int listener = -1;
+    // The address listened on: the peer check needs it, and accept tells the client's.
     sockaddr_in listening{};
-    tcp::endpoint client;
-    asio::steady_timer acceptPause{io};
+    bool acceptPaused = false;
+    Clock::time_point acceptResumes;
     asio::thread_pool pool;
     asio::thread_pool derivationPool;
     struct Deferred {
@@ -109,9 +165,13 @@ struct Server::Loop {
     std::mutex derivationLock;
     PeerQueue<Deferred> derivationQueue;
     std::thread thread;
+    std::mutex postLock;
+    std::vector<std::function<void()>> posted;
+    Timers timers;
     PeerLookup peers;
     uid_t self = ::geteuid();
-    std::unordered_set<ConnectionPtr> connections;
+    std::uint64_t lastId = kWake;
+    std::unordered_map<std::uint64_t, ConnectionPtr> connections;
     std::deque<std::weak_ptr<Connection>> parked;
     std::size_t buffered = 0;
     std::size_t replyHeld = 0;
@@ -121,42 +181,161 @@ struct Server::Loop {
     // One receive buffer for all: an idle connection holds none.
     std::vector<char> buffer = std::vector<char>(64 * 1024);
 
-    void run() {
-        // A failure inside one handler must not end the server: it is reported and the
-        // loop goes on.
-        for (;;) {
-            try {
-                io.run();
-                return;
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "koralt-hostd: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "koralt-hostd: unknown failure in the event loop\n");
-            }
+    bool watchLoopFd(int fd, std::uint64_t key, std::uint32_t events) {
+        epoll_event e{};
+        e.events = events;
+        e.data.u64 = key;
+        return ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &e) == 0;
+    }
+
+    // Binds and listens; throws std::runtime_error.
+    void listen(int port) {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<std::uint16_t>(port));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int one = 1;
+        socklen_t size = sizeof listening;
+        if (listener < 0 ||
+            ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+            ::bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
+            ::listen(listener, listenBacklog()) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&listening), &size) != 0 ||
+            !watchLoopFd(listener, kListener, EPOLLIN))
+            throw std::runtime_error("cannot listen on 127.0.0.1 port " + std::to_string(port) +
+                                     ": " + std::strerror(errno));
+    }
+
+    // From any thread: fn runs on the loop's thread.
+    void post(std::function<void()> fn) {
+        bool first;
+        {
+            std::lock_guard<std::mutex> g(postLock);
+            first = posted.empty();
+            posted.push_back(std::move(fn));
+        }
+        // The loop takes everything posted whenever it wakes: one wake-up per batch.
+        if (first) {
+            std::uint64_t one = 1;
+            [[maybe_unused]] ssize_t n = ::write(wake, &one, sizeof one);
         }
     }
 
-    void accept() {
-        acceptor.async_accept(client, [this](std::error_code ec, tcp::socket s) {
-            if (stopping || ec == asio::error::operation_aborted)
-                return;
-            if (ec) {
+    // A failure inside one step must not end the server: it is reported and the loop goes
+    // on.
+    template <class Fn> static void guarded(Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "koralt-hostd: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "koralt-hostd: unknown failure in the event loop\n");
+        }
+    }
+
+    void run() {
+        std::vector<epoll_event> ready(256);
+        while (!stopping) {
+            int n = ::epoll_wait(epoll, ready.data(), static_cast<int>(ready.size()), timeout());
+            if (n < 0) {
+                if (errno != EINTR)
+                    guarded([] { throw systemError("waiting for events"); });
+                continue;
+            }
+            // New connections first: a client that has just connected is waiting for its
+            // answer, while what is left of the others (most often a close) can wait a
+            // little; the turn's accepts are bounded, so the others are not held long.
+            for (int i = 0; i < n; ++i)
+                if (ready[static_cast<std::size_t>(i)].data.u64 == kListener)
+                    guarded([this] { acceptSome(); });
+            for (int i = 0; i < n && !stopping; ++i) {
+                const epoll_event& e = ready[static_cast<std::size_t>(i)];
+                if (e.data.u64 == kWake)
+                    takePosted();
+                else if (e.data.u64 != kListener)
+                    guarded([&] { onReady(e.data.u64, e.events); });
+            }
+            if (!stopping)
+                fireDue();
+        }
+    }
+
+    void takePosted() {
+        std::uint64_t count;
+        [[maybe_unused]] ssize_t r = ::read(wake, &count, sizeof count);
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard<std::mutex> g(postLock);
+            work.swap(posted);
+        }
+        for (auto& fn : work)
+            if (!stopping)
+                guarded(fn);
+    }
+
+    // Milliseconds until the next thing due, rounded up; -1 for nothing.
+    int timeout() const {
+        std::optional<Clock::time_point> next;
+        if (!timers.empty())
+            next = timers.begin()->first;
+        if (acceptPaused && (!next || acceptResumes < *next))
+            next = acceptResumes;
+        if (!next)
+            return -1;
+        auto left = std::chrono::ceil<Ms>(*next - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, 60000));
+    }
+
+    void fireDue() {
+        const auto now = Clock::now();
+        if (acceptPaused && acceptResumes <= now) {
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.u64 = kListener;
+            if (::epoll_ctl(epoll, EPOLL_CTL_MOD, listener, &e) == 0)
+                acceptPaused = false;
+            else
+                acceptResumes = now + kAcceptPause;
+        }
+        while (!timers.empty() && timers.begin()->first <= now && !stopping) {
+            Due due = std::move(timers.begin()->second);
+            timers.erase(timers.begin());
+            due.connection->armed = false;
+            if (due.connection->stage != Connection::Closed)
+                guarded(due.fn);
+        }
+    }
+
+    void acceptSome() {
+        for (int i = 0; i < kAcceptsPerTurn && !stopping; ++i) {
+            sockaddr_in from{};
+            socklen_t size = sizeof from;
+            int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&from), &size,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    return;
+                if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                    continue;
                 // Out of descriptors or memory: the kernel's queue holds the clients
                 // while the server waits for connections to end.
-                acceptPause.expires_after(Ms(100));
-                acceptPause.async_wait([this](std::error_code e) {
-                    if (!e && !stopping)
-                        accept();
-                });
+                epoll_event e{};
+                e.data.u64 = kListener;
+                ::epoll_ctl(epoll, EPOLL_CTL_MOD, listener, &e);
+                acceptPaused = true;
+                acceptResumes = Clock::now() + kAcceptPause;
                 return;
             }
+            ConnectionPtr c;
             try {
-                accepted(std::move(s));
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "koralt-hostd: %s\n", e.what());
+                c = std::make_shared<Connection>(fd, ++lastId, options.maxRequestBytes);
+            } catch (...) {
+                ::close(fd);
+                throw;
             }
-            accept();
-        });
+            accepted(c, size == sizeof from ? &from : nullptr);
+        }
     }
 
     int perUserLimit() const {
@@ -184,20 +363,16 @@ struct Server::Loop {
         return false;
     }
 
-    void accepted(tcp::socket s) {
+    void accepted(const ConnectionPtr& c, const sockaddr_in* client) {
         ++server.accepted_;
-        // Left in blocking mode: every read, and a reply's first write, asks not to wait,
-        // which spares a call to change the mode before the reply is out (the loop changes
-        // it later, for waits of its own). No TCP_NODELAY: a reply is written whole and the
-        // sending side shut at once, which sends whatever small piece the kernel held back.
-        auto c = std::make_shared<Connection>(io, std::move(s), options.maxRequestBytes);
-        connections.insert(c);
+        // No TCP_NODELAY: a reply is written whole and the sending side shut at once, which
+        // sends whatever small piece the kernel held back.
+        connections.emplace(c->id, c);
         server.open_ = connections.size();
         // Who is calling is settled before a byte of the request is read.
         std::optional<uid_t> uid;
-        if (client.size() == sizeof(sockaddr_in))
-            uid = peers.ownerOf(c->socket.native_handle(),
-                                *reinterpret_cast<const sockaddr_in*>(client.data()), listening);
+        if (client)
+            uid = peers.ownerOf(c->fd, *client, listening);
         if (!uid || !served(*uid)) {
             farewell(c, "8 Host server koralt-hostd serves only the user that runs it.");
             return;
@@ -236,40 +411,68 @@ struct Server::Loop {
     }
 
     // Runs fn after d unless the connection's timer is set anew or the connection closes.
-    template <class Fn> void arm(const ConnectionPtr& c, Ms d, Fn fn) {
-        unsigned generation = ++c->timerGeneration;
-        c->timer.expires_after(d);
-        c->timer.async_wait([c, generation, fn](std::error_code ec) {
-            if (!ec && generation == c->timerGeneration && c->stage != Connection::Closed)
-                fn();
-        });
+    void arm(const ConnectionPtr& c, Ms d, std::function<void()> fn) {
+        disarm(c);
+        c->timer = timers.emplace(Clock::now() + d, Due{c, std::move(fn)});
+        c->armed = true;
     }
     void disarm(const ConnectionPtr& c) {
-        ++c->timerGeneration;
-        c->timer.cancel();
+        if (c->armed)
+            timers.erase(c->timer);
+        c->armed = false;
     }
 
+    // The socket's readiness from now on comes to onReady (edge-triggered: each change
+    // once). False when the system would not take it: the connection is closed.
+    bool watch(const ConnectionPtr& c) {
+        if (c->watched)
+            return true;
+        epoll_event e{};
+        e.events = EPOLLIN | EPOLLOUT | EPOLLET;
+        e.data.u64 = c->id;
+        if (::epoll_ctl(epoll, EPOLL_CTL_ADD, c->fd, &e) != 0) {
+            close(c);
+            return false;
+        }
+        c->watched = true;
+        return true;
+    }
+
+    // Waits for more of the request, or for the client to close; an edge that came while
+    // the connection was busy otherwise is not seen again, so a connection watched already
+    // reads at once.
     void waitReadable(const ConnectionPtr& c) {
-        if (c->waiting)
+        if (c->watched) {
+            if (c->stage == Connection::Closing)
+                readAway(c);
             return;
-        c->waiting = true;
-        c->socket.async_wait(tcp::socket::wait_read, [this, c](std::error_code ec) {
-            c->waiting = false;
-            if (c->stage == Connection::Closed)
-                return;
-            if (ec) {
-                close(c);
-                return;
+        }
+        watch(c);
+    }
+
+    void onReady(std::uint64_t id, std::uint32_t events) {
+        auto it = connections.find(id);
+        if (it == connections.end())
+            return; // closed earlier in this turn
+        ConnectionPtr c = it->second;
+        try {
+            switch (c->stage) {
+            case Connection::Reading:
+                readRequest(c);
+                break;
+            case Connection::Closing:
+                readAway(c);
+                break;
+            case Connection::Writing:
+                if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))
+                    writeMore(c);
+                break;
+            default:
+                break; // parked or working: what the socket says is read when it is its turn
             }
-            try {
-                if (c->stage == Connection::Reading)
-                    readRequest(c);
-                else if (c->stage == Connection::Closing)
-                    readAway(c);
-            } catch (const std::bad_alloc&) {
-                close(c);
-            }
-        });
+        } catch (const std::bad_alloc&) {
+            close(c);
+        }
     }
 
     void readRequest(const ConnectionPtr& c) {
@@ -278,24 +481,24 @@ struct Server::Loop {
             if (c->reader.headerDone()) {
                 // Only what has arrived is taken, and counted before it is: a header that
                 // announces much but sends little holds nothing of the budget.
-                std::error_code ignored;
-                std::size_t waiting = c->socket.available(ignored);
+                int waiting = 0;
+                ::ioctl(c->fd, FIONREAD, &waiting);
                 want = std::min({buffer.size(),
                                  c->reader.announcedLength() - c->reader.payload().size(),
-                                 std::max<std::size_t>(waiting, 1)});
+                                 std::max<std::size_t>(static_cast<std::size_t>(waiting), 1)});
                 if (!fits(c, want)) {
                     c->stage = Connection::Parked;
                     parked.push_back(c);
                     return;
                 }
             }
-            std::error_code ec;
-            std::size_t n = receive(c, want, ec);
-            if (ec == asio::error::would_block) {
-                waitReadable(c);
+            int error = 0;
+            std::size_t n = receive(c, want, error);
+            if (error == EAGAIN || error == EWOULDBLOCK) {
+                watch(c);
                 return;
             }
-            if (ec || n == 0) { // the client gave up before its request was whole
+            if (error || n == 0) { // the client gave up before its request was whole
                 close(c);
                 return;
             }
@@ -430,7 +633,7 @@ struct Server::Loop {
 
     // From a worker: the reply goes out from the loop.
     void answer(const ConnectionPtr& c, Reply r) {
-        asio::post(io, [this, c, r = std::move(r)]() mutable { replied(c, std::move(r)); });
+        post([this, c, r = std::move(r)]() mutable { replied(c, std::move(r)); });
     }
 
     // Nothing when the request needs a key derivation where none may run.
@@ -506,19 +709,15 @@ struct Server::Loop {
         write(c);
     }
 
-    // One read of up to most bytes of what the socket holds, without waiting.
-    std::size_t receive(const ConnectionPtr& c, std::size_t most, std::error_code& ec) {
+    // One read of up to most bytes of what the socket holds, without waiting; error is
+    // the system's error number, 0 when the read went through.
+    std::size_t receive(const ConnectionPtr& c, std::size_t most, int& error) {
         ssize_t n;
         do
-            n = ::recv(c->socket.native_handle(), buffer.data(), std::min(most, buffer.size()),
-                       MSG_DONTWAIT);
+            n = ::recv(c->fd, buffer.data(), std::min(most, buffer.size()), MSG_DONTWAIT);
         while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            ec.assign(errno, asio::error::get_system_category());
-            return 0;
-        }
-        ec.clear();
-        return static_cast<std::size_t>(n);
+        error = n < 0 ? errno : 0;
+        return n < 0 ? 0 : static_cast<std::size_t>(n);
     }
 
     void write(const ConnectionPtr& c) {
@@ -526,33 +725,47 @@ struct Server::Loop {
         c->replyHeld = c->frame.size();
         replyHeld += c->replyHeld;
         server.replyBytes_ = replyHeld;
+        c->sent = 0;
         // Most replies fit the socket's buffer: sent here, the connection is shut at once
         // instead of a turn of the loop later, and needs no deadline for the rest.
-        std::error_code ec;
-        ssize_t n;
-        do
-            n = ::send(c->socket.native_handle(), c->frame.data(), c->frame.size(),
-                       MSG_DONTWAIT | MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            ec.assign(errno, asio::error::get_system_category());
-        std::size_t sent = n < 0 ? 0 : static_cast<std::size_t>(n);
-        if (ec || sent == c->frame.size()) {
-            written(c, ec);
+        if (sendSome(c))
             return;
-        }
         arm(c, Ms(options.writeTimeoutMs), [this, c] { close(c); });
-        asio::async_write(c->socket, asio::buffer(c->frame) + sent,
-                          [this, c](std::error_code e, std::size_t) { written(c, e); });
+        watch(c);
     }
 
-    void written(const ConnectionPtr& c, std::error_code ec) {
+    // On the socket's room for more of a reply under way.
+    void writeMore(const ConnectionPtr& c) {
+        sendSome(c);
+    }
+
+    // Sends what the socket takes of the frame; true once the frame is done with, sent
+    // or failed.
+    bool sendSome(const ConnectionPtr& c) {
+        while (c->sent < c->frame.size()) {
+            ssize_t n = ::send(c->fd, c->frame.data() + c->sent, c->frame.size() - c->sent,
+                               MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return false;
+            if (n < 0) {
+                written(c, false);
+                return true;
+            }
+            c->sent += static_cast<std::size_t>(n);
+        }
+        written(c, true);
+        return true;
+    }
+
+    void written(const ConnectionPtr& c, bool whole) {
         if (c->stage == Connection::Closed)
             return;
         dropFrame(c);
         if (c->stopAfter)
             server.requestStop();
-        if (ec) {
+        if (!whole) {
             close(c);
             return;
         }
@@ -571,8 +784,7 @@ struct Server::Loop {
     void linger(const ConnectionPtr& c) {
         c->stage = Connection::Closing;
         stopServing(c);
-        std::error_code ec;
-        c->socket.shutdown(tcp::socket::shutdown_send, ec);
+        ::shutdown(c->fd, SHUT_WR);
         arm(c, kLingerTime, [this, c] { close(c); });
         // The client closes once it has read the reply, which it has barely begun to:
         // waiting first spares a read that would find nothing.
@@ -581,14 +793,14 @@ struct Server::Loop {
 
     void readAway(const ConnectionPtr& c) {
         for (;;) {
-            std::error_code ec;
-            std::size_t n = receive(c, buffer.size(), ec);
-            if (ec == asio::error::would_block) {
-                waitReadable(c);
+            int error = 0;
+            std::size_t n = receive(c, buffer.size(), error);
+            if (error == EAGAIN || error == EWOULDBLOCK) {
+                watch(c);
                 return;
             }
             c->lingered += n;
-            if (ec || n == 0 || c->lingered > kLingerBytes) {
+            if (error || n == 0 || c->lingered > kLingerBytes) {
                 close(c);
                 return;
             }
@@ -600,27 +812,27 @@ struct Server::Loop {
             return;
         c->stage = Connection::Closed;
         stopServing(c);
-        std::error_code ec;
-        // Closing cancels a write under way at once, so its frame can go with it.
-        c->socket.close(ec);
+        // Closing ends a write under way at once, so its frame can go with it; the system
+        // stops watching the socket as it closes.
+        ::close(c->fd);
+        c->fd = -1;
         disarm(c);
         dropFrame(c);
         if (c->reserved)
             release(c);
-        connections.erase(c);
+        connections.erase(c->id);
         server.open_ = connections.size();
     }
 
     void shutdown() {
         stopping = true;
-        std::error_code ec;
-        acceptor.close(ec);
-        acceptPause.cancel();
+        ::close(listener);
+        listener = -1;
         auto all = connections;
-        for (const auto& c : all)
+        for (const auto& [id, c] : all)
             close(c);
         parked.clear();
-        io.stop();
+        timers.clear();
     }
 };
 
@@ -649,23 +861,10 @@ void Server::start() {
         throw std::runtime_error("koralt-hostd: port " + std::to_string(options_.port) +
                                  " is out of range");
     auto loop = std::make_unique<Loop>(*this);
-    std::error_code ec;
-    tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(options_.port));
-    loop->acceptor.open(at.protocol(), ec);
-    if (!ec)
-        loop->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec)
-        loop->acceptor.bind(at, ec);
-    if (!ec)
-        loop->acceptor.listen(listenBacklog(), ec);
-    if (ec)
-        throw std::runtime_error("cannot listen on 127.0.0.1 port " +
-                                 std::to_string(options_.port) + ": " + ec.message());
-    port_ = loop->acceptor.local_endpoint().port();
-    std::memcpy(&loop->listening, loop->acceptor.local_endpoint().data(), sizeof loop->listening);
+    loop->listen(options_.port);
+    port_ = ntohs(loop->listening.sin_port);
     // From now on the store is no longer new: a restart keeps what this run saves.
     store_->markInUse();
-    loop->accept();
     Loop* l = loop.get();
     {
         std::lock_guard<std::mutex> g(stopLock_);
@@ -681,7 +880,7 @@ void Server::requestStop() {
         // The loop is made in start and kept until destruction, so a stop asked for from
         // any thread reaches it (or finds it stopped) without a race.
         if (loop_)
-            asio::post(loop_->io, [l = loop_.get()] { l->shutdown(); });
+            loop_->post([l = loop_.get()] { l->shutdown(); });
     }
     stopCv_.notify_all();
 }

@@ -2,9 +2,9 @@
 //
 // The server listens on 127.0.0.1, reads one framed request per connection (exactly the
 // announced length), answers with one reply frame and closes the connection. One thread
-// runs an event loop (standalone Asio) that accepts, reads and writes for every
-// connection, so idle or slow clients cost memory only; a few worker threads carry out
-// the requests. Each connection has a deadline for its whole request and another for its
+// runs an event loop (epoll) that accepts, reads and writes for every connection, so idle
+// or slow clients cost memory only; a few worker threads carry out the requests. A ping
+// is answered on the loop itself, in as few system calls as its peer check allows. Each connection has a deadline for its whole request and another for its
 // whole reply; requests being read share a memory budget, and so do replies waiting for
 // their clients; a connection beyond the connection limit, or beyond its user's share of
 // it, is told that the server is busy. Only connections from the user that
