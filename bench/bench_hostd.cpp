@@ -17,7 +17,10 @@
 //   HostdPingBesideLogonFlood/N  pings, each timed alone, while N clients flood the server
 //                     with logons of ever new unknown names (each a key derivation);
 //   PingPairs, ClientPairs/N  the ratios' samples: each iteration runs the baselines and
-//                     hostd back to back (300 pings; a crowd of N clients).
+//                     hostd back to back (300 pings; a crowd of N clients), the side that
+//                     goes first changing from one iteration to the next;
+//   ColdPingPairs     the same for pings that each come after the servers sat idle a while
+//                     (20 of each, alternating): what a client that pings now and then sees.
 //   HostdGetFile64K   a 64 KB source file out of the store;
 //   HostdLocate2000   a locate over 2000 TARQ objects;
 //   HostdReport       one object's report with its fields and links.
@@ -46,6 +49,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -247,19 +251,55 @@ double timed(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+void ping(int port) {
+    if (roundTrip(port, "ZYPPing BENCH bench").empty())
+        throw std::runtime_error("no reply frame");
+}
+
+// Runs a and b back to back, the one that goes first changing with each call: a machine
+// that grows busier or quieter meanwhile, or a first run that warms what the second
+// finds warm, then favours neither side.
+void inTurn(const std::function<void()>& a, const std::function<void()>& b) {
+    static bool aFirst = false;
+    aFirst = !aFirst;
+    (aFirst ? a : b)();
+    (aFirst ? b : a)();
+}
+
 void PingPairs(benchmark::State& state) {
     constexpr int kPings = 300;
     const int echoPort = echo().port(), hostdPort = server().port();
     auto pings = [](int port) {
         for (int i = 0; i < kPings; ++i)
-            if (roundTrip(port, "ZYPPing BENCH bench").empty())
-                throw std::runtime_error("no reply frame");
+            ping(port);
     };
     for (auto _ : state) {
-        double e = timed([&] { pings(echoPort); });
-        double h = timed([&] { pings(hostdPort); });
+        double e = 0, h = 0;
+        inTurn([&] { e = timed([&] { pings(echoPort); }); },
+               [&] { h = timed([&] { pings(hostdPort); }); });
         state.SetIterationTime(h);
         samples["ping_vs_echo"].push_back(h / e);
+    }
+}
+
+void ColdPingPairs(benchmark::State& state) {
+    constexpr int kPings = 20;
+    constexpr auto kIdle = std::chrono::milliseconds(5);
+    const int echoPort = echo().port(), hostdPort = server().port();
+    for (auto _ : state) {
+        double e = 0, h = 0;
+        for (int i = 0; i < kPings; ++i)
+            inTurn(
+                [&] {
+                    std::this_thread::sleep_for(kIdle);
+                    e += timed([&] { ping(echoPort); });
+                },
+                [&] {
+                    std::this_thread::sleep_for(kIdle);
+                    h += timed([&] { ping(hostdPort); });
+                });
+        state.SetIterationTime(h);
+        samples["ping_cold_vs_echo"].push_back(h / e);
     }
 }
 
@@ -271,8 +311,9 @@ void ClientPairs(benchmark::State& state) {
     for (auto _ : state) {
         bool good = true;
         double e = timed([&] { good &= crowd(echoPort, false, n, ++generation); });
-        double st = timed([&] { good &= crowd(storingPort, false, n, ++generation); });
-        double h = timed([&] { good &= crowd(hostdPort, true, n, ++generation); });
+        double st = 0, h = 0;
+        inTurn([&] { st = timed([&] { good &= crowd(storingPort, false, n, ++generation); }); },
+               [&] { h = timed([&] { good &= crowd(hostdPort, true, n, ++generation); }); });
         if (!good)
             state.SkipWithError("a reply was missing or wrong");
         state.SetIterationTime(h);
@@ -316,7 +357,12 @@ BENCHMARK(HostdGetFile64K)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HostdLocate2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(HostdReport)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // One repetition of many iterations: each iteration is one sample of the ratios.
-BENCHMARK(PingPairs)->Iterations(9)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PingPairs)->Iterations(15)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdPingPairs)
+    ->Iterations(9)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ClientPairs)
     ->Arg(100)
     ->Arg(500)
