@@ -38,7 +38,7 @@ const int objectCount =
 
 struct BenchSite : QKTarqSite {
     TsCnrCtl* tarq = nullptr;
-    int personality() override { return 1; }
+    QKPersonality personality() override { return QKPersonality::tarqView; }
     TsString maxLines() override { return "15000"; }
     TsString wildcard() override { return "*"; }
     int helpAvailable() override { return 1; }
@@ -107,7 +107,8 @@ double placeReply(double& blockedMs) {
     clock.start();
     gap.start();
     tick.start();
-    auto worker = TsThread::start([&] { parseObjectList(replyText(), 1, list); });
+    auto worker =
+        TsThread::start([&] { parseObjectList(replyText(), QKPersonality::tarqView, list); });
     TsApplication::waitUntil([&] { return worker->ended(); }, 600000);
     const double seconds = clock.nsecsElapsed() / 1e9;
     tick.stop();

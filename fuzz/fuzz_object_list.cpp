@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         prepareRecord(r);
         check(!r.displayText.isEmpty() || r.objectName.isEmpty());
         check(r.objectId == r.objectId.stripped());
-        (void)belongsUnderNode(static_cast<int>(size % 3), r.keyword, r.type);
+        (void)belongsUnderNode(size % 2 ? QKPersonality::tarqView : QKPersonality::koralt,
+                               r.keyword, r.type);
     }
 
     // Written out in the format again, the records read back the same.

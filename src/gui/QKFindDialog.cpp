@@ -88,7 +88,7 @@ QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner
     both_.select();
     findFirst_.setDefault();
     findNext_.disable();
-    if (main_ && main_->personality() != 0)
+    if (main_ && main_->personality() == QKPersonality::tarqView)
         showSideOptions(false);
 
     setIcon(100);
@@ -142,7 +142,7 @@ void QKFindDialog::find(bool first) {
     reset();
     if (recordIfNew(settings_.histories().find, kHistorySize, findText))
         combo_.insertItem(0, findText);
-    if (tarqBox_.isSelected() && main_ && main_->personality() == 0) {
+    if (tarqBox_.isSelected() && main_ && main_->personality() == QKPersonality::koralt) {
         hostSearchPersonality_ = main_->personality();
         QKFindButtons{findFirst_, findNext_}.searching();
         TsThread::start(std::make_shared<QKLocateJob>(findTextTyped, "DisplayResourceName",
@@ -189,7 +189,7 @@ void QKFindDialog::searchStep() {
     const bool caseSensitive = caseBox_.isSelected();
     const bool useHost = tarqBox_.isSelected();
     bool found = false;
-    if (main_ && main_->personality() != 0) {
+    if (main_ && main_->personality() == QKPersonality::tarqView) {
         found = searchContainer(caseSensitive, useHost, findText, main_->tarqTree(), tarqPlace_);
     } else if (main_) {
         if (left_.isSelected() || both_.isSelected())

@@ -21,6 +21,7 @@
 
 #include "gui/core/QKTreeFindRules.h"
 #include "host/QKAsyncReplyHandler.h"
+#include "host/core/QKPersonality.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
@@ -73,7 +74,7 @@ private:
 
     QKMainWindow* main_;
     QKSettingsStore& settings_;
-    int hostSearchPersonality_ = 0;
+    QKPersonality hostSearchPersonality_ = QKPersonality::koralt;
     std::optional<QKTreeFindPlace> tarqPlace_, leftPlace_, right1Place_, right2Place_;
 
     TsMultiCellCanvas client_;

@@ -69,7 +69,7 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
 
     setPersonality(personalityFromOption(personalityOption.stripped(), personality()));
     placePersonalityPane();
-    if (personality() != 0)
+    if (personality() == QKPersonality::tarqView)
         setStatusTextFromResource(textTarqStartHint);
     else
         setStatusTextFromResource(textKoraltStartHint);
@@ -183,7 +183,7 @@ void QKMainWindow::layOut() {
 
 void QKMainWindow::placePersonalityPane() {
     tsOnGui([&] {
-        bool tarq = personality() != 0;
+        bool tarq = personality() == QKPersonality::tarqView;
         TsWindow& shown = tarq ? static_cast<TsWindow&>(tarqPane_) : koraltPane_;
         TsWindow& other = tarq ? static_cast<TsWindow&>(koraltPane_) : tarqPane_;
         paneCanvas_.removeFromCell(&other);
@@ -273,7 +273,7 @@ void QKMainWindow::showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area,
 
 void QKMainWindow::showLeftOpening(bool show) {
     tsOnGui([&] {
-        if (personality() != 0)
+        if (personality() == QKPersonality::tarqView)
             showPlaceholder(tarqPane_, tarqTree_, tarqOpening_, show,
                             [this] { tarqTree_.setFocus().refresh(); });
         else

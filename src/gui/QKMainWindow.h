@@ -100,9 +100,9 @@ public:
         settings_.set(field, value);
     }
 
-    // ---- personality: 0 KORALT, any other value TARQView ----
-    int personality() const { return setting(&QKWindowSettings::personality); }
-    void setPersonality(int personality) {
+    // ---- personality ----
+    QKPersonality personality() const { return setting(&QKWindowSettings::personality); }
+    void setPersonality(QKPersonality personality) {
         setSetting(&QKWindowSettings::personality, personality);
     }
     // Puts the personality's pane into the pane canvas and hides the other one.

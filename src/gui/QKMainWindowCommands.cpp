@@ -51,7 +51,7 @@ void expandOrCollapseAll(QKMainWindow& w, bool expand) {
         if (cnr->objectCount() > 0)
             expand ? cnr->expandAll() : cnr->collapseAll();
     };
-    if (w.personality() != 0) {
+    if (w.personality() == QKPersonality::tarqView) {
         apply(w.tarqTree());
     } else {
         apply(w.viewBuildTree());
@@ -110,12 +110,12 @@ void removeChildren(QKMainWindow& w) {
     w.setCurrentContainer(nullptr);
 }
 
-void switchPersonality(QKMainWindow& w, int personality) {
-    if ((w.personality() != 0) == (personality != 0))
+void switchPersonality(QKMainWindow& w, QKPersonality personality) {
+    if (w.personality() == personality)
         return;
     w.setPersonality(personality);
     w.placePersonalityPane();
-    bool koralt = personality == 0;
+    bool koralt = personality == QKPersonality::koralt;
     (koralt ? w.resourceTree() : w.tarqTree())->setFocus();
     w.menuBar()->enableItem(cmdToKoralt, !koralt).enableItem(cmdToTarqView, koralt);
     w.setStatusTextFromResource(koralt ? textKoraltStartHint : textTarqStartHint);
@@ -288,7 +288,8 @@ bool QKMainWindow::command(TsEvent& event) {
         return true;
     case cmdToKoralt:
     case cmdToTarqView:
-        switchPersonality(*this, event.id == cmdToKoralt ? 0 : 1);
+        switchPersonality(*this, event.id == cmdToKoralt ? QKPersonality::koralt
+                                                         : QKPersonality::tarqView);
         return false;
     case cmdRemindAtStartup:
         toggleCheck(*this, cmdRemindAtStartup, &QKMainWindow::setRemindAtStartup);

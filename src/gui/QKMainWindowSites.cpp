@@ -221,9 +221,9 @@ int QKMainWindowSite::messageBox(const sHostBox& b) {
                     boxIcon(b.icon), b.defaultButton);
 }
 
-int QKMainWindowSite::personality() {
+QKPersonality QKMainWindowSite::personality() {
     QKMainWindow* w = window();
-    return w ? w->personality() : 0;
+    return w ? w->personality() : QKPersonality::koralt;
 }
 TsString QKMainWindowSite::maxLines() {
     QKMainWindow* w = window();

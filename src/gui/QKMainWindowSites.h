@@ -106,7 +106,7 @@ public:
     std::vector<TsString> fieldFindHistory() override;
     void setFieldFindHistory(const std::vector<TsString>& history) override;
     // TARQ requests (the show-fields table and help above serve them too).
-    int personality() override;
+    QKPersonality personality() override;
     TsString maxLines() override;
     TsString wildcard() override;
 

@@ -169,7 +169,7 @@ constexpr auto batchTime = std::chrono::milliseconds(5);
 // on the GUI thread only.
 class ListPlacement {
 public:
-    explicit ListPlacement(int personality) : personality_(personality) {}
+    explicit ListPlacement(QKPersonality personality) : personality_(personality) {}
 
     // Places the records order[from], order[from + 1], ... until the batch time is up,
     // storing each one's entry at its place in nodes; returns the position in order of
@@ -208,7 +208,7 @@ private:
 
     Entry lookUp(const sTarqRecord& r) {
         Entry e;
-        if (personality_ != 0) {
+        if (personality_ == QKPersonality::tarqView) {
             e.card = findTarqClassCard(r.tarqClass, &e.container);
             if (!e.card && addClassNode(r.tarqClass))
                 e.card = findTarqClassCard(r.tarqClass, &e.container);
@@ -282,7 +282,7 @@ private:
         return *it->second;
     }
 
-    int personality_;
+    QKPersonality personality_;
     std::map<QKControlCard*, std::unique_ptr<QKChildIndex>> indexes_;
     QKPendingAdds adds_;
     TsCnrCtl* lastContainer_ = nullptr;
@@ -299,12 +299,13 @@ private:
 // Records of different keywords and types may meet under one template (OTHER among
 // them), which is known only on the GUI thread: a name met twice anywhere keeps the
 // reply's order.
-std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records, int personality) {
+std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records,
+                                        QKPersonality personality) {
     std::vector<std::size_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     auto place = [&](const sTarqRecord& r) {
-        if (personality != 0)
+        if (personality == QKPersonality::tarqView)
             return r.tarqClass;
         TsString key = r.keyword.stripped();
         key += '\t';
@@ -320,7 +321,8 @@ std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records,
     for (std::size_t i = 0; i < records.size(); ++i)
         places[i] = place(records[i]);
     auto text = [&](std::size_t i) -> const TsString& {
-        return personality != 0 ? records[i].objectName : records[i].displayText;
+        return personality == QKPersonality::tarqView ? records[i].objectName
+                                                      : records[i].displayText;
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (places[a] != places[b])
@@ -332,7 +334,7 @@ std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records,
 
 } // namespace
 
-void parseObjectList(const TsString& text, int personality, sQueryResultNode*& result) {
+void parseObjectList(const TsString& text, QKPersonality personality, sQueryResultNode*& result) {
     QKHostSite& site = hostSiteOrQuiet();
     QKObjectListReader reader(text.view());
     TsString header = reader.headerText();

@@ -44,9 +44,9 @@ struct sQueryResultNode {
 void freeQueryResultList(sQueryResultNode*& head);
 std::size_t queryResultCount(const sQueryResultNode* head);
 
-// The head must be null on entry. personality 0 places by keyword and type in the
-// resource tree, non-zero by class in the TARQ tree.
-void parseObjectList(const TsString& text, int personality, sQueryResultNode*& result);
+// The head must be null on entry. KORALT places by keyword and type in the resource
+// tree, TARQView by class in the TARQ tree.
+void parseObjectList(const TsString& text, QKPersonality personality, sQueryResultNode*& result);
 
 // Finds a child by its exact object name in constant time per record: the index keeps
 // the first child of each name, in the children's order, and learns the children made

@@ -72,7 +72,7 @@ private:
 
 class QKLocateJob : public TsThreadFn {
 public:
-    QKLocateJob(const TsString& value, const TsString& field, int personality,
+    QKLocateJob(const TsString& value, const TsString& field, QKPersonality personality,
                 TsEventTarget* requester)
         : value_(value), field_(field), requester_(requester), personality_(personality) {}
     void run() override;
@@ -81,17 +81,17 @@ private:
     TsString value_;
     TsString field_;
     TsTargetHandle requester_;
-    int personality_;
+    QKPersonality personality_;
 };
 
 class QKQueryJob : public TsThreadFn {
 public:
-    QKQueryJob(const TsString& queryText, int personality, TsEventTarget* requester)
+    QKQueryJob(const TsString& queryText, QKPersonality personality, TsEventTarget* requester)
         : queryText_(queryText), requester_(requester), personality_(personality) {}
     void run() override;
 
 private:
     TsString queryText_;
     TsTargetHandle requester_;
-    int personality_;
+    QKPersonality personality_;
 };

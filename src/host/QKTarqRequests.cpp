@@ -116,7 +116,7 @@ constexpr auto batchTime = std::chrono::milliseconds(5);
 // not join them, so two records of one name give two children.
 class ChildPlacement {
 public:
-    ChildPlacement(int personality, const TsCnrObjRef& node, TsCnrCtl* container,
+    ChildPlacement(QKPersonality personality, const TsCnrObjRef& node, TsCnrCtl* container,
                    const TsWindowHandle& containerHandle, const NodeInfo& info)
         : personality_(personality), node_(node), container_(container),
           containerHandle_(containerHandle), info_(info) {}
@@ -167,7 +167,7 @@ private:
         index_ = std::make_unique<QKChildIndex>(before, node);
     }
 
-    int personality_;
+    QKPersonality personality_;
     TsCnrObjRef node_;
     TsCnrCtl* container_;
     TsWindowHandle containerHandle_;
@@ -180,7 +180,7 @@ private:
 // retrieveNodeChildren for a node known by reference.
 int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
                      const TsWindowHandle& containerHandle) {
-    const int personality = tarqSite().personality();
+    const QKPersonality personality = tarqSite().personality();
     NodeInfo info;
     if (!readNode(ref, info))
         return 0;
@@ -252,7 +252,8 @@ bool classIsSet(const TsString& tarqClass) {
 
 // ---- locate and query ----
 
-void locateObjects(TsString value, TsString field, int personality, TsTargetHandle requester) {
+void locateObjects(TsString value, TsString field, QKPersonality personality,
+                   TsTargetHandle requester) {
     status(TsStringTable::format(textLocating, value));
     sReplyWords w;
     int rc = exchange(locateRequest(field, value), w);
@@ -276,7 +277,7 @@ void locateObjects(TsString value, TsString field, int personality, TsTargetHand
     deliver(requester, list);
 }
 
-int sendQuery(const TsString& queryText, TsString& reply, int personality,
+int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personality,
               const TsTargetHandle& requester) {
     if (!isWellFormedQueryText(queryText)) {
         TsString refused = TsStringTable::get(textQueryQuoteRefused);
@@ -309,7 +310,7 @@ int sendQuery(const TsString& queryText, TsString& reply, int personality,
     return 0;
 }
 
-void queryObjects(TsString queryText, int personality, TsTargetHandle requester) {
+void queryObjects(TsString queryText, QKPersonality personality, TsTargetHandle requester) {
     TsString rest;
     if (sendQuery(queryText, rest, personality, requester) != 0)
         return;

@@ -15,6 +15,7 @@
 // password on the status line, into a message box or into the transaction log.
 #pragma once
 
+#include "host/core/QKPersonality.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsString.h"
@@ -65,12 +66,12 @@ private:
     TsCnrObjRef otherRef_;
 };
 
-// The personality is 0 for KORALT, non-zero for TARQView, as the requesting window
-// recorded it when it started the job.
-void locateObjects(TsString value, TsString field, int personality, TsTargetHandle requester);
-void queryObjects(TsString queryText, int personality, TsTargetHandle requester);
+// The personality is the one the requesting window recorded when it started the job.
+void locateObjects(TsString value, TsString field, QKPersonality personality,
+                   TsTargetHandle requester);
+void queryObjects(TsString queryText, QKPersonality personality, TsTargetHandle requester);
 // 0 with the reply's rest in reply, else non-zero (the failure has been reported).
-int sendQuery(const TsString& queryText, TsString& reply, int personality,
+int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personality,
               const TsTargetHandle& requester);
 
 // 0 on success, else the reply's return code (or the exchange's).

@@ -9,7 +9,7 @@ namespace {
 // Stands in while no main window is there: requests run and place nothing.
 class QuietTarqSite : public QKTarqSite {
 public:
-    int personality() override { return 0; }
+    QKPersonality personality() override { return QKPersonality::koralt; }
     TsString maxLines() override { return {}; }
     TsString wildcard() override { return {}; }
     int helpAvailable() override { return 0; }

@@ -13,6 +13,7 @@
 // the requests change them on the GUI thread only.
 #pragma once
 
+#include "host/core/QKPersonality.h"
 #include "tessel/core/TsString.h"
 
 class TsCnrCtl;
@@ -22,7 +23,7 @@ public:
     virtual ~QKTarqSite() = default;
 
     // 0 KORALT, non-zero TARQView.
-    virtual int personality() = 0;
+    virtual QKPersonality personality() = 0;
     virtual TsString maxLines() = 0;
     virtual TsString wildcard() = 0;
     virtual int helpAvailable() = 0;
@@ -36,6 +37,6 @@ public:
     virtual void notifyFieldsRequest(int requestId, int code) = 0;
 };
 
-// The site installed, else a quiet one (no trees, personality 0, nothing cancelled).
+// The site installed, else a quiet one (no trees, KORALT, nothing cancelled).
 QKTarqSite& tarqSite();
 void setTarqSite(QKTarqSite* site);

@@ -85,7 +85,7 @@ void QKLocateDialog::findFirst() {
         return;
     if (recordIfNew(site().locateHistory(), kLocateHistorySize, locateNameTyped))
         name_.insertItem(0, locateNameTyped);
-    const int personality = beginSearch();
+    const QKPersonality personality = beginSearch();
     locateName.upperCase();
     TsThread::start(std::make_shared<QKLocateJob>(locateName, field_.text(), personality, this));
 }

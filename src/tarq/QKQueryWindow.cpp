@@ -210,7 +210,7 @@ void QKQueryWindow::findFirst() {
         tell(TsStringTable::format(textQuoteRefused, queryValueLabel(query.refusedValue)), true);
         return;
     }
-    const int personality = beginSearch();
+    const QKPersonality personality = beginSearch();
     updateHistory(1);
     lastOperator1_ = c.operator1;
     lastOperator2_ = c.operator2;

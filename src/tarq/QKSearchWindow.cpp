@@ -60,11 +60,11 @@ void QKSearchWindow::resetButtons() {
     findButtons().ready();
 }
 
-int QKSearchWindow::beginSearch() {
+QKPersonality QKSearchWindow::beginSearch() {
     if (pending_)
         freeResults();
     personality_ = site_.personality();
-    targetTree_ = personality_ ? site_.tarqCtl() : site_.resourceCtl();
+    targetTree_ = personality_ == QKPersonality::tarqView ? site_.tarqCtl() : site_.resourceCtl();
     findButtons().searching();
     return personality_;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "host/QKAsyncReplyHandler.h"
+#include "host/core/QKPersonality.h"
 #include "tarq/QKSearchSteps.h"
 #include "tessel/qt/TsFrameWindow.h"
 
@@ -70,7 +71,7 @@ protected:
 
     // Frees a list still pending, takes the personality and its tree for the results,
     // and disables the find buttons; the personality to hand the job.
-    int beginSearch();
+    QKPersonality beginSearch();
 
     // A message titled as the window.
     void tell(const TsString& text, bool warning);
@@ -99,5 +100,5 @@ private:
     sQueryResultNode*& pending_;
     sQueryResultNode*& next_;
     TsCnrCtl* targetTree_ = nullptr;
-    int personality_ = 0;
+    QKPersonality personality_ = QKPersonality::koralt;
 };

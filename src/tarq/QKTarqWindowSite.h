@@ -14,6 +14,7 @@
 // GUI thread only, like the windows that call it.
 #pragma once
 
+#include "host/core/QKPersonality.h"
 #include "tarq/core/QKQueryRules.h"
 #include "tessel/core/TsFont.h"
 #include "tessel/core/TsString.h"
@@ -31,7 +32,7 @@ public:
 
     // 0 KORALT, non-zero TARQView; the trees where each shows the objects found (null
     // while there is no such tree).
-    virtual int personality() = 0;
+    virtual QKPersonality personality() = 0;
     virtual TsCnrCtl* resourceCtl() = 0;
     virtual TsCnrCtl* tarqCtl() = 0;
 

@@ -98,7 +98,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         router->setInstance();
         window.tarqTree()->addObject(router);
         window.show();
-        if (window.personality() == 0)
+        if (window.personality() == QKPersonality::koralt)
             window.menuBar()->selectItem(cmdToTarqView);
         ASSERT_TRUE(tsClickObject(*window.tarqTree(), router, TsClick::right));
         ASSERT_TRUE(tsChooseMenuItem(cmdShowFields));

@@ -49,7 +49,7 @@ protected:
         window->tarqTree()->addObject(router);
         // The operator works in the TARQ view of the shown window.
         window->show();
-        if (window->personality() == 0)
+        if (window->personality() == QKPersonality::koralt)
             window->menuBar()->selectItem(cmdToTarqView);
         TsMessageBox::scriptAnswers({});
         fieldsControllerFactory().setWatcher([this](QKFieldsWindowController& c) {

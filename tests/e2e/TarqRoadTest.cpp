@@ -194,7 +194,8 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
         auto t = TsThread::start(std::move(job));
         EXPECT_TRUE(waitFor([&] { return t->ended(); }));
     };
-    run(std::make_shared<QKLocateJob>("PRN-LASER-1", "DisplayResourceName", 0, &dialog));
+    run(std::make_shared<QKLocateJob>("PRN-LASER-1", "DisplayResourceName", QKPersonality::koralt,
+                                      &dialog));
     ASSERT_EQ(dialog.lists.size(), 1u);
     EXPECT_EQ(dialog.lists[0], (std::vector<TsString>{"Other Resource - Boston printer"}));
     QKControlCard* printer = find(window->resourceTree(), "Other Resource - Boston printer");
@@ -202,7 +203,8 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
     EXPECT_EQ(printer->findControl("CLASS")->value(), "LtPrinter");
     EXPECT_EQ(printer->firstControl()->value(), "'PRN-LASER-1'");
 
-    run(std::make_shared<QKLocateJob>("NET-10-1", "DisplayResourceName", 1, &dialog));
+    run(std::make_shared<QKLocateJob>("NET-10-1", "DisplayResourceName", QKPersonality::tarqView,
+                                      &dialog));
     ASSERT_EQ(dialog.lists.size(), 2u);
     EXPECT_EQ(dialog.lists[1], (std::vector<TsString>{"NET-10-1"}));
     QKControlCard* subnet = find(window->tarqTree(), "LtSubnet");

@@ -109,7 +109,7 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
     EXPECT_EQ(window->statusCombo()->count(), messages);
 
     EXPECT_FALSE(command(4156));
-    EXPECT_NE(window->personality(), 0);
+    EXPECT_EQ(window->personality(), QKPersonality::tarqView);
     EXPECT_TRUE(window->tarqPane()->isVisible());
     EXPECT_FALSE(window->koraltPane()->isVisible());
     EXPECT_FALSE(menu->isItemEnabled(4156));
@@ -117,7 +117,7 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
     EXPECT_EQ(window->statusCombo()->text(), " Start by right-clicking on a class.");
 
     EXPECT_FALSE(command(4155));
-    EXPECT_EQ(window->personality(), 0);
+    EXPECT_EQ(window->personality(), QKPersonality::koralt);
     EXPECT_TRUE(window->koraltPane()->isVisible());
     EXPECT_TRUE(menu->isItemEnabled(4156));
     EXPECT_FALSE(menu->isItemEnabled(4155));

@@ -36,7 +36,7 @@ TEST(QKMainWindowState, StartValues) {
     EXPECT_EQ(w->needsFileName(), 1);
     EXPECT_EQ(w->currentObject(), nullptr);
     EXPECT_EQ(w->currentContainer(), nullptr);
-    EXPECT_EQ(w->personality(), 0);
+    EXPECT_EQ(w->personality(), QKPersonality::koralt);
     EXPECT_EQ(w->helpAvailable(), 1);
     EXPECT_EQ(w->socketsAvailable(), 1);
     EXPECT_EQ(w->programVersion(), "5.1.0.1");
@@ -84,14 +84,17 @@ TEST(QKMainWindowState, StatusLineNewestFirstAndEntryWhole) {
 TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
     struct Case {
         const char* option;
-        int personality;
+        QKPersonality personality;
         const char* hint;
         unsigned long disabledItem, enabledItem;
     } cases[] = {
-        {"", 0, " Start by dragging resources from the left to the right.", 4155, 4156},
-        {"kor", 0, " Start by dragging resources from the left to the right.", 4155, 4156},
-        {"T", 1, " Start by right-clicking on a class.", 4156, 4155},
-        {"x", 0, " Start by dragging resources from the left to the right.", 4155, 4156},
+        {"", QKPersonality::koralt, " Start by dragging resources from the left to the right.",
+         4155, 4156},
+        {"kor", QKPersonality::koralt, " Start by dragging resources from the left to the right.",
+         4155, 4156},
+        {"T", QKPersonality::tarqView, " Start by right-clicking on a class.", 4156, 4155},
+        {"x", QKPersonality::koralt, " Start by dragging resources from the left to the right.",
+         4155, 4156},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -100,8 +103,9 @@ TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
         EXPECT_EQ(w->statusCombo()->text(), c.hint);
         EXPECT_FALSE(w->menuBar()->isItemEnabled(c.disabledItem));
         EXPECT_TRUE(w->menuBar()->isItemEnabled(c.enabledItem));
-        TsWindow* shown = c.personality ? static_cast<TsWindow*>(w->tarqPane()) : w->koraltPane();
-        TsWindow* hidden = c.personality ? static_cast<TsWindow*>(w->koraltPane()) : w->tarqPane();
+        const bool tarq = c.personality == QKPersonality::tarqView;
+        TsWindow* shown = tarq ? static_cast<TsWindow*>(w->tarqPane()) : w->koraltPane();
+        TsWindow* hidden = tarq ? static_cast<TsWindow*>(w->koraltPane()) : w->tarqPane();
         EXPECT_EQ(w->paneCanvas()->windowAt(1, 2), shown);
         EXPECT_TRUE(shown->isVisible());
         EXPECT_FALSE(hidden->isVisible());

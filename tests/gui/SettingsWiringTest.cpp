@@ -60,7 +60,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
         EXPECT_EQ(w.maxLines(), "300");
         EXPECT_EQ(w.separator(), "!");
         EXPECT_EQ(w.wildcard(), "%");
-        EXPECT_NE(w.personality(), 0);
+        EXPECT_EQ(w.personality(), QKPersonality::tarqView);
         EXPECT_EQ(w.findCaseSensitive(), 0x04);
         EXPECT_EQ(w.promptOnExit(), 0);
         EXPECT_EQ(w.mainSplitPercentage(), 30);
@@ -82,7 +82,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     EXPECT_EQ(next.hostName, "cli.host");
     EXPECT_EQ(next.password, "n3w pass");
     EXPECT_EQ(next.userName, "OPER2");
-    EXPECT_EQ(next.personality, 0x20);
+    EXPECT_EQ(next.personality, QKPersonality::tarqView);
     EXPECT_EQ(next.histories.find[0], "ROUTER*");
     EXPECT_EQ(next.mainFont.name, "Serif");
 

@@ -50,7 +50,7 @@ protected:
     bool request(TsCnrCtl* tree, TsCnrObj* obj) {
         dismiss();
         const bool tarq = tree == main.tarqTree();
-        if ((main.personality() != 0) != tarq)
+        if ((main.personality() == QKPersonality::tarqView) != tarq)
             main.menuBar()->selectItem(tarq ? cmdToTarqView : cmdToKoralt);
         TsApplication::processEvents();
         return tsClickObject(*tree, obj, TsClick::right) && tsPopupOpen();

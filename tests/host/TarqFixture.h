@@ -21,14 +21,14 @@
 
 class FakeTarqSite : public QKTarqSite {
 public:
-    int personalityValue = 0;
+    QKPersonality personalityValue = QKPersonality::koralt;
     TsCnrCtl* resource = nullptr;
     TsCnrCtl* tarq = nullptr;
     std::mutex m;
     std::vector<std::pair<int, int>> notes; // request id, code
     std::map<int, int> cancelled;
 
-    int personality() override { return personalityValue; }
+    QKPersonality personality() override { return personalityValue; }
     TsString maxLines() override { return "15000"; }
     TsString wildcard() override { return "*"; }
     int helpAvailable() override { return 1; }

@@ -34,7 +34,7 @@ TEST_F(TarqRequests, KoraltPlacementRules) {
                     "A2 '' 'RTR-CHI' 'LtRouter' ' CORE ' 'AGG' ' IP_ROUTER ' "
                     "A3 'x' 'RTR-OLD' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
                     "A4 'Strange box' 'BOX-1' 'LtBox' 'ODD' '' 'NOPE'",
-                    0, list);
+                    QKPersonality::koralt, list);
     EXPECT_EQ(fx.site.statuses.front(), "Found: 4");
     ASSERT_EQ(queryResultCount(list), 4u);
 
@@ -84,7 +84,7 @@ TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
                     "B1 'Hub one' 'HUB-1' 'LtHub' '' '' 'IP_HUB' "
                     "B2 '' 'HUB-2' 'LtHub' '' '' 'IP_HUB' "
                     "R1 '' 'RTR-1' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
-                    1, list);
+                    QKPersonality::tarqView, list);
     ASSERT_EQ(queryResultCount(list), 3u);
     EXPECT_EQ(texts(tarqCtl, classesRoot), (std::vector<TsString>{"LtHub", "LtRouter"}));
     QKControlCard* hubClass = findTarqClassCard("LtHub");
@@ -103,7 +103,7 @@ TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
     freeQueryResultList(list);
 
     // A later reply finds the class it made.
-    parseObjectList("'Found:' 1 B1 '' 'HUB-1' 'LtHub' '' '' ''", 1, list);
+    parseObjectList("'Found:' 1 B1 '' 'HUB-1' 'LtHub' '' '' ''", QKPersonality::tarqView, list);
     EXPECT_EQ(list->object, hub1);
     EXPECT_EQ(texts(tarqCtl, classesRoot).size(), 2u);
     freeQueryResultList(list);
@@ -113,7 +113,7 @@ TEST_F(TarqRequests, ListEntriesForgetObjectsThatWereDeleted) {
     sQueryResultNode* list = nullptr;
     parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
                     "A2 '' 'R2' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
-                    0, list);
+                    QKPersonality::koralt, list);
     ASSERT_EQ(queryResultCount(list), 2u);
     resourceCtl.deleteObject(list->object);
     // A new object may take the freed address; the entry still knows.
@@ -134,7 +134,7 @@ TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
 
     struct Case {
         const char* what;
-        int personality;
+        QKPersonality personality;
         const char* records;
         std::function<QKControlCard*()> parent;
         std::vector<TsString> children; // texts under the parent afterwards, sorted
@@ -142,31 +142,50 @@ TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
         std::vector<std::size_t> entry; // the child that list entry i stands for
     } cases[] = {
         {"a new name twice under its template: the first makes the node, the last id stays",
-         0,
+         QKPersonality::koralt,
          "N1 'first' 'RTR-NEW' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
          "N2 'second' 'RTR-NEW' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
          [&] { return router; },
          {"IP Router - first"},
          {"N2"},
          {0, 0}},
-        {"a new name twice under OTHER, the keywords sorting against the reply", 0,
+        {"a new name twice under OTHER, the keywords sorting against the reply",
+         QKPersonality::koralt,
          "O1 'one' 'BOX-NEW' 'LtBox' 'ODD' '' 'ZULU' O2 'two' 'BOX-NEW' 'LtBox' 'ODD' '' 'ALPHA'",
-         [&] { return other; }, {"Other resource - BOX-OLD", "Other resource - one"},
-         {"OLD", "O2"}, {1, 1}},
-        {"a known name twice under OTHER", 0,
+         [&] { return other; },
+         {"Other resource - BOX-OLD", "Other resource - one"},
+         {"OLD", "O2"},
+         {1, 1}},
+        {"a known name twice under OTHER",
+         QKPersonality::koralt,
          "K1 '' 'BOX-OLD' 'LtBox' 'ODD' '' 'ZULU' K2 '' 'BOX-OLD' 'LtBox' 'ODD' '' 'ALPHA'",
-         [&] { return other; }, {"Other resource - BOX-OLD"}, {"K2"}, {0, 0}},
-        {"a name, another, the first again", 0,
+         [&] { return other; },
+         {"Other resource - BOX-OLD"},
+         {"K2"},
+         {0, 0}},
+        {"a name, another, the first again",
+         QKPersonality::koralt,
          "H1 '' 'HUB-A' 'LtHub' '' '' 'IP_HUB' H2 '' 'HUB-B' 'LtHub' '' '' 'IP_HUB' "
          "H3 '' 'HUB-A' 'LtHub' '' '' 'IP_HUB'",
-         [&] { return hub; }, {"IP Hub - HUB-A", "IP Hub - HUB-B"}, {"H3", "H2"}, {0, 1, 0}},
-        {"TARQView: a new name twice in a new class", 1,
+         [&] { return hub; },
+         {"IP Hub - HUB-A", "IP Hub - HUB-B"},
+         {"H3", "H2"},
+         {0, 1, 0}},
+        {"TARQView: a new name twice in a new class",
+         QKPersonality::tarqView,
          "T1 '' 'SW-1' 'LtSwitch' '' '' '' T2 '' 'SW-1' 'LtSwitch' '' '' ''",
-         [&] { return findTarqClassCard("LtSwitch"); }, {"SW-1"}, {"T2"}, {0, 0}},
-        {"TARQView: a new name twice in a known class, between others", 1,
+         [&] { return findTarqClassCard("LtSwitch"); },
+         {"SW-1"},
+         {"T2"},
+         {0, 0}},
+        {"TARQView: a new name twice in a known class, between others",
+         QKPersonality::tarqView,
          "R1 'x' 'RTR-9' 'LtRouter' '' '' '' R2 '' 'RTR-1' 'LtRouter' '' '' '' "
          "R3 'y' 'RTR-9' 'LtRouter' '' '' ''",
-         [&] { return routerClass; }, {"RTR-1", "RTR-9"}, {"R2", "R3"}, {1, 0, 1}},
+         [&] { return routerClass; },
+         {"RTR-1", "RTR-9"},
+         {"R2", "R3"},
+         {1, 0, 1}},
     };
     for (const auto& c : cases) {
         known->setObjectId("OLD");
@@ -176,7 +195,7 @@ TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
         parseObjectList(reply, c.personality, list);
         QKControlCard* parent = c.parent();
         ASSERT_NE(parent, nullptr) << c.what;
-        TsCnrCtl& ctl = c.personality ? tarqCtl : resourceCtl;
+        TsCnrCtl& ctl = c.personality == QKPersonality::tarqView ? tarqCtl : resourceCtl;
         EXPECT_EQ(texts(ctl, parent), c.children) << c.what;
         std::vector<TsString> ids;
         for (TsCnrObj* o : ctl.tree().childrenOf(parent))
@@ -221,7 +240,8 @@ TEST_F(TarqRequests, ChildIndexKnowsTheChildrenItMadeBeforeTheyAreInTheTree) {
 
 TEST_F(TarqRequests, MalformedListKeepsWhatCameBeforeAndSaysSo) {
     sQueryResultNode* list = nullptr;
-    parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken", 0, list);
+    parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken",
+                    QKPersonality::koralt, list);
     EXPECT_EQ(queryResultCount(list), 1u);
     EXPECT_EQ(lastStatus(), TsStringTable::format(5850, "2"));
     freeQueryResultList(list);
@@ -230,23 +250,23 @@ TEST_F(TarqRequests, MalformedListKeepsWhatCameBeforeAndSaysSo) {
 TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
     Requester window;
     TsTargetHandle handle(&window);
-    locateObjects("RTR-BOS-01", "DisplayResourceName", 0, handle);
+    locateObjects("RTR-BOS-01", "DisplayResourceName", QKPersonality::koralt, handle);
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"IP Router - Boston core router"}));
 
     // Header alone: an empty list is still delivered.
-    locateObjects("NOTHING-LIKE-IT", "DisplayResourceName", 0, handle);
+    locateObjects("NOTHING-LIKE-IT", "DisplayResourceName", QKPersonality::koralt, handle);
     ASSERT_EQ(window.lists.size(), 2u);
     EXPECT_TRUE(window.lists[1].empty());
 
     // A refused list is freed by the job (the leak check would say otherwise).
     window.takeLists = false;
-    locateObjects("RTR-NYC-01", "DisplayResourceName", 0, handle);
+    locateObjects("RTR-NYC-01", "DisplayResourceName", QKPersonality::koralt, handle);
     EXPECT_EQ(window.lists.size(), 2u);
 
     // The host's failure: status line, box titled TARQ Locate, 4236.
     server.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:No TARQ today"));
-    locateObjects("RTR", "DisplayResourceName", 0, handle);
+    locateObjects("RTR", "DisplayResourceName", QKPersonality::koralt, handle);
     EXPECT_EQ(window.failures, 1);
     ASSERT_FALSE(fx.site.boxes.empty());
     EXPECT_EQ(fx.site.boxes.back().title, "TARQ Locate");
@@ -256,7 +276,7 @@ TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
 TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
     Requester window;
     TsTargetHandle handle(&window);
-    tarqSite.personalityValue = 1;
+    tarqSite.personalityValue = QKPersonality::tarqView;
     const std::size_t before = resourceCtl.objectCount() + tarqCtl.objectCount();
     int expectedFailures = 0;
     QKHost::sHostClientSettings settings = QKHost::hostClientSettings();
@@ -265,7 +285,7 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
     QKHost::setHostClientSettings(quick);
     for (const char* fault : {"truncated", "empty", "hang", "rc:12:Refused"}) {
         server.faults().set("*", *hostd::Fault::parse(fault));
-        locateObjects("RTR*", "DisplayResourceName", 0, handle);
+        locateObjects("RTR*", "DisplayResourceName", QKPersonality::koralt, handle);
         EXPECT_EQ(window.failures, ++expectedFailures) << fault;
         EXPECT_TRUE(window.lists.empty() || window.lists.back().empty()) << fault;
         fx.site.statuses.clear();
@@ -279,21 +299,21 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
 TEST_F(TarqRequests, QueryRefusesATextItCannotSendWhole) {
     Requester window;
     TsTargetHandle handle(&window);
-    queryObjects("\"TESTER\" \"s3\"cret\"", 1, handle);
+    queryObjects("\"TESTER\" \"s3\"cret\"", QKPersonality::tarqView, handle);
     EXPECT_EQ(window.failures, 1);
     EXPECT_EQ(lastStatus(), TsStringTable::get(5851));
     EXPECT_TRUE(fx.log.content.empty()) << "nothing was sent";
 
     queryObjects("\"TESTER\" \"s3cret\" \"100\" \"*\" \"HUB*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
                  "\"\" \"\" \"=\" \"\"",
-                 1, handle);
+                 QKPersonality::tarqView, handle);
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"HUB-BOS-3F"}));
     expectPasswordNowhere();
 }
 
 TEST_F(TarqRequests, GetChildrenOfAClassExpandsItSorted) {
-    tarqSite.personalityValue = 1;
+    tarqSite.personalityValue = QKPersonality::tarqView;
     retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
     EXPECT_EQ(texts(tarqCtl, routerClass),
               (std::vector<TsString>{"RTR-BOS-01", "RTR-CHI-01", "RTR-NYC-01"}));
@@ -345,7 +365,7 @@ TEST_F(TarqRequests, StoredQueryRefusesAPasswordThatBreaksItsQuotes) {
 }
 
 TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
-    tarqSite.personalityValue = 1;
+    tarqSite.personalityValue = QKPersonality::tarqView;
     retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
     // Leave one child.
     while (tarqCtl.tree().childrenOf(routerClass).size() > 1)
@@ -480,7 +500,7 @@ namespace {
 
 // The jobs on their own threads, the GUI thread serving the trees meanwhile.
 TEST_F(TarqRequests, JobsRunBesideTheGuiThread) {
-    tarqSite.personalityValue = 1;
+    tarqSite.personalityValue = QKPersonality::tarqView;
     auto wait = [](std::shared_ptr<TsThread> t) {
         EXPECT_TRUE(TsApplication::waitUntil([&] { return t->ended(); }, 20000));
     };
@@ -488,14 +508,15 @@ TEST_F(TarqRequests, JobsRunBesideTheGuiThread) {
     EXPECT_EQ(texts(tarqCtl, routerClass).size(), 3u);
 
     Requester window;
-    wait(TsThread::start(
-        std::make_shared<QKLocateJob>("HUB-BOS-3F", "DisplayResourceName", 1, &window)));
+    wait(TsThread::start(std::make_shared<QKLocateJob>("HUB-BOS-3F", "DisplayResourceName",
+                                                       QKPersonality::tarqView, &window)));
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"HUB-BOS-3F"}));
 
     // A requester that closed before the reply gets nothing; the objects are placed.
     auto gone = std::make_unique<Requester>();
-    auto job = std::make_shared<QKLocateJob>("ATM-SPINE-1", "DisplayResourceName", 1, gone.get());
+    auto job = std::make_shared<QKLocateJob>("ATM-SPINE-1", "DisplayResourceName",
+                                             QKPersonality::tarqView, gone.get());
     gone.reset();
     wait(TsThread::start(job));
     EXPECT_NE(findTarqClassCard("LtSwitch"), nullptr);

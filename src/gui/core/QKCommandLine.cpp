@@ -68,14 +68,14 @@ TsString joinCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
-int personalityFromOption(const TsString& option, int loaded) {
+QKPersonality personalityFromOption(const TsString& option, QKPersonality loaded) {
     if (option.isEmpty())
         return loaded;
     switch (option.upper().charAt(1)) {
     case 'K':
-        return 0;
+        return QKPersonality::koralt;
     case 'T':
-        return 1;
+        return QKPersonality::tarqView;
     default:
         return loaded;
     }

@@ -11,6 +11,7 @@
 //   QKMainWindow window(settings, 10, host, port, personality);
 #pragma once
 
+#include "host/core/QKPersonality.h"
 #include "tessel/core/TsString.h"
 
 // Splits the line into options. Option letters are compared after upper-casing; a
@@ -22,6 +23,6 @@ int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port
 // The arguments after the program name, each followed by one blank: "/H myhost ".
 TsString joinCommandLine(int argc, const char* const* argv);
 
-// The personality a /M option chooses: its first letter upper-cased, K for KORALT (0),
-// T for TARQView (1); an empty option or any other letter keeps the loaded one.
-int personalityFromOption(const TsString& option, int loaded);
+// The personality a /M option chooses: its first letter upper-cased, K for KORALT,
+// T for TARQView; an empty option or any other letter keeps the loaded one.
+QKPersonality personalityFromOption(const TsString& option, QKPersonality loaded);

@@ -140,7 +140,7 @@ int QKWindowSettings::flagsBitfield() const {
     bits |= findCaseSensitive ? kFlagFindCaseSensitive : 0;
     bits |= textFindCaseSensitive ? kFlagTextFindCaseSensitive : 0;
     bits |= logTransactions ? kFlagLogTransactions : 0;
-    bits |= personality ? kFlagPersonalityTarqView : 0;
+    bits |= personality == QKPersonality::tarqView ? kFlagPersonalityTarqView : 0;
     bits |= fieldFindCaseSensitive ? kFlagFieldFindCaseSensitive : 0;
     bits |= findSearchTarq ? kFlagFindSearchTarq : 0;
     return bits;
@@ -152,7 +152,8 @@ void QKWindowSettings::setFlagsFromBitfield(int bits) {
     findCaseSensitive = bits & kFlagFindCaseSensitive;
     textFindCaseSensitive = bits & kFlagTextFindCaseSensitive;
     logTransactions = bits & kFlagLogTransactions;
-    personality = bits & kFlagPersonalityTarqView;
+    personality =
+        (bits & kFlagPersonalityTarqView) ? QKPersonality::tarqView : QKPersonality::koralt;
     fieldFindCaseSensitive = bits & kFlagFieldFindCaseSensitive;
     findSearchTarq = bits & kFlagFindSearchTarq;
 }

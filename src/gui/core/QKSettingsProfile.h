@@ -20,6 +20,7 @@
 // the letter-rotated form that older profiles hold, and is read back with rot13.
 #pragma once
 
+#include "host/core/QKPersonality.h"
 #include "tessel/core/TsFont.h"
 #include "tessel/core/TsString.h"
 
@@ -94,13 +95,13 @@ struct QKWindowSettings {
     int mainSplitPercentage = 50;
     int aggSplitPercentage = 50;
     TsString lastFileLoaded;
-    // Option flags (non-zero = set); personality 0 is KORALT, anything else TARQView.
+    // Option flags (non-zero = set).
     int remindAtStartup = 0;
     int promptOnExit = 1;
     int findCaseSensitive = 0;
     int textFindCaseSensitive = 0;
     int logTransactions = 0;
-    int personality = 0;
+    QKPersonality personality = QKPersonality::koralt;
     int fieldFindCaseSensitive = 0;
     int findSearchTarq = 0;
 

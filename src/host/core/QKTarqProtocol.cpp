@@ -240,8 +240,9 @@ void prepareRecord(sTarqRecord& r) {
     r.objectId.strip();
 }
 
-bool belongsUnderNode(int personality, const TsString& keyword, const TsString& nodeStatement) {
-    return personality != 0 || keyword.isEmpty() || keyword == nodeStatement;
+bool belongsUnderNode(QKPersonality personality, const TsString& keyword,
+                      const TsString& nodeStatement) {
+    return personality == QKPersonality::tarqView || keyword.isEmpty() || keyword == nodeStatement;
 }
 
 } // namespace QKHost

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "host/core/QKHostProtocol.h"
+#include "host/core/QKPersonality.h"
 #include "tessel/core/TsString.h"
 
 #include <cstddef>
@@ -132,6 +133,7 @@ void prepareRecord(sTarqRecord& record);
 
 // Whether a get-children record belongs under a node: in TARQView always; in KORALT
 // when its keyword is empty or equals the node's statement keyword exactly.
-bool belongsUnderNode(int personality, const TsString& keyword, const TsString& nodeStatement);
+bool belongsUnderNode(QKPersonality personality, const TsString& keyword,
+                      const TsString& nodeStatement);
 
 } // namespace QKHost

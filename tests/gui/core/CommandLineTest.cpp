@@ -47,12 +47,13 @@ TEST(CommandLineTest, CommandLineJoinsArgumentsEachWithABlank) {
 TEST(CommandLineTest, PersonalityOptionTakesItsFirstLetter) {
     struct Case {
         const char* option;
-        int loaded;
-        int expected;
+        QKPersonality loaded;
+        QKPersonality expected;
     };
+    const QKPersonality K = QKPersonality::koralt, T = QKPersonality::tarqView;
     const Case cases[] = {
-        {"", 1, 1},     {"", 0, 0},  {"K", 1, 0},       {"kor", 1, 0}, {"T", 0, 1},
-        {"tarq", 0, 1}, {"x", 0, 0}, {"x", 0x20, 0x20}, {"1", 1, 1},
+        {"", T, T},     {"", K, K},  {"K", T, K}, {"kor", T, K}, {"T", K, T},
+        {"tarq", K, T}, {"x", K, K}, {"x", T, T}, {"1", T, T},
     };
     for (const auto& c : cases)
         EXPECT_EQ(personalityFromOption(c.option, c.loaded), c.expected) << c.option;

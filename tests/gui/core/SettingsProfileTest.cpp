@@ -166,7 +166,7 @@ TEST_F(SettingsProfileTest, MissingKeysEndTheirGroupAndItsFallbackApplies) {
          }},
         {"flags hold their bit values", "[Koralt]\nSettings1Bitfield=36\n",
          [](const QKSettings& s) {
-             EXPECT_EQ(s.personality, 0x20);
+             EXPECT_EQ(s.personality, QKPersonality::tarqView);
              EXPECT_EQ(s.findCaseSensitive, 0x04);
              EXPECT_EQ(s.remindAtStartup, 0);
              EXPECT_EQ(s.promptOnExit, 0);

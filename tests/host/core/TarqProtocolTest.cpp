@@ -194,17 +194,18 @@ TEST(ObjectListSplit, PreparedRecordAndWhereGetChildrenPutsIt) {
     prepareRecord(r);
     EXPECT_EQ(r.objectId, "A1");
     EXPECT_EQ(r.displayText, "RTR");
+    const QKPersonality K = QKPersonality::koralt, T = QKPersonality::tarqView;
     struct {
-        int personality;
+        QKPersonality personality;
         const char* keyword;
         const char* statement;
         bool belongs;
-    } cases[] = {{0, "", "IP_ROUTER", true},        {0, "IP_ROUTER", "IP_ROUTER", true},
-                 {0, "IP_HUB", "IP_ROUTER", false}, {0, "ip_router", "IP_ROUTER", false},
-                 {1, "IP_HUB", "IP_ROUTER", true},  {0x20, "X", "", true}};
+    } cases[] = {{K, "", "IP_ROUTER", true},        {K, "IP_ROUTER", "IP_ROUTER", true},
+                 {K, "IP_HUB", "IP_ROUTER", false}, {K, "ip_router", "IP_ROUTER", false},
+                 {T, "IP_HUB", "IP_ROUTER", true},  {T, "X", "", true}};
     for (auto& c : cases)
         EXPECT_EQ(belongsUnderNode(c.personality, c.keyword, c.statement), c.belongs)
-            << c.personality << " " << c.keyword;
+            << (c.personality == T) << " " << c.keyword;
 }
 
 // What koralt-hostd answers, read with the program's readers.
