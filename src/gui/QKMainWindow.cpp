@@ -10,6 +10,7 @@
 #include "tarq/QKFieldsWindowController.h"
 
 #include "gui/QKCardEditor.h"
+#include "gui/QKCommands.h"
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
@@ -59,6 +60,7 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
     setTarqSite(&mainWindowSite(this));
     QKControlCard::site = &mainWindowSite(this);
     handleEventsFor(this);
+    addHelpCommands(commands_, *this);
 
     setClient(&clientCanvas_);
     setIcon(100);

@@ -21,6 +21,7 @@
 // command() runs on the GUI thread.
 #pragma once
 
+#include "gui/core/QKCommandTable.h"
 #include "gui/core/QKSettingsStore.h"
 #include "model/core/QKIds.h"
 #include "tessel/core/TsString.h"
@@ -232,8 +233,8 @@ public:
     TsSplitCanvas* buildSplit() { return &buildSplit_; }
     TsStaticText* placeholder(unsigned long id);
 
-    // The command handler (menus, accelerators, other windows and threads); defined in
-    // QKMainWindowCommands.cpp.
+    // The command handler (menus, accelerators, other windows and threads): runs the
+    // command's entry in the window's command table (gui/QKCommands.h).
     bool command(TsEvent& event) override;
 
     // ---- local source files (QKMainWindowLocalFiles.cpp) ----
@@ -257,8 +258,6 @@ public:
 
     // Starts the source loader on the file that Open or Merge opened.
     void startSourceLoader(const TsString& fileName);
-    // ---- boxes ----
-    void showProductInfo();
 
 private:
     void layOut();
@@ -320,4 +319,6 @@ private:
     TsString languageVersion_;
     float serverLevel_ = -1.0f;
     int fieldsRequestCounter_ = 0;
+    // Each feature module's commands with their handlers and enable rules.
+    QKCommandTable commands_;
 };

@@ -3,10 +3,8 @@
 // Small things happen here; everything that takes time goes to a worker or a host job on
 // a thread of its own, and the handler never waits for one.
 #include "gui/QKFindDialog.h"
-#include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
-#include "gui/QKProductInfo.h"
 #include "gui/QKSaveLocalThread.h"
 #include "gui/QKSettings.h"
 #include "gui/QKSourceWindow.h"
@@ -24,7 +22,6 @@
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/core/TsStringTable.h"
-#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsMessageBox.h"
 
 namespace {
@@ -159,14 +156,6 @@ void tellTransactionWindowFontChanged(QKMainWindow& w) {
         TsTargetHandle(log).sendCommand(cmdFontChanged);
 }
 
-// Help from the menu: the help window when there is one, else the message that says so.
-void help(QKMainWindow& w, const std::function<void(TsHelpWindow&)>& show) {
-    if (TsHelpWindow* h = availableHelp(&w))
-        show(*h);
-    else
-        w.showHelpUnavailable(&w);
-}
-
 // The TARQ commands on the current object, each a job on a thread of its own. Without a
 // current object nothing starts and the command counts as not handled.
 bool startTarqJob(QKMainWindow& w, unsigned long id) {
@@ -215,12 +204,9 @@ void hostCommunications(QKMainWindow& w) {
 }
 } // namespace
 
-void QKMainWindow::showProductInfo() {
-    QKProductInfoDialog box(this);
-    box.showModally();
-}
-
 bool QKMainWindow::command(TsEvent& event) {
+    if (commands_.has(event.id))
+        return commands_.run(event.id);
     // The search windows: one of each kind.
     if (event.id == cmdFind || event.id == cmdLocate || event.id == cmdQuery) {
         activateOrCreate(*this, event.id);
@@ -266,21 +252,6 @@ bool QKMainWindow::command(TsEvent& event) {
         if (askQuestion(*this, TsStringTable::get(textStopServerQuestion),
                         TsMessageBox::yesNoButton, 2) == TsMessageBox::yes)
             TsThread::start(std::make_shared<QKStopServerJob>());
-        return true;
-    case cmdProductInfo:
-        showProductInfo();
-        return true;
-    case cmdHelpContents:
-        help(*this, [](TsHelpWindow& h) { h.showContents(); });
-        return true;
-    case cmdHelpUsing:
-        help(*this, [](TsHelpWindow& h) { h.showPanel(102); });
-        return true;
-    case cmdHelpIndex:
-        help(*this, [](TsHelpWindow& h) { h.showIndex(); });
-        return true;
-    case cmdGeneralHelp:
-        help(*this, [](TsHelpWindow& h) { h.showGeneralHelp(); });
         return true;
     case cmdExpandAll:
     case cmdCollapseAll:

@@ -1,7 +1,7 @@
 // QKProductInfoDialog: the small modal box of "Product information" with the product
 // title, a picture, the program and language versions and an OK button.
 //
-// QKMainWindow::showProductInfo builds it on its stack, shows it modally and lets it go
+// Help > Product information builds it on its stack, shows it modally and lets it go
 // when the operator closes it with OK or Esc. A press on the picture swaps it for the
 // second picture and back.
 //

@@ -1,0 +1,11 @@
+// The main window's commands, one table per feature module: each module's file
+// (QK<Module>Commands.cpp) adds its commands to the window's table, every command on one
+// line with its handler and its enable rule (gui/core/QKCommandTable.h), and the tests of
+// the module's commands are in tests/gui/<Module>CommandsTest.cpp. The window builds its
+// table once, in its constructor, from all of them.
+#pragma once
+
+class QKCommandTable;
+class QKMainWindow;
+
+void addHelpCommands(QKCommandTable& table, QKMainWindow& window);
