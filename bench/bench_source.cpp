@@ -339,7 +339,7 @@ struct BuiltTrees {
 void BM_WriteSourceWarm(benchmark::State& state) {
     static BuiltTrees trees;
     std::string out, copy;
-    appendSource(out, trees.resources, trees.views, "5.1.0.1", "1.0", 1, "|", 0);
+    appendSource(out, trees.resources, trees.views, "5.1.0.1", "1.0", QKLineEnd::lf, "|", 0);
     copy.resize(out.size());
     Repetitions reps(state);
     for (auto _ : state) {
@@ -347,7 +347,7 @@ void BM_WriteSourceWarm(benchmark::State& state) {
         const std::size_t held = out.capacity();
         out.clear(); // keeps its memory
         auto t0 = Clock::now();
-        appendSource(out, trees.resources, trees.views, "5.1.0.1", "1.0", 1, "|", 0);
+        appendSource(out, trees.resources, trees.views, "5.1.0.1", "1.0", QKLineEnd::lf, "|", 0);
         auto t1 = Clock::now();
         std::memcpy(copy.data(), out.data(), out.size());
         benchmark::DoNotOptimize(copy.data());
@@ -374,7 +374,7 @@ void BM_WriteFlatSiblings(benchmark::State& state) {
         reps.next();
         out.clear();
         auto t0 = Clock::now();
-        appendSource(out, flat, none, "5.1.0.1", "1.0", 1, "|", 0);
+        appendSource(out, flat, none, "5.1.0.1", "1.0", QKLineEnd::lf, "|", 0);
         auto t1 = Clock::now();
         state.SetIterationTime(seconds(t0, t1));
         reps.time("write_flat_" + std::to_string(n) + "_ms_warm", seconds(t0, t1));
@@ -601,7 +601,8 @@ void coldReadWrite() {
     list = QKStatementList();
     auto t3 = Clock::now();
     int any = 0;
-    TsString written = generateSource(resources, views, "5.1.0.1", "1.0", 1, any, "|", 0);
+    TsString written =
+        generateSource(resources, views, "5.1.0.1", "1.0", QKLineEnd::lf, any, "|", 0);
     auto t4 = Clock::now();
     std::unique_ptr<char[]> copy(new char[written.size()]);
     std::memcpy(copy.get(), written.data(), written.size());

@@ -43,7 +43,7 @@ bool expressible(const sStatement& s, std::string_view separator, Operands& out)
 // Writes the operands as one statement followed by a second one, reads the text back
 // and checks that both come back whole.
 void writeAndReadBack(const Operands& ops, std::string_view separator, int lineEndMode) {
-    const std::string_view lineEnd = lineEndForMode(lineEndMode % 3);
+    const std::string_view lineEnd = lineEndText(static_cast<QKLineEnd>(lineEndMode % 3));
     std::string written;
     QKStatementTextBuilder b(written, ops.front().first, lineEnd, separator);
     b.add("MAIN_ZYP_CARD", ops.front().second, false);

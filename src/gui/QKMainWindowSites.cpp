@@ -241,7 +241,7 @@ TsString QKMainWindowSite::generateSource(int& count) {
         return {};
     }
     // Line ends of a carriage return alone, as the host expects.
-    return ::generateSource(w, 2, count);
+    return ::generateSource(w, QKLineEnd::cr, count);
 }
 
 QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTrees) {
@@ -277,16 +277,16 @@ void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileN
     loadSourceFile(mainWindowSite(window), file, fileName, window->mergeMode());
 }
 
-TsString generateSource(QKMainWindow* window, int lineEndMode, int& result) {
+TsString generateSource(QKMainWindow* window, QKLineEnd lineEnd, int& result) {
     return generateSource(mainWindowSite(window), window->programVersion(),
-                          window->languageVersion(), lineEndMode, result);
+                          window->languageVersion(), lineEnd, result);
 }
 
 QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion,
                             const TsString& languageVersion, const TsString& fileName,
                             int& generated) {
-    TsString source =
-        generateSource(mainWindowSite(window), programVersion, languageVersion, 1, generated);
+    TsString source = generateSource(mainWindowSite(window), programVersion, languageVersion,
+                                     QKLineEnd::lf, generated);
     if (!generated) {
         showProgramMessage(window, TsStringTable::get(textNothingToSave));
         return QKSaveResult();

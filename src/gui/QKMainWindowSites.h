@@ -8,7 +8,7 @@
 //
 //   startCardDefinitionsLoader(mainWindowSite(mainWindow));
 //   loadSourceFile(mainWindow, file, name);             // File Open / Merge thread
-//   TsString text = generateSource(mainWindow, 2, any); // CR line ends
+//   TsString text = generateSource(mainWindow, QKLineEnd::cr, any);
 //
 // The main window registers its adapter for the host requests and opened cards when it
 // is built. Every operation may be called from any thread: the window carries window
@@ -22,6 +22,7 @@
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
+#include "model/core/QKSourceText.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tessel/core/TsAtomicFile.h"
@@ -175,7 +176,7 @@ int instantiateStatements(QKMainWindow* window, const sStatement* first,
 void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileName);
 
 // The source of the main window's built trees with its versions and separator.
-TsString generateSource(QKMainWindow* window, int lineEndMode, int& result);
+TsString generateSource(QKMainWindow* window, QKLineEnd lineEnd, int& result);
 
 // The local save's writer: the source of the built trees with these versions, in line-feed
 // lines, written to fileName so that the old file is replaced only once the new one is on

@@ -46,8 +46,8 @@ QKSourceWindow::QKSourceWindow(QKMainWindow& main, unsigned long windowId)
     int generated = 0;
     TsString source = tsOnGui([&] {
         return generateSource(main_.resourceBuildTree()->tree(), main_.viewBuildTree()->tree(),
-                              main_.programVersion(), main_.languageVersion(), 0, generated,
-                              separator.view());
+                              main_.programVersion(), main_.languageVersion(), QKLineEnd::crLf,
+                              generated, separator.view());
     });
 
     associateHelp(this, &main_);

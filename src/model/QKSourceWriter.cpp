@@ -132,9 +132,9 @@ private:
 } // namespace
 
 int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& second,
-                 const TsString& programVersion, const TsString& languageVersion, int lineEndMode,
-                 std::string_view separator, std::time_t when) {
-    const std::string_view lineEnd = lineEndForMode(lineEndMode);
+                 const TsString& programVersion, const TsString& languageVersion,
+                 QKLineEnd lineEndKind, std::string_view separator, std::time_t when) {
+    const std::string_view lineEnd = lineEndText(lineEndKind);
     if (first.isEmpty() && second.isEmpty()) {
         out.append(TsStringTable::get(textNoBuiltObjects).view());
         return 0;
@@ -152,21 +152,21 @@ int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& seco
 
 TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
                         const TsString& programVersion, const TsString& languageVersion,
-                        int lineEndMode, int& result, std::string_view separator,
+                        QKLineEnd lineEnd, int& result, std::string_view separator,
                         std::time_t when) {
     std::string out;
-    result = appendSource(out, first, second, programVersion, languageVersion, lineEndMode,
-                          separator, when);
+    result =
+        appendSource(out, first, second, programVersion, languageVersion, lineEnd, separator, when);
     return TsString(std::move(out));
 }
 
 TsString generateSource(QKSourceSite& site, const TsString& programVersion,
-                        const TsString& languageVersion, int lineEndMode, int& result) {
+                        const TsString& languageVersion, QKLineEnd lineEnd, int& result) {
     const TsString separator = site.separator();
     TsString text;
     tsOnGui([&] {
         text = generateSource(site.resourceBuildTree(), site.viewBuildTree(), programVersion,
-                              languageVersion, lineEndMode, result, separator.view());
+                              languageVersion, lineEnd, result, separator.view());
     });
     return text;
 }

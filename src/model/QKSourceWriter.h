@@ -7,7 +7,7 @@
 // put-file sends to the host; the reader reads it back.
 //
 //   int any = 0;
-//   TsString text = generateSource(resourceTree, viewTree, "5.1.0.1", "2.3", 1, any);
+//   TsString text = generateSource(resourceTree, viewTree, "5.1.0.1", "2.3", QKLineEnd::lf, any);
 //   if (!any) ...   // text is "*** No built objects to process!"
 //
 // The text rules themselves (operand rendering, breaking, header) are in
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "model/core/QKSourceReader.h"
+#include "model/core/QKSourceText.h"
 #include "tessel/core/TsString.h"
 
 #include <ctime>
@@ -35,7 +36,7 @@ void appendStatementText(std::string& out, const QKControlCard& card, std::strin
 // trees on the calling thread, which must be the one that owns them.
 TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
                         const TsString& programVersion, const TsString& languageVersion,
-                        int lineEndMode, int& result,
+                        QKLineEnd lineEnd, int& result,
                         std::string_view separator = kDefaultSeparator,
                         std::time_t when = std::time(nullptr));
 
@@ -43,11 +44,11 @@ TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
 // text is reserved at once from an upper bound of its size otherwise). Returns the
 // result flag.
 int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& second,
-                 const TsString& programVersion, const TsString& languageVersion, int lineEndMode,
+                 const TsString& programVersion, const TsString& languageVersion, QKLineEnd lineEnd,
                  std::string_view separator = kDefaultSeparator,
                  std::time_t when = std::time(nullptr));
 
 // The source of the site's two built trees (resource build tree first), from any thread:
 // the trees are read on the GUI thread in one step, with the site's separator.
 TsString generateSource(QKSourceSite& site, const TsString& programVersion,
-                        const TsString& languageVersion, int lineEndMode, int& result);
+                        const TsString& languageVersion, QKLineEnd lineEnd, int& result);

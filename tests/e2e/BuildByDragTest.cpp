@@ -183,7 +183,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
 
     int any = 0;
     const TsString source = generateSource(build->tree(), views->tree(), "5.1.0.1", cards.language,
-                                           1, any, "|", std::time_t(1700000000));
+                                           QKLineEnd::lf, any, "|", std::time_t(1700000000));
     ASSERT_EQ(any, 1);
     const fs::path expected =
         fs::path(KORALT_SOURCE_DIR) / "tests" / "e2e" / "data" / "drag_build.QKS";
@@ -202,8 +202,8 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     // The statements read back from the trees' new source are those that were saved
     // (the reader gives every keyword its canonical spelling).
     int any2 = 0;
-    const TsString again = generateSource(reread.res, reread.views, "5.1.0.1", cards.language, 1,
-                                          any2, "|", std::time_t(1700000000));
+    const TsString again = generateSource(reread.res, reread.views, "5.1.0.1", cards.language,
+                                          QKLineEnd::lf, any2, "|", std::time_t(1700000000));
     EXPECT_EQ(statements(again), statements(source));
 }
 

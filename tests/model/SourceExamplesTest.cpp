@@ -121,7 +121,8 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
         SourceSite first;
         import(first, readFile(sample));
         int any = 0;
-        const TsString written = generateSource(first, "5.1.0.1", "3.2 Lattice", 1, any);
+        const TsString written =
+            generateSource(first, "5.1.0.1", "3.2 Lattice", QKLineEnd::lf, any);
         EXPECT_EQ(any, 1);
         EXPECT_EQ(body(written),
                   readFile(kExamples / "expected" / (sample.stem().string() + ".out")));
@@ -130,7 +131,8 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
         import(second, written.view());
         EXPECT_EQ(dump(second.res), dump(first.res));
         EXPECT_EQ(dump(second.views), dump(first.views));
-        EXPECT_EQ(body(generateSource(second, "5.1.0.1", "3.2 Lattice", 1, any)), body(written));
+        EXPECT_EQ(body(generateSource(second, "5.1.0.1", "3.2 Lattice", QKLineEnd::lf, any)),
+                  body(written));
     }
 }
 

@@ -173,8 +173,10 @@ TEST(Importer, PlanFreesCardsNeverAdded) {
 }
 
 // The text after the six header lines.
-std::string body(const TsString& text, int mode) {
-    const std::string_view lineEnd = mode == 0 ? "\r\n" : mode == 1 ? "\n" : "\r";
+std::string body(const TsString& text, QKLineEnd mode) {
+    const std::string_view lineEnd = mode == QKLineEnd::crLf ? "\r\n"
+                                     : mode == QKLineEnd::lf ? "\n"
+                                                             : "\r";
     std::size_t at = 0;
     for (int i = 0; i < 6; ++i)
         at = text.str().find(lineEnd, at) + lineEnd.size();
@@ -196,7 +198,7 @@ TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
         parseStatementText(source, list.head());
         planImport(list.first(), t.lookup()).applyTo(r1, v1);
     }
-    for (int mode : {0, 1, 2}) {
+    for (QKLineEnd mode : {QKLineEnd::crLf, QKLineEnd::lf, QKLineEnd::cr}) {
         int any = -1;
         const TsString text = generateSource(r1, v1, "5.1.0.1", "2.3", mode, any, "#");
         EXPECT_EQ(any, 1);
@@ -228,7 +230,7 @@ TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
 TEST(Writer, EmptyTreesAndTheHeader) {
     TsCnrTree empty1, empty2;
     int any = -1;
-    EXPECT_EQ(generateSource(empty1, empty2, "5.1.0.1", "2.3", 0, any),
+    EXPECT_EQ(generateSource(empty1, empty2, "5.1.0.1", "2.3", QKLineEnd::crLf, any),
               "*** No built objects to process!");
     EXPECT_EQ(any, 0);
 
@@ -237,7 +239,8 @@ TEST(Writer, EmptyTreesAndTheHeader) {
     QKStatementList list;
     parseStatementText("AGG=A1,TYPE=GROUP,DESC=d\n", list.head());
     planImport(list.first(), t.lookup()).applyTo(resources, QKBuildTree::resources);
-    const std::string text = generateSource(resources, empty2, "5.1.0.1", "2.3", 0, any).str();
+    const std::string text =
+        generateSource(resources, empty2, "5.1.0.1", "2.3", QKLineEnd::crLf, any).str();
     EXPECT_EQ(any, 1);
     const std::string stars(72, '*');
     const std::string head =

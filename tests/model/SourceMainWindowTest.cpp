@@ -57,7 +57,7 @@ TEST_F(MainWindowSource, OpenMergeAndWriteBack) {
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
 
     int any = 0;
-    const TsString text = generateSource(window.get(), 1, any);
+    const TsString text = generateSource(window.get(), QKLineEnd::lf, any);
     EXPECT_EQ(any, 1);
     const std::string s = text.str();
     EXPECT_NE(s.find("Program version 5.1.0.1"), std::string::npos);

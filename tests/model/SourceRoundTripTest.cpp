@@ -79,10 +79,10 @@ struct Trip {
 // imports it into two new trees.
 std::unique_ptr<Trip> roundTrip(const Templates& t, const TsCnrTree& resources,
                                 const TsCnrTree& views, const std::string& separator,
-                                int lineEndMode, std::string* text = nullptr) {
+                                QKLineEnd lineEnd, std::string* text = nullptr) {
     int result = 0;
     const TsString source =
-        generateSource(resources, views, "5.1.0.1", "3.2", lineEndMode, result, separator);
+        generateSource(resources, views, "5.1.0.1", "3.2", lineEnd, result, separator);
     if (text)
         *text = source.str();
     QKStatementList list;
@@ -174,7 +174,8 @@ TEST_P(RoundTrip, EditedCardsReadBackUnchanged) {
         }
 
         std::string text;
-        auto trip = roundTrip(t, resources, views, separator, int(rng() % 3), &text);
+        auto trip =
+            roundTrip(t, resources, views, separator, static_cast<QKLineEnd>(rng() % 3), &text);
         ASSERT_EQ(contents(trip->resources), contents(resources)) << text;
         ASSERT_EQ(contents(trip->views), contents(views)) << text;
         ASSERT_FALSE(trip->notes.any()) << text;
@@ -183,8 +184,9 @@ TEST_P(RoundTrip, EditedCardsReadBackUnchanged) {
         for (const char* other : {"|", "-", "§"}) {
             int result = 0;
             EXPECT_EQ(
-                generateSource(trip->resources, trip->views, "5.1.0.1", "3.2", 1, result, other, 0),
-                generateSource(resources, views, "5.1.0.1", "3.2", 1, result, other, 0))
+                generateSource(trip->resources, trip->views, "5.1.0.1", "3.2", QKLineEnd::lf,
+                               result, other, 0),
+                generateSource(resources, views, "5.1.0.1", "3.2", QKLineEnd::lf, result, other, 0))
                 << text;
         }
     }
@@ -221,7 +223,7 @@ TEST_P(EditorCases, QuotedWhereTheyEnter) {
         stored.push_back(d->value().str());
     EXPECT_EQ(stored, c.values);
     std::string text;
-    auto trip = roundTrip(t, resources, views, c.separator, 1, &text);
+    auto trip = roundTrip(t, resources, views, c.separator, QKLineEnd::lf, &text);
     EXPECT_EQ(contents(trip->resources), contents(resources)) << text;
     EXPECT_EQ(contents(trip->views), contents(views)) << text;
 }
@@ -277,7 +279,7 @@ TEST(SourceRoundTrip, EmptyNameKeepsItsKeyword) {
     plan.applyTo(resources, views);
     ASSERT_EQ(contents(resources).size(), 2u);
     std::string text;
-    auto trip = roundTrip(t, resources, views, "|", 1, &text);
+    auto trip = roundTrip(t, resources, views, "|", QKLineEnd::lf, &text);
     EXPECT_NE(text.find("IP_ROUTER=,\n  TYPE=CORE"), std::string::npos) << text;
     EXPECT_EQ(contents(trip->resources), contents(resources)) << text;
 }
@@ -309,7 +311,7 @@ TEST(SourceRoundTrip, ImportTellsWhatItSkippedOrQuoted) {
 
     TsCnrTree resources, views;
     plan.applyTo(resources, views);
-    auto trip = roundTrip(t, resources, views, "|", 0);
+    auto trip = roundTrip(t, resources, views, "|", QKLineEnd::crLf);
     EXPECT_EQ(contents(trip->resources), contents(resources));
     EXPECT_FALSE(trip->notes.any());
 }

@@ -15,17 +15,16 @@
 #include <cstring>
 #include <vector>
 
-std::string_view lineEndForMode(int mode) {
-    switch (mode) {
-    case 0:
+std::string_view lineEndText(QKLineEnd lineEnd) {
+    switch (lineEnd) {
+    case QKLineEnd::crLf:
         return "\r\n";
-    case 1:
+    case QKLineEnd::lf:
         return "\n";
-    case 2:
+    case QKLineEnd::cr:
         return "\r";
-    default:
-        return {};
     }
+    return {};
 }
 
 QKStatementTextBuilder::QKStatementTextBuilder(std::string& out, std::string_view statementKeyword,

@@ -37,8 +37,11 @@ inline bool operandLeftOut(std::string_view operandKeyword, std::string_view val
 // kSourcePieceLength characters, never inside a UTF-8 sequence.
 std::size_t sourcePieceEnd(std::string_view rendered, std::size_t from);
 
-// The line end of a line-end mode: 0 CR LF, 1 LF, 2 CR, anything else empty.
-std::string_view lineEndForMode(int mode);
+// How the lines of a written source end: each place the source goes to takes its own.
+enum class QKLineEnd { crLf, lf, cr };
+
+// The characters of a line end; empty for a value outside the three.
+std::string_view lineEndText(QKLineEnd lineEnd);
 
 // Appends one statement's text to a string, operand by operand.
 class QKStatementTextBuilder {

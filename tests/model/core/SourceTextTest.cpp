@@ -108,14 +108,14 @@ TEST(SourceText, WrittenStatementsReadBack) {
         std::string(400, 'd'),
     };
     for (const char* sep : {"|", "#", ""}) {
-        for (int mode : {0, 1, 2}) {
+        for (QKLineEnd mode : {QKLineEnd::crLf, QKLineEnd::lf, QKLineEnd::cr}) {
             for (const std::string& v : values) {
                 const std::string text = render("RES",
                                                 {{"MAIN_ZYP_CARD", "R1"},
                                                  {"NOTE", v},
                                                  {"FLAG", "Y", true},
                                                  {"MAIN_ZYP_TYPE", "T"}},
-                                                lineEndForMode(mode), sep);
+                                                lineEndText(mode), sep);
                 QKStatementList list;
                 parseStatementText(text, list.head(), sep);
                 ASSERT_NE(list.first(), nullptr) << text;
@@ -125,7 +125,7 @@ TEST(SourceText, WrittenStatementsReadBack) {
                 EXPECT_EQ(kv->value, "R1");
                 ASSERT_NE(kv = kv->next, nullptr);
                 EXPECT_EQ(kv->key, "NOTE");
-                EXPECT_EQ(kv->value, v) << "separator '" << sep << "' mode " << mode;
+                EXPECT_EQ(kv->value, v) << "separator '" << sep << "' line end " << int(mode);
                 ASSERT_NE(kv = kv->next, nullptr);
                 EXPECT_EQ(kv->key, "FLAG");
                 ASSERT_NE(kv = kv->next, nullptr);
@@ -166,11 +166,11 @@ TEST(SourceText, AValueKnownCarriedIsWrittenAsIfLookedAt) {
 }
 
 TEST(SourceText, LineEnds) {
-    EXPECT_EQ(lineEndForMode(0), "\r\n");
-    EXPECT_EQ(lineEndForMode(1), "\n");
-    EXPECT_EQ(lineEndForMode(2), "\r");
-    EXPECT_EQ(lineEndForMode(3), "");
-    EXPECT_EQ(lineEndForMode(-1), "");
+    EXPECT_EQ(lineEndText(QKLineEnd::crLf), "\r\n");
+    EXPECT_EQ(lineEndText(QKLineEnd::lf), "\n");
+    EXPECT_EQ(lineEndText(QKLineEnd::cr), "\r");
+    EXPECT_EQ(lineEndText(static_cast<QKLineEnd>(3)), "");
+    EXPECT_EQ(lineEndText(static_cast<QKLineEnd>(-1)), "");
 }
 
 TEST(SourceText, HeaderDateFollowsTheLocaleFormat) {
