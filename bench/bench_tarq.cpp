@@ -102,21 +102,20 @@ double placeReply(double& blockedMs) {
     QTimer tick;
     tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
-    sQueryResultNode* list = nullptr;
+    QKQueryResults list;
     QElapsedTimer clock;
     clock.start();
     gap.start();
     tick.start();
     auto worker =
-        TsThread::start([&] { parseObjectList(replyText(), QKPersonality::tarqView, list); });
+        TsThread::start([&] { list = parseObjectList(replyText(), QKPersonality::tarqView); });
     TsApplication::waitUntil([&] { return worker->ended(); }, 600000);
     const double seconds = clock.nsecsElapsed() / 1e9;
     tick.stop();
     blockedMs = double(longest);
-    if (queryResultCount(list) != std::size_t(objectCount) ||
+    if (list.size() != std::size_t(objectCount) ||
         cls->children().size() != std::size_t(objectCount))
         std::fprintf(stderr, "placed %zu of %d\n", cls->children().size(), objectCount);
-    freeQueryResultList(list);
     setTarqSite(nullptr);
     tarqClassesRoot = nullptr;
     createCardTables();

@@ -3,7 +3,6 @@
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSettingsProfile.h"
-#include "host/QKObjectList.h"
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
@@ -16,10 +15,6 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include <set>
-
-TsString findText;
-TsString findTextTyped;
-sQueryResultNode* tarqSearchResults = nullptr;
 
 namespace {
 enum : unsigned long {
@@ -43,16 +38,16 @@ enum : unsigned long {
 } // namespace
 
 QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner)
-    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList),
-      main_(main), settings_(main->settings()), client_(idClient, this), findRow_(idRow, &client_),
-      label_(idLabel, &findRow_), combo_(idCombo, &findRow_), options_(idRow, &client_),
-      caseBox_(idCase, &options_), tarqBox_(idTarq, &options_), left_(idLeft, &options_),
-      right_(idRight, &options_), both_(idBoth, &options_),
-      buttons_(idButtons, &client_, TsSetCanvas::horizontal), findFirst_(idFindFirst, &buttons_),
-      findNext_(idFindNext, &buttons_), cancel_(idCancel, &buttons_), help_(idHelp, &buttons_) {
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), main_(main), settings_(main->settings()),
+      client_(idClient, this), findRow_(idRow, &client_), label_(idLabel, &findRow_),
+      combo_(idCombo, &findRow_), options_(idRow, &client_), caseBox_(idCase, &options_),
+      tarqBox_(idTarq, &options_), left_(idLeft, &options_), right_(idRight, &options_),
+      both_(idBoth, &options_), buttons_(idButtons, &client_, TsSetCanvas::horizontal),
+      findFirst_(idFindFirst, &buttons_), findNext_(idFindNext, &buttons_),
+      cancel_(idCancel, &buttons_), help_(idHelp, &buttons_),
+      hostReply_(*this, [this](QKQueryResults r) { hostResultsArrived(std::move(r)); }) {
     setOwner(owner);
     TsCommandHandler::handleEventsFor(this);
-    QKAsyncReplyHandler::handleEventsFor(this);
     setClient(&client_);
     tsAddCancelKey(*this);
 
@@ -101,14 +96,10 @@ QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner
 QKFindDialog::~QKFindDialog() {
     retire();
     TsCommandHandler::stopHandlingEventsFor(this);
-    QKAsyncReplyHandler::stopHandlingEventsFor(this);
-    // However the dialog closed, the host's list goes with it.
-    freeResults();
 }
 
 void QKFindDialog::freeResults() {
-    freeQueryResultList(tarqSearchResults);
-    tarqSearchResults = nullptr;
+    hostResults_.clear();
 }
 
 void QKFindDialog::reset() {
@@ -129,10 +120,10 @@ void QKFindDialog::find(bool first) {
         main_->setFindCaseSensitive(caseBox_.isSelected() ? 1 : 0);
         main_->setFindSearchTarq(tarqBox_.isSelected() ? 1 : 0);
     }
-    findText = findTextTyped = combo_.text();
-    if (findText.isEmpty())
+    findText_ = findTextTyped_ = combo_.text();
+    if (findText_.isEmpty())
         return;
-    if (tarqSearchResults)
+    if (hasHostResults())
         freeResults();
     TsTargetHandle self(this);
     if (!first) {
@@ -140,13 +131,13 @@ void QKFindDialog::find(bool first) {
         return;
     }
     reset();
-    if (recordIfNew(settings_.histories().find, kHistorySize, findText))
-        combo_.insertItem(0, findText);
+    if (recordIfNew(settings_.histories().find, kHistorySize, findText_))
+        combo_.insertItem(0, findText_);
     if (tarqBox_.isSelected() && main_ && main_->personality() == QKPersonality::koralt) {
         hostSearchPersonality_ = main_->personality();
         QKFindButtons{findFirst_, findNext_}.searching();
-        TsThread::start(std::make_shared<QKLocateJob>(findTextTyped, "DisplayResourceName",
-                                                      hostSearchPersonality_, this));
+        TsThread::start(std::make_shared<QKLocateJob>(
+            findTextTyped_, "DisplayResourceName", hostSearchPersonality_, hostReply_.replyTo()));
         return;
     }
     self.sendCommand(cmdShowNext);
@@ -164,8 +155,8 @@ bool QKFindDialog::searchContainer(bool caseSensitive, bool useHostResults, TsSt
     // matches nothing, so an empty id never makes every template a hit.
     std::set<TsString> hostIds;
     if (useHostResults)
-        for (sQueryResultNode* n = tarqSearchResults; n; n = n->next)
-            if (QKControlCard* o = n->liveObject(); o && !o->objectId().isEmpty())
+        for (const sQueryResult& r : hostResults_)
+            if (QKControlCard* o = r.liveObject(); o && !o->objectId().isEmpty())
                 hostIds.insert(o->objectId());
     TsCnrObj* hit = treeFindNext(tree->tree(), *place, [&](TsCnrObj* obj) {
         if (!hostIds.empty()) {
@@ -190,20 +181,20 @@ void QKFindDialog::searchStep() {
     const bool useHost = tarqBox_.isSelected();
     bool found = false;
     if (main_ && main_->personality() == QKPersonality::tarqView) {
-        found = searchContainer(caseSensitive, useHost, findText, main_->tarqTree(), tarqPlace_);
+        found = searchContainer(caseSensitive, useHost, findText_, main_->tarqTree(), tarqPlace_);
     } else if (main_) {
         if (left_.isSelected() || both_.isSelected())
-            found = searchContainer(caseSensitive, useHost, findText, main_->resourceTree(),
+            found = searchContainer(caseSensitive, useHost, findText_, main_->resourceTree(),
                                     leftPlace_);
         if (!found && (right_.isSelected() || both_.isSelected())) {
-            found = searchContainer(caseSensitive, false, findText, main_->resourceBuildTree(),
+            found = searchContainer(caseSensitive, false, findText_, main_->resourceBuildTree(),
                                     right1Place_) ||
-                    searchContainer(caseSensitive, false, findText, main_->viewBuildTree(),
+                    searchContainer(caseSensitive, false, findText_, main_->viewBuildTree(),
                                     right2Place_);
         }
     }
     if (found) {
-        main_->setStatusText(TsStringTable::format(textFound, findTextTyped));
+        main_->setStatusText(TsStringTable::format(textFound, findTextTyped_));
         findFirst_.setDefault(false);
         if (!findNext_.isEnabled()) {
             findNext_.enable();
@@ -264,12 +255,9 @@ bool QKFindDialog::command(TsEvent& event) {
     }
 }
 
-bool QKFindDialog::replyArrived(TsEvent& event) {
-    auto* list = reinterpret_cast<sQueryResultNode*>(event.param1);
-    if (!tarqSearchResults)
-        tarqSearchResults = list;
-    else
-        freeQueryResultList(list);
+void QKFindDialog::hostResultsArrived(QKQueryResults results) {
+    if (!hasHostResults())
+        hostResults_ = std::move(results);
+    // Shown as a command of the dialog's, the way the operator's input reaches it.
     TsTargetHandle(this).sendCommand(cmdShowNext);
-    return true;
 }

@@ -4,9 +4,9 @@
 // In the KORALT personality it searches the resource tree (the left side) and the two
 // built trees (the right side); in TARQView the TARQ tree. In KORALT it can also ask the
 // host to locate TARQ objects by display resource name: a locate job adds what it finds
-// to the resource tree and sends the list back as user event 0x401 (or cmdRequestFailed when
-// it failed); the first search then also stops at the objects the host returned. Both
-// find buttons stay disabled while that search runs.
+// to the resource tree and delivers the results to the dialog (or sends cmdRequestFailed
+// when it failed); the first search then also stops at the objects the host returned.
+// Both find buttons stay disabled while that search runs.
 //
 // The main window opens at most one (cmdFind) and re-activates it; the dialog is
 // modeless and deletes itself when it closes.
@@ -20,8 +20,9 @@
 #pragma once
 
 #include "gui/core/QKTreeFindRules.h"
-#include "host/QKAsyncReplyHandler.h"
+#include "host/QKObjectList.h"
 #include "host/core/QKPersonality.h"
+#include "tessel/core/TsReply.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
@@ -31,15 +32,8 @@
 class QKMainWindow;
 class QKSettingsStore;
 class TsCnrCtl;
-struct sQueryResultNode;
 
-// The search text, upper-cased in place when the search ignores case, and as typed.
-extern TsString findText;
-extern TsString findTextTyped;
-// The objects the host returned for the last host search; the dialog owns the nodes.
-extern sQueryResultNode* tarqSearchResults;
-
-class QKFindDialog : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+class QKFindDialog : public TsFrameWindow, public TsCommandHandler {
 public:
     QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner);
     ~QKFindDialog() override;
@@ -49,8 +43,10 @@ public:
                          std::optional<QKTreeFindPlace>& place);
     // A new search starts from the beginning of every tree.
     void reset();
-    // Frees every node of the host's result list.
+    // Forgets the objects the host returned.
     void freeResults();
+    // Whether the objects the host returned for the last host search are still held.
+    bool hasHostResults() const { return !hostResults_.empty(); }
 
     TsComboBox& findBox() { return combo_; }
     TsCheckBox& caseSensitiveBox() { return caseBox_; }
@@ -64,9 +60,9 @@ public:
 
 protected:
     bool command(TsEvent& event) override;
-    bool replyArrived(TsEvent& event) override;
 
 private:
+    void hostResultsArrived(QKQueryResults results);
     void find(bool first);
     void searchStep();
     void showSideOptions(bool show);
@@ -75,6 +71,11 @@ private:
     QKMainWindow* main_;
     QKSettingsStore& settings_;
     QKPersonality hostSearchPersonality_ = QKPersonality::koralt;
+    // The search text, upper-cased in place when the search ignores case, and as typed.
+    TsString findText_;
+    TsString findTextTyped_;
+    // The objects the host returned for the last host search.
+    QKQueryResults hostResults_;
     std::optional<QKTreeFindPlace> tarqPlace_, leftPlace_, right1Place_, right2Place_;
 
     TsMultiCellCanvas client_;
@@ -87,4 +88,6 @@ private:
     TsRadioButton left_, right_, both_;
     TsSetCanvas buttons_;
     TsPushButton findFirst_, findNext_, cancel_, help_;
+    // Closing the dialog refuses what its host search still delivers.
+    TsReplySlot<QKQueryResults> hostReply_;
 };

@@ -8,6 +8,7 @@
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsWindowController.h"
+#include "tarq/QKLocateDialog.h"
 
 #include "gui/QKCardEditor.h"
 #include "gui/QKCommands.h"
@@ -23,7 +24,6 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include <cstdlib>
-
 
 namespace {
 
@@ -466,3 +466,9 @@ QK_SLOT(locateDialog, setLocateDialog, locateDialog_)
 QK_SLOT(queryWindow, setQueryWindow, queryWindow_)
 QK_SLOT(transactionLogWindow, setTransactionLogWindow, transactionLogWindow_)
 #undef QK_SLOT
+
+QKLocateMemory& QKMainWindow::locateMemory() {
+    if (!locateMemory_)
+        locateMemory_ = std::make_unique<QKLocateMemory>();
+    return *locateMemory_;
+}

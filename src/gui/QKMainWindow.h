@@ -36,6 +36,7 @@
 #include <type_traits>
 
 class QKControlCard;
+struct QKLocateMemory;
 class QKSystemCommandHandler;
 class TsHelpWindow;
 
@@ -216,6 +217,8 @@ public:
     void setFindDialog(TsWindow* w);
     TsWindow* locateDialog() const;
     void setLocateDialog(TsWindow* w);
+    // What one Locate dialog leaves to the next. GUI thread.
+    QKLocateMemory& locateMemory();
     TsWindow* queryWindow() const;
     void setQueryWindow(TsWindow* w);
     TsWindow* transactionLogWindow() const;
@@ -312,6 +315,7 @@ private:
     TsWindowHandle hostSettingsDialog_;
     TsWindowHandle findDialog_;
     TsWindowHandle locateDialog_;
+    std::unique_ptr<QKLocateMemory> locateMemory_;
     TsWindowHandle queryWindow_;
     int helpAvailable_ = 1;
     int socketsAvailable_ = 0;

@@ -136,7 +136,7 @@ void activateOrCreate(QKMainWindow& w, unsigned long id) {
         made = new QKFindDialog(&w, 2210, &w);
         w.setFindDialog(made);
     } else if (id == cmdLocate) {
-        made = new QKLocateDialog(mainWindowSite(&w), 2430);
+        made = new QKLocateDialog(mainWindowSite(&w), w.locateMemory(), 2430);
         w.setLocateDialog(made);
     } else {
         made = new QKQueryWindow(mainWindowSite(&w), 2460);

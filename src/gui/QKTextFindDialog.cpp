@@ -9,9 +9,6 @@
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
 
-TsString textFindText;
-std::size_t textFindPosition = 0;
-
 namespace {
 
 enum : unsigned long {
@@ -116,16 +113,17 @@ bool QKTextFindDialog::find() {
         return false;
     }
     const bool caseSensitive = caseBox_.isSelected();
-    textFindText = caseSensitive ? edit->text() : edit->text().upper();
+    // The searched text, upper-cased for a search without regard to case, and the
+    // 1-based position of the hit, 0 when none was found.
+    const TsString text = caseSensitive ? edit->text() : edit->text().upper();
     const TsTextSelection sel = tsSelection(*edit);
-    const std::size_t selStart = utf16ToUtf8Offset(textFindText, sel.start);
-    const std::size_t selEnd = utf16ToUtf8Offset(textFindText, sel.start + sel.length);
-    textFindPosition = textFindSearch(textFindText, what, selEnd, selEnd - selStart,
-                                      reverseBox_.isSelected(), caseSensitive);
-    if (textFindPosition > 0) {
-        const std::size_t from = utf8ToUtf16Offset(textFindText, textFindPosition - 1);
-        const std::size_t to =
-            utf8ToUtf16Offset(textFindText, textFindPosition - 1 + what.length());
+    const std::size_t selStart = utf16ToUtf8Offset(text, sel.start);
+    const std::size_t selEnd = utf16ToUtf8Offset(text, sel.start + sel.length);
+    const std::size_t position = textFindSearch(text, what, selEnd, selEnd - selStart,
+                                                reverseBox_.isSelected(), caseSensitive);
+    if (position > 0) {
+        const std::size_t from = utf8ToUtf16Offset(text, position - 1);
+        const std::size_t to = utf8ToUtf16Offset(text, position - 1 + what.length());
         edit->selectRange(from, to - from);
         return true;
     }

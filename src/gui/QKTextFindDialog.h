@@ -62,9 +62,3 @@ private:
     QKMainWindow* main_;
     QKSettingsStore& settings_;
 };
-
-// Shared by every text Find dialog, for the search in progress: the searched text
-// (upper-cased for a search without regard to case) and the 1-based position of the last
-// hit, 0 when none was found.
-extern TsString textFindText;
-extern std::size_t textFindPosition;

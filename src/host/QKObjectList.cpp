@@ -13,28 +13,14 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 using namespace QKHost;
 
-QKControlCard* sQueryResultNode::liveObject() const {
+QKControlCard* sQueryResult::liveObject() const {
     return ref.get() ? object : nullptr;
-}
-
-void freeQueryResultList(sQueryResultNode*& head) {
-    while (head) {
-        sQueryResultNode* next = head->next;
-        delete head;
-        head = next;
-    }
-}
-
-std::size_t queryResultCount(const sQueryResultNode* head) {
-    std::size_t n = 0;
-    for (; head; head = head->next)
-        ++n;
-    return n;
 }
 
 QKChildIndex::QKChildIndex(const std::vector<TsCnrObj*>& children, const TsCnrObj* parent)
@@ -172,16 +158,16 @@ public:
     explicit ListPlacement(QKPersonality personality) : personality_(personality) {}
 
     // Places the records order[from], order[from + 1], ... until the batch time is up,
-    // storing each one's entry at its place in nodes; returns the position in order of
-    // the first record not placed.
+    // storing each one's result at its place in results; returns the position in order
+    // of the first record not placed.
     std::size_t placeSome(const std::vector<sTarqRecord>& records,
                           const std::vector<std::size_t>& order, std::size_t from,
-                          std::vector<sQueryResultNode*>& nodes) {
+                          std::vector<std::optional<sQueryResult>>& results) {
         classesAdded_ = false;
         const auto until = std::chrono::steady_clock::now() + batchTime;
         std::size_t i = from;
         while (i < order.size()) {
-            nodes[order[i]] = placeOne(records[order[i]]);
+            results[order[i]] = placeOne(records[order[i]]);
             ++i;
             if ((i & 63) == 0 && std::chrono::steady_clock::now() >= until)
                 break;
@@ -246,10 +232,10 @@ private:
         return true;
     }
 
-    sQueryResultNode* placeOne(const sTarqRecord& r) {
+    std::optional<sQueryResult> placeOne(const sTarqRecord& r) {
         Entry e = lookUp(r);
         if (!e.card || !e.container)
-            return nullptr;
+            return std::nullopt;
         QKChildIndex& index = indexFor(e);
         QKControlCard* object = index.find(r.objectName, r.objectId);
         if (!object && index.stale()) {
@@ -265,11 +251,7 @@ private:
             createdAny_ = true;
         }
         lastContainer_ = e.container;
-        auto* node = new sQueryResultNode;
-        node->object = object;
-        node->container = e.container;
-        node->ref = TsCnrObjRef(object);
-        return node;
+        return sQueryResult{object, e.container, TsCnrObjRef(object)};
     }
 
     QKChildIndex& indexFor(const Entry& e) {
@@ -334,7 +316,7 @@ std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records,
 
 } // namespace
 
-void parseObjectList(const TsString& text, QKPersonality personality, sQueryResultNode*& result) {
+QKQueryResults parseObjectList(const TsString& text, QKPersonality personality) {
     QKHostSite& site = hostSiteOrQuiet();
     QKObjectListReader reader(text.view());
     TsString header = reader.headerText();
@@ -351,24 +333,22 @@ void parseObjectList(const TsString& text, QKPersonality personality, sQueryResu
     }
 
     std::vector<std::size_t> order = placementOrder(records, personality);
-    std::vector<sQueryResultNode*> nodes(records.size(), nullptr);
+    std::vector<std::optional<sQueryResult>> placedResults(records.size());
     ListPlacement placement(personality);
     std::size_t placed = 0;
     while (placed < order.size())
-        tsOnGui([&] { placed = placement.placeSome(records, order, placed, nodes); });
+        tsOnGui([&] { placed = placement.placeSome(records, order, placed, placedResults); });
     tsOnGui([&] { placement.finish(); });
 
-    // The list is in reply order, whatever order the nodes went in.
-    sQueryResultNode** tail = &result;
-    while (*tail)
-        tail = &(*tail)->next;
-    for (sQueryResultNode* n : nodes)
-        if (n) {
-            *tail = n;
-            tail = &n->next;
-        }
+    // The results are in reply order, whatever order the nodes went in.
+    QKQueryResults results;
+    results.reserve(placedResults.size());
+    for (std::optional<sQueryResult>& r : placedResults)
+        if (r)
+            results.push_back(std::move(*r));
 
     if (reader.malformed())
         site.setStatusText(
             TsStringTable::format(textObjectListUnreadable, TsString(records.size() + 1)));
+    return results;
 }

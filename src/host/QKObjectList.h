@@ -5,17 +5,15 @@
 // the lookup tables name for it (KORALT personality) or under its TARQ class node
 // (TARQView), reusing a node of the same object name where there is one. The tree
 // changes are made on the GUI thread, a batch at a time and never longer than a few
-// milliseconds per batch, in reply order. It hands back a result list for the window
-// that asked:
+// milliseconds per batch, in reply order. It hands back the results, in reply order, for
+// the window that asked:
 //
-//   sQueryResultNode* list = nullptr;
-//   parseObjectList(rest, personality, list);
-//   if (!requester.sendUser(0x401, reinterpret_cast<std::uintptr_t>(list)))
-//       freeQueryResultList(list);   // nobody took it
+//   QKQueryResults found = parseObjectList(rest, personality);
+//   reply.deliver(std::move(found));   // the window owns them now (tessel/core/TsReply.h)
 //
-// A window that took the list owns it. Its entries point at tree objects, which belong
-// to their trees and may be deleted by the operator while the list is held: on the GUI
-// thread, liveObject() answers null for an entry whose object has gone.
+// The results point at tree objects, which belong to their trees and may be deleted by
+// the operator while the results are held: on the GUI thread, liveObject() answers null
+// for a result whose object has gone.
 #pragma once
 
 #include "host/core/QKTarqProtocol.h"
@@ -30,23 +28,20 @@
 class QKControlCard;
 class TsCnrCtl;
 
-struct sQueryResultNode {
+struct sQueryResult {
     QKControlCard* object = nullptr; // borrowed from its tree; see liveObject()
-    sQueryResultNode* next = nullptr;
-    TsCnrCtl* container = nullptr; // the tree the object was placed in
+    TsCnrCtl* container = nullptr;   // the tree the object was placed in
     TsCnrObjRef ref;
 
     // The object while it still exists, else null. GUI thread.
     QKControlCard* liveObject() const;
 };
 
-// Frees every entry of the list (not the objects) and sets the head to null.
-void freeQueryResultList(sQueryResultNode*& head);
-std::size_t queryResultCount(const sQueryResultNode* head);
+using QKQueryResults = std::vector<sQueryResult>;
 
-// The head must be null on entry. KORALT places by keyword and type in the resource
-// tree, TARQView by class in the TARQ tree.
-void parseObjectList(const TsString& text, QKPersonality personality, sQueryResultNode*& result);
+// KORALT places by keyword and type in the resource tree, TARQView by class in the TARQ
+// tree.
+QKQueryResults parseObjectList(const TsString& text, QKPersonality personality);
 
 // Finds a child by its exact object name in constant time per record: the index keeps
 // the first child of each name, in the children's order, and learns the children made

@@ -3,12 +3,12 @@
 // the host.
 //
 //   TsThread::start(std::make_shared<QKGetChildrenJob>(sObjectRecord(card, tree)));
-//   TsThread::start(std::make_shared<QKLocateJob>(value, field, personality, dialog));
+//   TsThread::start(std::make_shared<QKLocateJob>(value, field, personality, results_.replyTo()));
 //
 // The starter keeps neither the thread nor the job; the thread holds the only reference
 // and the job dies when run() returns. Records of an object and its container are made
 // by the starter on the GUI thread (sObjectRecord knows when either has gone). The
-// requester of a locate or query job gets user event 0x401 with the result list or
+// requester of a locate or query job gets the results in its reply slot or command
 // cmdRequestFailed (model/core/QKIds.h); a requester that has closed gets nothing.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "tessel/qt/TsWindow.h"
 
 #include <memory>
+#include <utility>
 
 class QKControlCard;
 
@@ -73,25 +74,26 @@ private:
 class QKLocateJob : public TsThreadFn {
 public:
     QKLocateJob(const TsString& value, const TsString& field, QKPersonality personality,
-                TsEventTarget* requester)
-        : value_(value), field_(field), requester_(requester), personality_(personality) {}
+                QKResultsReply requester)
+        : value_(value), field_(field), requester_(std::move(requester)),
+          personality_(personality) {}
     void run() override;
 
 private:
     TsString value_;
     TsString field_;
-    TsTargetHandle requester_;
+    QKResultsReply requester_;
     QKPersonality personality_;
 };
 
 class QKQueryJob : public TsThreadFn {
 public:
-    QKQueryJob(const TsString& queryText, QKPersonality personality, TsEventTarget* requester)
-        : queryText_(queryText), requester_(requester), personality_(personality) {}
+    QKQueryJob(const TsString& queryText, QKPersonality personality, QKResultsReply requester)
+        : queryText_(queryText), requester_(std::move(requester)), personality_(personality) {}
     void run() override;
 
 private:
     TsString queryText_;
-    TsTargetHandle requester_;
+    QKResultsReply requester_;
     QKPersonality personality_;
 };

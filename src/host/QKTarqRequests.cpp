@@ -82,13 +82,6 @@ int showBox(const sHostBox& b) {
     return hostSiteOrQuiet().messageBox(b);
 }
 
-// Delivers a result list to the window that asked; frees it when nobody takes it.
-void deliver(const TsTargetHandle& requester, sQueryResultNode*& list) {
-    if (!requester.sendUser(QKObjectsFoundEvent, reinterpret_cast<std::uintptr_t>(list)))
-        freeQueryResultList(list);
-    list = nullptr;
-}
-
 // What a get-children request needs of its node, read on the GUI thread.
 struct NodeInfo {
     TsString tarqClass;
@@ -253,14 +246,14 @@ bool classIsSet(const TsString& tarqClass) {
 // ---- locate and query ----
 
 void locateObjects(TsString value, TsString field, QKPersonality personality,
-                   TsTargetHandle requester) {
+                   QKResultsReply requester) {
     status(TsStringTable::format(textLocating, value));
     sReplyWords w;
     int rc = exchange(locateRequest(field, value), w);
     if (rc != 0) {
         if (requester.alive()) {
             status(w.rest);
-            requester.sendCommand(cmdRequestFailed);
+            requester.window().sendCommand(cmdRequestFailed);
         }
         return;
     }
@@ -268,23 +261,21 @@ void locateObjects(TsString value, TsString field, QKPersonality personality,
         if (requester.alive()) {
             status(w.rest);
             showBox(box(TsStringTable::get(textLocateTitle), w.rest, sHostBox::Information));
-            requester.sendCommand(cmdRequestFailed);
+            requester.window().sendCommand(cmdRequestFailed);
         }
         return;
     }
-    sQueryResultNode* list = nullptr;
-    parseObjectList(w.rest, personality, list);
-    deliver(requester, list);
+    requester.deliver(parseObjectList(w.rest, personality));
 }
 
 int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personality,
-              const TsTargetHandle& requester) {
+              const QKResultsReply& requester) {
     if (!isWellFormedQueryText(queryText)) {
         TsString refused = TsStringTable::get(textQueryQuoteRefused);
         status(refused);
         if (requester.alive()) {
             showBox(box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
-            requester.sendCommand(cmdRequestFailed);
+            requester.window().sendCommand(cmdRequestFailed);
         }
         return 8;
     }
@@ -293,7 +284,7 @@ int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personal
     int rc = exchange(queryRequest(queryText), w);
     if (rc != 0) {
         status(w.rest);
-        requester.sendCommand(cmdRequestFailed);
+        requester.window().sendCommand(cmdRequestFailed);
         return rc;
     }
     long code = returnCodeValue(w.code);
@@ -302,7 +293,7 @@ int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personal
         if (requester.alive()) {
             status(w.rest);
             showBox(box(TsStringTable::get(textQueryTitle), w.rest, sHostBox::Information));
-            requester.sendCommand(cmdRequestFailed);
+            requester.window().sendCommand(cmdRequestFailed);
         }
         return static_cast<int>(code);
     }
@@ -310,13 +301,11 @@ int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personal
     return 0;
 }
 
-void queryObjects(TsString queryText, QKPersonality personality, TsTargetHandle requester) {
+void queryObjects(TsString queryText, QKPersonality personality, QKResultsReply requester) {
     TsString rest;
     if (sendQuery(queryText, rest, personality, requester) != 0)
         return;
-    sQueryResultNode* list = nullptr;
-    parseObjectList(rest, personality, list);
-    deliver(requester, list);
+    requester.deliver(parseObjectList(rest, personality));
 }
 
 // ---- get children ----

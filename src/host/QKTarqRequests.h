@@ -3,29 +3,28 @@
 // one field, delete an object and unlink two objects.
 //
 // Each builds its request (QKTarqProtocol.h), sends it through hostTransaction, and
-// reports through the status line, message boxes, the trees and the events it sends to
-// the window that asked:
+// reports through the status line, message boxes, the trees and what it hands the
+// window that asked:
 //
-//   locate, query   user event 0x401 (param1: the sQueryResultNode list) on success,
-//                   cmdRequestFailed on failure; both sent, so the job waits until the
-//                   window has handled them. A window that handles 0x401 owns the list;
-//                   when nobody takes it (the window closed) it is freed at once.
+//   locate, query   the results (QKObjectList.h), delivered to the window's reply slot
+//                   on success, command cmdRequestFailed on failure; both wait until the
+//                   window has handled them. The window owns the results it takes; those
+//                   nobody takes (the window closed) are gone at once.
 //
 // The trees change on the GUI thread only, a batch at a time. No request ever puts the
 // password on the status line, into a message box or into the transaction log.
 #pragma once
 
+#include "host/QKObjectList.h"
 #include "host/core/QKPersonality.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsEventTarget.h"
+#include "tessel/core/TsReply.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsWindow.h"
 
 class QKControlCard;
 class TsCnrCtl;
-
-// The events a requesting window receives.
-enum : unsigned long { QKObjectsFoundEvent = 0x401 };
 
 // One object and the container it is in, as a command handler hands it to a job. For
 // show fields the object is a copy that the job owns. Made on the GUI thread while both
@@ -67,12 +66,13 @@ private:
 };
 
 // The personality is the one the requesting window recorded when it started the job.
+using QKResultsReply = TsReplyTo<QKQueryResults>;
 void locateObjects(TsString value, TsString field, QKPersonality personality,
-                   TsTargetHandle requester);
-void queryObjects(TsString queryText, QKPersonality personality, TsTargetHandle requester);
+                   QKResultsReply requester);
+void queryObjects(TsString queryText, QKPersonality personality, QKResultsReply requester);
 // 0 with the reply's rest in reply, else non-zero (the failure has been reported).
 int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personality,
-              const TsTargetHandle& requester);
+              const QKResultsReply& requester);
 
 // 0 on success, else the reply's return code (or the exchange's).
 int retrieveNodeChildren(QKControlCard* node, TsCnrCtl* container);

@@ -7,11 +7,6 @@
 #include "tarq/core/QKSearchHistory.h"
 #include "tessel/core/TsStringTable.h"
 
-TsString locateName;
-TsString locateNameTyped;
-sQueryResultNode* locatedObjects = nullptr;
-sQueryResultNode* nextLocatedObject = nullptr;
-
 namespace {
 enum : unsigned long {
     idClient = 2431,
@@ -33,13 +28,13 @@ constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext, idCancel, idHelp,
 constexpr std::size_t kLocateHistorySize = 15;
 } // namespace
 
-QKLocateDialog::QKLocateDialog(QKTarqWindowSite& site, unsigned long id)
-    : QKSearchWindow(site, id, kLocateIds, locatedObjects, nextLocatedObject), client_(idClient, this),
+QKLocateDialog::QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory, unsigned long id)
+    : QKSearchWindow(site, id, kLocateIds, memory.results), client_(idClient, this),
       inputs_(idInputs, &client_), spacing_(idSpacing, &client_),
       buttons_(idButtons, &client_, TsSetCanvas::horizontal), nameLabel_(idNameLabel, &inputs_),
       name_(idName, &inputs_), fieldLabel_(idFieldLabel, &inputs_), field_(idField, &inputs_),
       findFirst_(idFindFirst, &buttons_), findNext_(idFindNext, &buttons_),
-      cancel_(idCancel, &buttons_), help_(idHelp, &buttons_) {
+      cancel_(idCancel, &buttons_), help_(idHelp, &buttons_), memory_(memory) {
     setClient(&client_);
     client_.setFont(site.mainFont());
 
@@ -80,14 +75,15 @@ QKLocateDialog::~QKLocateDialog() {
 }
 
 void QKLocateDialog::findFirst() {
-    locateName = locateNameTyped = name_.text();
-    if (locateName.isEmpty())
+    memory_.name = memory_.nameTyped = name_.text();
+    if (memory_.name.isEmpty())
         return;
-    if (recordIfNew(site().locateHistory(), kLocateHistorySize, locateNameTyped))
-        name_.insertItem(0, locateNameTyped);
+    if (recordIfNew(site().locateHistory(), kLocateHistorySize, memory_.nameTyped))
+        name_.insertItem(0, memory_.nameTyped);
     const QKPersonality personality = beginSearch();
-    locateName.upperCase();
-    TsThread::start(std::make_shared<QKLocateJob>(locateName, field_.text(), personality, this));
+    memory_.name.upperCase();
+    TsThread::start(
+        std::make_shared<QKLocateJob>(memory_.name, field_.text(), personality, resultsReply()));
 }
 
 bool QKLocateDialog::inputChanged() {
@@ -95,5 +91,5 @@ bool QKLocateDialog::inputChanged() {
 }
 
 TsString QKLocateDialog::noMoreResultsText() {
-    return TsStringTable::format(textNoMoreOccurrences, locateNameTyped);
+    return TsStringTable::format(textNoMoreOccurrences, memory_.nameTyped);
 }

@@ -4,31 +4,34 @@
 // The main window opens at most one (cmdLocate) and re-activates it; the dialog is
 // modeless and deletes itself when it closes. Find first hands the name, upper-cased, and
 // the field to a locate job on a thread of its own; the job places the objects found in
-// the personality's tree and sends the result list back as user event 0x401, or command
+// the personality's tree and delivers the results to the dialog, or sends command
 // cmdRequestFailed when the request failed. Each step then expands the next object's collapsed
 // ancestors, scrolls it into view and selects it, passing over objects deleted meanwhile.
 //
-//   auto* d = new QKLocateDialog(site);   // the main window's site
+//   auto* d = new QKLocateDialog(site, locateMemory);   // the main window's site; the
+//                                                      // opener keeps the memory
 //   d->setAutoDeleteObject();
 //
-// The name searched and the pending list outlive the dialog (the globals below), so the
-// next dialog starts with them; a new Find first releases the list.
+// The name searched and the pending results outlive the dialog (QKLocateMemory), so the
+// next dialog starts with them; a new Find first releases the results.
 #pragma once
 
 #include "tarq/QKSearchWindow.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
 
-// The name of the last Find first, upper-cased (what is searched), and as it was typed.
-extern TsString locateName;
-extern TsString locateNameTyped;
-// The pending result list and the node to show next; null when there is none.
-extern sQueryResultNode* locatedObjects;
-extern sQueryResultNode* nextLocatedObject;
+// What one Locate dialog leaves to the next: kept by whoever opens them.
+struct QKLocateMemory {
+    // The name of the last Find first, upper-cased (what is searched), and as it was typed.
+    TsString name;
+    TsString nameTyped;
+    // The results still to step through.
+    QKPendingResults results;
+};
 
 class QKLocateDialog : public QKSearchWindow {
 public:
-    explicit QKLocateDialog(QKTarqWindowSite& site, unsigned long id = 2430);
+    QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory, unsigned long id = 2430);
     ~QKLocateDialog() override;
 
     TsComboBox& nameBox() { return name_; }
@@ -52,4 +55,5 @@ private:
     TsStaticText fieldLabel_;
     TsComboBox field_;
     TsPushButton findFirst_, findNext_, cancel_, help_;
+    QKLocateMemory& memory_;
 };

@@ -214,7 +214,7 @@ void QKQueryWindow::findFirst() {
     updateHistory(1);
     lastOperator1_ = c.operator1;
     lastOperator2_ = c.operator2;
-    TsThread::start(std::make_shared<QKQueryJob>(query.text, personality, this));
+    TsThread::start(std::make_shared<QKQueryJob>(query.text, personality, resultsReply()));
 }
 
 bool QKQueryWindow::inputChanged() {

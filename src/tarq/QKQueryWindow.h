@@ -4,9 +4,9 @@
 // The main window opens at most one (cmdQuery, in both personalities) and re-activates
 // it; the window is modeless and deletes itself when it closes. Find first hands the query
 // text to a query job on a thread of its own; the job places the objects found in the
-// personality's tree (the TARQ tree in TARQView, the resource tree in KORALT) and sends
-// the result list back as user event 0x401, or cmdRequestFailed when the request failed. The
-// window then owns the list: each step expands the next object's collapsed ancestors,
+// personality's tree (the TARQ tree in TARQView, the resource tree in KORALT) and delivers
+// the results to the window, or sends cmdRequestFailed when the request failed. The
+// window then owns the results: each step expands the next object's collapsed ancestors,
 // scrolls it into view and selects it, passing over objects deleted meanwhile.
 //
 //   auto* w = new QKQueryWindow(site);     // built, filled and shown

@@ -1,6 +1,5 @@
 #include "tarq/QKSearchSteps.h"
 
-#include "host/QKObjectList.h"
 #include "model/QKControlCard.h"
 #include "tarq/core/QKResultSteps.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -32,24 +31,25 @@ void showFoundObject(TsCnrCtl* tree, TsCnrObj* obj) {
     tree->selectOnly(obj);
 }
 
-void takeResultList(sQueryResultNode*& pending, sQueryResultNode*& next,
-                    sQueryResultNode* arriving) {
-    if (!pending) {
-        pending = arriving;
-        next = arriving;
-    } else {
-        freeQueryResultList(arriving);
-    }
+void QKPendingResults::take(QKQueryResults arriving) {
+    if (pending())
+        return;
+    results_ = std::move(arriving);
+    next_ = 0;
 }
 
-bool stepResults(sQueryResultNode*& next, TsCnrCtl* tree) {
-    next = nextLiveResult(next, [tree](sQueryResultNode* n) {
-        QKControlCard* o = n->liveObject();
+void QKPendingResults::clear() {
+    results_.clear();
+    next_ = 0;
+}
+
+bool QKPendingResults::step(TsCnrCtl* tree) {
+    next_ = nextLiveResult(results_, next_, [tree](const sQueryResult& r) {
+        QKControlCard* o = r.liveObject();
         return o && tree && tree->containsObject(o);
     });
-    if (!next)
+    if (next_ == results_.size())
         return false;
-    showFoundObject(tree, next->liveObject());
-    next = next->next;
+    showFoundObject(tree, results_[next_++].liveObject());
     return true;
 }

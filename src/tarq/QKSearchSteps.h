@@ -1,16 +1,19 @@
 // What the search windows (Locate, Query, tree Find) share: the state of their two find
-// buttons, the pending result list a job hands them, and showing one object found.
+// buttons, the pending results a job hands them, and showing one object found.
 //
 //   QKFindButtons buttons{findFirst_, findNext_};
-//   buttons.searching();                          // a job runs: neither button
-//   takeResultList(pending, next, arriving);     // user event 0x401
-//   if (!stepResults(next, tree)) buttons.ready(); // else buttons.browsing()
+//   buttons.searching();                           // a job runs: neither button
+//   pending.take(std::move(arriving));             // the job's results arrived
+//   if (!pending.step(tree)) buttons.ready();      // else buttons.browsing()
 #pragma once
+
+#include "host/QKObjectList.h"
+
+#include <cstddef>
 
 class TsCnrCtl;
 class TsCnrObj;
 class TsPushButton;
-struct sQueryResultNode;
 
 struct QKFindButtons {
     TsPushButton& findFirst;
@@ -27,11 +30,20 @@ struct QKFindButtons {
 // selects it alone.
 void showFoundObject(TsCnrCtl* tree, TsCnrObj* obj);
 
-// A list that a job delivered: it becomes the pending one (and the next to show) when
-// none is pending, else it is freed, since the window owns it either way.
-void takeResultList(sQueryResultNode*& pending, sQueryResultNode*& next,
-                    sQueryResultNode* arriving);
+// The results of a window's last search and the one to show next. An empty list is no
+// pending list: the next search's results are taken in its place.
+class QKPendingResults {
+public:
+    bool pending() const { return !results_.empty(); }
+    // Results a job delivered: they become the pending ones, shown from their start,
+    // when none are pending; else they are dropped.
+    void take(QKQueryResults arriving);
+    void clear();
+    // Shows the next result whose object still exists in the tree and moves behind it;
+    // false when none is left. Objects deleted meanwhile are passed over unread.
+    bool step(TsCnrCtl* tree);
 
-// Shows the next result whose object still exists in the tree and moves next behind it;
-// false (next null) when none is left. Objects deleted meanwhile are passed over unread.
-bool stepResults(sQueryResultNode*& next, TsCnrCtl* tree);
+private:
+    QKQueryResults results_;
+    std::size_t next_ = 0;
+};

@@ -1,6 +1,5 @@
 #include "tarq/QKSearchWindow.h"
 
-#include "host/QKObjectList.h"
 #include "model/core/QKIds.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tessel/core/TsStringTable.h"
@@ -15,27 +14,20 @@ enum : unsigned long {
 } // namespace
 
 QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids)
-    : QKSearchWindow(site, id, ids, ownPending_, ownNext_) {
-    ownsList_ = true;
-}
+    : QKSearchWindow(site, id, ids, ownPending_) {}
 
 QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids,
-                               sQueryResultNode*& pending, sQueryResultNode*& next)
-    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), QKAsyncReplyHandler(resultList),
-      site_(site), ids_(ids), ownsList_(false), pending_(pending), next_(next) {
+                               QKPendingResults& pending)
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), site_(site), ids_(ids), pending_(pending),
+      results_(*this, [this](QKQueryResults results) { resultsArrived(std::move(results)); }) {
     setOwner(site_.owner());
     TsCommandHandler::handleEventsFor(this);
-    QKAsyncReplyHandler::handleEventsFor(this);
     tsAddCancelKey(*this);
 }
 
 QKSearchWindow::~QKSearchWindow() {
     retire();
     TsCommandHandler::stopHandlingEventsFor(this);
-    QKAsyncReplyHandler::stopHandlingEventsFor(this);
-    // A list of the window's own still pending when it closed through its title bar.
-    if (ownsList_)
-        freeResults();
 }
 
 void QKSearchWindow::open() {
@@ -51,9 +43,7 @@ void QKSearchWindow::open() {
 }
 
 void QKSearchWindow::freeResults() {
-    freeQueryResultList(pending_);
-    pending_ = nullptr;
-    next_ = nullptr;
+    pending_.clear();
 }
 
 void QKSearchWindow::resetButtons() {
@@ -61,7 +51,7 @@ void QKSearchWindow::resetButtons() {
 }
 
 QKPersonality QKSearchWindow::beginSearch() {
-    if (pending_)
+    if (pending_.pending())
         freeResults();
     personality_ = site_.personality();
     targetTree_ = personality_ == QKPersonality::tarqView ? site_.tarqCtl() : site_.resourceCtl();
@@ -77,7 +67,7 @@ void QKSearchWindow::tell(const TsString& text, bool warning) {
 }
 
 void QKSearchWindow::showNextResult() {
-    if (!stepResults(next_, targetTree_)) {
+    if (!pending_.step(targetTree_)) {
         tell(noMoreResultsText(), false);
         resetButtons();
         return;
@@ -117,8 +107,9 @@ bool QKSearchWindow::command(TsEvent& event) {
     return false;
 }
 
-bool QKSearchWindow::replyArrived(TsEvent& event) {
-    takeResultList(pending_, next_, reinterpret_cast<sQueryResultNode*>(event.param1));
+void QKSearchWindow::resultsArrived(QKQueryResults results) {
+    pending_.take(std::move(results));
+    // The first result is shown as a command of the window's, the way the operator's
+    // input reaches it, so a message box it opens keeps the window until it has gone.
     TsTargetHandle(this).sendCommand(cmdShowNext);
-    return true;
 }

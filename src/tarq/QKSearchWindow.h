@@ -1,29 +1,30 @@
 // QKSearchWindow: what the TARQ Locate dialog and Query window share as windows. Both
-// hand a search to a job on a thread of its own, take the result list it sends back as
-// user event 0x401 (cmdRequestFailed when the request failed), and then show one object
-// found per Find next, passing over objects deleted meanwhile; both forget their list
-// when the personality changes, and both close by Cancel or Esc.
+// hand a search to a job on a thread of its own, take the results it delivers to their
+// reply slot (cmdRequestFailed when the request failed), and then show one object found
+// per Find next, passing over objects deleted meanwhile; both forget their results when
+// the personality changes, and both close by Cancel or Esc.
 //
 // A window derives from it, names its own control and command ids, and says what is its
 // own: how a search starts, whether Find next must search again, and the message when
 // no result is left.
 //
 //   class QKLocateDialog : public QKSearchWindow {
-//       QKLocateDialog(QKTarqWindowSite& site)
-//           : QKSearchWindow(site, 2430, locateIds, locatedObjects, nextLocatedObject) {
+//       QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory)
+//           : QKSearchWindow(site, 2430, locateIds, memory.results) {
 //           ...                        // controls
 //           open();                    // sized, centred, shown
 //       }
-//       void findFirst() override { ...; int p = beginSearch(); TsThread::start(job(p)); }
+//       void findFirst() override {
+//           ...; int p = beginSearch(); TsThread::start(job(p, resultsReply()));
+//       }
 //   };
 #pragma once
 
-#include "host/QKAsyncReplyHandler.h"
-#include "host/core/QKPersonality.h"
+#include "host/QKTarqRequests.h"
 #include "tarq/QKSearchSteps.h"
+#include "tessel/core/TsReply.h"
 #include "tessel/qt/TsFrameWindow.h"
 
-struct sQueryResultNode;
 class QKTarqWindowSite;
 class TsCnrCtl;
 
@@ -40,11 +41,11 @@ struct QKSearchIds {
     unsigned long title;
 };
 
-class QKSearchWindow : public TsFrameWindow, public TsCommandHandler, public QKAsyncReplyHandler {
+class QKSearchWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     ~QKSearchWindow() override;
 
-    // Releases every node of the pending list.
+    // Forgets the pending results.
     void freeResults();
     // Find first is enabled and the default button; Find next is disabled.
     void resetButtons();
@@ -53,15 +54,15 @@ public:
     TsPushButton& findNextButton() { return findButtons().findNext; }
 
     TsCnrCtl* targetTree() const { return targetTree_; }
-    bool hasPendingList() const { return pending_ != nullptr; }
+    bool hasPendingList() const { return pending_.pending(); }
 
 protected:
-    // The site is the main window's, which outlives its windows. The list is the window's
-    // own and goes with it.
+    // The site is the main window's, which outlives its windows. The results are the
+    // window's own and go with them.
     QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids);
-    // The list outlives the window in the two places given, so the next window finds it.
+    // The results outlive the window in the place given, so the next window finds them.
     QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids,
-                   sQueryResultNode*& pending, sQueryResultNode*& next);
+                   QKPendingResults& pending);
 
     QKTarqWindowSite& site() const { return site_; }
 
@@ -72,6 +73,8 @@ protected:
     // Frees a list still pending, takes the personality and its tree for the results,
     // and disables the find buttons; the personality to hand the job.
     QKPersonality beginSearch();
+    // Where the job of a search hands its results.
+    QKResultsReply resultsReply() const { return results_.replyTo(); }
 
     // A message titled as the window.
     void tell(const TsString& text, bool warning);
@@ -86,19 +89,18 @@ protected:
     virtual void ownCommand(unsigned long) {}
 
     bool command(TsEvent& event) final;
-    bool replyArrived(TsEvent& event) final;
 
 private:
+    void resultsArrived(QKQueryResults results);
     void showNextResult();
     void closeWindow();
 
     QKTarqWindowSite& site_;
     QKSearchIds ids_;
-    bool ownsList_;
-    sQueryResultNode* ownPending_ = nullptr;
-    sQueryResultNode* ownNext_ = nullptr;
-    sQueryResultNode*& pending_;
-    sQueryResultNode*& next_;
+    QKPendingResults ownPending_;
+    QKPendingResults& pending_;
+    // Closing the window refuses what its jobs still deliver.
+    TsReplySlot<QKQueryResults> results_;
     TsCnrCtl* targetTree_ = nullptr;
     QKPersonality personality_ = QKPersonality::koralt;
 };

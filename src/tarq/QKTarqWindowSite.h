@@ -7,7 +7,7 @@
 // they take, help, and the main window's slot that names the one open window of each
 // kind.
 //
-//   auto* d = new QKLocateDialog(site);       // the main window, opening one
+//   auto* d = new QKLocateDialog(site, memory);  // the main window, opening one
 //   for (const TsString& name : historyListEntries(site.locateHistory(), 15)) ...
 //   site.windowClosing(this);                 // Cancel: the main window forgets us
 //

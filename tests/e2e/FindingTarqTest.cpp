@@ -35,7 +35,6 @@ class FindingTarq : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        locateName = locateNameTyped = TsString();
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.users().add("TESTER", "s3cret");
         server.start();
@@ -248,7 +247,7 @@ TEST_F(FindingTarq, LocateFindsByNameInBothFields) {
         tree->clearSelection();
         tsPressKey(d->nameBox(), "Enter");
         EXPECT_EQ(waitForSelection(tree), c.name) << c.field;
-        EXPECT_EQ(locateName, TsString(c.typed).upper());
+        EXPECT_EQ(window->locateMemory().name, TsString(c.typed).upper());
         EXPECT_EQ(histories().locate[0], c.typed);
         // Only one object holds the name: the next step says so with the name as typed.
         tree->clearSelection();
@@ -415,7 +414,8 @@ TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
     };
     EXPECT_TRUE(TsApplication::waitUntil(placed, 20000));
     TsApplication::waitUntil([] { return false; }, 300);
-    EXPECT_EQ(locatedObjects, nullptr) << "the list was freed by the job, not left pending";
+    EXPECT_FALSE(window->locateMemory().results.pending())
+        << "the list was destroyed by the job, not left pending";
     EXPECT_TRUE(TsMessageBox::shown().empty());
     EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
 }
@@ -517,11 +517,11 @@ TEST_F(FindingTarq, TreeFindNextDropsTheHostsResults) {
     d->findFirstButton().click();
     const TsString first = waitForSelection(window->resourceTree());
     ASSERT_TRUE(first.startsWith("RTR-"));
-    ASSERT_NE(tarqSearchResults, nullptr);
+    ASSERT_TRUE(d->hasHostResults());
     // From here on only the text is matched.
     window->resourceTree()->clearSelection();
     d->findNextButton().click();
-    EXPECT_EQ(tarqSearchResults, nullptr);
+    EXPECT_FALSE(d->hasHostResults());
     ASSERT_EQ(TsMessageBox::shown().size(), 1u)
         << "found " << objectName(window->resourceTree()).str();
     EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) occurrences of \"RTR-*\".");

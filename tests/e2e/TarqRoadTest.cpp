@@ -195,7 +195,7 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
         EXPECT_TRUE(waitFor([&] { return t->ended(); }));
     };
     run(std::make_shared<QKLocateJob>("PRN-LASER-1", "DisplayResourceName", QKPersonality::koralt,
-                                      &dialog));
+                                      dialog.reply()));
     ASSERT_EQ(dialog.lists.size(), 1u);
     EXPECT_EQ(dialog.lists[0], (std::vector<TsString>{"Other Resource - Boston printer"}));
     QKControlCard* printer = find(window->resourceTree(), "Other Resource - Boston printer");
@@ -204,7 +204,7 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
     EXPECT_EQ(printer->firstControl()->value(), "'PRN-LASER-1'");
 
     run(std::make_shared<QKLocateJob>("NET-10-1", "DisplayResourceName", QKPersonality::tarqView,
-                                      &dialog));
+                                      dialog.reply()));
     ASSERT_EQ(dialog.lists.size(), 2u);
     EXPECT_EQ(dialog.lists[1], (std::vector<TsString>{"NET-10-1"}));
     QKControlCard* subnet = find(window->tarqTree(), "LtSubnet");

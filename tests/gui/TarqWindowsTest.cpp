@@ -142,11 +142,11 @@ TEST_F(TarqWindowsTest, LocateDialogShowsItsFieldsAndHistory) {
     EXPECT_EQ(openLocate(), d);
 
     // An empty name: nothing happens, but the name searched is emptied.
-    locateName = locateNameTyped = "x";
+    window->locateMemory().name = window->locateMemory().nameTyped = "x";
     d->nameBox().setText("");
     d->findFirstButton().click();
-    EXPECT_EQ(locateName, "");
-    EXPECT_EQ(locateNameTyped, "");
+    EXPECT_EQ(window->locateMemory().name, "");
+    EXPECT_EQ(window->locateMemory().nameTyped, "");
     EXPECT_TRUE(d->findFirstButton().isEnabled());
     EXPECT_TRUE(TsMessageBox::shown().empty());
     EXPECT_EQ(histories().locate[0], "RTR01");

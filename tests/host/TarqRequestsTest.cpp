@@ -28,15 +28,15 @@ TEST_F(TarqRequests, KoraltPlacementRules) {
     known->setIconText("IP Router - RTR-OLD");
     resourceCtl.addObject(known, router);
 
-    sQueryResultNode* list = nullptr;
-    parseObjectList("'Found:' 4 "
-                    "A1 'Boston core' 'RTR-BOS' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
-                    "A2 '' 'RTR-CHI' 'LtRouter' ' CORE ' 'AGG' ' IP_ROUTER ' "
-                    "A3 'x' 'RTR-OLD' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
-                    "A4 'Strange box' 'BOX-1' 'LtBox' 'ODD' '' 'NOPE'",
-                    QKPersonality::koralt, list);
+    QKQueryResults list =
+        parseObjectList("'Found:' 4 "
+                        "A1 'Boston core' 'RTR-BOS' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+                        "A2 '' 'RTR-CHI' 'LtRouter' ' CORE ' 'AGG' ' IP_ROUTER ' "
+                        "A3 'x' 'RTR-OLD' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+                        "A4 'Strange box' 'BOX-1' 'LtBox' 'ODD' '' 'NOPE'",
+                        QKPersonality::koralt);
     EXPECT_EQ(fx.site.statuses.front(), "Found: 4");
-    ASSERT_EQ(queryResultCount(list), 4u);
+    ASSERT_EQ(list.size(), 4u);
 
     struct Expect {
         const char* text;
@@ -51,9 +51,8 @@ TEST_F(TarqRequests, KoraltPlacementRules) {
         {"IP Router - RTR-OLD", "A3", "", "", "", ""},
         {"Other resource - Strange box", "A4", "'BOX-1'", "ODD", "LtBox", ""},
     };
-    std::size_t i = 0;
-    for (auto* n = list; n; n = n->next, ++i) {
-        QKControlCard* o = n->liveObject();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QKControlCard* o = list[i].liveObject();
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->iconText(), expect[i].text);
         EXPECT_EQ(o->objectId(), expect[i].id);
@@ -67,25 +66,23 @@ TEST_F(TarqRequests, KoraltPlacementRules) {
         EXPECT_EQ(o->aggChildType(), expect[i].aggChild);
         EXPECT_EQ(o->objType().subtype, objSubtypeTarqObject);
         EXPECT_TRUE(o->isInstance());
-        EXPECT_EQ(n->container, &resourceCtl);
+        EXPECT_EQ(list[i].container, &resourceCtl);
     }
-    EXPECT_EQ(list->next->next->next->object->findControl("CLASS")->value(), "LtBox");
-    EXPECT_EQ(list->next->next->next->object->parent(), other);
+    EXPECT_EQ(list[3].object->findControl("CLASS")->value(), "LtBox");
+    EXPECT_EQ(list[3].object->parent(), other);
     // Sorted by text once the reply was placed.
     EXPECT_EQ(texts(resourceCtl, router),
               (std::vector<TsString>{"IP Router - Boston core", "IP Router - RTR-CHI",
                                      "IP Router - RTR-OLD"}));
-    freeQueryResultList(list);
 }
 
 TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
-    sQueryResultNode* list = nullptr;
-    parseObjectList("'Found:' 3 "
-                    "B1 'Hub one' 'HUB-1' 'LtHub' '' '' 'IP_HUB' "
-                    "B2 '' 'HUB-2' 'LtHub' '' '' 'IP_HUB' "
-                    "R1 '' 'RTR-1' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
-                    QKPersonality::tarqView, list);
-    ASSERT_EQ(queryResultCount(list), 3u);
+    QKQueryResults list = parseObjectList("'Found:' 3 "
+                                          "B1 'Hub one' 'HUB-1' 'LtHub' '' '' 'IP_HUB' "
+                                          "B2 '' 'HUB-2' 'LtHub' '' '' 'IP_HUB' "
+                                          "R1 '' 'RTR-1' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
+                                          QKPersonality::tarqView);
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(texts(tarqCtl, classesRoot), (std::vector<TsString>{"LtHub", "LtRouter"}));
     QKControlCard* hubClass = findTarqClassCard("LtHub");
     ASSERT_NE(hubClass, nullptr);
@@ -94,35 +91,30 @@ TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
     EXPECT_EQ(hubClass->helpPanelId(), helpPanelTarqClass);
     EXPECT_EQ(hubClass->description(), "LtHub");
     EXPECT_EQ(texts(tarqCtl, hubClass), (std::vector<TsString>{"HUB-1", "HUB-2"}));
-    QKControlCard* hub1 = list->object;
+    QKControlCard* hub1 = list[0].object;
     EXPECT_EQ(hub1->parent(), hubClass);
     EXPECT_EQ(hub1->objType(), (sObjType{objTarqObject, objSubtypeTarqObject}));
     EXPECT_EQ(hub1->iconId(), iconResource);
     EXPECT_EQ(hub1->description(), "HUB-1");
-    EXPECT_EQ(list->next->next->object->parent(), routerClass);
-    freeQueryResultList(list);
+    EXPECT_EQ(list[2].object->parent(), routerClass);
 
     // A later reply finds the class it made.
-    parseObjectList("'Found:' 1 B1 '' 'HUB-1' 'LtHub' '' '' ''", QKPersonality::tarqView, list);
-    EXPECT_EQ(list->object, hub1);
+    list = parseObjectList("'Found:' 1 B1 '' 'HUB-1' 'LtHub' '' '' ''", QKPersonality::tarqView);
+    EXPECT_EQ(list[0].object, hub1);
     EXPECT_EQ(texts(tarqCtl, classesRoot).size(), 2u);
-    freeQueryResultList(list);
 }
 
 TEST_F(TarqRequests, ListEntriesForgetObjectsThatWereDeleted) {
-    sQueryResultNode* list = nullptr;
-    parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
-                    "A2 '' 'R2' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
-                    QKPersonality::koralt, list);
-    ASSERT_EQ(queryResultCount(list), 2u);
-    resourceCtl.deleteObject(list->object);
+    QKQueryResults list = parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+                                          "A2 '' 'R2' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
+                                          QKPersonality::koralt);
+    ASSERT_EQ(list.size(), 2u);
+    resourceCtl.deleteObject(list[0].object);
     // A new object may take the freed address; the entry still knows.
     auto* fresh = static_cast<QKControlCard*>(router->objectCopy());
     resourceCtl.addObject(fresh, router);
-    EXPECT_EQ(list->liveObject(), nullptr);
-    EXPECT_NE(list->next->liveObject(), nullptr);
-    freeQueryResultList(list);
-    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(list[0].liveObject(), nullptr);
+    EXPECT_NE(list[1].liveObject(), nullptr);
 }
 
 TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
@@ -189,10 +181,9 @@ TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
     };
     for (const auto& c : cases) {
         known->setObjectId("OLD");
-        sQueryResultNode* list = nullptr;
         TsString reply = "'Found:' 9 ";
         reply += c.records;
-        parseObjectList(reply, c.personality, list);
+        QKQueryResults list = parseObjectList(reply, c.personality);
         QKControlCard* parent = c.parent();
         ASSERT_NE(parent, nullptr) << c.what;
         TsCnrCtl& ctl = c.personality == QKPersonality::tarqView ? tarqCtl : resourceCtl;
@@ -201,11 +192,10 @@ TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
         for (TsCnrObj* o : ctl.tree().childrenOf(parent))
             ids.push_back(static_cast<QKControlCard*>(o)->objectId());
         EXPECT_EQ(ids, c.ids) << c.what;
-        ASSERT_EQ(queryResultCount(list), c.entry.size()) << c.what;
-        std::size_t i = 0;
-        for (auto* n = list; n; n = n->next, ++i)
-            EXPECT_EQ(n->liveObject(), child(ctl, parent, c.entry[i])) << c.what << ", entry " << i;
-        freeQueryResultList(list);
+        ASSERT_EQ(list.size(), c.entry.size()) << c.what;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(list[i].liveObject(), child(ctl, parent, c.entry[i]))
+                << c.what << ", entry " << i;
         for (TsCnrObj* o : std::vector<TsCnrObj*>(ctl.tree().childrenOf(parent)))
             if (o != known)
                 ctl.deleteObject(o);
@@ -239,34 +229,32 @@ TEST_F(TarqRequests, ChildIndexKnowsTheChildrenItMadeBeforeTheyAreInTheTree) {
 }
 
 TEST_F(TarqRequests, MalformedListKeepsWhatCameBeforeAndSaysSo) {
-    sQueryResultNode* list = nullptr;
-    parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken",
-                    QKPersonality::koralt, list);
-    EXPECT_EQ(queryResultCount(list), 1u);
+    QKQueryResults list = parseObjectList(
+        "'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken", QKPersonality::koralt);
+    EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(lastStatus(), TsStringTable::format(5850, "2"));
-    freeQueryResultList(list);
 }
 
 TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
     Requester window;
-    TsTargetHandle handle(&window);
-    locateObjects("RTR-BOS-01", "DisplayResourceName", QKPersonality::koralt, handle);
+    locateObjects("RTR-BOS-01", "DisplayResourceName", QKPersonality::koralt, window.reply());
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"IP Router - Boston core router"}));
 
     // Header alone: an empty list is still delivered.
-    locateObjects("NOTHING-LIKE-IT", "DisplayResourceName", QKPersonality::koralt, handle);
+    locateObjects("NOTHING-LIKE-IT", "DisplayResourceName", QKPersonality::koralt, window.reply());
     ASSERT_EQ(window.lists.size(), 2u);
     EXPECT_TRUE(window.lists[1].empty());
 
-    // A refused list is freed by the job (the leak check would say otherwise).
-    window.takeLists = false;
-    locateObjects("RTR-NYC-01", "DisplayResourceName", QKPersonality::koralt, handle);
+    // A refused list is destroyed by the job (the leak check would say otherwise).
+    QKResultsReply refused = window.reply();
+    window.refuse();
+    locateObjects("RTR-NYC-01", "DisplayResourceName", QKPersonality::koralt, refused);
     EXPECT_EQ(window.lists.size(), 2u);
 
     // The host's failure: status line, box titled TARQ Locate, 4236.
     server.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:No TARQ today"));
-    locateObjects("RTR", "DisplayResourceName", QKPersonality::koralt, handle);
+    locateObjects("RTR", "DisplayResourceName", QKPersonality::koralt, window.reply());
     EXPECT_EQ(window.failures, 1);
     ASSERT_FALSE(fx.site.boxes.empty());
     EXPECT_EQ(fx.site.boxes.back().title, "TARQ Locate");
@@ -275,7 +263,6 @@ TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
 
 TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
     Requester window;
-    TsTargetHandle handle(&window);
     tarqSite.personalityValue = QKPersonality::tarqView;
     const std::size_t before = resourceCtl.objectCount() + tarqCtl.objectCount();
     int expectedFailures = 0;
@@ -285,7 +272,7 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
     QKHost::setHostClientSettings(quick);
     for (const char* fault : {"truncated", "empty", "hang", "rc:12:Refused"}) {
         server.faults().set("*", *hostd::Fault::parse(fault));
-        locateObjects("RTR*", "DisplayResourceName", QKPersonality::koralt, handle);
+        locateObjects("RTR*", "DisplayResourceName", QKPersonality::koralt, window.reply());
         EXPECT_EQ(window.failures, ++expectedFailures) << fault;
         EXPECT_TRUE(window.lists.empty() || window.lists.back().empty()) << fault;
         fx.site.statuses.clear();
@@ -298,15 +285,14 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
 
 TEST_F(TarqRequests, QueryRefusesATextItCannotSendWhole) {
     Requester window;
-    TsTargetHandle handle(&window);
-    queryObjects("\"TESTER\" \"s3\"cret\"", QKPersonality::tarqView, handle);
+    queryObjects("\"TESTER\" \"s3\"cret\"", QKPersonality::tarqView, window.reply());
     EXPECT_EQ(window.failures, 1);
     EXPECT_EQ(lastStatus(), TsStringTable::get(5851));
     EXPECT_TRUE(fx.log.content.empty()) << "nothing was sent";
 
     queryObjects("\"TESTER\" \"s3cret\" \"100\" \"*\" \"HUB*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
                  "\"\" \"\" \"=\" \"\"",
-                 QKPersonality::tarqView, handle);
+                 QKPersonality::tarqView, window.reply());
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"HUB-BOS-3F"}));
     expectPasswordNowhere();
@@ -509,14 +495,14 @@ TEST_F(TarqRequests, JobsRunBesideTheGuiThread) {
 
     Requester window;
     wait(TsThread::start(std::make_shared<QKLocateJob>("HUB-BOS-3F", "DisplayResourceName",
-                                                       QKPersonality::tarqView, &window)));
+                                                       QKPersonality::tarqView, window.reply())));
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"HUB-BOS-3F"}));
 
     // A requester that closed before the reply gets nothing; the objects are placed.
     auto gone = std::make_unique<Requester>();
     auto job = std::make_shared<QKLocateJob>("ATM-SPINE-1", "DisplayResourceName",
-                                             QKPersonality::tarqView, gone.get());
+                                             QKPersonality::tarqView, gone->reply());
     gone.reset();
     wait(TsThread::start(job));
     EXPECT_NE(findTarqClassCard("LtSwitch"), nullptr);

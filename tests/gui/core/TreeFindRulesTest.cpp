@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -90,20 +91,16 @@ TEST(TreeFind, ANewObjectWhereADeletedOneWasIsStillLookedAt) {
     EXPECT_EQ(treeFindNext(tree, place, hit), nullptr);
 }
 
-struct Node {
-    int object;
-    Node* next;
-};
-
-TEST(ResultSteps, SkipsNodesWhoseObjectIsGone) {
-    Node n4{4, nullptr}, n3{3, &n4}, n2{2, &n3}, n1{1, &n2};
+TEST(ResultSteps, SkipsResultsWhoseObjectIsGone) {
+    const std::vector<int> results = {1, 2, 3, 4};
     std::set<int> live = {1, 2, 3, 4};
-    auto isLive = [&](Node* n) { return live.count(n->object) > 0; };
-    EXPECT_EQ(nextLiveResult(&n1, isLive), &n1);
+    auto isLive = [&](int object) { return live.count(object) > 0; };
+    EXPECT_EQ(nextLiveResult(results, 0, isLive), 0u);
     live = {3};
-    EXPECT_EQ(nextLiveResult(&n1, isLive), &n3) << "gone objects are passed over";
-    EXPECT_EQ(nextLiveResult(n3.next, isLive), nullptr) << "none left behind the last";
-    EXPECT_EQ(nextLiveResult<Node>(nullptr, isLive), nullptr);
+    EXPECT_EQ(nextLiveResult(results, 0, isLive), 2u) << "gone objects are passed over";
+    EXPECT_EQ(nextLiveResult(results, 3, isLive), 4u) << "none left behind the last";
+    EXPECT_EQ(nextLiveResult(std::vector<int>{}, 0, isLive), 0u);
+    EXPECT_EQ(nextLiveResult(results, 9, isLive), 4u) << "from past the end";
 }
 
 } // namespace
