@@ -3,9 +3,9 @@
 #include "hostd/HostdStore.h"
 #include "tessel/core/TsHex.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <grp.h>
@@ -121,19 +121,39 @@ void requirePrivateFile(const std::filesystem::path& file, const std::string& wh
                                  " belongs to another user; it is not used");
 }
 
+void Users::FreeMac::operator()(evp_mac_ctx_st* ctx) const {
+    EVP_MAC_CTX_free(ctx);
+}
+
 Users::Users() {
     unsigned char key[32];
     if (RAND_bytes(key, sizeof key) != 1)
         throw std::runtime_error("no random bytes for a key");
-    tagKey_.assign(reinterpret_cast<char*>(key), sizeof key);
+    // Keyed once: each tag then copies the keyed state instead of looking up the
+    // algorithm and hashing the key again, which cost several times the tag itself, and a
+    // ping pays for one.
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    tagMac_.reset(mac ? EVP_MAC_CTX_new(mac) : nullptr);
+    EVP_MAC_free(mac);
+    char digest[] = "SHA256";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                           OSSL_PARAM_construct_end()};
+    if (!tagMac_ || EVP_MAC_init(tagMac_.get(), key, sizeof key, params) != 1)
+        throw std::runtime_error("no keyed digest for remembered logons");
+    OPENSSL_cleanse(key, sizeof key);
 }
 
 std::string Users::tag(const std::string& user, const std::string& password) const {
     std::string data = storeKey(user) + '\0' + password;
     unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), tagKey_.data(), static_cast<int>(tagKey_.size()),
-         reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &len);
+    std::size_t len = 0;
+    // The keyed state is only read here, so threads may copy it at once.
+    std::unique_ptr<evp_mac_ctx_st, FreeMac> mac(EVP_MAC_CTX_dup(tagMac_.get()));
+    if (!mac ||
+        EVP_MAC_update(mac.get(), reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size()) != 1 ||
+        EVP_MAC_final(mac.get(), out, &len, sizeof out) != 1)
+        throw std::runtime_error("keyed digest failed");
     return std::string(reinterpret_cast<char*>(out), len);
 }
 

@@ -29,9 +29,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct evp_mac_ctx_st;
 
 namespace hostd {
 
@@ -141,7 +144,11 @@ private:
     // The slow hash is paid once per user and password: a later logon with the same
     // password is recognised by its tag. Changing the users empties it.
     std::map<std::string, std::string> verified_;
-    std::string tagKey_;
+    // The key of tag(), made at start and kept nowhere else, already taken in by the digest.
+    struct FreeMac {
+        void operator()(evp_mac_ctx_st* ctx) const;
+    };
+    std::unique_ptr<evp_mac_ctx_st, FreeMac> tagMac_;
     // What an unknown user's logon is checked against, at the cost of a real one.
     std::string decoyHash_;
     int decoyIterations_ = 0;
