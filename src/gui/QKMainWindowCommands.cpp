@@ -187,7 +187,7 @@ void openFromHost(QKMainWindow& w, bool merge) {
         TsThread::start(std::make_shared<QKGetFileJob>(merge ? 0 : 1, file, w.useLoadDD()));
 }
 
-void saveToHost(QKMainWindow& w, unsigned long titleId, int mode) {
+void saveToHost(QKMainWindow& w, unsigned long titleId, QKSaveMode mode) {
     QKSaveToHostDialog dialog(mainWindowSite(&w), titleId);
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
@@ -290,13 +290,13 @@ bool QKMainWindow::command(TsEvent& event) {
         saveSettings(*this, QKSettingsGroups::fontsOnly());
         return true;
     case cmdSaveToHost:
-        saveToHost(*this, QKSaveToHostDialog::saveTitle, 0);
+        saveToHost(*this, QKSaveToHostDialog::saveTitle, QKSaveMode::save);
         return true;
     case cmdSaveAndRun:
-        saveToHost(*this, QKSaveToHostDialog::runTitle, 1);
+        saveToHost(*this, QKSaveToHostDialog::runTitle, QKSaveMode::run);
         return true;
     case cmdSaveAndCollect:
-        saveToHost(*this, QKSaveToHostDialog::collectionTitle, 2);
+        saveToHost(*this, QKSaveToHostDialog::collectionTitle, QKSaveMode::collect);
         return true;
     case cmdOpenFromHost:
     case cmdMergeFromHost:

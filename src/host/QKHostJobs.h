@@ -9,6 +9,7 @@
 // message boxes, trees and commands to the main window.
 #pragma once
 
+#include "host/core/QKHostProtocol.h"
 #include "tessel/core/TsString.h"
 #include "tessel/core/TsThread.h"
 
@@ -42,14 +43,14 @@ private:
 
 class QKPutFileJob : public TsThreadFn {
 public:
-    QKPutFileJob(const TsString& file, int ddFlag, int mode)
+    QKPutFileJob(const TsString& file, int ddFlag, QKSaveMode mode)
         : file_(file), ddFlag_(ddFlag), mode_(mode) {}
     void run() override;
 
 private:
     TsString file_;
     int ddFlag_;
-    int mode_;
+    QKSaveMode mode_;
 };
 
 class QKStopServerJob : public TsThreadFn {

@@ -50,8 +50,8 @@ sHostBox box(unsigned long title, const TsString& text, sHostBox::Icon icon,
 }
 
 // Sends one put request and reads its return code.
-long sendPut(const QKHostConnection& c, int mode, bool dd, bool checkFirst, const TsString& file,
-             const TsString& source, TsString& rest) {
+long sendPut(const QKHostConnection& c, QKSaveMode mode, bool dd, bool checkFirst,
+             const TsString& file, const TsString& source, TsString& rest) {
     TsString reply;
     hostTransaction(c.host, c.port,
                     putFileRequest(mode, dd, checkFirst, c.user, c.password, file, source), reply);
@@ -143,7 +143,7 @@ void getHostFile(int clearTrees, TsString file, int ddFlag) {
     s.enableMenus(true);
 }
 
-void putHostFile(TsString file, int ddFlag, int mode) {
+void putHostFile(TsString file, int ddFlag, QKSaveMode mode) {
     QKHostSite& s = site();
     s.enableMenus(false);
     s.showRightSaving(true);

@@ -12,6 +12,7 @@
 // check-first form and, after the operator agreed to overwrite, the plain form.
 #pragma once
 
+#include "host/core/QKHostProtocol.h"
 #include "tessel/core/TsString.h"
 
 // Flags of pingHost.
@@ -25,7 +26,7 @@ void stopHostServer();
 // and member joined by a point (ddFlag non-zero).
 void getHostFile(int clearTrees, TsString file, int ddFlag);
 // mode 0 save, 1 save and run, 2 save and create collections (others count as 0).
-void putHostFile(TsString file, int ddFlag, int mode);
+void putHostFile(TsString file, int ddFlag, QKSaveMode mode);
 
 // The main window's connection settings, read once per request.
 struct QKHostConnection {

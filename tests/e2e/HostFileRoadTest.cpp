@@ -64,7 +64,7 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
 
     // The file on the host is not ours yet (no generated header): the warning question.
     TsMessageBox::scriptAnswers({TsMessageBox::yes});
-    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, 0));
+    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, QKSaveMode::save));
     auto boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Warning: host file exists");
@@ -79,7 +79,7 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     // Now it is ours: the milder question; No keeps the host file.
     TsMessageBox::stopScripting();
     TsMessageBox::scriptAnswers({TsMessageBox::no});
-    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, 1));
+    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, QKSaveMode::run));
     boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, TsMessageBox::queryIcon);

@@ -45,7 +45,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
     const std::string before = *server_.store().getDataset("OPER.KORALT.VIEWS");
     // No: one request, nothing written.
     fx_.site.answers = {TsAnswers::no};
-    putHostFile("OPER.KORALT.VIEWS", 0, 0);
+    putHostFile("OPER.KORALT.VIEWS", 0, QKSaveMode::save);
     EXPECT_EQ(lastStatus(), "Save file OPER.KORALT.VIEWS canceled.");
     EXPECT_EQ(*server_.store().getDataset("OPER.KORALT.VIEWS"), before);
     ASSERT_EQ(fx_.site.boxes.size(), 1u);
@@ -53,7 +53,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
 
     // Yes: the plain form overwrites.
     fx_.site.answers = {TsAnswers::yes};
-    putHostFile("OPER.KORALT.VIEWS", 0, 0);
+    putHostFile("OPER.KORALT.VIEWS", 0, QKSaveMode::save);
     EXPECT_EQ(lastStatus(), "Save file OPER.KORALT.VIEWS finished.");
     EXPECT_EQ(*server_.store().getDataset("OPER.KORALT.VIEWS"), programSource);
     EXPECT_EQ(fx_.log.content.find("secret"), std::string::npos);
@@ -64,7 +64,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
 TEST_F(HostRequestsHostdTest, SaveOverOtherContentsWarns) {
     server_.store().putDataset("SYS1.PARMLIB", "NOT OURS");
     fx_.site.answers = {TsAnswers::yes};
-    putHostFile("SYS1.PARMLIB", 0, 0);
+    putHostFile("SYS1.PARMLIB", 0, QKSaveMode::save);
     ASSERT_EQ(fx_.site.boxes.size(), 1u);
     EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(673));
     EXPECT_EQ(fx_.site.boxes[0].icon, sHostBox::Warning);
@@ -72,16 +72,16 @@ TEST_F(HostRequestsHostdTest, SaveOverOtherContentsWarns) {
 }
 
 TEST_F(HostRequestsHostdTest, SaveAndRunAndCollections) {
-    putHostFile("OPER.NEW.RUN", 0, 1);
+    putHostFile("OPER.NEW.RUN", 0, QKSaveMode::run);
     EXPECT_EQ(lastStatus(), "Save file OPER.NEW.RUN finished.");
     EXPECT_EQ(*server_.store().getDataset("OPER.NEW.RUN"), programSource);
-    putHostFile("KORALT.NEWCOLL", 1, 2);
+    putHostFile("KORALT.NEWCOLL", 1, QKSaveMode::collect);
     EXPECT_EQ(lastStatus(), "Save file KORALT.NEWCOLL finished.");
     EXPECT_EQ(*server_.store().getMember("KORALT", "NEWCOLL"), programSource);
     EXPECT_TRUE(fx_.site.boxes.empty());
     // A host answer other than 0 reaches the status line as the host worded it.
     fx_.site.source = "VIEW=ONLY\r";
-    putHostFile("KORALT.VIEWONLY", 1, 2);
+    putHostFile("KORALT.VIEWONLY", 1, QKSaveMode::collect);
     EXPECT_EQ(
         lastStatus(),
         "File KORALT.VIEWONLY saved; it defines no aggregates, so no collection was created.");

@@ -183,7 +183,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
     const int none = 0;
     struct Case {
         const char* name;
-        int mode;
+        QKSaveMode mode;
         int dd;
         std::vector<std::string> replies;
         std::vector<int> answers;
@@ -193,7 +193,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
     };
     const Case cases[] = {
         {"saved",
-         0,
+         QKSaveMode::save,
          0,
          {"0 ok"},
          {},
@@ -201,7 +201,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          {"Save file F started.", "Save file F finished."},
          0},
         {"exists, Yes",
-         1,
+         QKSaveMode::run,
          0,
          {"-4 exists", "0 ok"},
          {TsAnswers::yes},
@@ -209,7 +209,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          {"Save file F started.", "Save file F finished."},
          1},
         {"exists, No",
-         2,
+         QKSaveMode::collect,
          1,
          {"-4 exists"},
          {TsAnswers::no},
@@ -217,7 +217,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          {"Save file F started.", "Save file F canceled."},
          1},
         {"other file, Cancel",
-         0,
+         QKSaveMode::save,
          1,
          {"-8 other"},
          {TsAnswers::cancel},
@@ -225,7 +225,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          {"Save file F started.", "Save file F canceled."},
          1},
         {"exists twice",
-         0,
+         QKSaveMode::save,
          0,
          {"-4 a", "-4 still there"},
          {TsAnswers::yes},
@@ -233,7 +233,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          {"Save file F started.", "still there"},
          1},
         {"host failure",
-         7,
+         static_cast<QKSaveMode>(7),
          0,
          {"12 disk full"},
          {none},
@@ -285,7 +285,7 @@ TEST(HostRequestsTest, PutFileQuestions) {
         fx.site.sourceCount = 1;
         LoopbackServer server({{{serverFrame(c.reply)}}});
         fx.site.portText = TsString(server.port());
-        putHostFile("F", 0, 0);
+        putHostFile("F", 0, QKSaveMode::save);
         ASSERT_EQ(fx.site.boxes.size(), 1u);
         EXPECT_EQ(fx.site.boxes[0].title, "Warning: host file exists");
         EXPECT_EQ(fx.site.boxes[0].text, c.text);
@@ -300,7 +300,7 @@ TEST(HostRequestsTest, NothingToSaveSendsNothing) {
     LoopbackServer server(std::vector<LoopbackAnswer>{});
     fx.site.portText = TsString(server.port());
     fx.site.sourceCount = 0;
-    putHostFile("F", 0, 1);
+    putHostFile("F", 0, QKSaveMode::run);
     EXPECT_TRUE(server.requests().empty());
     ASSERT_EQ(fx.site.boxes.size(), 1u);
     EXPECT_EQ(fx.site.boxes[0].text, "There is nothing to save!");

@@ -112,7 +112,7 @@ TEST_F(HostTransactionTest, NoLogLineHoldsThePassword) {
         pingRequest("bob", pw),
         getFileRequest("", pw, "A.B", false),
         getFileRequest("b b", pw, "DD.M", true),
-        putFileRequest(2, true, true, "", pw, "F", "SRC\r"),
+        putFileRequest(QKSaveMode::collect, true, true, "", pw, "F", "SRC\r"),
     };
     for (const auto& r : requests)
         hostTransaction("127.0.0.1", server.port(), r, reply);

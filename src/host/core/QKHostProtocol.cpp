@@ -186,8 +186,10 @@ QKHostRequest getFileRequest(const TsString& user, const TsString& password, con
     return r;
 }
 
-TsString putWord(int mode, bool dd, bool checkFirst) {
-    const char* variant = mode == 1 ? "Run" : mode == 2 ? "XPW" : "";
+TsString putWord(QKSaveMode mode, bool dd, bool checkFirst) {
+    const char* variant = mode == QKSaveMode::run       ? "Run"
+                          : mode == QKSaveMode::collect ? "XPW"
+                                                        : "";
     TsString w("ZYPPut");
     w += variant;
     w += dd ? "DDFile" : "File";
@@ -196,7 +198,7 @@ TsString putWord(int mode, bool dd, bool checkFirst) {
     return w;
 }
 
-QKHostRequest putFileRequest(int mode, bool dd, bool checkFirst, const TsString& user,
+QKHostRequest putFileRequest(QKSaveMode mode, bool dd, bool checkFirst, const TsString& user,
                              const TsString& password, const TsString& file,
                              const TsString& source) {
     QKHostRequest r(putWord(mode, dd, checkFirst));

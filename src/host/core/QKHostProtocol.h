@@ -24,6 +24,10 @@
 #include <cstdint>
 #include <optional>
 
+// What the host does with a source it is given: keeps it, keeps and runs it, or adds it
+// to the collections.
+enum class QKSaveMode { save, run, collect };
+
 namespace QKHost {
 
 // The request frame of a payload (the length counts the payload's bytes only).
@@ -106,10 +110,10 @@ QKHostRequest pingRequest(const TsString& user, const TsString& password);
 QKHostRequest stopRequest();
 QKHostRequest getFileRequest(const TsString& user, const TsString& password, const TsString& file,
                              bool dd);
-// The put word for a save variant (0 save, 1 save and run, 2 collections; any other
-// mode counts as 0), the DD form and the check-first form.
-TsString putWord(int mode, bool dd, bool checkFirst);
-QKHostRequest putFileRequest(int mode, bool dd, bool checkFirst, const TsString& user,
+// The put word for a save mode (a value outside the three counts as a plain save), the
+// DD form and the check-first form.
+TsString putWord(QKSaveMode mode, bool dd, bool checkFirst);
+QKHostRequest putFileRequest(QKSaveMode mode, bool dd, bool checkFirst, const TsString& user,
                              const TsString& password, const TsString& file,
                              const TsString& source);
 

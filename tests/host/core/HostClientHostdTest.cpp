@@ -84,11 +84,11 @@ TEST_F(HostClientHostdTest, LargeFileRoundTrip) {
     for (int i = 0; text.size() < 200000; ++i)
         text += "VIEW=V" + std::to_string(i) + ",\r  DESC='line " + std::to_string(i) + "'\r";
     TsString reply;
-    EXPECT_EQ(
-        exchange(
-            putFileRequest(0, false, false, "TESTER", "secret", "BIG.FILE", TsString(text)).text(),
-            reply),
-        0);
+    EXPECT_EQ(exchange(putFileRequest(QKSaveMode::save, false, false, "TESTER", "secret",
+                                      "BIG.FILE", TsString(text))
+                           .text(),
+                       reply),
+              0);
     EXPECT_EQ(splitReturnCode(reply).code, "0") << reply;
     EXPECT_EQ(exchange(getFileRequest("TESTER", "secret", "BIG.FILE", false).text(), reply), 0);
     EXPECT_EQ(reply.str(), "0 " + text);

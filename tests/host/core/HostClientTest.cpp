@@ -101,7 +101,7 @@ TEST(HostProtocolTest, RemoveWordAndSecretOperand) {
          "ZYPGetDDFile b o DD.M"},
         {getFileRequest("bob", "", "X", false), "ZYPGetFile bob N-U-L-L X", "ZYPGetFile bob X"},
         {stopRequest(), "ZYPQuit", "ZYPQuit"},
-        {putFileRequest(1, false, true, "u", "pw", "F", "SRC pw\r"),
+        {putFileRequest(QKSaveMode::run, false, true, "u", "pw", "F", "SRC pw\r"),
          "ZYPPutRunFileC u pw F SRC pw\r", "ZYPPutRunFileC u F SRC pw\r"},
     };
     for (const auto& c : reqs) {
@@ -119,8 +119,8 @@ TEST(HostProtocolTest, PutWords) {
     for (int mode = 0; mode < 3; ++mode)
         for (int dd = 0; dd < 2; ++dd)
             for (int c = 0; c < 2; ++c)
-                EXPECT_EQ(putWord(mode, dd, c), expected[mode][dd][c]);
-    EXPECT_EQ(putWord(7, false, false), "ZYPPutFile");
+                EXPECT_EQ(putWord(static_cast<QKSaveMode>(mode), dd, c), expected[mode][dd][c]);
+    EXPECT_EQ(putWord(static_cast<QKSaveMode>(7), false, false), "ZYPPutFile");
 }
 
 TEST(HostClientTest, RepliesFromAScriptedServer) {
