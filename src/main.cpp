@@ -17,9 +17,13 @@ int main(int argc, char* argv[]) {
         parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
 
     TsApplication::ensure();
-    // The window loads the profile into it when built and writes it back at exit.
+    // The program's state, owned here and lent to the window and whatever it opens: the
+    // settings (the window loads the profile into them when built and writes them back at
+    // exit), the built trees as a document, and what the run knows of the host.
     QKSettingsStore settings;
-    QKMainWindow window(settings, 10, host, port, personality);
+    QKDocument document;
+    QKHostSession session;
+    QKMainWindow window(settings, document, session, 10, host, port, personality);
     window.show();
     window.setFocus();
 

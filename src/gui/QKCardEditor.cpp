@@ -4,7 +4,6 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKCardEditorRules.h"
 #include "gui/core/QKSettingsProfile.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "model/QKMessage.h"
 #include "model/core/QKTextIds.h"
@@ -81,7 +80,7 @@ bool QKCardEditorCloseHandler::dispatchHandlerEvent(TsEvent& event) {
 bool QKCardEditorWindow::openIfPresent(QKControlCard* card, QKMainWindow& main) {
     if (!card || !tsOnGui([&] { return inMainWindowTrees(card, main); }))
         return false;
-    QKCardEditorWindow editor(card, frameId, &main);
+    QKCardEditorWindow editor(card, frameId, main.document(), &main);
     return true;
 }
 
@@ -101,9 +100,10 @@ std::vector<QKCardEditorWindow*> QKCardEditorWindow::openEditors() {
     return editors();
 }
 
-QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, QKMainWindow* main)
-    : TsFrameWindow(id, nullptr, main, dialogStyle), main_(main), card_(card), closeHandler_(this),
-      client_(clientId, this), separator_(separatorId, &client_),
+QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, QKDocument& document,
+                                       QKMainWindow* main)
+    : TsFrameWindow(id, nullptr, main, dialogStyle), document_(document), main_(main), card_(card),
+      closeHandler_(this), client_(clientId, this), separator_(separatorId, &client_),
       buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal), ok_(okId, &buttonRow_),
       cancel_(cancelId, &buttonRow_), help_(helpId, &buttonRow_), viewport_(viewportId, &client_),
       grid_(gridId, &viewport_) {
@@ -315,7 +315,7 @@ void QKCardEditorWindow::apply(QKCardEditorWindow& editor) {
     tsOnGui([&] {
         card->setInstance();
         editor.clearOpenMark();
-        sourceModified = 1;
+        editor.document_.setModified(true);
         TsString name;
         std::size_t i = 0;
         for (sControlDef* d = card->firstControl(); d && i < shown.size(); d = d->next(), ++i) {

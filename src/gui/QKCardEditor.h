@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+class QKDocument;
 class QKMainWindow;
 class QKControlCard;
 class QKCardEditorWindow;
@@ -65,7 +66,8 @@ public:
     // Builds the editor for the card, shows it modally and returns when it has closed.
     // The main window owns it and gives the separator and help; without one (a test) the
     // editor has no owner, no help and the default separator.
-    QKCardEditorWindow(QKControlCard* card, unsigned long id, QKMainWindow* main);
+    QKCardEditorWindow(QKControlCard* card, unsigned long id, QKDocument& document,
+                       QKMainWindow* main = nullptr);
     ~QKCardEditorWindow() override;
 
     // Whether the first operand's text, stripped, is not empty; shows textNameMissing when it is.
@@ -113,6 +115,7 @@ private:
     void clearOpenMark();
     void activateOwner();
 
+    QKDocument& document_;
     QKMainWindow* main_;
     QKControlCard* card_;
     QKCardEditorCloseHandler closeHandler_;

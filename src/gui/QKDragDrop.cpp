@@ -1,7 +1,7 @@
 #include "gui/QKDragDrop.h"
 
+#include "gui/core/QKDocument.h"
 #include "gui/core/QKDragRules.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "tessel/qt/TsCnrCtl.h"
 
@@ -31,7 +31,8 @@ TsString firstOperandValue(const QKControlCard* card) {
 
 } // namespace
 
-QKCardDragItem::QKCardDragItem(const TsDMCnrItem& item) : TsDMCnrItem(item) {}
+QKCardDragItem::QKCardDragItem(const TsDMCnrItem& item, QKDocument* document)
+    : TsDMCnrItem(item), document_(document) {}
 
 QKCardDragItem::~QKCardDragItem() = default;
 
@@ -87,17 +88,21 @@ bool QKCardDragItem::targetDrop(TsDMDropEvent& event) {
     else
         result = TsDMCnrItem::targetDrop(event);
     // A drop that was turned down changed nothing, so the built trees stay as saved.
-    if (result || changedCard)
-        sourceModified = 1;
+    if ((result || changedCard) && document_)
+        document_->setModified(true);
     return result;
 }
 
-QKCardDragProvider::QKCardDragProvider(TsCnrCtl* tree) {
+QKCardDragProvider::QKCardDragProvider(QKDocument& document, TsCnrCtl* tree) : document_(document) {
     if (tree)
         attachTo(tree);
 }
 
 QKCardDragProvider::~QKCardDragProvider() = default;
+
+std::unique_ptr<TsDMCnrItem> QKCardDragProvider::provideTargetItem(const TsDMCnrItem& arriving) {
+    return std::make_unique<QKCardDragItem>(arriving, &document_);
+}
 
 void QKCardDragProvider::attachTo(TsCnrCtl* tree) {
     TsDMItemProvider::attachTo(tree);

@@ -10,9 +10,9 @@
 // into an Aggregate Child where the rules say so, arranges for the card editor to open on
 // a fresh copy of a template, and marks the built source as changed.
 //
-//   QKCardDragProvider resourceProvider(mainWindow->resourceTree());
-//   QKCardDragProvider buildProvider(mainWindow->resourceBuildTree());
-//   QKCardDragProvider viewProvider(mainWindow->viewBuildTree());
+//   QKCardDragProvider resourceProvider(main->document(), main->resourceTree());
+//   QKCardDragProvider buildProvider(main->document(), main->resourceBuildTree());
+//   QKCardDragProvider viewProvider(main->document(), main->viewBuildTree());
 //
 // The TARQ tree gets no provider: nothing is dragged out of it and nothing dropped in.
 #pragma once
@@ -20,10 +20,12 @@
 #include "tessel/qt/TsCnrDrag.h"
 
 class QKControlCard;
+class QKDocument;
 
 class QKCardDragItem : public TsDMCnrItem {
 public:
-    explicit QKCardDragItem(const TsDMCnrItem& item);
+    // A drop marks the document as changed; a source item is never dropped.
+    QKCardDragItem(const TsDMCnrItem& item, QKDocument* document = nullptr);
     ~QKCardDragItem() override;
 
     // Copy and move only, never link.
@@ -36,16 +38,25 @@ public:
     static bool replaceSourceItems(TsDMSourceOperation& op);
 
     QKControlCard* card() const;
+
+private:
+    QKDocument* document_;
 };
 
 class QKCardDragProvider : public TsDMItemProviderFor<QKCardDragItem> {
 public:
-    explicit QKCardDragProvider(TsCnrCtl* tree = nullptr);
+    // The document is the one the trees belong to; it outlives the provider.
+    explicit QKCardDragProvider(QKDocument& document, TsCnrCtl* tree = nullptr);
     ~QKCardDragProvider() override;
+
+    std::unique_ptr<TsDMCnrItem> provideTargetItem(const TsDMCnrItem& arriving) override;
 
     bool provideEnterSupport(TsDMEnterEvent& event) override { return checkDragEnter(event); }
     // The base's check, then the program's table; always true (it decided).
     bool checkDragEnter(TsDMEnterEvent& event);
     // Serves the tree and lets the operator drag with the mouse there.
     virtual void attachTo(TsCnrCtl* tree);
+
+private:
+    QKDocument& document_;
 };

@@ -20,7 +20,7 @@ void attachEditing(QKMainWindow* main) {
     TsCnrCtl* dragTrees[] = {main->resourceTree(), main->resourceBuildTree(),
                              main->viewBuildTree()};
     for (std::size_t i = 0; i < providers.size(); ++i)
-        providers[i] = std::make_unique<QKCardDragProvider>(dragTrees[i]);
+        providers[i] = std::make_unique<QKCardDragProvider>(main->document(), dragTrees[i]);
     TsCnrCtl* menuTrees[] = {main->resourceTree(), main->resourceBuildTree(), main->viewBuildTree(),
                              main->tarqTree()};
     for (std::size_t i = 0; i < menuHandlers.size(); ++i) {

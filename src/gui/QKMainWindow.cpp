@@ -39,8 +39,8 @@ const TsFont kPlaceholderFont{"Helv", 24};
 
 } // namespace
 
-QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
-                           const TsString& host, const TsString& port,
+QKMainWindow::QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHostSession& session,
+                           unsigned long resourceId, const TsString& host, const TsString& port,
                            const TsString& personalityOption)
     : TsFrameWindow(resourceId), clientCanvas_(clientCanvasId, this),
       paneCanvas_(paneCanvasId, &clientCanvas_), tarqPane_(tarqPaneId, &paneCanvas_),
@@ -54,7 +54,8 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
       rightSaving_(rightSavingId, &rightPane_), leftOpening_(leftOpeningId, &leftPane_),
       rightOpening_(rightOpeningId, &rightPane_), tarqOpening_(tarqOpeningId, &tarqPane_),
       tarqTree_(tarqTreeId, &tarqPane_), tarqOutline_(tarqOutlineId, &tarqPane_),
-      rightDeleting_(rightDeletingId, &rightPane_), settings_(settings) {
+      rightDeleting_(rightDeletingId, &rightPane_), settings_(settings), document_(document),
+      session_(session) {
     // The lower layers reach this window only through its site.
     setMainHostSite(&mainWindowSite(this));
     setTarqSite(&mainWindowSite(this));
@@ -127,8 +128,8 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
 
     startHelpAndLoader();
 
-    socketsAvailable_ = probeSockets() ? 1 : 0;
-    if (!socketsAvailable_) {
+    session_.setSocketsAvailable(probeSockets());
+    if (!session_.socketsAvailable()) {
         enableHostFileItems(false, true);
         enableHostSettingsItems(false, true);
     }
@@ -138,7 +139,7 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, unsigned long resourceId,
     setFieldsMainSite(&mainWindowSite(this));
     setFieldsWindowSite(&fieldsControllerFactory());
 
-    setProgramVersion(TsStringTable::get(textProgramVersion));
+    session_.setProgramVersion(TsStringTable::get(textProgramVersion));
     startHostWork();
 }
 
@@ -221,7 +222,7 @@ void QKMainWindow::enableMenus(bool enable) {
         if (auto* m = menuBar())
             for (auto id : kWorkerItems)
                 m->enableItem(id, enable);
-        enableHostFileItems(enable, socketsAvailable() != 0);
+        enableHostFileItems(enable, session_.socketsAvailable());
     });
 }
 
@@ -344,10 +345,6 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
 
 QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
 QK_GETSET(TsCnrCtl*, currentContainer, setCurrentContainer, currentContainer_)
-QK_GETSET(int, socketsAvailable, setSocketsAvailable, socketsAvailable_)
-QK_GETSET(float, serverLevel, setServerLevel, serverLevel_)
-QK_GETSET(int, mergeMode, setMergeMode, mergeMode_)
-QK_GETSET(int, needsFileName, setNeedsFileName, needsFileName_)
 QK_GETSET(int, fieldsRequestCounter, setFieldsRequestCounter, fieldsRequestCounter_)
 QK_GETSET(std::shared_ptr<TsThread>, logWindowThread, setLogWindowThread, logWindowThread_)
 #undef QK_GETSET
@@ -363,11 +360,6 @@ void QKMainWindow::setCurrentObject(QKControlCard* obj) {
     std::lock_guard<std::mutex> lock(mutex_);
     currentObject_ = obj;
     currentObjectRef_ = ref;
-}
-
-TsString QKMainWindow::sourceFileName() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sourceFileName_;
 }
 
 void QKMainWindow::setHostSettings(const TsString& hostName, const TsString& port,
@@ -401,31 +393,6 @@ void QKMainWindow::setSaveDDMember(const TsString& dd, const TsString& member) {
         s.saveDD = dd;
         s.saveMember = member;
     });
-}
-
-void QKMainWindow::setSourceFileName(const TsString& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sourceFileName_ = name;
-}
-
-// The version getters hand out a reference to the stored text, so they are set once
-// (construction, the card-definitions load) before readers use them.
-const TsString& QKMainWindow::programVersion() const {
-    return programVersion_;
-}
-
-void QKMainWindow::setProgramVersion(const TsString& version) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    programVersion_ = version;
-}
-
-const TsString& QKMainWindow::languageVersion() const {
-    return languageVersion_;
-}
-
-void QKMainWindow::setLanguageVersion(const TsString& version) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    languageVersion_ = version;
 }
 
 void QKMainWindow::setMainSplitPercentage(int percent) {

@@ -22,7 +22,9 @@
 #pragma once
 
 #include "gui/core/QKCommandTable.h"
+#include "gui/core/QKDocument.h"
 #include "gui/core/QKSettingsStore.h"
+#include "host/core/QKHostSession.h"
 #include "model/core/QKIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsCanvas.h"
@@ -49,9 +51,11 @@ public:
     // settings, which outlives the window. The personality option is the command line's /M
     // value ("" keeps the current personality); host and port replace the settings when
     // not empty.
-    explicit QKMainWindow(QKSettingsStore& settings, unsigned long resourceId = 10,
-                          const TsString& host = TsString(), const TsString& port = TsString(),
-                          const TsString& personalityOption = TsString());
+    // The document and the host session, like the settings, are main()'s and outlive the
+    // window.
+    QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHostSession& session,
+                 unsigned long resourceId = 10, const TsString& host = TsString(),
+                 const TsString& port = TsString(), const TsString& personalityOption = TsString());
     ~QKMainWindow() override;
 
     // ---- trees ----
@@ -110,10 +114,6 @@ public:
     // Puts the personality's pane into the pane canvas and hides the other one.
     void placePersonalityPane();
 
-    // ---- sockets ----
-    int socketsAvailable() const;
-    void setSocketsAvailable(int available);
-
     // ---- host and TARQView settings ----
     TsString hostName() const { return setting(&QKWindowSettings::hostName); }
     TsString port() const { return setting(&QKWindowSettings::port); }
@@ -144,13 +144,9 @@ public:
     }
     void setPort(const TsString& port) { setSetting(&QKWindowSettings::port, port); }
 
-    // ---- versions ----
-    const TsString& programVersion() const;
-    void setProgramVersion(const TsString& version);
-    const TsString& languageVersion() const;
-    void setLanguageVersion(const TsString& version);
-    float serverLevel() const;
-    void setServerLevel(float level);
+    // ---- the built trees as a file, and the host session ----
+    QKDocument& document() const { return document_; }
+    QKHostSession& session() const { return session_; }
 
     // ---- flags ----
     int remindAtStartup() const { return setting(&QKWindowSettings::remindAtStartup); }
@@ -179,12 +175,6 @@ public:
     void setUseSaveDD(int flag) { setSetting(&QKWindowSettings::useSaveDD, flag); }
 
     // ---- local file state ----
-    TsString sourceFileName() const;
-    void setSourceFileName(const TsString& name);
-    int mergeMode() const;
-    void setMergeMode(int mode);
-    int needsFileName() const;
-    void setNeedsFileName(int flag);
     TsString lastFileLoaded() const { return setting(&QKWindowSettings::lastFileLoaded); }
     void setLastFileLoaded(const TsString& name) {
         setSetting(&QKWindowSettings::lastFileLoaded, name);
@@ -255,10 +245,6 @@ public:
     void openLocalFile(bool merge);
     // Save (saveAs false) or Save as on a worker thread.
     void startSave(bool saveAs);
-    // The file that Open or Merge opened, for the source loader, which closes it.
-    std::FILE* sourceFile() const;
-    void setSourceFile(std::FILE* file);
-
     // Starts the source loader on the file that Open or Merge opened.
     void startSourceLoader(const TsString& fileName);
 
@@ -298,13 +284,11 @@ private:
     TsStaticText rightDeleting_;
 
     QKSettingsStore& settings_;
+    QKDocument& document_;
+    QKHostSession& session_;
     // State; guarded by mutex_ where other threads read it.
     mutable std::mutex mutex_;
-    TsString sourceFileName_ = "*.QKS";
-    int mergeMode_ = 0;
-    int needsFileName_ = 1;
     std::shared_ptr<TsThread> logWindowThread_;
-    std::FILE* sourceFile_ = nullptr;
     // Turns the title bar's close into the exit request.
     std::unique_ptr<QKSystemCommandHandler> systemCommandHandler_;
     std::unique_ptr<TsHelpWindow> help_;
@@ -318,10 +302,6 @@ private:
     std::unique_ptr<QKLocateMemory> locateMemory_;
     TsWindowHandle queryWindow_;
     int helpAvailable_ = 1;
-    int socketsAvailable_ = 0;
-    TsString programVersion_;
-    TsString languageVersion_;
-    float serverLevel_ = -1.0f;
     int fieldsRequestCounter_ = 0;
     // Each feature module's commands with their handlers and enable rules.
     QKCommandTable commands_;

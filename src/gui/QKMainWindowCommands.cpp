@@ -8,7 +8,6 @@
 #include "gui/QKSaveLocalThread.h"
 #include "gui/QKSettings.h"
 #include "gui/QKSourceWindow.h"
-#include "gui/core/QKSourceState.h"
 #include "host/QKHostFileDialogs.h"
 #include "host/QKHostJobs.h"
 #include "host/QKHostSettingsDialog.h"
@@ -68,7 +67,7 @@ void deleteSelectedObjects(QKMainWindow& w) {
     TsCnrCtl* cnr = w.currentContainer();
     if (!cnr)
         return;
-    sourceModified = 1;
+    w.document().setModified(true);
     cnr->deleteSelectedObjects();
     cnr->refresh();
     w.buildSplit()->refresh();
@@ -180,7 +179,7 @@ bool startTarqJob(QKMainWindow& w, unsigned long id) {
 void openFromHost(QKMainWindow& w, bool merge) {
     if (!merge && w.checkUnsavedChanges() == TsMessageBox::cancel)
         return;
-    w.setMergeMode(merge ? 1 : 0);
+    w.document().setMergeMode(merge);
     QKOpenFromHostDialog dialog(mainWindowSite(&w));
     TsString file = dialog.run();
     if (!hostFileCancelled(file))

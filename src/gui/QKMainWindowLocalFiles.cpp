@@ -11,7 +11,6 @@
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSaveLocalThread.h"
 #include "gui/QKSettings.h"
-#include "gui/core/QKSourceState.h"
 #include "gui/core/QKUnsavedChanges.h"
 #include "model/QKMessage.h"
 #include "model/core/QKTextIds.h"
@@ -51,7 +50,7 @@ void QKSaveLocalThread::run() {
 int QKMainWindow::checkUnsavedChanges() {
     bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
     return unsavedChangesDecision(
-        sourceModified != 0, holds,
+        document_.modified(), holds,
         [&] { return askYesNoCancel(this, textUnsavedChangesQuestion); },
         [&] { return saveLocalFile(); });
 }
@@ -59,8 +58,8 @@ int QKMainWindow::checkUnsavedChanges() {
 void QKMainWindow::clearTrees() {
     resourceBuildTree()->deleteAllObjects();
     viewBuildTree()->deleteAllObjects();
-    setSourceFileName(TsStringTable::get(textSourceFilePattern));
-    setNeedsFileName(1);
+    document_.setFileName(TsStringTable::get(textSourceFilePattern));
+    document_.setNeedsFileName(true);
 }
 
 void QKMainWindow::newFile() {
@@ -70,8 +69,8 @@ void QKMainWindow::newFile() {
     clearTrees();
     showRightDeleting(false);
     buildSplit()->refresh();
-    setNeedsFileName(1);
-    sourceModified = 0;
+    document_.setNeedsFileName(true);
+    document_.setModified(false);
 }
 
 void QKMainWindow::openLocalFile(bool merge) {
@@ -80,7 +79,7 @@ void QKMainWindow::openLocalFile(bool merge) {
     TsFileDialog::Settings dlg{TsStringTable::get(merge ? textMergeFileTitle : textOpenFileTitle),
                                TsStringTable::get(textOpenButton),
                                TsStringTable::get(textSourceFilePattern), false};
-    setMergeMode(merge ? 1 : 0);
+    document_.setMergeMode(merge);
     if (!TsFileDialog::choose(dlg, this))
         return;
     TsString name = dlg.fileName;
@@ -91,57 +90,56 @@ void QKMainWindow::openLocalFile(bool merge) {
         TsMessageBox(this).show(text, TsMessageBox::okButton, TsMessageBox::errorIcon);
         return;
     }
-    setSourceFile(file);
+    document_.setOpenedFile(file);
     if (!merge) {
-        setSourceFileName(name);
+        document_.setFileName(name);
         setLastFileLoaded(name);
         showRightDeleting(true);
         viewBuildTree()->deleteAllObjects();
         resourceBuildTree()->deleteAllObjects();
         showRightDeleting(false);
-        sourceModified = 0;
+        document_.setModified(false);
     } else {
-        sourceModified = 1;
+        document_.setModified(true);
     }
     startSourceLoader(name);
 }
 
 void QKMainWindow::startSave(bool saveAs) {
-    setNeedsFileName(
-        saveNeedsFileName(sourceFileName(), TsStringTable::get(textSourceFilePattern), saveAs) ? 1
-                                                                                               : 0);
+    document_.setNeedsFileName(
+        saveNeedsFileName(document_.fileName(), TsStringTable::get(textSourceFilePattern), saveAs));
     TsThread::start(std::make_shared<QKSaveLocalThread>(this));
 }
 
 int QKMainWindow::saveLocalFile() {
-    TsString previousName = sourceFileName();
-    int previousNeeds = needsFileName();
-    if (needsFileName() == 1) {
+    TsString previousName = document_.fileName();
+    bool previousNeeds = document_.needsFileName();
+    if (previousNeeds) {
         TsFileDialog::Settings dlg{TsStringTable::get(textSaveFileTitle),
                                    TsStringTable::get(textSaveTitle),
                                    TsStringTable::get(textSourceFilePattern), true};
         if (!TsFileDialog::choose(dlg, this))
             return TsAnswers::cancel;
-        setSourceFileName(dlg.fileName);
-        setNeedsFileName(0);
+        document_.setFileName(dlg.fileName);
+        document_.setNeedsFileName(false);
     }
-    TsString name = sourceFileName();
+    TsString name = document_.fileName();
     enableMenus(false);
     showRightSaving(true);
     int generated = 0;
-    QKSaveResult written =
-        saveSourceFile(this, programVersion(), languageVersion(), name, generated);
+    QKSaveResult written = saveSourceFile(this, session_.programVersion(),
+                                          session_.languageVersion(), name, generated);
     showRightSaving(false);
     enableMenus(true);
     if (!written.ok) {
         // The old file is untouched and the trees keep their changed mark; the file name
         // goes back to what it was, so the next Save asks again if there was none.
-        setSourceFileName(previousName);
-        setNeedsFileName(previousNeeds);
+        document_.setFileName(previousName);
+        document_.setNeedsFileName(previousNeeds);
         showProgramMessage(this, TsStringTable::format(textSaveFailed, name, written.reason()));
         return TsAnswers::cancel;
     }
-    sourceModified = 0;
+    document_.setModified(false);
     if (generated)
         setStatusText(TsStringTable::format(textSaveFileFinished, name));
     return TsAnswers::yes;
@@ -152,7 +150,7 @@ bool QKMainWindow::closeApplication() {
     // would not be asked, so the exit question is, as after no change at all.
     const bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
     bool close = exitDecision(
-        sourceModified != 0 && holds, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
+        document_.modified() && holds, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
         [&] { return askYesNoCancel(this, textExitQuestion); });
     if (close) {
         saveSettings(*this, QKSettingsGroups::all());
@@ -161,19 +159,9 @@ bool QKMainWindow::closeApplication() {
     return true;
 }
 
-std::FILE* QKMainWindow::sourceFile() const {
-    std::lock_guard lock(mutex_);
-    return sourceFile_;
-}
-
-void QKMainWindow::setSourceFile(std::FILE* file) {
-    std::lock_guard lock(mutex_);
-    sourceFile_ = file;
-}
-
 void QKMainWindow::startSourceLoader(const TsString& fileName) {
-    std::FILE* file = sourceFile();
-    setSourceFile(nullptr); // the loader closes it
+    std::FILE* file = document_.openedFile();
+    document_.setOpenedFile(nullptr); // the loader closes it
     QKMainWindow* window = this;
     TsThread::start([window, file, fileName] { loadSourceFile(window, file, fileName); });
 }

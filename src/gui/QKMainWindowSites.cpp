@@ -3,7 +3,6 @@
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKTextFindDialog.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKMessage.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKIds.h"
@@ -93,7 +92,8 @@ void QKMainWindowSite::showRightOpening(bool show) {
         w->showRightOpening(show);
 }
 void QKMainWindowSite::setSourceModified(int modified) {
-    sourceModified = modified;
+    if (QKMainWindow* w = window())
+        w->document().setModified(modified != 0);
 }
 
 void QKMainWindowSite::showLeftOpening(bool show) {
@@ -102,7 +102,7 @@ void QKMainWindowSite::showLeftOpening(bool show) {
 }
 void QKMainWindowSite::setLanguageVersion(const TsString& version) {
     if (QKMainWindow* w = window())
-        w->setLanguageVersion(version);
+        w->session().setLanguageVersion(version);
 }
 void QKMainWindowSite::showProblem(const TsString& text) {
     showProgramMessage(window(), text);
@@ -138,7 +138,7 @@ TsString QKMainWindowSite::separator() {
 }
 void QKMainWindowSite::setSourceFileName(const TsString& name) {
     if (QKMainWindow* w = window())
-        w->setSourceFileName(name);
+        w->document().setFileName(name);
 }
 void QKMainWindowSite::showInformation(const TsString& title, const TsString& text) {
     TsMessageBox box(window());
@@ -186,15 +186,15 @@ bool QKMainWindowSite::logTransactions() {
 }
 TsString QKMainWindowSite::programVersion() {
     QKMainWindow* w = window();
-    return w ? w->programVersion() : TsString();
+    return w ? w->session().programVersion() : TsString();
 }
 TsString QKMainWindowSite::languageVersion() {
     QKMainWindow* w = window();
-    return w ? w->languageVersion() : TsString();
+    return w ? w->session().languageVersion() : TsString();
 }
 void QKMainWindowSite::setServerLevel(float level) {
     if (QKMainWindow* w = window())
-        w->setServerLevel(level);
+        w->session().setServerLevel(level);
 }
 void QKMainWindowSite::sendCommand(unsigned long id) {
     if (QKMainWindow* w = window())
@@ -206,7 +206,7 @@ void QKMainWindowSite::showRightSaving(bool show) {
 }
 bool QKMainWindowSite::mergeMode() {
     QKMainWindow* w = window();
-    return w && w->mergeMode() != 0;
+    return w && w->document().mergeMode();
 }
 
 int QKMainWindowSite::messageBox(const sHostBox& b) {
@@ -257,8 +257,8 @@ QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTr
         // later local Save asks for a file name instead of overwriting the last one.
         w->resourceBuildTree()->deleteAllObjects();
         w->viewBuildTree()->deleteAllObjects();
-        w->setSourceFileName(TsStringTable::get(textSourceFilePattern));
-        w->setNeedsFileName(1);
+        w->document().setFileName(TsStringTable::get(textSourceFilePattern));
+        w->document().setNeedsFileName(true);
     }
     QKImportPlan::Notes notes;
     const int rc = instantiateStatements(w, list.first(), &notes);
@@ -274,12 +274,12 @@ int instantiateStatements(QKMainWindow* window, const sStatement* first,
 }
 
 void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileName) {
-    loadSourceFile(mainWindowSite(window), file, fileName, window->mergeMode());
+    loadSourceFile(mainWindowSite(window), file, fileName, window->document().mergeMode());
 }
 
 TsString generateSource(QKMainWindow* window, QKLineEnd lineEnd, int& result) {
-    return generateSource(mainWindowSite(window), window->programVersion(),
-                          window->languageVersion(), lineEnd, result);
+    return generateSource(mainWindowSite(window), window->session().programVersion(),
+                          window->session().languageVersion(), lineEnd, result);
 }
 
 QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion,

@@ -65,7 +65,7 @@ void QKMainWindow::startHostWork() {
     // The transaction window is built hidden on a thread of its own and serves that
     // thread's loop for the whole run; requests sent before it exists are not logged.
     setLogWindowThread(TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSite(this))));
-    if (remindAtStartup() && socketsAvailable() && startupJobsWanted())
+    if (remindAtStartup() && session_.socketsAvailable() && startupJobsWanted())
         TsThread::start(std::make_shared<QKPingJob>(hostName(), port(), userName(), password(),
                                                     kSilentPingWithNotice));
 }

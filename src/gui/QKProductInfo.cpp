@@ -20,7 +20,8 @@ std::pair<int, int> localToday() {
 } // namespace
 
 QKProductInfoDialog::QKProductInfoDialog(QKMainWindow* owner)
-    : QKProductInfoDialog(owner, owner->programVersion(), owner->languageVersion()) {}
+    : QKProductInfoDialog(owner, owner->session().programVersion(),
+                          owner->session().languageVersion()) {}
 
 QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner, const TsString& programVersion,
                                          const TsString& languageVersion)

@@ -6,7 +6,6 @@
 #include "gui/QKSettings.h"
 #include "gui/QKTextFindDialog.h"
 #include "gui/core/QKSettingsProfile.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKMessage.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKIds.h"
@@ -46,8 +45,8 @@ QKSourceWindow::QKSourceWindow(QKMainWindow& main, unsigned long windowId)
     int generated = 0;
     TsString source = tsOnGui([&] {
         return generateSource(main_.resourceBuildTree()->tree(), main_.viewBuildTree()->tree(),
-                              main_.programVersion(), main_.languageVersion(), QKLineEnd::crLf,
-                              generated, separator.view());
+                              main_.session().programVersion(), main_.session().languageVersion(),
+                              QKLineEnd::crLf, generated, separator.view());
     });
 
     associateHelp(this, &main_);
@@ -113,7 +112,7 @@ void QKSourceWindow::clipboardFull() {
 void QKSourceWindow::reimport() {
     if (main_.checkUnsavedChanges() == 2)
         return;
-    sourceModified = 0;
+    main_.document().setModified(false);
     main_.newFile();
     QKStatementList list;
     parseStatementText(text_.text().view(), list.head(), main_.separator().view());
@@ -122,7 +121,7 @@ void QKSourceWindow::reimport() {
         instantiateStatements(&main_, list.first(), &notes);
     if (notes.any())
         main_.setStatusText(importNotice(notes));
-    sourceModified = 1;
+    main_.document().setModified(true);
     text_.setChanged(false); // the trees hold what the text says now
 }
 

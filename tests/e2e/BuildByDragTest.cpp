@@ -6,7 +6,6 @@
 #include "gui/QKDragDrop.h"
 #include "gui/QKEditingSetup.h"
 #include "gui/QKMainWindow.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
@@ -137,7 +136,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     TsCnrCtl* res = main.resourceTree();
     TsCnrCtl* build = main.resourceBuildTree();
     TsCnrCtl* views = main.viewBuildTree();
-    sourceModified = 0;
+    main.document().setModified(false);
 
     auto drop = [](TsCnrCtl* from, TsCnrObj* card, TsCnrCtl* to, TsCnrObj* onto) {
         auto out = tsDragObject(*from, card, *to, onto);
@@ -171,7 +170,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     fillEditor({{"MAIN_ZYP_CARD", "WEST"}});
     drop(build, router, views, view); // a built statement is copied without an editor
     EXPECT_EQ(views->childrenOf(view).size(), 2u);
-    EXPECT_EQ(sourceModified, 1);
+    EXPECT_EQ(main.document().modified(), 1);
 
     // A copy that is gone before its editor thread runs gets no editor.
     auto* gone = static_cast<QKControlCard*>(findTemplate(res, "IP Hub")->objectCopy());

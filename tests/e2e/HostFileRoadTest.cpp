@@ -2,7 +2,6 @@
 // built trees, the host jobs on their own threads, and koralt-hostd on a free loopback
 // port.
 #include "gui/QKMainWindow.h"
-#include "gui/core/QKSourceState.h"
 #include "host/QKHostJobs.h"
 #include "host/QKHostSite.h"
 #include "model/QKCardLookup.h"
@@ -50,17 +49,17 @@ protected:
 };
 
 TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
-    sourceModified = 1;
+    window->document().setModified(true);
     run(std::make_shared<QKGetFileJob>(1, "OPER.NET", 0));
     EXPECT_EQ(status(), "Open file OPER.NET finished.");
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 2u);
     EXPECT_EQ(window->viewBuildTree()->objectCount(), 1u);
-    EXPECT_EQ(sourceModified, 0);
+    EXPECT_EQ(window->document().modified(), 0);
 
-    window->setMergeMode(1);
+    window->document().setMergeMode(1);
     run(std::make_shared<QKGetFileJob>(0, "KORALT.MORE", 1));
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
-    EXPECT_EQ(sourceModified, 1);
+    EXPECT_EQ(window->document().modified(), 1);
 
     // The file on the host is not ours yet (no generated header): the warning question.
     TsMessageBox::scriptAnswers({TsMessageBox::yes});

@@ -3,7 +3,6 @@
 // open-from-host and save-to-host dialogs with the jobs they start, the transaction window
 // that logs it all, and the notice of a start with the host down.
 #include "gui/QKMainWindow.h"
-#include "gui/core/QKSourceState.h"
 #include "host/QKHostFileDialogs.h"
 #include "host/QKHostSettingsDialog.h"
 #include "host/QKHostSite.h"
@@ -40,7 +39,6 @@ protected:
         fs::current_path(dir.path());
         TsMessageBox::scriptAnswers({});
         FileDialogScript::scriptAnswers({});
-        sourceModified = 0;
         MainWindowWithTemplates::SetUp();
         window->show();
         server.users().add("TESTER", "SECRET");
@@ -58,7 +56,6 @@ protected:
         FileDialogScript::stopScripting();
         server.stop();
         MainWindowWithTemplates::TearDown();
-        sourceModified = 0;
         fs::current_path(previous);
     }
 

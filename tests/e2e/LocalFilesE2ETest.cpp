@@ -3,7 +3,6 @@
 // scripted answers for the file dialogs and message boxes.
 #include "gui/QKCardEditor.h"
 #include "gui/QKMainWindow.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "support/FileDialogScript.h"
 #include "support/Operator.h"
@@ -52,7 +51,6 @@ protected:
         TsApplication::ensure();
         TsMessageBox::scriptAnswers({});
         FileDialogScript::scriptAnswers({});
-        sourceModified = 0;
         window = std::make_unique<OwnSettingsWindow>(10);
         window->show();
         ASSERT_TRUE(TsApplication::waitUntil([&] {
@@ -99,8 +97,8 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
         const std::string in = e.path().string();
         fileCommand(4104, in, opened(in));
         EXPECT_GT(builtCount(), 0u);
-        EXPECT_EQ(sourceModified.load(), 0);
-        EXPECT_EQ(window->sourceFileName(), in);
+        EXPECT_EQ(window->document().modified(), 0);
+        EXPECT_EQ(window->document().fileName(), in);
 
         const std::string out = dir.file(e.path().stem().string() + "-saved.QKS");
         fileCommand(4107, out, "Save file " + out + " finished.");
@@ -109,8 +107,8 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
             body(written),
             TempDir::read((kExamples / "expected" / (e.path().stem().string() + ".out")).string()));
         EXPECT_NE(written.find("5.1.0.1"), std::string::npos);
-        EXPECT_EQ(window->sourceFileName(), out);
-        EXPECT_EQ(sourceModified.load(), 0);
+        EXPECT_EQ(window->document().fileName(), out);
+        EXPECT_EQ(window->document().modified(), 0);
     }
     EXPECT_GE(samples, 3);
     EXPECT_TRUE(TsMessageBox::shown().empty());
@@ -130,8 +128,8 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     ASSERT_TRUE(TsApplication::waitUntil([&] {
         return builtCount() == minimalCount + campusCount && window->menuBar()->isItemEnabled(4104);
     }));
-    EXPECT_EQ(sourceModified.load(), 1);
-    EXPECT_EQ(window->sourceFileName(), minimal);
+    EXPECT_EQ(window->document().modified(), 1);
+    EXPECT_EQ(window->document().fileName(), minimal);
     EXPECT_TRUE(TsApplication::waitUntil([&] {
         return window->statusCombo()->text() == opened(campus);
     })) << "the merged file is named: "
@@ -144,7 +142,7 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     ASSERT_EQ(TsMessageBox::shown().size(), 1u);
     EXPECT_EQ(TsMessageBox::shown()[0].text, "Current KORALT file has changed.  Save changes?");
     EXPECT_EQ(builtCount(), minimalCount + campusCount);
-    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(window->document().modified(), 1);
 
     // A save onto a place that cannot take it keeps the old file and the changed mark.
     const std::string old = dir.file("merged.QKS");
@@ -161,7 +159,7 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
         return TsMessageBox::shown().size() == 1u && window->menuBar()->isItemEnabled(4104);
     }));
     EXPECT_EQ(TsMessageBox::shown()[0].text.indexOf("Unable to save file " + blocked), 1u);
-    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(window->document().modified(), 1);
     EXPECT_EQ(TempDir::read(old), "old contents\n");
     (void)writable;
 }
@@ -192,7 +190,7 @@ TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
     }));
     EXPECT_EQ(card->findControl("DESC")->value().length(), desc.size());
     EXPECT_TRUE(card->findControl("DESC")->value() == desc);
-    EXPECT_EQ(sourceModified.load(), 1) << "OK made it a built statement again";
+    EXPECT_EQ(window->document().modified(), 1) << "OK made it a built statement again";
 
     const std::string after = dir.file("after.QKS");
     fileCommand(4107, after, "Save file " + after + " finished.");

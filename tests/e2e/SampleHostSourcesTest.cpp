@@ -4,7 +4,6 @@
 // finds its template, and a member is reached under the DD name the dialog offers.
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
-#include "gui/core/QKSourceState.h"
 #include "host/QKHostFileDialogs.h"
 #include "host/QKHostSite.h"
 #include "model/QKCardLoader.h"
@@ -66,7 +65,6 @@ protected:
     void SetUp() override {
         TsApplication::ensure();
         setHostSite(nullptr);
-        sourceModified = 0;
         TsMessageBox::scriptAnswers({});
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.users().add("TESTER", "SECRET");
@@ -83,7 +81,6 @@ protected:
         window.reset();
         server.stop();
         createCardTables();
-        sourceModified = 0;
     }
 
     std::size_t builtCount() {
@@ -137,7 +134,7 @@ TEST_F(SampleHostSources, EveryFileOpensAndMergesWithNothingSkipped) {
         // Open: the file's statements, and nothing else, fill the built trees.
         EXPECT_EQ(openFromHost(4105, f), finished);
         EXPECT_EQ(builtCount(), f.statements);
-        EXPECT_EQ(sourceModified, 0);
+        EXPECT_EQ(window->document().modified(), 0);
     }
     // Merge: each file again, on top of what the last open left.
     std::size_t expected = files.back().statements;

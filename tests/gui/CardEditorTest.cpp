@@ -1,7 +1,7 @@
 // The card editor, driven from the GUI thread while its opener waits on a thread of its
 // own, as after a drop.
 #include "gui/QKCardEditor.h"
-#include "gui/core/QKSourceState.h"
+#include "gui/core/QKDocument.h"
 #include "model/QKControlCard.h"
 #include "support/Operand.h"
 #include "tessel/core/TsThread.h"
@@ -20,7 +20,6 @@ namespace {
 class CardEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sourceModified = 0;
         client.addToCell(&tree, 1, 1);
         frame.setClient(&client);
         TsMessageBox::scriptAnswers({});
@@ -36,7 +35,7 @@ protected:
     QKCardEditorWindow* open(QKControlCard* c) {
         done = false;
         TsThread::start([this, c] {
-            { QKCardEditorWindow editor(c, QKCardEditorWindow::frameId, nullptr); }
+            { QKCardEditorWindow editor(c, QKCardEditorWindow::frameId, document); }
             done = true;
         });
         QKCardEditorWindow* e = nullptr;
@@ -52,6 +51,7 @@ protected:
                QKCardEditorWindow::openEditors().empty();
     }
 
+    QKDocument document;
     TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsMultiCellCanvas client{2, &frame};
     TsCnrCtl tree{2007, &client};
@@ -93,7 +93,7 @@ TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
     ASSERT_TRUE(closedAndGone());
 
     EXPECT_EQ(c->isInstance(), 1);
-    EXPECT_EQ(sourceModified, 1);
+    EXPECT_EQ(document.modified(), 1);
     EXPECT_EQ(c->iconText(), "IP Router - R1");
     const char* expected[] = {"R1", "'fixed value'", "Y", "", "'two words'"};
     int i = 0;
@@ -130,7 +130,7 @@ TEST_F(CardEditorTest, CheckboxNameIsRefusedThenCancelRemovesFreshCopy) {
     ASSERT_TRUE(closedAndGone());
     EXPECT_EQ(tree.childrenOf(parent), std::vector<TsCnrObj*>{sibling}) << "the fresh copy is gone";
     EXPECT_FALSE(tree.isExpanded(parent)) << "collapsed again";
-    EXPECT_EQ(sourceModified, 0);
+    EXPECT_EQ(document.modified(), 0);
 }
 
 TEST_F(CardEditorTest, CancelKeepsConfirmedCardAndCloseApplies) {

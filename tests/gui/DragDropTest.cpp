@@ -1,6 +1,6 @@
 // Drops between the three trees of cards, dragged with the operator's mouse.
 #include "gui/QKDragDrop.h"
-#include "gui/core/QKSourceState.h"
+#include "gui/core/QKDocument.h"
 #include "model/QKControlCard.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCanvas.h"
@@ -52,7 +52,6 @@ protected:
             opened.clear();
         }
         openedCount = 0;
-        sourceModified = 0;
 
         client.addToCell(&res, 1, 1).addToCell(&build, 2, 1).addToCell(&views, 3, 1);
         frame.setClient(&client);
@@ -90,14 +89,15 @@ protected:
         return tsDragObject(from, obj, to, onto);
     }
 
+    QKDocument document;
     TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsMultiCellCanvas client{2, &frame};
     TsCnrCtl res{2006, &client};
     TsCnrCtl build{2007, &client};
     TsCnrCtl views{2010, &client};
-    QKCardDragProvider resProvider{&res};
-    QKCardDragProvider buildProvider{&build};
-    QKCardDragProvider viewProvider{&views};
+    QKCardDragProvider resProvider{document, &res};
+    QKCardDragProvider buildProvider{document, &build};
+    QKCardDragProvider viewProvider{document, &views};
     TsCnrObj* root = nullptr;
     QKControlCard* router = nullptr;
     TsCnrObj* plain = nullptr;
@@ -133,13 +133,13 @@ TEST_F(DragDropTest, RootFolderGoesNowhere) {
                               {&views, nullptr},
                               {&views, view}})
         EXPECT_EQ(drag(res, root, *tree, onto).operation, tsDragNone);
-    EXPECT_EQ(sourceModified, 0);
+    EXPECT_EQ(document.modified(), 0);
 }
 
 TEST_F(DragDropTest, ResourceTemplateCopiedOntoEmptyAreaWithEditor) {
     TsCnrObj* existing = built(build, "Existing", objResource);
     EXPECT_EQ(drag(res, plain, build, existing).operation, tsDragNone) << "not onto a RESOURCE";
-    EXPECT_EQ(sourceModified, 0);
+    EXPECT_EQ(document.modified(), 0);
 
     auto out = drag(res, plain, build, nullptr);
     EXPECT_EQ(out.operation, tsDragCopy);
@@ -149,7 +149,7 @@ TEST_F(DragDropTest, ResourceTemplateCopiedOntoEmptyAreaWithEditor) {
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, plain);
     EXPECT_EQ(copy->dropContainer(), &build);
-    EXPECT_EQ(sourceModified, 1);
+    EXPECT_EQ(document.modified(), 1);
     EXPECT_TRUE(res.containsObject(plain)) << "templates are copied, never moved";
     EXPECT_EQ(static_cast<QKControlCard*>(plain)->openEditorOnCopy(), 0) << "one-shot flag";
 
@@ -247,7 +247,7 @@ TEST_F(DragDropTest, TurnedDownDropLeavesTreesUnchanged) {
     ASSERT_TRUE(d->moveOver(&build, nullptr));
     build.removeObject(r); // the tree was emptied while the pointer moved
     EXPECT_FALSE(d->drop());
-    EXPECT_EQ(sourceModified, 0);
+    EXPECT_EQ(document.modified(), 0);
     delete r;
 }
 

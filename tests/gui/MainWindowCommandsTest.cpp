@@ -26,7 +26,7 @@ TEST_F(Commands, DeleteAsksWithTheObjectsNameAndDeletesOnlyOnYes) {
         window->resourceBuildTree()->selectOnly(r);
         window->setCurrentContainer(window->resourceBuildTree());
         window->setCurrentObject(c.withObject ? r : nullptr);
-        sourceModified = 0;
+        window->document().setModified(false);
         TsMessageBox::stopScripting();
         TsMessageBox::scriptAnswers({c.answer});
         EXPECT_TRUE(command(4004));
@@ -37,7 +37,7 @@ TEST_F(Commands, DeleteAsksWithTheObjectsNameAndDeletesOnlyOnYes) {
         EXPECT_EQ(boxes[0].buttons, TsMessageBox::yesNoCancelButton);
         EXPECT_EQ(boxes[0].defaultButton, 2);
         EXPECT_EQ(window->resourceBuildTree()->objectCount(), c.deleted ? 1u : 2u);
-        EXPECT_EQ(sourceModified.load(), c.deleted ? 1 : 0);
+        EXPECT_EQ(window->document().modified(), c.deleted ? 1 : 0);
         EXPECT_EQ(window->currentContainer(), c.deleted ? nullptr : window->resourceBuildTree());
     }
 }
@@ -76,7 +76,7 @@ TEST_F(Commands, RemoveChildIconsLeavesTheObjectWithoutChildren) {
     EXPECT_FALSE(command(4024));
     EXPECT_TRUE(window->resourceBuildTree()->childrenOf(r).empty());
     EXPECT_TRUE(window->resourceBuildTree()->containsObject(r));
-    EXPECT_EQ(sourceModified.load(), 0);
+    EXPECT_EQ(window->document().modified(), 0);
     EXPECT_EQ(window->currentContainer(), nullptr);
     EXPECT_EQ(TsMessageBox::shown()[0].text, "Are you sure you want to remove the children of this "
                                              "object?  (Note, they will NOT deleted from TARQ)");

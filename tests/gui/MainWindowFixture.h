@@ -3,7 +3,6 @@
 #pragma once
 
 #include "gui/QKMainWindow.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKControlCard.h"
 #include "support/FileDialogScript.h"
 #include "support/OwnSettingsWindow.h"
@@ -22,7 +21,6 @@ protected:
         window = std::make_unique<OwnSettingsWindow>(10);
         TsMessageBox::scriptAnswers({});
         FileDialogScript::scriptAnswers({});
-        sourceModified = 0;
     }
     void TearDown() override {
         // A menu or list left open would take the next test's keys.
@@ -32,7 +30,6 @@ protected:
         TsMessageBox::stopScripting();
         FileDialogScript::stopScripting();
         window.reset();
-        sourceModified = 0;
     }
 
     static QKControlCard* card(const char* name, unsigned char type = objResource) {

@@ -27,9 +27,9 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
         window->viewBuildTree()->deleteAllObjects();
         if (c.filled)
             fillBuiltTrees();
-        window->setSourceFileName("old.QKS");
-        window->setNeedsFileName(0);
-        sourceModified = c.modified;
+        window->document().setFileName("old.QKS");
+        window->document().setNeedsFileName(0);
+        window->document().setModified(c.modified);
         TsMessageBox::stopScripting();
         TsMessageBox::scriptAnswers({c.answer});
         EXPECT_TRUE(command(4112));
@@ -41,20 +41,20 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
             EXPECT_EQ(boxes[0].icon, TsMessageBox::queryIcon);
         }
         EXPECT_EQ(builtCount(), c.cleared ? 0u : (c.filled ? 4u : 0u));
-        EXPECT_EQ(window->sourceFileName(), c.cleared ? "*.QKS" : "old.QKS");
-        EXPECT_EQ(window->needsFileName(), c.cleared ? 1 : 0);
-        EXPECT_EQ(sourceModified.load(), c.cleared ? 0 : c.modified);
+        EXPECT_EQ(window->document().fileName(), c.cleared ? "*.QKS" : "old.QKS");
+        EXPECT_EQ(window->document().needsFileName(), c.cleared ? 1 : 0);
+        EXPECT_EQ(window->document().modified(), c.cleared ? 0 : c.modified);
     }
 }
 
 TEST_F(LocalFiles, YesThenCancelledSaveDialogCancelsNew) {
     fillBuiltTrees();
-    sourceModified = 1;
+    window->document().setModified(true);
     TsMessageBox::scriptAnswers({TsMessageBox::yes});
     FileDialogScript::scriptAnswers({""});
     EXPECT_TRUE(command(4112));
     EXPECT_EQ(builtCount(), 4u);
-    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(window->document().modified(), 1);
     ASSERT_EQ(FileDialogScript::shown().size(), 1u);
     EXPECT_EQ(FileDialogScript::shown()[0].okText, "Save");
     EXPECT_EQ(FileDialogScript::shown()[0].initialFileName, "*.QKS");
@@ -65,7 +65,7 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
     for (unsigned long id : {4104ul, 4109ul}) {
         for (const std::string& name : {dir.file("missing.QKS"), dir.path().string()}) {
             fillBuiltTrees();
-            sourceModified = 1;
+            window->document().setModified(true);
             TsMessageBox::stopScripting();
             TsMessageBox::scriptAnswers({TsMessageBox::no, TsMessageBox::ok});
             FileDialogScript::stopScripting();
@@ -81,8 +81,8 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
             EXPECT_EQ(boxes[1].icon, TsMessageBox::errorIcon);
             EXPECT_EQ(boxes[1].title, "");
             EXPECT_EQ(builtCount(), 4u);
-            EXPECT_EQ(sourceModified.load(), 1);
-            EXPECT_EQ(window->sourceFileName(), "*.QKS");
+            EXPECT_EQ(window->document().modified(), 1);
+            EXPECT_EQ(window->document().fileName(), "*.QKS");
             window->resourceBuildTree()->deleteAllObjects();
             window->viewBuildTree()->deleteAllObjects();
         }
@@ -92,7 +92,7 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
 TEST_F(LocalFiles, SavingEmptyTreesSaysSoWritesNothingAndClearsTheMark) {
     TempDir dir;
     std::string name = dir.file("empty.QKS");
-    sourceModified = 1;
+    window->document().setModified(true);
     FileDialogScript::scriptAnswers({name});
     EXPECT_EQ(window->saveLocalFile(), 6);
     auto boxes = TsMessageBox::shown();
@@ -100,7 +100,7 @@ TEST_F(LocalFiles, SavingEmptyTreesSaysSoWritesNothingAndClearsTheMark) {
     EXPECT_EQ(boxes[0].text, "There is nothing to save!");
     EXPECT_EQ(boxes[0].title, "Visual KORALT");
     EXPECT_FALSE(std::filesystem::exists(name));
-    EXPECT_EQ(sourceModified.load(), 0);
+    EXPECT_EQ(window->document().modified(), 0);
     EXPECT_NE(window->statusCombo()->text(), "Save file " + name + " finished.");
 }
 
@@ -109,25 +109,25 @@ TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
     TempDir::write(dir.file("plain"), "a file, not a folder");
     std::string bad = dir.file("plain") + "/net.QKS";
     fillBuiltTrees();
-    sourceModified = 1;
+    window->document().setModified(true);
     FileDialogScript::scriptAnswers({bad});
     EXPECT_EQ(window->saveLocalFile(), 2);
     auto boxes = TsMessageBox::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.indexOf("Unable to save file " + bad + ": Not a directory."), 1u);
     EXPECT_EQ(boxes[0].icon, TsMessageBox::errorIcon);
-    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(window->document().modified(), 1);
     // No file name was kept: the next Save asks again.
-    EXPECT_EQ(window->sourceFileName(), "*.QKS");
-    EXPECT_EQ(window->needsFileName(), 1);
+    EXPECT_EQ(window->document().fileName(), "*.QKS");
+    EXPECT_EQ(window->document().needsFileName(), 1);
     EXPECT_EQ(TempDir::read(dir.file("plain")), "a file, not a folder");
 
     // A good save afterwards writes and clears the mark; Save then writes there again.
     std::string good = dir.file("net.QKS");
     FileDialogScript::scriptAnswers({good});
     EXPECT_EQ(window->saveLocalFile(), 6);
-    EXPECT_EQ(sourceModified.load(), 0);
-    EXPECT_EQ(window->sourceFileName(), good);
+    EXPECT_EQ(window->document().modified(), 0);
+    EXPECT_EQ(window->document().fileName(), good);
     EXPECT_EQ(window->statusCombo()->text(), "Save file " + good + " finished.");
     EXPECT_NE(TempDir::read(good).find("IP_ROUTER=R1"), std::string::npos);
 }
@@ -151,7 +151,7 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
         window = std::make_unique<OwnSettingsWindow>(10);
         fillBuiltTrees();
         window->setPromptOnExit(c.prompt);
-        sourceModified = c.modified;
+        window->document().setModified(c.modified);
         TsMessageBox::stopScripting();
         TsMessageBox::scriptAnswers(c.answers);
         EXPECT_TRUE(command(4111));
@@ -165,7 +165,7 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
 
 TEST_F(LocalFiles, TitleBarCloseGoesThroughTheExitRequest) {
     fillBuiltTrees();
-    sourceModified = 1;
+    window->document().setModified(true);
     TsMessageBox::scriptAnswers({TsMessageBox::cancel});
     window->close();
     EXPECT_FALSE(window->isClosed());

@@ -31,17 +31,17 @@ std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sock
 
 TEST(QKMainWindowState, StartValues) {
     auto w = makeWindow();
-    EXPECT_EQ(w->sourceFileName(), "*.QKS");
-    EXPECT_EQ(w->mergeMode(), 0);
-    EXPECT_EQ(w->needsFileName(), 1);
+    EXPECT_EQ(w->document().fileName(), "*.QKS");
+    EXPECT_EQ(w->document().mergeMode(), 0);
+    EXPECT_EQ(w->document().needsFileName(), 1);
     EXPECT_EQ(w->currentObject(), nullptr);
     EXPECT_EQ(w->currentContainer(), nullptr);
     EXPECT_EQ(w->personality(), QKPersonality::koralt);
     EXPECT_EQ(w->helpAvailable(), 1);
-    EXPECT_EQ(w->socketsAvailable(), 1);
-    EXPECT_EQ(w->programVersion(), "5.1.0.1");
-    EXPECT_EQ(w->languageVersion(), "");
-    EXPECT_EQ(w->serverLevel(), -1.0f);
+    EXPECT_EQ(w->session().socketsAvailable(), 1);
+    EXPECT_EQ(w->session().programVersion(), "5.1.0.1");
+    EXPECT_EQ(w->session().languageVersion(), "");
+    EXPECT_EQ(w->session().serverLevel(), -1.0f);
     EXPECT_EQ(w->maxLines(), "15000");
     EXPECT_EQ(w->separator(), "|");
     EXPECT_EQ(w->loadDD(), "WKTPARM");
@@ -147,7 +147,7 @@ TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sockets);
         auto w = makeWindow("", c.sockets);
-        EXPECT_EQ(w->socketsAvailable(), c.sockets ? 1 : 0);
+        EXPECT_EQ(w->session().socketsAvailable(), c.sockets ? 1 : 0);
         EXPECT_EQ(disabledOf(*w), c.atStart);
         w->enableMenus(false);
         EXPECT_EQ(disabledOf(*w), c.whileWorking);

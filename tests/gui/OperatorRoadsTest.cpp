@@ -195,7 +195,7 @@ TEST_F(OperatorRoads, NewEmptiesLargeTreesAtOnceAndFreesThemAfter) {
     tree->addObjects(std::move(batch));
     tree->expand(r);
     window->viewBuildTree()->addObject(card("V1", objView));
-    sourceModified = 1;
+    window->document().setModified(true);
     TsMessageBox::scriptAnswers({TsMessageBox::no}); // drop the changes
     ASSERT_TRUE(window->menuBar()->selectItem(4112));
     EXPECT_EQ(builtCount(), 0u);

@@ -52,7 +52,9 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     parseCommandLine("/P 2000 /H cli.host ", host, port, personality);
     {
         QKSettingsStore settings;
-        QKMainWindow w(settings, 10, host, port, personality);
+        QKDocument document;
+        QKHostSession session;
+        QKMainWindow w(settings, document, session, 10, host, port, personality);
         EXPECT_EQ(w.hostName(), "cli.host");
         EXPECT_EQ(w.port(), "2000");
         EXPECT_EQ(w.userName(), "OPER");
@@ -88,7 +90,9 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
 
     // The next start without options keeps what the command line gave last time.
     QKSettingsStore nextRun;
-    QKMainWindow again(nextRun);
+    QKDocument nextDocument;
+    QKHostSession nextSession;
+    QKMainWindow again(nextRun, nextDocument, nextSession);
     EXPECT_EQ(again.hostName(), "cli.host");
     EXPECT_EQ(again.port(), "2000");
     EXPECT_EQ(again.password(), "n3w pass");
@@ -96,7 +100,9 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
     QKSettingsStore settings;
-    QKMainWindow w(settings);
+    QKDocument document;
+    QKHostSession session;
+    QKMainWindow w(settings, document, session);
     struct Case {
         const char* name;
         bool ok;

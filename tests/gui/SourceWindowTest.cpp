@@ -100,21 +100,21 @@ TEST_F(SourceWindow, FindOpensAnotherDialogEachTime) {
 
 TEST_F(SourceWindow, ReimportCancelledKeepsTreesAndMark) {
     fillBuiltTrees();
-    sourceModified = 1;
+    window->document().setModified(true);
     TsMessageBox::scriptAnswers({TsMessageBox::cancel});
     showSource(*window, [&](QKSourceWindow& s) {
         s.textControl().setText("");
         EXPECT_TRUE(run(s, 4166));
     });
     EXPECT_EQ(builtCount(), 4u);
-    EXPECT_EQ(sourceModified.load(), 1);
+    EXPECT_EQ(window->document().modified(), 1);
 }
 
 TEST_F(SourceWindow, ReimportWithoutStatementsEmptiesTheTreesAndForgetsTheFile) {
     fillBuiltTrees();
-    window->setSourceFileName("net.QKS");
-    window->setNeedsFileName(0);
-    sourceModified = 0;
+    window->document().setFileName("net.QKS");
+    window->document().setNeedsFileName(0);
+    window->document().setModified(false);
     showSource(*window, [&](QKSourceWindow& s) {
         s.textControl().setText("* nothing but a comment\n");
         EXPECT_TRUE(run(s, 4166));
@@ -123,7 +123,7 @@ TEST_F(SourceWindow, ReimportWithoutStatementsEmptiesTheTreesAndForgetsTheFile) 
         EXPECT_EQ(s.textControl().text(), "* nothing but a comment\n");
     });
     EXPECT_EQ(builtCount(), 0u);
-    EXPECT_EQ(sourceModified.load(), 1);
-    EXPECT_EQ(window->sourceFileName(), "*.QKS");
-    EXPECT_EQ(window->needsFileName(), 1);
+    EXPECT_EQ(window->document().modified(), 1);
+    EXPECT_EQ(window->document().fileName(), "*.QKS");
+    EXPECT_EQ(window->document().needsFileName(), 1);
 }

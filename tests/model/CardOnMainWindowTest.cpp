@@ -51,7 +51,7 @@ TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
     EXPECT_EQ(res.roots()[0], networkResourcesRoot);
     EXPECT_EQ(w.resourceTree()->selectedObjects(), std::vector<TsCnrObj*>{networkResourcesRoot});
     EXPECT_TRUE(w.tarqTree()->isExpanded(tarqClassesRoot));
-    EXPECT_EQ(w.languageVersion(), "3.2 Lattice");
+    EXPECT_EQ(w.session().languageVersion(), "3.2 Lattice");
     EXPECT_TRUE(w.menuBar()->isItemEnabled(4104));
     TsCnrCtl* where = nullptr;
     ASSERT_NE(findResourceTemplate("IP_HUB", "", &where), nullptr);

@@ -2,7 +2,6 @@
 // thread as the File Open command runs it.
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
-#include "gui/core/QKSourceState.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "support/CardTemplates.h"
@@ -31,8 +30,8 @@ protected:
         ASSERT_NE(f, nullptr);
         std::fputs(text, f);
         std::rewind(f);
-        window->setSourceFileName("net.QKS");
-        window->setMergeMode(mergeMode);
+        window->document().setFileName("net.QKS");
+        window->document().setMergeMode(mergeMode);
         std::atomic<bool> done{false};
         QKMainWindow* w = window.get();
         std::thread worker([&] {
@@ -45,15 +44,15 @@ protected:
 };
 
 TEST_F(MainWindowSource, OpenMergeAndWriteBack) {
-    sourceModified = 1;
+    window->document().setModified(true);
     load("AGG=A1,DESC=first\nAGGC=C1\nVIEW=V1,DISPLAY\nAGGC=C2\n", 0);
-    EXPECT_EQ(sourceModified, 0);
+    EXPECT_EQ(window->document().modified(), 0);
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 2u);
     EXPECT_EQ(window->viewBuildTree()->objectCount(), 2u);
     EXPECT_EQ(window->statusCombo()->text(), "Open file net.QKS finished.");
 
     load("AGG=A2\n", 1);
-    EXPECT_EQ(sourceModified, 1);
+    EXPECT_EQ(window->document().modified(), 1);
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
 
     int any = 0;
@@ -76,7 +75,7 @@ TEST_F(MainWindowSource, FileWithoutStatementsIsReported) {
     EXPECT_EQ(boxes[0].title, "Open File");
     EXPECT_EQ(boxes[0].text, "File net.QKS contains no KORALT language statements.");
     EXPECT_EQ(boxes[0].icon, TsMessageBox::informationIcon);
-    EXPECT_EQ(window->sourceFileName(), "*.QKS");
+    EXPECT_EQ(window->document().fileName(), "*.QKS");
     EXPECT_EQ(window->statusCombo()->text(),
               "File net.QKS contains no KORALT language statements.");
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 0u);

@@ -1,6 +1,6 @@
-// A main window that brings a fresh settings store of its own, as main() gives the program
-// its one: what a test puts into the settings (fonts, histories, host values) goes with
-// the window and never reaches the next test.
+// A main window that brings fresh settings, a document and a host session of its own, as
+// main() gives the program its ones: what a test puts into them (fonts, histories, host
+// values, the modified flag) goes with the window and never reaches the next test.
 //
 //   auto window = std::make_unique<OwnSettingsWindow>(10);   // then as a QKMainWindow
 //   window->settings().histories().find[0] = "older";
@@ -11,9 +11,11 @@
 #include <utility>
 
 namespace detail {
-// A base of its own, so the store is made before the window and outlives it.
+// A base of its own, so the objects are made before the window and outlive it.
 struct OwnedSettings {
     QKSettingsStore ownSettings;
+    QKDocument ownDocument;
+    QKHostSession ownSession;
 };
 } // namespace detail
 
@@ -21,5 +23,5 @@ class OwnSettingsWindow : private detail::OwnedSettings, public QKMainWindow {
 public:
     template <class... Args>
     explicit OwnSettingsWindow(Args&&... args)
-        : QKMainWindow(ownSettings, std::forward<Args>(args)...) {}
+        : QKMainWindow(ownSettings, ownDocument, ownSession, std::forward<Args>(args)...) {}
 };

@@ -1,3 +1,0 @@
-#include "gui/core/QKSourceState.h"
-
-std::atomic<int> sourceModified{0};
