@@ -136,8 +136,7 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHo
 
     setFieldsRequestCounter(0);
     createShowFieldsTable();
-    setFieldsMainSite(&mainWindowSite(this));
-    setFieldsWindowSite(&fieldsControllerFactory());
+    setFieldsWindowSite(&mainWindowSite(this).fieldsWindows());
 
     session_.setProgramVersion(TsStringTable::get(textProgramVersion));
     startHostWork();

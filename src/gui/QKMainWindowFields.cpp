@@ -74,7 +74,8 @@ void QKMainWindowSite::setFieldFindHistory(const std::vector<TsString>& history)
 int QKMainWindow::startFieldsRequest(const TsString& text) {
     const int id = fieldsRequestCounter();
     auto slot = registerFieldsRequest(id);
-    TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, slot));
+    TsThread::start(
+        std::make_shared<QKBusyWindowThread>(nullptr, text, slot, mainWindowSite(this)));
     setFieldsRequestCounter(id + 1);
     return id;
 }

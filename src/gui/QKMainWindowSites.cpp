@@ -73,8 +73,6 @@ void forgetMainWindowSite(QKMainWindow* window) {
     clearMainHostSite(&site);
     if (&tarqSite() == &site)
         setTarqSite(nullptr);
-    if (fieldsMainSite() == &site)
-        setFieldsMainSite(nullptr);
     if (QKControlCard::site == &site)
         QKControlCard::site = nullptr;
 }

@@ -24,6 +24,7 @@
 #include "model/QKSourceImporter.h"
 #include "model/core/QKSourceText.h"
 #include "tarq/QKFieldsMainSite.h"
+#include "tarq/QKFieldsWindowController.h"
 #include "tarq/QKTarqWindowSite.h"
 #include "tessel/core/TsAtomicFile.h"
 
@@ -145,6 +146,10 @@ public:
     TsWindow* owner() override;
     void windowClosing(TsWindow* window) override;
 
+    // What the show-fields requests hand an object's report to: the fields windows it
+    // opens reach the main window through this adapter.
+    QKFieldsControllerFactory& fieldsWindows() { return fieldsWindows_; }
+
 private:
     // The window's search histories (GUI thread).
     QKSearchHistories& histories();
@@ -153,6 +158,7 @@ private:
     // What the trees' and histories' operations reach once the window has gone.
     TsCnrTree spareTree_;
     QKSearchHistories spareHistories_;
+    QKFieldsControllerFactory fieldsWindows_{*this};
 };
 
 // The adapter over this window. Each window gets its own (tests build several); it

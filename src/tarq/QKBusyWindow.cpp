@@ -15,8 +15,8 @@ constexpr int topOffset = 100;
 } // namespace
 
 QKBusyWindow::QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long id,
-                           std::shared_ptr<QKFieldsRequestSlot> slot)
-    : TsFrameWindow(id, nullptr, owner, TsFrameWindow::titleBar), objectText_(text),
+                           std::shared_ptr<QKFieldsRequestSlot> slot, QKFieldsMainSite& site)
+    : TsFrameWindow(id, nullptr, owner, TsFrameWindow::titleBar), site_(site), objectText_(text),
       slot_(std::move(slot)), client_(clientId, this, TsSetCanvas::vertical),
       text_(textId, &client_), pictureCanvas_(pictureCanvasId, &client_),
       picture_(pictureId, &pictureCanvas_), buttons_(buttonCanvasId, &client_),
@@ -25,8 +25,7 @@ QKBusyWindow::QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long 
     setText(objectText_);
     setClient(&client_);
     client_.setBackgroundColor(TsColor::paleGray());
-    if (auto* site = fieldsMainSite())
-        client_.setFont(site->mainFont());
+    client_.setFont(site_.mainFont());
 
     // The text gets the room of the wider of its two texts, so the window keeps its size
     // when the second one replaces the first.
@@ -106,8 +105,7 @@ void QKBusyWindow::animate() {
 void QKBusyWindow::cancel() {
     TsString message = TsStringTable::get(textRetrievingFieldsCanceled);
     message.change("%1", objectText_.view());
-    if (auto* site = fieldsMainSite())
-        site->setStatusText(message);
+    site_.setStatusText(message);
     if (slot_)
         slot_->cancel();
     timer_.stop();
@@ -115,6 +113,6 @@ void QKBusyWindow::cancel() {
 }
 
 void QKBusyWindowThread::run() {
-    QKBusyWindow window(owner_, text_, QKBusyWindow::frameId, slot_);
+    QKBusyWindow window(owner_, text_, QKBusyWindow::frameId, slot_, site_);
     window.run();
 }

@@ -6,7 +6,7 @@
 // the main window when it registers the request:
 //
 //   auto slot = registerFieldsRequest(id);
-//   TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, slot));
+//   TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, slot, site));
 //
 // The other threads reach it only through the request table, which sends it the request's
 // codes: 1034 failed (handled like Cancel), 1037 the reply arrived (its text changes to
@@ -22,6 +22,8 @@
 #include "tessel/qt/TsTimer.h"
 
 #include <memory>
+
+class QKFieldsMainSite;
 
 // The picture control: one of the program's bitmaps, replaced tick by tick.
 class QKAnimatedBitmap : public TsBitmapControl {
@@ -46,8 +48,9 @@ public:
 
     // Builds and shows the window, registers it in the slot and returns at once; run()
     // runs the calling thread's loop until the window has closed.
+    // The site is the main window's (its font and status line); it outlives the window.
     QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long id,
-                 std::shared_ptr<QKFieldsRequestSlot> slot);
+                 std::shared_ptr<QKFieldsRequestSlot> slot, QKFieldsMainSite& site);
     ~QKBusyWindow() override;
 
     void run();
@@ -64,6 +67,7 @@ public:
 private:
     void cancel();
 
+    QKFieldsMainSite& site_;
     TsString objectText_;
     int pictureIndex_ = 0;
     int forward_ = 0;
@@ -80,12 +84,13 @@ private:
 class QKBusyWindowThread : public TsThreadFn {
 public:
     QKBusyWindowThread(TsWindow* owner, const TsString& text,
-                       std::shared_ptr<QKFieldsRequestSlot> slot)
-        : owner_(owner), text_(text), slot_(std::move(slot)) {}
+                       std::shared_ptr<QKFieldsRequestSlot> slot, QKFieldsMainSite& site)
+        : owner_(owner), text_(text), slot_(std::move(slot)), site_(site) {}
     void run() override;
 
 private:
     TsWindow* owner_;
     TsString text_;
     std::shared_ptr<QKFieldsRequestSlot> slot_;
+    QKFieldsMainSite& site_;
 };

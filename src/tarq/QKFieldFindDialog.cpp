@@ -17,16 +17,16 @@ const TsColor cyan{0, 255, 255};
 
 } // namespace
 
-QKFieldFindDialog::QKFieldFindDialog(sFieldRow* rows, TsFrameWindow* fieldsWindow)
+QKFieldFindDialog::QKFieldFindDialog(sFieldRow* rows, TsFrameWindow* fieldsWindow,
+                                     QKFieldsMainSite& site)
     : TsFrameWindow(frameId, nullptr, fieldsWindow, TsFrameWindow::dialogStyle), rows_(rows),
       fieldsWindow_(fieldsWindow), fieldsTarget_(fieldsWindow), client_(clientId, this),
       searchRow_(rowCanvasId, &client_), prompt_(promptId, &searchRow_), text_(textId, &searchRow_),
       optionsRow_(rowCanvasId, &client_), case_(caseId, &optionsRow_),
       buttons_(buttonCanvasId, &client_), findFirst_(findFirstId, &buttons_),
       findNextButton_(findNextId, &buttons_), cancel_(cancelId, &buttons_),
-      help_(helpId, &buttons_) {
+      help_(helpId, &buttons_), site_(site) {
     handleEventsFor(this);
-    QKFieldsMainSite* site = fieldsMainSite();
     setClient(&client_);
     client_.addToCell(&searchRow_, 1, 1).addToCell(&optionsRow_, 1, 2).addToCell(&buttons_, 1, 3);
     client_.setColumnWidth(1, 0, true);
@@ -42,17 +42,17 @@ QKFieldFindDialog::QKFieldFindDialog(sFieldRow* rows, TsFrameWindow* fieldsWindo
     findFirst_.setDefault(true);
     findNextButton_.disable();
 
-    if (site) {
-        std::vector<TsString> history = site->fieldFindHistory();
+    {
+        std::vector<TsString> history = site.fieldFindHistory();
         for (const TsString& h : history)
             if (!h.isEmpty())
                 text_.addAsLast(h);
         if (!history.empty())
             text_.setText(history.front());
-        case_.select(site->fieldFindCaseSensitive() != 0);
-        if (site->helpAvailable())
-            site->associateHelp(this);
-        setFont(site->mainFont());
+        case_.select(site.fieldFindCaseSensitive() != 0);
+        if (site.helpAvailable())
+            site.associateHelp(this);
+        setFont(site.mainFont());
     }
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
@@ -75,13 +75,11 @@ bool QKFieldFindDialog::command(TsEvent& event) {
     case cancelId:
     case commandCancel:
         restoreHighlight();
-        if (auto* site = fieldsMainSite())
-            site->setFieldFindCaseSensitive(case_.isSelected() ? 1 : 0);
+        site_.setFieldFindCaseSensitive(case_.isSelected() ? 1 : 0);
         closeNow();
         return true;
     case helpId:
-        if (auto* site = fieldsMainSite())
-            site->showHelp(this, helpPanelFind);
+        site_.showHelp(this, helpPanelFind);
         return true;
     default:
         return false;
@@ -92,18 +90,15 @@ void QKFieldFindDialog::find(bool first) {
     restoreHighlight();
     if (first)
         state_.restart();
-    QKFieldsMainSite* site = fieldsMainSite();
-    if (site)
-        site->setFieldFindCaseSensitive(case_.isSelected() ? 1 : 0);
+    site_.setFieldFindCaseSensitive(case_.isSelected() ? 1 : 0);
     const TsString text = text_.text();
-    std::vector<TsString> history = site ? site->fieldFindHistory() : std::vector<TsString>();
+    std::vector<TsString> history = site_.fieldFindHistory();
     history.resize(historySize);
     if (!text.isEmpty() && text != history[0]) {
         text_.insertItem(0, text);
         history.insert(history.begin(), text);
         history.resize(historySize);
-        if (site)
-            site->setFieldFindHistory(history);
+        site_.setFieldFindHistory(history);
     }
     if (text.isEmpty())
         return;
@@ -119,10 +114,9 @@ void QKFieldFindDialog::find(bool first) {
 }
 
 bool QKFieldFindDialog::findNext() {
-    QKFieldsMainSite* site = fieldsMainSite();
-    std::vector<TsString> history = site ? site->fieldFindHistory() : std::vector<TsString>();
+    std::vector<TsString> history = site_.fieldFindHistory();
     const TsString pattern = history.empty() ? TsString() : history.front();
-    const bool caseSensitive = site && site->fieldFindCaseSensitive();
+    const bool caseSensitive = site_.fieldFindCaseSensitive();
     // The rows as they stand now: the operator may have edited values meanwhile.
     std::vector<sFieldFindRow> found;
     std::vector<sFieldRow*> byIndex;

@@ -16,6 +16,7 @@
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
 
+class QKFieldsMainSite;
 class QKFieldFindDialog : public TsFrameWindow, public TsCommandHandler {
 public:
     enum : unsigned long {
@@ -33,7 +34,7 @@ public:
         foundRowEvent = 0x40f,
     };
 
-    QKFieldFindDialog(sFieldRow* rows, TsFrameWindow* fieldsWindow);
+    QKFieldFindDialog(sFieldRow* rows, TsFrameWindow* fieldsWindow, QKFieldsMainSite& site);
     ~QKFieldFindDialog() override;
 
     bool command(TsEvent& event) override;
@@ -67,4 +68,5 @@ private:
     TsPushButton findNextButton_;
     TsPushButton cancel_;
     TsPushButton help_;
+    QKFieldsMainSite& site_;
 };

@@ -2,11 +2,11 @@
 // controllers and Find dialogs see it.
 //
 // These windows sit below the main window's layer, so they reach it only through this
-// interface, which the main window's module implements and installs at start-up. Tests
-// install a site of their own to run the windows without a main window.
+// interface, which the main window's module implements; whoever starts one of these
+// windows hands it the site (the main window's adapter, or a test's own):
 //
-//   setFieldsMainSite(&site);
-//   fieldsMainSite()->setStatusText("...");
+//   TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, slot, site));
+//   site_.setStatusText("...");
 //
 // Every operation may be called from any thread.
 #pragma once
@@ -56,6 +56,3 @@ public:
     virtual std::vector<TsString> fieldFindHistory() = 0;
     virtual void setFieldFindHistory(const std::vector<TsString>& history) = 0;
 };
-
-QKFieldsMainSite* fieldsMainSite();
-void setFieldsMainSite(QKFieldsMainSite* site);

@@ -25,10 +25,6 @@ constexpr unsigned long commandCancel = 2;
 constexpr int defaultCell = 5;
 constexpr int cancelCheckEvery = 10;
 
-QKFieldsMainSite* site() {
-    return fieldsMainSite();
-}
-
 void message(TsWindow* owner, unsigned long text) {
     showProgramMessage(owner, TsStringTable::get(text), TsMessageBox::okButton,
                        TsMessageBox::informationIcon);
@@ -92,18 +88,17 @@ private:
 
 QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& report,
                                unsigned long id, std::shared_ptr<QKFieldsShared> shared,
-                               TsTargetHandle controller, int requestId)
+                               TsTargetHandle controller, int requestId, QKFieldsMainSite& site)
     : TsFrameWindow(id), shared_(std::move(shared)), controller_(std::move(controller)),
       closeHandler_(std::make_unique<CloseHandler>(this)),
       foundRowHandler_(std::make_unique<FoundRowHandler>(this)), client_(clientId, this),
       viewPort_(viewPortId, &client_), grid_(gridId, &viewPort_), separator_(separatorId, &client_),
       buttons_(buttonCanvasId, &client_), sendButton_(sendButtonId, &buttons_),
-      closeButton_(closeButtonId, &buttons_), helpButton_(helpButtonId, &buttons_) {
+      closeButton_(closeButtonId, &buttons_), helpButton_(helpButtonId, &buttons_), site_(site) {
     handleEventsFor(this);
     closeHandler_->handleEventsFor(this);
     foundRowHandler_->handleEventsFor(this);
     shared_->setFieldsWindow(this);
-    QKFieldsMainSite* s = site();
 
     TsString title;
     if (const QKControlCard* card = record.object) {
@@ -124,15 +119,14 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     grid_.setColumnWidth(1, defaultCell).setColumnWidth(3, defaultCell);
     grid_.setColumnWidth(4, 0, true).setColumnWidth(5, defaultCell);
     grid_.setRowHeight(1, defaultCell);
-    if (s)
-        menuHandler_ = s->makeItemMenuHandler();
+    menuHandler_ = site_.makeItemMenuHandler();
 
     TsString totalLines, returnedLines;
     parseFieldReport(report, rows_, totalLines, returnedLines);
 
-    bool cancelled = s && s->isFieldsRequestCancelled(requestId);
-    if (s && s->helpAvailable())
-        s->associateHelp(this);
+    bool cancelled = site_.isFieldsRequestCancelled(requestId);
+    if (site_.helpAvailable())
+        site_.associateHelp(this);
     unsigned long controlId = firstControlId;
     std::vector<bool> twoRows;
     for (sFieldRow* r = rows_; r; r = r->next)
@@ -143,11 +137,11 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     for (sFieldRow* r = rows_; r && !cancelled; r = r->next, ++n) {
         buildRow(r, controlId, gridRows[n]);
         if ((n + 1) % cancelCheckEvery == 0)
-            cancelled = s && s->isFieldsRequestCancelled(requestId);
+            cancelled = site_.isFieldsRequestCancelled(requestId);
     }
     if (!rows_ || !cancelled)
         grid_.setRowHeight(spacer, defaultCell);
-    if (s && s->isFieldsRequestCancelled(requestId)) {
+    if (site_.isFieldsRequestCancelled(requestId)) {
         // The operator gave up while the window was being built: never show it.
         abandoned_ = true;
         controller_.sendCommand(cmdCloseFields);
@@ -155,8 +149,7 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
         return;
     }
 
-    if (s)
-        setFont(s->mainFont());
+    setFont(site_.mainFont());
     TsSize buttons = tsSmallestSize(buttons_);
     TsSize gridSize = tsSmallestSize(grid_);
     TsSize desktop = tsDesktopSize();
@@ -167,8 +160,7 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     tsMoveWindow(this, (desktop.width - outer.width) / 2, (desktop.height - outer.height) / 2);
     setFocus();
     show();
-    if (s)
-        s->notifyFieldsRequest(requestId, fieldsRequestDone);
+    site_.notifyFieldsRequest(requestId, fieldsRequestDone);
 
     if (returnedLines.asInt() > 0) {
         showProgramMessage(this,
@@ -189,8 +181,7 @@ QKFieldsWindow::~QKFieldsWindow() {
 }
 
 void QKFieldsWindow::buildRow(sFieldRow* row, unsigned long& controlId, int gridRow) {
-    QKFieldsMainSite* s = site();
-    const bool help = s && s->helpAvailable();
+    const bool help = site_.helpAvailable();
     auto label = std::make_unique<TsEntryField>(controlId++, &grid_);
     label->setLimit(maxFieldNameLength).setReadOnly(true);
     label->setText(row->name);
@@ -256,7 +247,6 @@ void QKFieldsWindow::buildRow(sFieldRow* row, unsigned long& controlId, int grid
 }
 
 bool QKFieldsWindow::command(TsEvent& event) {
-    QKFieldsMainSite* s = site();
     switch (event.id) {
     case sendButtonId:
         sendChanges();
@@ -266,26 +256,23 @@ bool QKFieldsWindow::command(TsEvent& event) {
         closeWindow();
         return true;
     case helpButtonId:
-        if (s)
-            s->showHelp(this, helpPanelFields);
+        site_.showHelp(this, helpPanelFields);
         return true;
     case cmdFindField: {
-        auto dialog = std::make_unique<QKFieldFindDialog>(rows_, this);
+        auto dialog = std::make_unique<QKFieldFindDialog>(rows_, this, site_);
         lastFindDialog_ = dialog.get();
         findDialogs_.push_back(std::move(dialog));
         return true;
     }
     case cmdShowFields:
-        if (s)
-            s->sendCommand(cmdShowFields);
+        site_.sendCommand(cmdShowFields);
         return true;
     case cmdUnlink:
         unlink();
         return true;
     case cmdDeleteFromTarq:
-        if (s)
-            TsThread::start(std::make_shared<QKDeleteObjectJob>(
-                sObjectRecord(s->currentObject(), s->currentContainer()), this));
+        TsThread::start(std::make_shared<QKDeleteObjectJob>(
+            sObjectRecord(site_.currentObject(), site_.currentContainer()), this));
         return true;
     case cmdFontDialogs:
         return true;
@@ -353,11 +340,8 @@ void QKFieldsWindow::sendChanges() {
 }
 
 void QKFieldsWindow::unlink() {
-    QKFieldsMainSite* s = site();
-    if (!s)
-        return;
-    TsCnrCtl* cnr = s->currentContainer();
-    auto* card = s->currentObject();
+    TsCnrCtl* cnr = site_.currentContainer();
+    auto* card = site_.currentObject();
     sFieldRow* row = rows_;
     while (row && (!cnr || row->valueControl != cnr))
         row = row->next;
@@ -387,7 +371,7 @@ void QKFieldsWindow::closeWindow() {
 
 void QKFieldsWindowThread::run() {
     auto window = std::make_unique<QKFieldsWindow>(record_, report_, QKFieldsWindow::frameId,
-                                                   shared_, controller_, requestId_);
+                                                   shared_, controller_, requestId_, site_);
     if (!window->abandoned())
         TsThread::current()->runMessageLoopWhileOwning();
 }

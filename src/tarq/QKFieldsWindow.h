@@ -8,7 +8,7 @@
 // its own:
 //
 //   TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, controller,
-//                                                          shared, requestId));
+//                                                          shared, requestId, site));
 //
 // The window builds itself from the object report, tells the request's busy window when
 // it is shown (1038), and gives up unshown when the operator cancelled the request.
@@ -27,6 +27,7 @@
 #include <vector>
 
 struct QKFieldsShared;
+class QKFieldsMainSite;
 class QKFieldFindDialog;
 
 class QKFieldsWindow : public TsFrameWindow, public TsCommandHandler {
@@ -47,9 +48,10 @@ public:
 
     // On the window's own thread. Builds and shows the window, or closes it unshown when
     // the request was cancelled meanwhile (then abandoned() answers true).
+    // The site is the main window's; it outlives the window.
     QKFieldsWindow(const sObjectRecord& record, const TsString& report, unsigned long id,
                    std::shared_ptr<QKFieldsShared> shared, TsTargetHandle controller,
-                   int requestId);
+                   int requestId, QKFieldsMainSite& site);
     ~QKFieldsWindow() override;
 
     bool command(TsEvent& event) override;
@@ -99,15 +101,16 @@ private:
     std::vector<std::unique_ptr<TsWindow>> controls_;
     std::vector<std::unique_ptr<TsWindow>> findDialogs_;
     QKFieldFindDialog* lastFindDialog_ = nullptr;
+    QKFieldsMainSite& site_;
 };
 
 class QKFieldsWindowThread : public TsThreadFn {
 public:
     QKFieldsWindowThread(const TsString& report, const sObjectRecord& record,
                          TsTargetHandle controller, std::shared_ptr<QKFieldsShared> shared,
-                         int requestId)
+                         int requestId, QKFieldsMainSite& site)
         : report_(report), record_(record), controller_(std::move(controller)),
-          shared_(std::move(shared)), requestId_(requestId) {}
+          shared_(std::move(shared)), requestId_(requestId), site_(site) {}
     void run() override;
 
 private:
@@ -116,4 +119,5 @@ private:
     TsTargetHandle controller_;
     std::shared_ptr<QKFieldsShared> shared_;
     int requestId_;
+    QKFieldsMainSite& site_;
 };

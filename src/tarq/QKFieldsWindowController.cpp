@@ -62,11 +62,12 @@ TsWindowHandle QKFieldsShared::progressWindow() {
 // ---- controller ------------------------------------------------------------------------
 
 QKFieldsWindowController::QKFieldsWindowController(const sObjectRecord& record,
-                                                   const TsString& report, int requestId)
-    : shared_(std::make_shared<QKFieldsShared>()) {
+                                                   const TsString& report, int requestId,
+                                                   QKFieldsMainSite& site)
+    : shared_(std::make_shared<QKFieldsShared>()), site_(site) {
     handleEventsFor(this);
     TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, TsTargetHandle(this),
-                                                           shared_, requestId));
+                                                           shared_, requestId, site_));
 }
 
 void QKFieldsWindowController::run() {
@@ -103,7 +104,8 @@ void QKFieldsWindowController::sendUpdates() {
     const int send = shared_->startSend();
     if (list)
         TsThread::start(
-            std::make_shared<QKSendProgressThread>(shared_, list->objectName, count, send));
+            std::make_shared<QKSendProgressThread>(shared_, list->objectName, count, send,
+                                                   site_.mainFont()));
     QKFieldsSendState& state = shared_->send;
     int highest = sendFieldUpdates(
         list,
@@ -132,15 +134,15 @@ void QKFieldsWindowController::close() {
 // ---- send-progress window --------------------------------------------------------------
 
 QKSendProgressWindow::QKSendProgressWindow(std::shared_ptr<QKFieldsShared> shared,
-                                           const TsString& objectName, int updateCount, int send)
+                                           const TsString& objectName, int updateCount, int send,
+                                           const TsFont& font)
     : TsFrameWindow(frameId, nullptr, nullptr, TsFrameWindow::titleBar | TsFrameWindow::noTaskList),
       shared_(std::move(shared)), ticks_(updateCount + 1), client_(clientId, this),
       text_(textId, &client_), indicator_(indicatorId, &client_), cancel_(cancelId, &client_) {
     handleEventsFor(this);
     setText(objectName);
     setClient(&client_);
-    if (auto* site = fieldsMainSite())
-        client_.setFont(site->mainFont());
+    client_.setFont(font);
     client_.setBackgroundColor(TsColor::paleGray());
     for (unsigned long c = 1; c <= 4; ++c)
         client_.setColumnWidth(c, 10, c == 3);
@@ -188,7 +190,7 @@ bool QKSendProgressWindow::command(TsEvent& event) {
 }
 
 void QKSendProgressThread::run() {
-    QKSendProgressWindow window(shared_, objectName_, updateCount_, send_);
+    QKSendProgressWindow window(shared_, objectName_, updateCount_, send_, font_);
     TsThread::current()->runMessageLoopWhileOwning();
 }
 
@@ -196,7 +198,7 @@ void QKSendProgressThread::run() {
 
 void QKFieldsControllerFactory::runFieldsWindow(const sObjectRecord& record, const TsString& report,
                                                 int requestId) {
-    QKFieldsWindowController controller(record, report, requestId);
+    QKFieldsWindowController controller(record, report, requestId, site_);
     std::function<void(QKFieldsWindowController&)> watcher;
     {
         std::lock_guard lock(mutex_);
@@ -212,7 +214,3 @@ void QKFieldsControllerFactory::setWatcher(std::function<void(QKFieldsWindowCont
     watcher_ = std::move(w);
 }
 
-QKFieldsControllerFactory& fieldsControllerFactory() {
-    static QKFieldsControllerFactory factory;
-    return factory;
-}

@@ -5,7 +5,8 @@
 // thread, which opens the fields window on a thread of its own and then serves the
 // window's commands on the job thread until the window closes:
 //
-//   setFieldsWindowSite(&fieldsControllerFactory());   // once, at start-up
+//   QKFieldsControllerFactory fieldsWindows(site);       // the main window's adapter's
+//   setFieldsWindowSite(&fieldsWindows);                 // once, at start-up
 //
 //   cmdSendFields (posted)   send the changes that the window handed over, one set-field
 //                            request each, under a send-progress window with Cancel;
@@ -20,6 +21,7 @@
 #include "host/QKFieldsSite.h"
 #include "host/QKTarqRequests.h"
 #include "tarq/core/QKFieldsSend.h"
+#include "tessel/core/TsFont.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFrameWindow.h"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <mutex>
 
+class QKFieldsMainSite;
 class QKSendProgressWindow;
 
 // What a fields window and its controller share.
@@ -66,7 +69,8 @@ public:
 
     // On the show-fields job's thread: opens the fields window; run() then serves it
     // until the window and this controller have closed.
-    QKFieldsWindowController(const sObjectRecord& record, const TsString& report, int requestId);
+    QKFieldsWindowController(const sObjectRecord& record, const TsString& report, int requestId,
+                             QKFieldsMainSite& site);
     ~QKFieldsWindowController() override;
     void run();
 
@@ -78,6 +82,7 @@ private:
     void close();
 
     std::shared_ptr<QKFieldsShared> shared_;
+    QKFieldsMainSite& site_;
     bool closed_ = false;
 };
 
@@ -92,7 +97,7 @@ public:
         cancelId = 2424,
     };
     QKSendProgressWindow(std::shared_ptr<QKFieldsShared> shared, const TsString& objectName,
-                         int updateCount, int send);
+                         int updateCount, int send, const TsFont& font);
     ~QKSendProgressWindow() override;
 
     bool command(TsEvent& event) override;
@@ -112,9 +117,9 @@ private:
 class QKSendProgressThread : public TsThreadFn {
 public:
     QKSendProgressThread(std::shared_ptr<QKFieldsShared> shared, const TsString& objectName,
-                         int updateCount, int send)
+                         int updateCount, int send, const TsFont& font)
         : shared_(std::move(shared)), objectName_(objectName), updateCount_(updateCount),
-          send_(send) {}
+          send_(send), font_(font) {}
     void run() override;
 
 private:
@@ -122,18 +127,21 @@ private:
     TsString objectName_;
     int updateCount_;
     int send_;
+    TsFont font_;
 };
 
-// What the show-fields request calls once an object's report has arrived.
+// What the show-fields request calls once an object's report has arrived: controllers
+// whose windows reach the main window through the site (which outlives the factory).
 class QKFieldsControllerFactory : public QKFieldsWindowSite {
 public:
+    explicit QKFieldsControllerFactory(QKFieldsMainSite& site) : site_(site) {}
     void runFieldsWindow(const sObjectRecord& record, const TsString& report,
                          int requestId) override;
     // Called with each controller before it runs (tests watch its windows through it).
     void setWatcher(std::function<void(QKFieldsWindowController&)> watcher);
 
 private:
+    QKFieldsMainSite& site_;
     std::mutex mutex_;
     std::function<void(QKFieldsWindowController&)> watcher_;
 };
-QKFieldsControllerFactory& fieldsControllerFactory();

@@ -3,6 +3,7 @@
 // starts one); the pictures stay in the build folder for a person to look at, and are the
 // README's pictures in docs/.
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
@@ -81,12 +82,12 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
     server.start();
     std::mutex mutex;
     std::shared_ptr<QKFieldsShared> shown;
-    fieldsControllerFactory().setWatcher([&](QKFieldsWindowController& c) {
-        std::lock_guard lock(mutex);
-        shown = c.shared();
-    });
     {
         OwnSettingsWindow window(10);
+        mainWindowSite(&window).fieldsWindows().setWatcher([&](QKFieldsWindowController& c) {
+            std::lock_guard lock(mutex);
+            shown = c.shared();
+        });
         window.setHostSettings("127.0.0.1", TsString(server.port()), "|");
         window.setTarqViewSettings("TESTER", "s3cret", "15000", "");
         auto* router = new QKControlCard();
@@ -114,8 +115,8 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         EXPECT_GT(tsImageColorCount(png), 8) << png;
         fields->closeButton().click();
         TsApplication::waitUntil([&] { return !shown->fieldsWindow().get(); });
+        mainWindowSite(&window).fieldsWindows().setWatcher(nullptr);
     }
-    fieldsControllerFactory().setWatcher(nullptr);
     EXPECT_TRUE(TsMessageBox::shown().empty());
     TsMessageBox::stopScripting();
     server.stop();

@@ -2,6 +2,7 @@
 // the show-fields job, the fields window with its controller and koralt-hostd on a free
 // loopback port: edit and send, send failures, unlink, delete and Find.
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/core/QKFieldsRequests.h"
 #include "host/QKFieldsSite.h"
 #include "model/QKControlCard.h"
@@ -52,7 +53,7 @@ protected:
         if (window->personality() == QKPersonality::koralt)
             window->menuBar()->selectItem(cmdToTarqView);
         TsMessageBox::scriptAnswers({});
-        fieldsControllerFactory().setWatcher([this](QKFieldsWindowController& c) {
+        mainWindowSite(window.get()).fieldsWindows().setWatcher([this](QKFieldsWindowController& c) {
             std::lock_guard lock(mutex);
             controllers.push_back(c.shared());
         });
@@ -70,7 +71,7 @@ protected:
                     return false;
             return true;
         });
-        fieldsControllerFactory().setWatcher(nullptr);
+        mainWindowSite(window.get()).fieldsWindows().setWatcher(nullptr);
         TsMessageBox::stopScripting();
         server.stop();
         window.reset();

@@ -264,8 +264,8 @@ TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
 TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
     auto w = makeWindow();
     QKTarqSite* itsTarqSite = &tarqSite();
+    QKFieldsMainSite& itsFieldsSite = mainWindowSite(w.get());
     w.reset();
-    EXPECT_EQ(fieldsMainSite(), nullptr);
     EXPECT_EQ(hostSite(), nullptr);
     EXPECT_NE(&tarqSite(), itsTarqSite);
     EXPECT_EQ(QKControlCard::site, nullptr);
@@ -274,7 +274,7 @@ TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
     // busy window, which would tell the window's status line.
     auto slot = registerFieldsRequest(901);
     std::atomic<bool> ended{false};
-    auto fn = std::make_shared<QKBusyWindowThread>(nullptr, "LATE", slot);
+    auto fn = std::make_shared<QKBusyWindowThread>(nullptr, "LATE", slot, itsFieldsSite);
     TsThread::start([fn, &ended] {
         fn->run();
         ended = true;

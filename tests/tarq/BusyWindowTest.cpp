@@ -11,10 +11,11 @@ namespace {
 
 // A request with its busy window on a thread of its own, as the main window starts it.
 struct Request {
-    explicit Request(int requestId, const char* text = "RTR-BOS-01") : id(requestId) {
+    Request(QKFieldsMainSite& site, int requestId, const char* text = "RTR-BOS-01")
+        : id(requestId) {
         slot = registerFieldsRequest(id);
         auto ended = this->ended;
-        auto fn = std::make_shared<QKBusyWindowThread>(nullptr, text, slot);
+        auto fn = std::make_shared<QKBusyWindowThread>(nullptr, text, slot, site);
         TsThread::start([fn, ended] {
             fn->run();
             ended->store(true);
@@ -43,7 +44,7 @@ protected:
 };
 
 TEST_F(BusyWindowTest, CancelBeforeTheReplyClosesAndMarksOnlyThatRequest) {
-    Request a(300), b(301, "OTHER");
+    Request a(site, 300), b(site, 301, "OTHER");
     QKBusyWindow* w = a.window();
     ASSERT_NE(w, nullptr);
     ASSERT_NE(b.window(), nullptr);
@@ -65,7 +66,7 @@ TEST_F(BusyWindowTest, CancelBeforeTheReplyClosesAndMarksOnlyThatRequest) {
 }
 
 TEST_F(BusyWindowTest, ReplyChangesTheTextAndDoneClosesWithoutMessage) {
-    Request r(310);
+    Request r(site, 310);
     QKBusyWindow* w = r.window();
     ASSERT_NE(w, nullptr);
     notifyFieldsRequest(310, fieldsRequestReplied);
@@ -81,7 +82,7 @@ TEST_F(BusyWindowTest, ReplyChangesTheTextAndDoneClosesWithoutMessage) {
 }
 
 TEST_F(BusyWindowTest, FailureActsAsCancel) {
-    Request r(320, "HUB-1");
+    Request r(site, 320, "HUB-1");
     ASSERT_NE(r.window(), nullptr);
     notifyFieldsRequest(320, fieldsRequestFailed);
     ASSERT_TRUE(r.waitEnded());
@@ -93,7 +94,7 @@ TEST_F(BusyWindowTest, RequestThatEndsBeforeItsWindowExistsStillClosesIt) {
     auto slot = registerFieldsRequest(330);
     notifyFieldsRequest(330, fieldsRequestDone);
     std::atomic<bool> ended{false};
-    auto fn = std::make_shared<QKBusyWindowThread>(nullptr, "LATE", slot);
+    auto fn = std::make_shared<QKBusyWindowThread>(nullptr, "LATE", slot, site);
     TsThread::start([fn, &ended] {
         fn->run();
         ended = true;
@@ -104,7 +105,7 @@ TEST_F(BusyWindowTest, RequestThatEndsBeforeItsWindowExistsStillClosesIt) {
 
 TEST_F(BusyWindowTest, PicturesRunBackwardsFromPictureOne) {
     auto slot = registerFieldsRequest(340);
-    QKBusyWindow w(nullptr, "X", QKBusyWindow::frameId, slot);
+    QKBusyWindow w(nullptr, "X", QKBusyWindow::frameId, slot, site);
     EXPECT_EQ(w.picture().bitmap(), 1u);
     std::vector<unsigned long> shown;
     for (int i = 0; i < 5; ++i) {

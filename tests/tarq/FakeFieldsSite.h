@@ -10,9 +10,6 @@
 
 class FakeFieldsSite : public QKFieldsMainSite {
 public:
-    FakeFieldsSite() { setFieldsMainSite(this); }
-    ~FakeFieldsSite() override { setFieldsMainSite(nullptr); }
-
     void setStatusText(const TsString& text) override {
         std::lock_guard lock(mutex);
         status.push_back(text);

@@ -116,7 +116,8 @@ protected:
     QKFieldsWindow* open(const std::vector<std::string>& lines, int requestId) {
         registerFieldsRequest(requestId);
         windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
-            TsString(report(lines)), sObjectRecord(&card, nullptr), controller, shared, requestId));
+            TsString(report(lines)), sObjectRecord(&card, nullptr), controller, shared, requestId,
+            site));
         // The window's 1038 removes the request from the table.
         if (!TsApplication::waitUntil([&] { return isFieldsRequestCancelled(requestId) == 1; }))
             return nullptr;
@@ -234,7 +235,7 @@ TEST_F(FieldsWindowTest, ACancelledRequestNeverShowsTheWindow) {
     auto slot = registerFieldsRequest(510);
     slot->cancel();
     windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
-        TsString(report(routerReport)), sObjectRecord(&card, nullptr), controller, shared, 510));
+        TsString(report(routerReport)), sObjectRecord(&card, nullptr), controller, shared, 510, site));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return windowThread->ended(); }));
     EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{4243});
     EXPECT_EQ(window(), nullptr);
