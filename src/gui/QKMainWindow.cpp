@@ -59,7 +59,6 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHo
     // The lower layers reach this window only through its site.
     setMainHostSite(&mainWindowSite(this));
     setTarqSite(&mainWindowSite(this));
-    QKControlCard::site = &mainWindowSite(this);
     handleEventsFor(this);
     addHelpCommands(commands_, *this);
 

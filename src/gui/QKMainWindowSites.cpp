@@ -73,8 +73,6 @@ void forgetMainWindowSite(QKMainWindow* window) {
     clearMainHostSite(&site);
     if (&tarqSite() == &site)
         setTarqSite(nullptr);
-    if (QKControlCard::site == &site)
-        QKControlCard::site = nullptr;
 }
 
 void QKMainWindowSite::enableMenus(bool enable) {
@@ -150,16 +148,6 @@ void QKMainWindowSite::lockBuiltTrees(bool locked) {
         return;
     w->resourceBuildTree()->setOperatorLocked(locked);
     w->viewBuildTree()->setOperatorLocked(locked);
-}
-
-void QKMainWindowSite::runCommandOn(TsCnrCtl* container, QKControlCard* card,
-                                    unsigned long command) {
-    QKMainWindow* w = window();
-    if (!w)
-        return;
-    w->setCurrentContainer(container);
-    w->setCurrentObject(card);
-    TsTargetHandle(w).sendCommand(command);
 }
 
 TsString QKMainWindowSite::hostName() {

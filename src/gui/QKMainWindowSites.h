@@ -35,7 +35,6 @@ class QKMainWindow;
 
 class QKMainWindowSite : public QKCardLoaderSite,
                          public QKSourceSite,
-                         public QKCardSite,
                          public QKHostSite,
                          public QKFieldsMainSite,
                          public QKTarqSite,
@@ -73,8 +72,6 @@ public:
     void showInformation(const TsString& title, const TsString& text) override;
     void lockBuiltTrees(bool locked) override;
 
-    // An opened card.
-    void runCommandOn(TsCnrCtl* container, QKControlCard* card, unsigned long command) override;
 
     // Host requests.
     TsString hostName() override;

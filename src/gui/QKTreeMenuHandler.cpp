@@ -78,3 +78,19 @@ bool QKTreeMenuHandler::makeMenu(TsCnrMenuEvent& event) {
     menu->show();
     return true;
 }
+
+bool QKTreeMenuHandler::openObject(TsCnrCtl* container, TsCnrObj* obj) {
+    auto* card = dynamic_cast<QKControlCard*>(obj);
+    if (!card || !owner_)
+        return false;
+    const QKControlCard::OpenAction action = card->openActionIn(container);
+    if (action != QKControlCard::OpenAction::showFields &&
+        action != QKControlCard::OpenAction::getChildren)
+        return false;
+    owner_->setCurrentContainer(container);
+    owner_->setCurrentObject(card);
+    TsTargetHandle(owner_).sendCommand(action == QKControlCard::OpenAction::showFields
+                                           ? cmdShowFields
+                                           : cmdGetChildren);
+    return true;
+}

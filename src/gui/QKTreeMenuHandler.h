@@ -22,6 +22,9 @@ public:
     // then make nobody's object current.
     explicit QKTreeMenuHandler(QKMainWindow* owner);
     bool makeMenu(TsCnrMenuEvent& event) override;
+    // A card that asks for work (children, fields) becomes the main window's current
+    // object in the container, and the window runs the command, which this waits for.
+    bool openObject(TsCnrCtl* container, TsCnrObj* obj) override;
 
 private:
     QKMainWindow* owner_ = nullptr;

@@ -17,7 +17,6 @@ QKControlCard* aggChildTemplate = nullptr;
 QKControlCard* otherResourceTemplate = nullptr;
 
 std::function<void(QKControlCard*)> QKControlCard::editorOpener;
-QKCardSite* QKControlCard::site = nullptr;
 
 QKControlCard::QKControlCard(const TsString& description, const TsString& statement,
                              const TsString& statementType, const TsString& tarqViewQuery,
@@ -352,15 +351,14 @@ bool isBuiltTree(const TsCnrCtl* container) {
 
 } // namespace
 
+QKControlCard::OpenAction QKControlCard::openActionIn(const TsCnrCtl* container) const {
+    return openAction(isBuiltTree(container));
+}
+
+// What asks the main window for work is its container's menu handler's to carry out.
 void QKControlCard::openObject(TsCnrCtl* container) {
-    OpenAction action = openAction(isBuiltTree(container));
-    if (action == OpenAction::openEditor) {
+    if (openActionIn(container) == OpenAction::openEditor) {
         TsCnrObj::openObject(container);
         openEditor();
-        return;
     }
-    if (action == OpenAction::none || !site)
-        return;
-    site->runCommandOn(container, this,
-                       action == OpenAction::showFields ? cmdShowFields : cmdGetChildren);
 }

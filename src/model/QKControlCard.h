@@ -20,8 +20,8 @@
 //
 // The card editor window belongs to another module; it fills editorOpener, and
 // openEditor() does nothing while no editor module is linked in. Opening a card that
-// asks the main window for work (children of a TARQ class, fields of an object) goes
-// through the QKCardSite that the main window installs.
+// asks the main window for work (children of a TARQ class, fields of an object) is
+// carried out by the menu handler of its container, which knows that window.
 #pragma once
 
 #include "model/core/QKCardTypes.h"
@@ -32,15 +32,6 @@
 #include <memory>
 
 class QKControlCard;
-
-// The main window as an opened card sees it: the card becomes the window's current
-// object in that container and the window runs the command (get children, show
-// fields), waiting until it is handled.
-class QKCardSite {
-public:
-    virtual ~QKCardSite() = default;
-    virtual void runCommandOn(TsCnrCtl* container, QKControlCard* card, unsigned long command) = 0;
-};
 
 class QKControlCard : public TsCnrObj {
 public:
@@ -119,12 +110,12 @@ public:
     // when the card may already have been removed again: the opener checks the card
     // against its tree before it touches it.
     static std::function<void(QKControlCard*)> editorOpener;
-    // Set by the main window; while it is null, opening asks for no commands.
-    static QKCardSite* site;
 
     // What opening a card does, by the first rule that applies; openObject carries it out.
     enum class OpenAction { none, openEditor, showFields, getChildren };
     OpenAction openAction(bool inBuiltTree) const;
+    // The same for the card as it stands in the container (a built tree or another).
+    OpenAction openActionIn(const TsCnrCtl* container) const;
 
     // The text in the tree becomes the description, followed by " - " and the first
     // operand's value when that is not empty, made when asked for instead of kept; it

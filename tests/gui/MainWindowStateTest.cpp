@@ -268,7 +268,6 @@ TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
     w.reset();
     EXPECT_EQ(hostSite(), nullptr);
     EXPECT_NE(&tarqSite(), itsTarqSite);
-    EXPECT_EQ(QKControlCard::site, nullptr);
 
     // A show-fields request that was still under way: the operator cancels it from its
     // busy window, which would tell the window's status line.

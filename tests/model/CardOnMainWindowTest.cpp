@@ -88,19 +88,19 @@ TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
     obj->setObjType(objTarqObject, objSubtypeTarqObject);
     w.tarqTree()->addObject(cls);
     w.tarqTree()->addObject(obj, cls);
-    cls->openObject(w.tarqTree());
+    w.tarqTree()->openObject(cls);
     EXPECT_EQ(w.currentObject(), cls);
     EXPECT_EQ(w.currentContainer(), w.tarqTree());
-    obj->openObject(w.tarqTree());
+    w.tarqTree()->openObject(obj);
     EXPECT_EQ(w.currentObject(), obj);
     w.tarqTree()->expand(cls);
-    cls->openObject(w.tarqTree()); // expanded: nothing
+    w.tarqTree()->openObject(cls); // expanded: nothing
     EXPECT_EQ(w.seen, (std::vector<unsigned long>{4006, 4007}));
 
     auto* built = new QKControlCard();
     built->setObjType(objResource, 0).setTarqClass("LtRouter");
     w.viewBuildTree()->addObject(built);
-    built->openObject(w.viewBuildTree());
+    w.viewBuildTree()->openObject(built);
     EXPECT_EQ(edited, built);
     EXPECT_TRUE(built->isInUse());
     EXPECT_EQ(w.seen.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include "tessel/core/TsResourceLibrary.h"
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsCnrMenu.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsWindowImpl.h"
 
@@ -795,8 +796,11 @@ TsCnrCtl& TsCnrCtl::showSmallIcons(bool on) {
 
 void TsCnrCtl::openObject(TsCnrObj* obj) {
     tsOnGui([&] {
-        if (obj && tree_.contains(obj))
-            obj->openObject(this);
+        if (!obj || !tree_.contains(obj))
+            return;
+        if (TsCnrMenuHandler* h = TsCnrMenuHandler::of(this); h && h->openObject(this, obj))
+            return;
+        obj->openObject(this);
     });
 }
 

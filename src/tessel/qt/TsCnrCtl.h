@@ -18,7 +18,9 @@
 //   cnr.expand(root);
 //
 // The operator's actions: double click or Enter on an object calls its
-// openObject(container); selection, expansion and the cursored object follow the view.
+// openObject(container), unless the container's menu handler carries the opening out
+// itself (TsCnrMenuHandler::openObject); selection, expansion and the cursored object
+// follow the view.
 // Icons come from the icon library set with setIconLibrary (the object's icon id).
 #pragma once
 

@@ -152,6 +152,10 @@ private:
 
 } // namespace
 
+TsCnrMenuHandler* TsCnrMenuHandler::of(const TsCnrCtl* container) {
+    return handlerOf(container);
+}
+
 TsCnrMenuHandler::~TsCnrMenuHandler() {
     std::lock_guard lock(handlersMutex);
     auto& m = handlers();

@@ -90,4 +90,10 @@ public:
 
     // Builds and shows the menu for the event; false when there is none.
     virtual bool makeMenu(TsCnrMenuEvent& event) = 0;
+    // The operator opened the object (Enter, a double click): true when the handler
+    // carried it out, false to leave it to the object's own openObject.
+    virtual bool openObject(TsCnrCtl*, TsCnrObj*) { return false; }
+
+    // The handler that serves the container, or null.
+    static TsCnrMenuHandler* of(const TsCnrCtl* container);
 };
