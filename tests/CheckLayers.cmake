@@ -2,7 +2,8 @@
 # that needs something above it declares a small site interface that gui implements
 # (gui/QKMainWindowSites.h). A core/ folder includes only core/ folders, since the no-Qt
 # builds (thread sanitizer, fuzzers, hostd) have nothing else. The linker catches most of
-# this too; this check also catches an include that uses only inline code.
+# this too; this check also catches an include that uses only inline code. What tests
+# play the operator with (tessel/testing) is for tests only: no program code includes it.
 set(layers tessel model host tarq gui)
 set(bad "")
 file(GLOB_RECURSE files ${SRC}/src/*.h ${SRC}/src/*.cpp)
@@ -18,7 +19,9 @@ foreach(f IN LISTS files)
     string(REGEX MATCH "(tessel|model|host|tarq|gui)/[^\">]*" target "${line}")
     string(REGEX MATCH "^[^/]+" to "${target}")
     list(FIND layers "${to}" other)
-    if(other GREATER own)
+    if(target MATCHES "^tessel/testing/" AND NOT rel MATCHES "^tessel/testing/")
+      list(APPEND bad "src/${rel} includes ${target} (tessel/testing is for tests only)")
+    elseif(other GREATER own)
       list(APPEND bad "src/${rel} includes ${target} (${layer} is below ${to})")
     elseif(rel MATCHES "^[^/]+/core/" AND NOT target MATCHES "^[^/]+/core/")
       list(APPEND bad "src/${rel} includes ${target} (core/ includes only core/)")

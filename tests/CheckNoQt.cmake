@@ -1,7 +1,7 @@
 file(GLOB_RECURSE files ${SRC}/src/*.h ${SRC}/src/*.cpp ${SRC}/hostd/*.h ${SRC}/hostd/*.cpp ${SRC}/tests/*.cpp ${SRC}/tests/*.h)
 set(bad "")
 foreach(f IN LISTS files)
-  if(f MATCHES "/src/tessel/qt/" OR f MATCHES "/tests/tessel/")
+  if(f MATCHES "/src/tessel/(qt|testing)/" OR f MATCHES "/tests/tessel/")
     continue()
   endif()
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")

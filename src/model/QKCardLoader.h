@@ -17,7 +17,7 @@
 // The loader reaches the main window through QKCardLoaderSite (the main window's is
 // gui/QKMainWindowSites.h), so that it can be run against plain trees in tests. A test that builds
 // a main window and starts the loader without a QKCards.DAT in the current directory gets the
-// "could not be read" box on the loader thread: script its answer (TsMessageBox::scriptAnswers) or
+// "could not be read" box on the loader thread: script its answer (TsMessageBoxScript::answers) or
 // provide a file, and wait for the loader's thread to end before the window goes.
 #pragma once
 

@@ -13,7 +13,7 @@
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 

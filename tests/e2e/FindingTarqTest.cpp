@@ -19,7 +19,8 @@
 #include "tessel/qt/TsFitToText.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
 
@@ -39,10 +40,10 @@ protected:
         server.users().add("TESTER", "s3cret");
         server.start();
         startWindow();
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
     }
     void TearDown() override {
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         window.reset();
         server.stop();
         createCardTables();
@@ -101,7 +102,8 @@ protected:
         return waitForSelection(window->tarqTree()).isEmpty() ? nullptr : q;
     }
     bool waitForBoxes(std::size_t n) {
-        return TsApplication::waitUntil([&] { return TsMessageBox::shown().size() >= n; }, 20000);
+        return TsApplication::waitUntil(
+            [&] { return TsMessageBoxScript::shown().size() >= n; }, 20000);
     }
     static TsString objectName(TsCnrCtl* tree) {
         auto sel = tree->selectedObjects();
@@ -111,11 +113,11 @@ protected:
     // Steps through the results with Find next until the end message; the names seen.
     std::vector<TsString> stepToTheEnd(TsPushButton& findNext, TsCnrCtl* tree) {
         std::vector<TsString> names{objectName(tree)};
-        const std::size_t boxes = TsMessageBox::shown().size();
+        const std::size_t boxes = TsMessageBoxScript::shown().size();
         while (names.size() < 20) {
             tree->clearSelection();
             findNext.click();
-            if (TsMessageBox::shown().size() > boxes)
+            if (TsMessageBoxScript::shown().size() > boxes)
                 break;
             names.push_back(objectName(tree));
         }
@@ -134,9 +136,9 @@ TEST_F(FindingTarq, QueryByClassAndNameStepsThroughTheObjectsFound) {
     EXPECT_EQ(std::set<TsString>(names.begin(), names.end()),
               (std::set<TsString>{"RTR-BOS-01", "RTR-NYC-01", "RTR-CHI-01"}));
     EXPECT_EQ(names.size(), 3u);
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) TARQ objects meet query criteria.");
-    EXPECT_EQ(TsMessageBox::shown()[0].title, "TARQ Query");
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "No (more) TARQ objects meet query criteria.");
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].title, "TARQ Query");
     EXPECT_FALSE(q->findNextButton().isEnabled());
     EXPECT_EQ(histories().query[qcClassName][0], "LtRouter");
     EXPECT_EQ(histories().query[qcObjectName][0], "RTR*");
@@ -165,8 +167,8 @@ TEST_F(FindingTarq, AQueryRefusedOnFindNextStaysOutOfTheHistory) {
     q->criterion(qcObjectName).setText("RTR\"*");
     q->findNextButton().click();
     ASSERT_TRUE(waitForBoxes(1));
-    EXPECT_TRUE(TsMessageBox::shown()[0].text.includes("holds a double quote"))
-        << TsMessageBox::shown()[0].text;
+    EXPECT_TRUE(TsMessageBoxScript::shown()[0].text.includes("holds a double quote"))
+        << TsMessageBoxScript::shown()[0].text;
     EXPECT_EQ(histories().query[qcObjectName][0], "RTR*");
     EXPECT_EQ(histories().query[qcObjectName][1], "");
     EXPECT_EQ(q->criterion(qcObjectName).items(), (std::vector<TsString>{"RTR*"}));
@@ -193,7 +195,7 @@ TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
     q->findFirstButton().click();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return q->findFirstButton().isEnabled(); }, 20000));
     // F3 and Yes: the exit saves the settings.
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     tsPressKey(*window, "F3");
     window.reset();
 
@@ -253,11 +255,11 @@ TEST_F(FindingTarq, LocateFindsByNameInBothFields) {
         tree->clearSelection();
         d->findNextButton().click();
         ASSERT_TRUE(waitForBoxes(1));
-        EXPECT_EQ(TsMessageBox::shown().back().text,
+        EXPECT_EQ(TsMessageBoxScript::shown().back().text,
                   TsString("No (more) occurrences of \"") + c.typed + "\".");
-        EXPECT_EQ(TsMessageBox::shown().back().title, "TARQ Locate");
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({});
+        EXPECT_EQ(TsMessageBoxScript::shown().back().title, "TARQ Locate");
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({});
         d->cancelButton().click();
     }
 }
@@ -298,8 +300,8 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
     d->nameBox().setText("RTR-BOS-01");
     d->findFirstButton().click();
     ASSERT_TRUE(waitForBoxes(1));
-    EXPECT_EQ(TsMessageBox::shown()[0].title, "TARQ Locate");
-    EXPECT_TRUE(TsMessageBox::shown()[0].text.includes("TARQ is not running."));
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].title, "TARQ Locate");
+    EXPECT_TRUE(TsMessageBoxScript::shown()[0].text.includes("TARQ is not running."));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return d->findFirstButton().isEnabled(); }, 20000));
     EXPECT_TRUE(d->findFirstButton().isDefault());
     EXPECT_FALSE(d->findNextButton().isEnabled());
@@ -332,10 +334,10 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
     ASSERT_TRUE(TsApplication::waitUntil([&] { return f->findFirstButton().isEnabled(); }, 20000));
     EXPECT_TRUE(f->findFirstButton().isDefault());
     EXPECT_FALSE(f->findNextButton().isEnabled());
-    const std::size_t before = TsMessageBox::shown().size();
+    const std::size_t before = TsMessageBoxScript::shown().size();
     f->findFirstButton().click();
     ASSERT_TRUE(waitForBoxes(before + 1));
-    EXPECT_EQ(TsMessageBox::shown().back().text, "No (more) occurrences of \"NOSUCH\".");
+    EXPECT_EQ(TsMessageBoxScript::shown().back().text, "No (more) occurrences of \"NOSUCH\".");
 }
 
 TEST_F(FindingTarq, AResultDeletedMeanwhileIsPassedOver) {
@@ -352,12 +354,12 @@ TEST_F(FindingTarq, AResultDeletedMeanwhileIsPassedOver) {
     });
     ASSERT_EQ(tree->selectedObjects().size(), 2u);
     tree->setFocus();
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     tsPressKey(*tree, "Delete");
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
     q->findNextButton().click();
-    ASSERT_EQ(TsMessageBox::shown().size(), 2u);
-    EXPECT_EQ(TsMessageBox::shown()[1].text, "No (more) TARQ objects meet query criteria.");
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 2u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[1].text, "No (more) TARQ objects meet query criteria.");
 }
 
 TEST_F(FindingTarq, AClassDeletedFromTheTreeComesBackWhenTheHostNamesIt) {
@@ -375,7 +377,7 @@ TEST_F(FindingTarq, AClassDeletedFromTheTreeComesBackWhenTheHostNamesIt) {
     tree->clearSelection();
     tree->setSelected(classNode());
     tree->setFocus();
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     tsPressKey(*tree, "Delete");
     ASSERT_EQ(classNode(), nullptr);
 
@@ -416,7 +418,7 @@ TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
     TsApplication::waitUntil([] { return false; }, 300);
     EXPECT_FALSE(window->locateMemory().results.pending())
         << "the list was destroyed by the job, not left pending";
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
 }
 
@@ -450,7 +452,7 @@ TEST_F(FindingTarq, ASwitchOfPersonalityDropsTheListAndReadiesTheButtons) {
     EXPECT_FALSE(q->findNextButton().isEnabled()) << "KORALT";
     EXPECT_TRUE(q->findFirstButton().isEnabled()) << "KORALT";
     EXPECT_TRUE(q->findFirstButton().isDefault()) << "KORALT";
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
 
 TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
@@ -459,8 +461,8 @@ TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
     // The host's order of the routers.
     const std::vector<TsString> order = stepToTheEnd(q->findNextButton(), window->tarqTree());
     ASSERT_EQ(order.size(), 3u);
-    TsMessageBox::stopScripting();
-    TsMessageBox::scriptAnswers({});
+    TsMessageBoxScript::stop();
+    TsMessageBoxScript::answers({});
 
     // A slow query; switching the personality there and back readies the window while it
     // runs, and a second query goes out beside it.
@@ -482,8 +484,8 @@ TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
     q->findNextButton().click();
     EXPECT_EQ(objectName(window->tarqTree()), order[2]);
     q->findNextButton().click();
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) TARQ objects meet query criteria.");
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "No (more) TARQ objects meet query criteria.");
 }
 
 TEST_F(FindingTarq, LocateFindNextAfterChangingOnlyTheFieldShowsTheNextResult) {
@@ -502,7 +504,7 @@ TEST_F(FindingTarq, LocateFindNextAfterChangingOnlyTheFieldShowsTheNextResult) {
     const TsString next = waitForSelection(window->resourceTree());
     EXPECT_TRUE(next.startsWith("RTR-")) << next.str();
     EXPECT_NE(next, first);
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_EQ(histories().locate[0], "RTR*");
 }
 
@@ -522,9 +524,9 @@ TEST_F(FindingTarq, TreeFindNextDropsTheHostsResults) {
     window->resourceTree()->clearSelection();
     d->findNextButton().click();
     EXPECT_FALSE(d->hasHostResults());
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u)
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u)
         << "found " << objectName(window->resourceTree()).str();
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) occurrences of \"RTR-*\".");
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "No (more) occurrences of \"RTR-*\".");
     EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include "hostd/HostdServer.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
         window->setTarqViewSettings("TESTER", "secret", "15000", "");
     }
     void TearDown() override {
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         server.stop();
         MainWindowWithTemplates::TearDown();
     }
@@ -62,9 +63,9 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     EXPECT_EQ(window->document().modified(), 1);
 
     // The file on the host is not ours yet (no generated header): the warning question.
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     run(std::make_shared<QKPutFileJob>("OPER.NET", 0, QKSaveMode::save));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Warning: host file exists");
     EXPECT_EQ(boxes[0].icon, TsMessageBox::warningIcon);
@@ -76,10 +77,10 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     EXPECT_EQ(saved.find('\n'), std::string::npos);
 
     // Now it is ours: the milder question; No keeps the host file.
-    TsMessageBox::stopScripting();
-    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    TsMessageBoxScript::stop();
+    TsMessageBoxScript::answers({TsMessageBox::no});
     run(std::make_shared<QKPutFileJob>("OPER.NET", 0, QKSaveMode::run));
-    boxes = TsMessageBox::shown();
+    boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, TsMessageBox::queryIcon);
     EXPECT_EQ(boxes[0].defaultButton, 2);
@@ -89,9 +90,9 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
 
 TEST_F(HostFileRoad, BacklevelServerAndStop) {
     server.handler().setLevel("1.02");
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     run(std::make_shared<QKPingJob>("127.0.0.1", TsString(server.port()), "TESTER", "secret", 1));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               "The host server is backlevel.  Some TARQ functions may not work correctly.");

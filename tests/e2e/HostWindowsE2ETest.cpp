@@ -19,6 +19,7 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include "hostd/HostdServer.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         previous = fs::current_path();
         fs::current_path(dir.path());
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
         FileDialogScript::scriptAnswers({});
         MainWindowWithTemplates::SetUp();
         window->show();
@@ -52,7 +53,7 @@ protected:
         ASSERT_TRUE(TsApplication::waitUntil([] { return transactionWindowFrame() != nullptr; }));
     }
     void TearDown() override {
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         FileDialogScript::stopScripting();
         server.stop();
         MainWindowWithTemplates::TearDown();
@@ -120,8 +121,8 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
     for (const FileStep& step : steps) {
         SCOPED_TRACE(step.finished);
         ASSERT_NE(status(), step.finished);
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers(step.answer ? std::vector<int>{step.answer}
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers(step.answer ? std::vector<int>{step.answer}
                                                 : std::vector<int>{});
         ASSERT_TRUE(Operator::act([&] {
             if (step.menuItem)
@@ -137,7 +138,7 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
                 return status() == step.finished && window->menuBar()->isItemEnabled(4105);
             })) << status();
         }));
-        auto boxes = TsMessageBox::shown();
+        auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), step.answer ? 1u : 0u);
         if (step.answer) {
             EXPECT_EQ(boxes[0].title, "Warning: host file exists");
@@ -211,7 +212,7 @@ TEST_F(HostWindowsE2E, TestPingsTheTypedHostAndCancelKeepsTheOldOne) {
     EXPECT_EQ(window->userName(), "");
     EXPECT_TRUE(log().text().includes("ZYPPing TESTER "));
     EXPECT_FALSE(log().text().includes("SECRET"));
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
 
 // The start-up ping against a host that is down, and the reminder that stops it.
@@ -226,11 +227,11 @@ protected:
         ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
         TsApplication::ensure();
         setHostSite(nullptr);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
     }
     void TearDown() override {
         window.reset();
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
         ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
         fs::current_path(previous);
@@ -261,7 +262,7 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
     ASSERT_EQ(tsOpenFrames(12).size(), 1u);
     // The silent ping logs nothing and says nothing on the status line.
     EXPECT_EQ(transactionWindowFrame()->textLength(), 0u);
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_TRUE(window->menuBar()->isItemChecked(4201));
 
     ASSERT_TRUE(Operator::act([&] {
@@ -276,7 +277,7 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
 
     // Exit through the menu writes the settings; the next start with the host up sends
     // nothing at all.
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     ASSERT_TRUE(window->menuBar()->selectItem(4111));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return window->isClosed(); }));
     window.reset();

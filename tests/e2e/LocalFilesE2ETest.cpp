@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
         ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
         ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1); // no host: no start-up ping
         TsApplication::ensure();
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
         FileDialogScript::scriptAnswers({});
         window = std::make_unique<OwnSettingsWindow>(10);
         window->show();
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         FileDialogScript::stopScripting();
         ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
         ::unsetenv("KORALT_TEST_NO_SOCKETS");
@@ -111,7 +112,7 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
         EXPECT_EQ(window->document().modified(), 0);
     }
     EXPECT_GE(samples, 3);
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
 
 TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
@@ -136,11 +137,12 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
         << window->statusCombo()->text();
 
     // New with unsaved changes: Cancel keeps everything.
-    TsMessageBox::stopScripting();
-    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    TsMessageBoxScript::stop();
+    TsMessageBoxScript::answers({TsMessageBox::cancel});
     ASSERT_TRUE(window->menuBar()->selectItem(4112));
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "Current KORALT file has changed.  Save changes?");
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text,
+              "Current KORALT file has changed.  Save changes?");
     EXPECT_EQ(builtCount(), minimalCount + campusCount);
     EXPECT_EQ(window->document().modified(), 1);
 
@@ -151,14 +153,14 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     bool writable = ::access(dir.path().c_str(), W_OK) == 0; // root writes anyway
     ::chmod(dir.path().c_str(), 0755);
     const std::string blocked = dir.file("QKCards.DAT") + "/merged.QKS";
-    TsMessageBox::stopScripting();
-    TsMessageBox::scriptAnswers({});
+    TsMessageBoxScript::stop();
+    TsMessageBoxScript::answers({});
     FileDialogScript::scriptAnswers({blocked});
     ASSERT_TRUE(window->menuBar()->selectItem(4107));
     ASSERT_TRUE(TsApplication::waitUntil([&] {
-        return TsMessageBox::shown().size() == 1u && window->menuBar()->isItemEnabled(4104);
+        return TsMessageBoxScript::shown().size() == 1u && window->menuBar()->isItemEnabled(4104);
     }));
-    EXPECT_EQ(TsMessageBox::shown()[0].text.indexOf("Unable to save file " + blocked), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text.indexOf("Unable to save file " + blocked), 1u);
     EXPECT_EQ(window->document().modified(), 1);
     EXPECT_EQ(TempDir::read(old), "old contents\n");
     (void)writable;
@@ -202,5 +204,5 @@ TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
     card = dynamic_cast<QKControlCard*>(roots[0]);
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->findControl("DESC")->value() == desc);
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }

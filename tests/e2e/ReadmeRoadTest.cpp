@@ -13,6 +13,7 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include "hostd/HostdServer.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
         ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
         TsApplication::ensure();
         setHostSite(nullptr);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.start();
         window = std::make_unique<OwnSettingsWindow>(10, "127.0.0.1", TsString(server.port()));
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         server.stop();
         ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
         fs::current_path(previous);
@@ -87,7 +88,7 @@ TEST_F(ReadmeRoad, TheSampleUserLogsOnAndOpensASampleFileFromTheHost) {
     }));
     EXPECT_EQ(status(), finished) << "every statement placed";
     EXPECT_GT(builtCount(), 0u);
-    for (const auto& b : TsMessageBox::shown())
+    for (const auto& b : TsMessageBoxScript::shown())
         ADD_FAILURE() << "no box expected: " << b.text;
 }
 

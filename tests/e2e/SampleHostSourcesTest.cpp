@@ -16,6 +16,7 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include "hostd/HostdServer.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
     void SetUp() override {
         TsApplication::ensure();
         setHostSite(nullptr);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.users().add("TESTER", "SECRET");
         server.start();
@@ -77,7 +78,7 @@ protected:
         window->show();
     }
     void TearDown() override {
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         window.reset();
         server.stop();
         createCardTables();
@@ -146,7 +147,7 @@ TEST_F(SampleHostSources, EveryFileOpensAndMergesWithNothingSkipped) {
         EXPECT_EQ(builtCount(), expected);
     }
     EXPECT_EQ(expected, total + files.back().statements);
-    EXPECT_TRUE(TsMessageBox::shown().empty()) << TsMessageBox::shown().front().text;
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty()) << TsMessageBoxScript::shown().front().text;
 }
 
 } // namespace

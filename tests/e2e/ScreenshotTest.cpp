@@ -13,8 +13,9 @@
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
 #include "tessel/qt/TsScreenshot.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
 
@@ -48,7 +49,7 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
     ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
     ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1);
     TsApplication::ensure();
-    TsMessageBox::scriptAnswers({});
+    TsMessageBoxScript::answers({});
 
     for (const char* personality : {"K", "T"}) {
         SCOPED_TRACE(personality);
@@ -64,8 +65,8 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
         ASSERT_TRUE(tsGrabWindow(&window, png));
         EXPECT_GT(tsImageColorCount(png), 8) << png;
     }
-    EXPECT_TRUE(TsMessageBox::shown().empty());
-    TsMessageBox::stopScripting();
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
+    TsMessageBoxScript::stop();
     fs::current_path(previous);
 }
 
@@ -75,7 +76,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
     if (!useRealScreen())
         GTEST_SKIP() << "no X display";
     TsApplication::ensure();
-    TsMessageBox::scriptAnswers({});
+    TsMessageBoxScript::answers({});
     hostd::Server server;
     server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
     server.users().add("TESTER", "s3cret");
@@ -117,7 +118,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         TsApplication::waitUntil([&] { return !shown->fieldsWindow().get(); });
         mainWindowSite(&window).fieldsWindows().setWatcher(nullptr);
     }
-    EXPECT_TRUE(TsMessageBox::shown().empty());
-    TsMessageBox::stopScripting();
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
+    TsMessageBoxScript::stop();
     server.stop();
 }

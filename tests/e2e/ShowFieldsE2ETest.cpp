@@ -20,7 +20,8 @@
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
 #include "hostd/HostdTarq.h"
@@ -52,7 +53,7 @@ protected:
         window->show();
         if (window->personality() == QKPersonality::koralt)
             window->menuBar()->selectItem(cmdToTarqView);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
         mainWindowSite(window.get()).fieldsWindows().setWatcher([this](QKFieldsWindowController& c) {
             std::lock_guard lock(mutex);
             controllers.push_back(c.shared());
@@ -72,7 +73,7 @@ protected:
             return true;
         });
         mainWindowSite(window.get()).fieldsWindows().setWatcher(nullptr);
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         server.stop();
         window.reset();
     }
@@ -181,12 +182,12 @@ TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
     EXPECT_EQ(row(w, "SnmpPort")->valueControl->text(), "161");
 
     // Nothing changed yet.
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(572));
-    TsMessageBox::stopScripting();
-    TsMessageBox::scriptAnswers({});
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(572));
+    TsMessageBoxScript::stop();
+    TsMessageBoxScript::answers({});
 
     type(w, "SnmpPort", "1161");
     type(w, "PollInterval", "600");
@@ -195,7 +196,7 @@ TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
     ASSERT_TRUE(TsApplication::waitUntil(
         [&] { return stored("PollInterval") == "600" && stored("SnmpPort") == "1161"; }));
     ASSERT_TRUE(waitForSendEnd(w));
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 
     // Show fields again: a second window with the new values.
     w->closeButton().click();
@@ -276,10 +277,10 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
     EXPECT_EQ(progress->text(), "RTR-BOS-01");
     EXPECT_EQ(progress->indicator().ticks(), 4);
     // Pressed again while the send runs: text 573.
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(573));
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(573));
     // Cancel during the first update: it goes out, the other two are dropped.
     progress->cancelButton().click();
     ASSERT_TRUE(waitForSendEnd(w));
@@ -330,7 +331,7 @@ TEST_F(ShowFieldsE2E, TheProgressArmMovesOneTickForEachUpdateSent) {
     }
     ASSERT_TRUE(waitForSendEnd(w));
     EXPECT_EQ(storedCount(), 3);
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
 
 TEST_F(ShowFieldsE2E, AReportCutByTheHostSaysWhereAndHowLongItWas) {
@@ -342,12 +343,12 @@ TEST_F(ShowFieldsE2E, AReportCutByTheHostSaysWhereAndHowLongItWas) {
     ASSERT_NE(at, std::string::npos);
     const long total = std::stol(cut.substr(at + 13));
     ASSERT_GT(total, 4);
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     showFields(window->tarqTree(), router);
     QKFieldsWindow* w = waitForFieldsWindow();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(TsApplication::waitUntil([] { return !TsMessageBox::shown().empty(); }));
-    const auto box = TsMessageBox::shown()[0];
+    ASSERT_TRUE(TsApplication::waitUntil([] { return !TsMessageBoxScript::shown().empty(); }));
+    const auto box = TsMessageBoxScript::shown()[0];
     EXPECT_EQ(box.text, "Information from TARQView was truncated after 4 lines of a total of " +
                             std::to_string(total) + " lines.");
     EXPECT_EQ(box.icon, TsMessageBox::informationIcon);
@@ -360,7 +361,7 @@ TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
     ASSERT_NE(w, nullptr);
     // The fault refuses the first update, which is the field that the report lists first.
     server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("rc:8:TARQ is not running*1"));
-    TsMessageBox::scriptAnswers({TsMessageBox::ok, TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok, TsMessageBox::ok});
     type(w, "SnmpPort", "1200");
     type(w, "PollInterval", "700");
     sFieldRow* first = w->rows();
@@ -370,7 +371,7 @@ TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
     const bool snmpFirst = first->name == "SnmpPort";
     w->sendButton().click();
     ASSERT_TRUE(waitForSendEnd(w));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, TsStringTable::get(575));
     EXPECT_EQ(stored("SnmpPort"), snmpFirst ? "161" : "1200");
@@ -380,7 +381,7 @@ TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
     type(w, "SnmpPort", "1.5");
     w->sendButton().click();
     ASSERT_TRUE(waitForSendEnd(w));
-    boxes = TsMessageBox::shown();
+    boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, TsStringTable::get(575));
     EXPECT_NE(stored("SnmpPort"), "1.5");
@@ -401,14 +402,14 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     auto* peerCard = static_cast<QKControlCard*>(peer);
     const std::string peerId = peerCard->objectId().str();
 
-    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     showAllFields(w);
     ASSERT_TRUE(openMenu(cnr, peer));
     EXPECT_EQ(tsShownMenu().menuId, 4017u);
     ASSERT_TRUE(tsChooseMenuItem(4018));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return cnr->childrenOf(nullptr).size() < before; }));
     // The unlink ends with its report box, which comes after the item has gone.
-    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBox::shown().size() == 2; }));
+    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBoxScript::shown().size() == 2; }));
     bool stillLinked = false;
     for (const auto& l : server.store().links(routerId))
         stillLinked = stillLinked || (l.field == "Peers" && l.otherId == peerId);
@@ -421,8 +422,8 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     ASSERT_NE(regionCnr, nullptr);
     TsCnrObj* regionObj = regionCnr->childrenOf(nullptr).front();
     const std::string regionId = static_cast<QKControlCard*>(regionObj)->objectId().str();
-    TsMessageBox::stopScripting();
-    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    TsMessageBoxScript::stop();
+    TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     ASSERT_TRUE(openMenu(regionCnr, regionObj));
     ASSERT_TRUE(tsClickMenuItem(4019));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return !server.store().findObject(regionId); }));
@@ -446,11 +447,11 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedBeforeItsUnlinkBoxShowsIsNotReached) {
     std::atomic<bool> held{false};
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    TsMessageBox::scriptBeforeShow([&held, released] {
+    TsMessageBoxScript::beforeShow([&held, released] {
         if (!TsThread::isGuiThread() && !held.exchange(true))
             released.wait();
     });
-    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     showAllFields(w);
     ASSERT_TRUE(openMenu(cnr, peer));
     ASSERT_TRUE(tsChooseMenuItem(4018));
@@ -464,8 +465,8 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedBeforeItsUnlinkBoxShowsIsNotReached) {
     }));
     release.set_value();
 
-    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBox::shown().size() == 2; }));
-    for (const auto& box : TsMessageBox::shown())
+    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBoxScript::shown().size() == 2; }));
+    for (const auto& box : TsMessageBoxScript::shown())
         EXPECT_FALSE(box.hasOwner) << box.text.str();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return TsThread::runningWorkers() == before; }));
     for (const auto& l : server.store().links(routerId))
@@ -484,16 +485,16 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedUnderItsUnlinkQuestionEndsTheJob) {
     ASSERT_NE(cnr, nullptr);
     TsCnrObj* peer = cnr->childrenOf(nullptr).front();
     const std::string peerId = static_cast<QKControlCard*>(peer)->objectId().str();
-    TsMessageBox::stopScripting(); // the box waits for the operator
+    TsMessageBoxScript::stop(); // the box waits for the operator
     showAllFields(w);
     ASSERT_TRUE(openMenu(cnr, peer));
     ASSERT_TRUE(tsChooseMenuItem(4018));
-    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBox::showing() == 1; }));
+    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBoxScript::showing() == 1; }));
 
     auto& close = w->closeButton();
     tsClick(close, close.size().width / 2, close.size().height / 2);
     EXPECT_TRUE(TsApplication::waitUntil([&] { return TsThread::runningWorkers() == before; }));
-    EXPECT_EQ(TsMessageBox::showing(), 0);
+    EXPECT_EQ(TsMessageBoxScript::showing(), 0);
     bool linked = false;
     for (const auto& l : server.store().links(routerId))
         linked = linked || (l.field == "Peers" && l.otherId == peerId);
@@ -520,7 +521,7 @@ TEST_F(ShowFieldsE2E, FindWalksTheGridAndTwoWindowsSendAtOnce) {
     sFieldRow* snmp = row(first, "SnmpPort");
     EXPECT_EQ(snmp->labelControl->backgroundColor(), (TsColor{0, 255, 255}));
     EXPECT_TRUE(find->findNextButton().isEnabled());
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     find->findNextButton().click();
     EXPECT_EQ(snmp->labelControl->backgroundColor(), TsColor::paleGray());
 
@@ -554,7 +555,7 @@ TEST_F(ShowFieldsE2E, ClosingTheProgramEndsTheJobsInFlight) {
     window.reset();
     EXPECT_EQ(TsThread::runningWorkers(), 0);
     // Nothing that answered a box on the jobs' way out.
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
 
 } // namespace

@@ -20,7 +20,8 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include "hostd/HostdServer.h"
 #include "support/ObjectsRequester.h"
@@ -56,7 +57,7 @@ class TarqRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
         window = std::make_unique<OwnSettingsWindow>(10);
         window->show();
         loadCardDefinitions(mainWindowSite(window.get()),
@@ -72,7 +73,7 @@ protected:
         if (tsPopupOpen())
             tsPressKey("Esc");
         QKHost::setHostClientSettings(QKHost::sHostClientSettings());
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         server.stop();
         window.reset();
         createCardTables();
@@ -176,16 +177,16 @@ TEST_F(TarqRoad, ClassesObjectsAndDeletingTheOnlyChildInTarqView) {
 
     // Deleting the only child of the expanded class: the class collapses.
     auto* only = static_cast<QKControlCard*>(tarq->childrenOf(hub).front());
-    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     choose(tarq, only, 4019, 4016);
     ASSERT_TRUE(waitFor([&] { return tarq->childrenOf(hub).empty(); })) << status().str();
     EXPECT_FALSE(tarq->isExpanded(hub));
     EXPECT_FALSE(server.store().findObject("00000000000A0010").has_value());
     EXPECT_EQ(window->currentObject(), nullptr) << "the deleted object stays no command's object";
-    ASSERT_TRUE(waitFor([&] { return TsMessageBox::shown().size() == 2; }));
-    EXPECT_EQ(TsMessageBox::shown()[0].text,
+    ASSERT_TRUE(waitFor([&] { return TsMessageBoxScript::shown().size() == 2; }));
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text,
               "Are you sure you want to delete object HUB-BOS-3F from TARQ?");
-    EXPECT_EQ(TsMessageBox::shown()[1].text, "Object HUB-BOS-3F deleted.");
+    EXPECT_EQ(TsMessageBoxScript::shown()[1].text, "Object HUB-BOS-3F deleted.");
 }
 
 TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
@@ -227,7 +228,7 @@ TEST_F(TarqRoad, SetFieldAndUnlinkAgainstTheStore) {
     TsFrameWindow fields{14, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsCnrCtl links{3000, &fields};
     sUnlinkRequest r = unlinkPeers(links);
-    TsMessageBox::scriptAnswers({TsMessageBox::yes, TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     auto u = TsThread::start(std::make_shared<QKUnlinkJob>(r, &fields));
     ASSERT_TRUE(waitFor([&] { return u->ended(); }));
     EXPECT_EQ(links.objectCount(), 0u);
@@ -246,8 +247,8 @@ TEST_F(TarqRoad, HostFailuresGiveAMessageAndLeaveTheTrees) {
     const unsigned long before = tarq->objectCount();
     for (const char* fault : {"truncated", "empty", "hang", "rc:12:TARQ is not running"}) {
         server.faults().set("*", *hostd::Fault::parse(fault));
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({TsMessageBox::ok, TsMessageBox::ok});
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({TsMessageBox::ok, TsMessageBox::ok});
         window->setStatusText("-");
         choose(tarq, router, 4006, 4014);
         ASSERT_TRUE(waitFor([&] { return status() != "-" && !status().startsWith("Retrieving"); }))
@@ -258,7 +259,7 @@ TEST_F(TarqRoad, HostFailuresGiveAMessageAndLeaveTheTrees) {
         EXPECT_FALSE(tarq->isExpanded(router)) << fault;
     }
     server.faults().clearAll();
-    for (const auto& b : TsMessageBox::shown())
+    for (const auto& b : TsMessageBoxScript::shown())
         EXPECT_EQ(b.text.indexOf("s3cret"), 0u);
 }
 

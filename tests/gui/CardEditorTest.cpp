@@ -9,7 +9,8 @@
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ protected:
     void SetUp() override {
         client.addToCell(&tree, 1, 1);
         frame.setClient(&client);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
     }
-    void TearDown() override { TsMessageBox::stopScripting(); }
+    void TearDown() override { TsMessageBoxScript::stop(); }
 
     QKControlCard* newCard(const char* description) {
         return new QKControlCard(description, "IP_ROUTER", "", "", "N/A", "", "", "", 0,
@@ -112,18 +113,18 @@ TEST_F(CardEditorTest, CheckboxNameIsRefusedThenCancelRemovesFreshCopy) {
     tree.addObject(c, parent);
     tree.collapse(parent);
 
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     QKCardEditorWindow* e = open(c);
     ASSERT_NE(e, nullptr);
     e->okButton().click();
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "You must specify a name.");
     EXPECT_EQ(boxes[0].icon, TsMessageBox::errorIcon);
     EXPECT_FALSE(done.load()) << "the editor stays open";
 
     e->close(); // the title bar's close is refused in the same way
-    EXPECT_EQ(TsMessageBox::shown().size(), 2u);
+    EXPECT_EQ(TsMessageBoxScript::shown().size(), 2u);
     EXPECT_FALSE(e->isClosed());
 
     e->cancelButton().click();
@@ -215,12 +216,12 @@ TEST_F(CardEditorTest, ValuesTheSourceCannotCarryAreRefusedByName) {
     c->appendControl(operand("DESC", {.label = "Description"}));
     tree.addObject(c);
 
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     QKCardEditorWindow* e = open(c);
     ASSERT_NE(e, nullptr);
     e->inputControl(1)->setText("'it\",s");
     e->okButton().click();
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.view().find("\"Description\""), std::string_view::npos)
         << boxes[0].text.str();

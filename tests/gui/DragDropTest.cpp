@@ -6,7 +6,7 @@
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 

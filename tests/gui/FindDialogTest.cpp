@@ -6,7 +6,8 @@
 #include "gui/QKSettings.h"
 #include "gui/core/QKSettingsProfile.h"
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include "support/Reborn.h"
 
@@ -37,7 +38,7 @@ protected:
     }
     std::vector<TsString> boxTexts() {
         std::vector<TsString> out;
-        for (auto& b : TsMessageBox::shown())
+        for (auto& b : TsMessageBoxScript::shown())
             out.push_back(b.text);
         return out;
     }
@@ -92,7 +93,7 @@ TEST_F(FindDialogTest, FindsThroughBothSidesExpandingCollapsedBranchesThenStarts
     EXPECT_TRUE(boxTexts().empty());
     d->findNextButton().click();
     EXPECT_EQ(boxTexts(), (std::vector<TsString>{"No (more) occurrences of \"r\"."}));
-    EXPECT_EQ(TsMessageBox::shown()[0].title, "Find");
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].title, "Find");
     EXPECT_EQ(window->statusCombo()->text(), "No (more) occurrences of \"r\".");
     EXPECT_FALSE(d->findNextButton().isEnabled());
     EXPECT_TRUE(d->findFirstButton().isDefault());
@@ -155,10 +156,10 @@ TEST_F(FindDialogTest, CaseAndSideOptions) {
             .click();
         d->findBox().setText(c.typed);
         std::vector<TsString> hits;
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({});
         d->findFirstButton().click();
-        while (TsMessageBox::shown().empty() && hits.size() < 10) {
+        while (TsMessageBoxScript::shown().empty() && hits.size() < 10) {
             TsString hit;
             for (TsCnrCtl* t :
                  {window->resourceTree(), window->resourceBuildTree(), window->viewBuildTree()})
@@ -195,7 +196,7 @@ TEST_F(FindDialogTest, TarqViewSearchesOnlyTheTarqTreeAndASwitchResets) {
     auto* cls = window->tarqTree()->addObject(card("IP_Router"));
     window->tarqTree()->addObject(card("rtr01"), cls);
     fillTrees();
-    TsMessageBox::scriptAnswers({});
+    TsMessageBoxScript::answers({});
     EXPECT_TRUE(window->menuBar()->selectItem(4156)); // to TARQView
     QKFindDialog* d = open();
     ASSERT_NE(d, nullptr);

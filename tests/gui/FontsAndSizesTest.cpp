@@ -9,7 +9,8 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFontDialog.h"
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ protected:
         ASSERT_TRUE(tsActivate(*window));
     }
     void TearDown() override {
-        TsFontDialog::setScript({});
+        TsFontDialogScript::set({});
         MainWindowFixture::TearDown();
     }
     // Chooses the font menu item; the font dialog answers OK with the size.
     void chooseFontSize(unsigned long item, int pointSize) {
-        TsFontDialog::setScript([pointSize](TsFont& f, const TsString&) {
+        TsFontDialogScript::set([pointSize](TsFont& f, const TsString&) {
             f.pointSize = pointSize;
             return true;
         });

@@ -5,6 +5,7 @@
 #include "gui/QKProductInfo.h"
 #include "support/Operator.h"
 #include "tessel/qt/TsHelpWindow.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 namespace {
 using HelpCommands = MainWindowFixture;
@@ -31,14 +32,14 @@ TEST_F(HelpCommands, EachItemShowsItsPageOrSaysHelpIsUnavailable) {
             << window->helpWindow()->shownText();
     }
     window->helpWindow()->hide();
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 
     window->setHelpAvailable(0);
     for (const auto& c : cases)
         ASSERT_TRUE(window->menuBar()->selectItem(c.item));
     EXPECT_FALSE(window->helpWindow()->isShown());
-    ASSERT_EQ(TsMessageBox::shown().size(), 3u);
-    for (const auto& box : TsMessageBox::shown())
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 3u);
+    for (const auto& box : TsMessageBoxScript::shown())
         EXPECT_EQ(box.text, "Help is unavailable.  Ensure that the file Koralt.hlp is present "
                             "on your HELP path.");
 }

@@ -9,6 +9,7 @@
 #include "host/QKTransactionWindow.h"
 #include "model/core/QKIds.h"
 #include "support/Operator.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <atomic>
 #include <filesystem>
@@ -128,8 +129,8 @@ TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
     window->setTarqViewSettings("OP", "PW", "15000", "*");
     for (const char* typed : cases) {
         SCOPED_TRACE(typed);
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({});
         for (bool titleBar : {false, true}) {
             withSettings([&](S& d) {
                 Operator::type(d.field(S::hostId), "changed");
@@ -142,7 +143,7 @@ TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
                 d.button(S::cancelId).click();
             });
         }
-        auto boxes = TsMessageBox::shown();
+        auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].text.indexOf("Line concatenation character cannot be"), 1u)
             << boxes[0].text;
@@ -151,15 +152,15 @@ TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
     }
     // A longer stored one shows whole and is refused the same way, not cut to one.
     window->setHostSettings("kept", "6767", "##");
-    TsMessageBox::stopScripting();
-    TsMessageBox::scriptAnswers({});
+    TsMessageBoxScript::stop();
+    TsMessageBoxScript::answers({});
     withSettings([&](S& d) {
         EXPECT_EQ(d.field(S::separatorId).text(), "##");
         d.button(S::okId).click();
         EXPECT_NE(tsOpenFrame(S::frameId), nullptr);
         d.button(S::cancelId).click();
     });
-    EXPECT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(window->separator(), "##");
 }
 
@@ -172,8 +173,8 @@ TEST_F(HostWindows, APortThatIsNoPortIsStoredAndReportedOnConnecting) {
     window->setTarqViewSettings("OP", "PW", "15000", "*");
     for (const char* port : {"http", "0", "67a", "70000"}) {
         SCOPED_TRACE(port);
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({});
         withSettings([&](S& d) {
             Operator::type(d.field(S::portId), port);
             Operator::type(d.field(S::linesId), "lots");
@@ -181,7 +182,7 @@ TEST_F(HostWindows, APortThatIsNoPortIsStoredAndReportedOnConnecting) {
         });
         EXPECT_EQ(window->port(), port);
         EXPECT_EQ(window->maxLines(), "lots");
-        EXPECT_TRUE(TsMessageBox::shown().empty()) << "the dialog refused nothing";
+        EXPECT_TRUE(TsMessageBoxScript::shown().empty()) << "the dialog refused nothing";
         window->statusCombo()->setText("");
         withSettings([&](S& d) {
             d.button(S::testId).click();
@@ -189,8 +190,8 @@ TEST_F(HostWindows, APortThatIsNoPortIsStoredAndReportedOnConnecting) {
                 << window->statusCombo()->text();
             d.button(S::cancelId).click();
         });
-        ASSERT_TRUE(waitFor([] { return TsMessageBox::shown().size() == 1; }));
-        EXPECT_EQ(TsMessageBox::shown()[0].text, reported);
+        ASSERT_TRUE(waitFor([] { return TsMessageBoxScript::shown().size() == 1; }));
+        EXPECT_EQ(TsMessageBoxScript::shown()[0].text, reported);
     }
 }
 
@@ -262,7 +263,7 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
         button(d, QKHostFileDialog::okId).click();
         button(d, QKHostFileDialog::cancelId).click();
     });
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Member name is not valid.");
     EXPECT_EQ(boxes[1].text, "DD name is not valid.");
@@ -270,7 +271,7 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
     EXPECT_EQ(boxes[1].icon, TsMessageBox::informationIcon);
     // No job ran: a job would have reported the missing host in a box of its own.
     TsApplication::waitUntil([] { return false; }, 300);
-    EXPECT_EQ(TsMessageBox::shown().size(), 2u);
+    EXPECT_EQ(TsMessageBoxScript::shown().size(), 2u);
 }
 
 TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
@@ -362,7 +363,7 @@ TEST_F(HostWindows, TransactionWindowHidesShowsFindsClearsAndReportsAFailedSave)
     const std::string blocked = "/proc/koralt-no-such-place/x.LOG";
     FileDialogScript::scriptAnswers({blocked});
     ASSERT_TRUE(log().menuBar()->selectItem(cmdSaveTransactionsAs));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.indexOf("Unable to save the transaction log to " + blocked), 1u);
     EXPECT_FALSE(std::filesystem::exists(blocked));

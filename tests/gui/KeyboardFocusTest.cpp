@@ -13,7 +13,7 @@
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <functional>
 

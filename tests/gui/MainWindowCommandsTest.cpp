@@ -2,6 +2,7 @@
 
 #include "gui/QKHelp.h"
 #include "tessel/qt/TsHelpWindow.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 namespace {
 using Commands = MainWindowFixture;
@@ -27,10 +28,10 @@ TEST_F(Commands, DeleteAsksWithTheObjectsNameAndDeletesOnlyOnYes) {
         window->setCurrentContainer(window->resourceBuildTree());
         window->setCurrentObject(c.withObject ? r : nullptr);
         window->document().setModified(false);
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({c.answer});
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({c.answer});
         EXPECT_TRUE(command(4004));
-        auto boxes = TsMessageBox::shown();
+        auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.question);
         EXPECT_EQ(boxes[0].title, "Visual KORALT");
@@ -49,16 +50,16 @@ TEST_F(Commands, DeleteKeyActsOnTheFocusedBuiltTreeOnly) {
     window->resourceTree()->setFocus();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return window->resourceTree()->hasFocus(); }, 2000));
     EXPECT_TRUE(command(4005));
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 
     window->viewBuildTree()->selectOnly(window->viewBuildTree()->childrenOf(nullptr).front());
     window->viewBuildTree()->setFocus();
     ASSERT_TRUE(
         TsApplication::waitUntil([&] { return window->viewBuildTree()->hasFocus(); }, 2000));
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     EXPECT_TRUE(command(4005));
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "Are you sure you want to delete object?");
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "Are you sure you want to delete object?");
     EXPECT_EQ(window->viewBuildTree()->objectCount(), 0u);
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
 }
@@ -71,15 +72,16 @@ TEST_F(Commands, RemoveChildIconsLeavesTheObjectWithoutChildren) {
     window->resourceBuildTree()->expand(r);
     window->setCurrentContainer(window->resourceBuildTree());
     window->setCurrentObject(r);
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     // The command is passed on as not handled, as the menu expects.
     EXPECT_FALSE(command(4024));
     EXPECT_TRUE(window->resourceBuildTree()->childrenOf(r).empty());
     EXPECT_TRUE(window->resourceBuildTree()->containsObject(r));
     EXPECT_EQ(window->document().modified(), 0);
     EXPECT_EQ(window->currentContainer(), nullptr);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "Are you sure you want to remove the children of this "
-                                             "object?  (Note, they will NOT deleted from TARQ)");
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text,
+              "Are you sure you want to remove the children of this "
+              "object?  (Note, they will NOT deleted from TARQ)");
 }
 
 TEST_F(Commands, ExpandAndCollapseTheObjectOrTheWholeTree) {
@@ -146,13 +148,13 @@ TEST_F(Commands, CommandsWithoutActionOrObjectAreNotHandled) {
     window->setCurrentObject(nullptr);
     for (unsigned long id : {4121ul, 4122ul, 4006ul, 4013ul, 4007ul, 4019ul, 9999ul})
         EXPECT_FALSE(command(id)) << id;
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
 
 TEST_F(Commands, StopServerAnsweredNoStartsNothing) {
-    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    TsMessageBoxScript::answers({TsMessageBox::no});
     EXPECT_TRUE(command(4113));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Are you sure?  The server can only be re-started from Skarda.");
     EXPECT_EQ(boxes[0].buttons, TsMessageBox::yesNoButton);
@@ -183,13 +185,13 @@ TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
     EXPECT_EQ(window->helpWindow()->currentPanel(), 102u);
     EXPECT_TRUE(command(4135));
     EXPECT_EQ(window->helpWindow()->currentPanel(), 0u);
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     window->helpWindow()->hide();
 
     window->setHelpAvailable(0);
     for (unsigned long id : {4163ul, 4135ul, 32787ul, 32788ul})
         EXPECT_TRUE(command(id));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(
         boxes[0].text,

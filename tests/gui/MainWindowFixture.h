@@ -8,7 +8,8 @@
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         TsApplication::ensure();
         window = std::make_unique<OwnSettingsWindow>(10);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
         FileDialogScript::scriptAnswers({});
     }
     void TearDown() override {
@@ -27,7 +28,7 @@ protected:
         EXPECT_FALSE(tsPopupOpen()) << "a pop-up left open";
         if (tsPopupOpen())
             tsPressKey("Esc");
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         FileDialogScript::stopScripting();
         window.reset();
     }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "support/TempDir.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <filesystem>
 
@@ -30,10 +31,10 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
         window->document().setFileName("old.QKS");
         window->document().setNeedsFileName(0);
         window->document().setModified(c.modified);
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({c.answer});
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({c.answer});
         EXPECT_TRUE(command(4112));
-        auto boxes = TsMessageBox::shown();
+        auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(boxes[0].text, kUnsavedQuestion);
@@ -50,7 +51,7 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
 TEST_F(LocalFiles, YesThenCancelledSaveDialogCancelsNew) {
     fillBuiltTrees();
     window->document().setModified(true);
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     FileDialogScript::scriptAnswers({""});
     EXPECT_TRUE(command(4112));
     EXPECT_EQ(builtCount(), 4u);
@@ -66,8 +67,8 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
         for (const std::string& name : {dir.file("missing.QKS"), dir.path().string()}) {
             fillBuiltTrees();
             window->document().setModified(true);
-            TsMessageBox::stopScripting();
-            TsMessageBox::scriptAnswers({TsMessageBox::no, TsMessageBox::ok});
+            TsMessageBoxScript::stop();
+            TsMessageBoxScript::answers({TsMessageBox::no, TsMessageBox::ok});
             FileDialogScript::stopScripting();
             FileDialogScript::scriptAnswers({name});
             EXPECT_TRUE(command(id));
@@ -75,7 +76,7 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
             ASSERT_EQ(dialogs.size(), 1u);
             EXPECT_EQ(dialogs[0].title, id == 4104 ? "Open File" : "Merge File");
             EXPECT_EQ(dialogs[0].okText, "&Open");
-            auto boxes = TsMessageBox::shown();
+            auto boxes = TsMessageBoxScript::shown();
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_EQ(boxes[1].text, "Unable to open file: " + name);
             EXPECT_EQ(boxes[1].icon, TsMessageBox::errorIcon);
@@ -95,7 +96,7 @@ TEST_F(LocalFiles, SavingEmptyTreesSaysSoWritesNothingAndClearsTheMark) {
     window->document().setModified(true);
     FileDialogScript::scriptAnswers({name});
     EXPECT_EQ(window->saveLocalFile(), 6);
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "There is nothing to save!");
     EXPECT_EQ(boxes[0].title, "Visual KORALT");
@@ -112,7 +113,7 @@ TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
     window->document().setModified(true);
     FileDialogScript::scriptAnswers({bad});
     EXPECT_EQ(window->saveLocalFile(), 2);
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.indexOf("Unable to save file " + bad + ": Not a directory."), 1u);
     EXPECT_EQ(boxes[0].icon, TsMessageBox::errorIcon);
@@ -152,11 +153,11 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
         fillBuiltTrees();
         window->setPromptOnExit(c.prompt);
         window->document().setModified(c.modified);
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers(c.answers);
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers(c.answers);
         EXPECT_TRUE(command(4111));
         std::vector<std::string> asked;
-        for (auto& b : TsMessageBox::shown())
+        for (auto& b : TsMessageBoxScript::shown())
             asked.push_back(b.text.str());
         EXPECT_EQ(asked, c.questions);
         EXPECT_EQ(window->isClosed(), c.closes);
@@ -166,12 +167,12 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
 TEST_F(LocalFiles, TitleBarCloseGoesThroughTheExitRequest) {
     fillBuiltTrees();
     window->document().setModified(true);
-    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    TsMessageBoxScript::answers({TsMessageBox::cancel});
     window->close();
     EXPECT_FALSE(window->isClosed());
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, kUnsavedQuestion);
-    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, kUnsavedQuestion);
+    TsMessageBoxScript::answers({TsMessageBox::no});
     window->close();
     EXPECT_TRUE(window->isClosed());
 }

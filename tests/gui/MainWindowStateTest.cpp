@@ -8,7 +8,7 @@
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tessel/qt/TsApplication.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 

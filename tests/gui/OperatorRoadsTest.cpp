@@ -9,7 +9,8 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsEditOps.h"
 #include "tessel/qt/TsHelpWindow.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(OperatorRoads, StatusLineTakesNoTyping) {
 TEST_F(OperatorRoads, ExitAfterEmptyingReimportStillAsks) {
     fillBuiltTrees();
     window->setPromptOnExit(1);
-    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    TsMessageBoxScript::answers({TsMessageBox::cancel});
     withSourceWindow([&](QKSourceWindow& s) {
         s.textControl().setText("* nothing\n");
         ASSERT_TRUE(s.menuBar()->selectItem(4166));
@@ -87,7 +88,7 @@ TEST_F(OperatorRoads, ExitAfterEmptyingReimportStillAsks) {
     EXPECT_EQ(builtCount(), 0u);
     ASSERT_TRUE(tsActivate(*window));
     ASSERT_TRUE(tsPressKey("F3"));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, "Exit Visual KORALT?");
     EXPECT_FALSE(window->isClosed());
@@ -123,20 +124,20 @@ TEST_F(OperatorRoads, TextFindFromTheSourceWindowTakesTypingAndEsc) {
 // after a re-import it closes without a question.
 TEST_F(OperatorRoads, SourceWindowAsksBeforeDroppingHandEdits) {
     fillBuiltTrees();
-    TsMessageBox::scriptAnswers({TsMessageBox::no});
+    TsMessageBoxScript::answers({TsMessageBox::no});
     withSourceWindow([&](QKSourceWindow& s) {
         s.textControl().setFocus();
         tsTypeText("* a note");
         ASSERT_TRUE(tsPressKey("F3"));
-        ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-        EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(8104));
+        ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+        EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(8104));
         EXPECT_FALSE(s.isClosed()) << "No keeps the window and its text";
 
         ASSERT_TRUE(s.menuBar()->selectItem(4166));
         ASSERT_TRUE(tsActivate(s));
         ASSERT_TRUE(tsPressKey("F3"));
         EXPECT_TRUE(s.isClosed());
-        EXPECT_EQ(TsMessageBox::shown().size(), 1u) << "no second question";
+        EXPECT_EQ(TsMessageBoxScript::shown().size(), 1u) << "no second question";
     });
 }
 
@@ -180,7 +181,7 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
         EXPECT_EQ(window->helpWindow()->currentPanel(), 110u);
         ASSERT_TRUE(tsPressKey("Esc"));
     });
-    EXPECT_TRUE(TsMessageBox::shown().empty()) << "no \"Help is unavailable\"";
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty()) << "no \"Help is unavailable\"";
     window->helpWindow()->hide();
 }
 
@@ -196,7 +197,7 @@ TEST_F(OperatorRoads, NewEmptiesLargeTreesAtOnceAndFreesThemAfter) {
     tree->expand(r);
     window->viewBuildTree()->addObject(card("V1", objView));
     window->document().setModified(true);
-    TsMessageBox::scriptAnswers({TsMessageBox::no}); // drop the changes
+    TsMessageBoxScript::answers({TsMessageBox::no}); // drop the changes
     ASSERT_TRUE(window->menuBar()->selectItem(4112));
     EXPECT_EQ(builtCount(), 0u);
     EXPECT_TRUE(tree->isFreeing());

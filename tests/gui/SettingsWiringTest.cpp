@@ -7,6 +7,7 @@
 #include "tessel/core/TsProfile.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsFontDialog.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     }
     void TearDown() override {
         ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
-        TsFontDialog::setScript({});
+        TsFontDialogScript::set({});
     }
     QKSettings reload() {
         QKSettings s;
@@ -112,7 +113,7 @@ TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
                           {"OK takes the choice", true, "Chosen"}};
     for (const Case& c : cases) {
         TsString seenTitle;
-        TsFontDialog::setScript([&](TsFont& f, const TsString& title) {
+        TsFontDialogScript::set([&](TsFont& f, const TsString& title) {
             seenTitle = title;
             f.name = "Chosen";
             f.pointSize = 17;

@@ -4,6 +4,7 @@
 #include "gui/QKSourceWindow.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsEditOps.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <filesystem>
 
@@ -37,8 +38,8 @@ TEST_F(SourceWindow, TheSaveWritesTheSourceOrSaysThereIsNothing) {
     EXPECT_TRUE(written.ok);
     EXPECT_EQ(generated, 0);
     EXPECT_FALSE(std::filesystem::exists(name));
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "There is nothing to save!");
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "There is nothing to save!");
 
     fillBuiltTrees();
     written = saveSourceFile(window.get(), "5.1.0.1", "2.0", name, generated);
@@ -49,7 +50,7 @@ TEST_F(SourceWindow, TheSaveWritesTheSourceOrSaysThereIsNothing) {
     EXPECT_NE(text.find("IP_ROUTER=V1"), std::string::npos);
     EXPECT_EQ(text.find('\r'), std::string::npos);
     // Writing shows nothing more to the operator.
-    EXPECT_EQ(TsMessageBox::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown().size(), 1u);
 }
 
 TEST_F(SourceWindow, DisplayModeShowsEditableTextWithClipboardAndUndo) {
@@ -82,7 +83,7 @@ TEST_F(SourceWindow, DisplayModeShowsEditableTextWithClipboardAndUndo) {
         EXPECT_TRUE(run(s, 4170));
         EXPECT_EQ(text.text(), whole.subString(1, 9) + whole);
         EXPECT_FALSE(run(s, 4107)); // Ctrl+A has no action here
-        EXPECT_TRUE(TsMessageBox::shown().empty());
+        EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     });
     EXPECT_TRUE(ran);
 }
@@ -101,7 +102,7 @@ TEST_F(SourceWindow, FindOpensAnotherDialogEachTime) {
 TEST_F(SourceWindow, ReimportCancelledKeepsTreesAndMark) {
     fillBuiltTrees();
     window->document().setModified(true);
-    TsMessageBox::scriptAnswers({TsMessageBox::cancel});
+    TsMessageBoxScript::answers({TsMessageBox::cancel});
     showSource(*window, [&](QKSourceWindow& s) {
         s.textControl().setText("");
         EXPECT_TRUE(run(s, 4166));

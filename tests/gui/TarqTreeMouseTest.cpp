@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 namespace {
 

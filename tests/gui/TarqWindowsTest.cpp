@@ -8,7 +8,8 @@
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/qt/TsFormParts.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 namespace {
 
@@ -103,11 +104,11 @@ TEST_F(TarqWindowsTest, QueryRefusedWithoutACriterionOrWithADoubleQuote) {
     for (const Case& c : cases) {
         w->clearButton().click();
         w->criterion(c.criterion).setText(c.value);
-        TsMessageBox::stopScripting();
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::stop();
+        TsMessageBoxScript::answers({});
         w->criterion(c.criterion).setFocus();
         tsPressKey(w->criterion(c.criterion), "Enter"); // Find first is the default button
-        auto boxes = TsMessageBox::shown();
+        auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), 1u) << c.value;
         EXPECT_EQ(boxes[0].text, c.message);
         EXPECT_EQ(boxes[0].title, "TARQ Query");
@@ -148,7 +149,7 @@ TEST_F(TarqWindowsTest, LocateDialogShowsItsFieldsAndHistory) {
     EXPECT_EQ(window->locateMemory().name, "");
     EXPECT_EQ(window->locateMemory().nameTyped, "");
     EXPECT_TRUE(d->findFirstButton().isEnabled());
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_EQ(histories().locate[0], "RTR01");
 
     d->cancelButton().click();

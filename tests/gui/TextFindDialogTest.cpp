@@ -3,6 +3,7 @@
 #include "gui/core/QKSettingsStore.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ class TextFindDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         frame.setClient(&edit);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
     }
-    void TearDown() override { TsMessageBox::stopScripting(); }
+    void TearDown() override { TsMessageBoxScript::stop(); }
 
     std::unique_ptr<QKTextFindDialog> open(bool reverse = false) {
         return std::make_unique<QKTextFindDialog>(settings, nullptr, 2300, &edit, reverse, &frame);
@@ -43,7 +44,7 @@ TEST_F(TextFindDialogTest, ForwardWalksAllHitsThenSaysNoMore) {
     EXPECT_TRUE(d->find());
     EXPECT_EQ(selection(), (std::pair<unsigned long, unsigned long>{8, 3}));
     EXPECT_FALSE(d->find());
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "No (more) occurrences of \"abc\".");
     EXPECT_EQ(boxes[0].title, "Find");
@@ -90,7 +91,7 @@ TEST_F(TextFindDialogTest, SearchAfterTheTextWindowWentTouchesNothing) {
     otherFrame.reset();
     d->findText().setText("abc");
     EXPECT_FALSE(d->find());
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_TRUE(d->isClosed()) << "a dialog without its text window goes too";
 }
 

@@ -10,7 +10,8 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -151,10 +152,10 @@ TEST_F(TreeMenuTest, RemoveChildIconsFreesTheObjectsItTakesOut) {
     TsCnrObjRef watched(first);
 
     ASSERT_TRUE(request(tarq, cls));
-    TsMessageBox::scriptAnswers({TsMessageBox::yes});
+    TsMessageBoxScript::answers({TsMessageBox::yes});
     ASSERT_TRUE(tsChooseMenuItem(cmdRemoveChildIcons));
     EXPECT_TRUE(TsApplication::waitUntil([&] { return tarq->childrenOf(cls).empty(); }));
-    TsMessageBox::stopScripting();
+    TsMessageBoxScript::stop();
     EXPECT_TRUE(tarq->containsObject(cls));
     EXPECT_EQ(gone, 3) << "the children and theirs are freed, not only taken out";
     EXPECT_EQ(watched.get(), nullptr) << "what watched them hears they are gone";

@@ -7,6 +7,7 @@
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ struct LoaderOnMainWindow : testing::Test {
     void SetUp() override {
         fs::create_directories(dir);
         fs::current_path(dir);
-        TsMessageBox::scriptAnswers({});
+        TsMessageBoxScript::answers({});
     }
     void TearDown() override {
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
         fs::current_path(oldDir);
         fs::remove_all(dir);
         viewObjectsRoot = networkResourcesRoot = selectiveControlsRoot = tarqClassesRoot = nullptr;
@@ -56,7 +57,7 @@ TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
     TsCnrCtl* where = nullptr;
     ASSERT_NE(findResourceTemplate("IP_HUB", "", &where), nullptr);
     EXPECT_EQ(where, w.resourceTree());
-    EXPECT_TRUE(TsMessageBox::shown().empty());
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
 
 TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
@@ -64,7 +65,7 @@ TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
     load(w);
     EXPECT_TRUE(w.resourceTree()->tree().isEmpty());
     EXPECT_TRUE(w.menuBar()->isItemEnabled(4104));
-    auto boxes = TsMessageBox::shown();
+    auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Visual KORALT");
     EXPECT_NE(boxes[0].text.indexOf("QKCards.DAT could not be read"), 0u);

@@ -8,6 +8,7 @@
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +68,10 @@ TEST_F(MainWindowSource, OpenMergeAndWriteBack) {
 }
 
 TEST_F(MainWindowSource, FileWithoutStatementsIsReported) {
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     load("* only a comment\n", 0);
-    const auto boxes = TsMessageBox::shown();
-    TsMessageBox::stopScripting();
+    const auto boxes = TsMessageBoxScript::shown();
+    TsMessageBoxScript::stop();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Open File");
     EXPECT_EQ(boxes[0].text, "File net.QKS contains no KORALT language statements.");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tessel/qt/TsFileDialog.h"
+#include "tessel/testing/TsDialogScripts.h"
 
 #include <deque>
 #include <memory>
@@ -28,7 +29,7 @@ inline void scriptAnswers(const std::vector<TsString>& names) {
         std::lock_guard lock(state().mutex);
         state().answers.insert(state().answers.end(), names.begin(), names.end());
     }
-    TsFileDialog::setScript([](TsFileDialog::Settings& s) {
+    TsFileDialogScript::set([](TsFileDialog::Settings& s) {
         std::lock_guard lock(state().mutex);
         state().shown.push_back({s.title, s.okText, s.fileName, s.save});
         TsString answer;
@@ -43,7 +44,7 @@ inline void scriptAnswers(const std::vector<TsString>& names) {
     });
 }
 inline void stopScripting() {
-    TsFileDialog::setScript(nullptr);
+    TsFileDialogScript::set(nullptr);
     std::lock_guard lock(state().mutex);
     state().answers.clear();
     state().shown.clear();

@@ -19,8 +19,8 @@
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsFrameWindow.h"
-#include "tessel/qt/TsOperatorInput.h"
 #include "tessel/qt/TsWindowOps.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <atomic>
 #include <chrono>

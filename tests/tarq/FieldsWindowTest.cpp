@@ -12,7 +12,8 @@
 #include "tessel/qt/TsGridScroll.h"
 #include "tessel/qt/TsMenu.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ protected:
         stopController = true;
         controllerThread->wake();
         TsApplication::waitUntil([this] { return controllerThread->ended(); });
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
     }
 
     // Opens a window on a thread of its own and waits until it is shown.
@@ -244,10 +245,10 @@ TEST_F(FieldsWindowTest, ACancelledRequestNeverShowsTheWindow) {
 TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
     QKFieldsWindow* w = open(routerReport, 520);
     ASSERT_NE(w, nullptr);
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, TsStringTable::get(572));
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(572));
     EXPECT_TRUE(fake()->seen().empty());
 
     edit(row(w, "SnmpPort"), "1161");
@@ -259,8 +260,8 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
 
     // Pressed again while the send runs: text 573, and the list in hand stays as it is.
     w->sendButton().click();
-    ASSERT_EQ(TsMessageBox::shown().size(), 2u);
-    EXPECT_EQ(TsMessageBox::shown()[1].text, TsStringTable::get(573));
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 2u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[1].text, TsStringTable::get(573));
     int count = 0;
     sFieldUpdate* list = shared->send.takeList(count);
     ASSERT_EQ(count, 2);
@@ -336,10 +337,10 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
     EXPECT_EQ(cnr->selectedObjects(), std::vector<TsCnrObj*>{items[2]});
 
     // Nothing more: text 377, Find next disabled, the highlight gone.
-    TsMessageBox::scriptAnswers({TsMessageBox::ok});
+    TsMessageBoxScript::answers({TsMessageBox::ok});
     find->findNextButton().click();
-    ASSERT_EQ(TsMessageBox::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBox::shown()[0].text, "No (more) occurrences of \"rtr\".");
+    ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "No (more) occurrences of \"rtr\".");
     EXPECT_FALSE(find->findNextButton().isEnabled());
     EXPECT_EQ(cnr->backgroundColor(), TsColor::white());
 

@@ -1,30 +1,15 @@
 #include "tessel/qt/TsFileDialog.h"
 
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsStandIn.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QFileDialog>
 
-#include <mutex>
-
-namespace {
-std::mutex scriptMutex;
-TsFileDialog::Script script;
-} // namespace
-
-void TsFileDialog::setScript(Script s) {
-    std::lock_guard<std::mutex> lock(scriptMutex);
-    script = std::move(s);
-}
-
 bool TsFileDialog::choose(Settings& settings, const TsWindowHandle& owner) {
-    Script s;
-    {
-        std::lock_guard<std::mutex> lock(scriptMutex);
-        s = script;
-    }
-    if (s)
-        return s(settings);
+    if (TsStandIn* standIn = tsStandIn())
+        if (std::optional<bool> answer = standIn->chooseFile(settings))
+            return *answer;
 
     bool accepted = false;
     TsString chosen;

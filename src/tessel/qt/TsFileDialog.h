@@ -11,8 +11,7 @@
 //   s.fileName = "*.QKS";
 //   if (TsFileDialog::choose(s, mainWindow)) open(s.fileName);
 //
-// Tests set a script that plays the operator: it gets the settings (to fill in
-// fileName) and answers OK (true) or Cancel (false); every call is recorded.
+// Tests play the operator through tessel/testing/TsDialogScripts.h.
 //
 // The owner is looked at only on the GUI thread, as the dialog is built, so a worker may
 // pass the handle of a window that closes meanwhile; a dialog that goes with its owner
@@ -21,9 +20,6 @@
 
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsWindow.h"
-
-#include <functional>
-#include <vector>
 
 class TsFileDialog {
 public:
@@ -34,8 +30,4 @@ public:
         bool save = false; // a save-as dialog (asks before replacing a file)
     };
     static bool choose(Settings& settings, const TsWindowHandle& owner);
-
-    using Script = std::function<bool(Settings& settings)>;
-    // An empty script shows real dialogs again.
-    static void setScript(Script script);
 };

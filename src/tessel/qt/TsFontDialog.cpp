@@ -1,17 +1,13 @@
 #include "tessel/qt/TsFontDialog.h"
 
 #include "tessel/core/TsThread.h"
+#include "tessel/qt/TsStandIn.h"
 
 #include <QApplication>
 #include <QFontDialog>
 #include <QString>
 
-#include <mutex>
-
 namespace {
-
-std::mutex scriptLock;
-TsFontDialog::Script script;
 
 QFont toQFont(const TsFont& f) {
     QFont q(QString::fromStdString(f.name.str()));
@@ -24,19 +20,10 @@ QFont toQFont(const TsFont& f) {
 
 } // namespace
 
-void TsFontDialog::setScript(Script s) {
-    std::lock_guard<std::mutex> lock(scriptLock);
-    script = std::move(s);
-}
-
 bool TsFontDialog::choose(TsFont& font, const TsString& title) {
-    Script scripted;
-    {
-        std::lock_guard<std::mutex> lock(scriptLock);
-        scripted = script;
-    }
-    if (scripted)
-        return scripted(font, title);
+    if (TsStandIn* standIn = tsStandIn())
+        if (std::optional<bool> answer = standIn->chooseFont(font, title))
+            return *answer;
     bool ok = false;
     tsOnGui([&] {
         QFontDialog::FontDialogOptions options;

@@ -1,6 +1,7 @@
 #include "tessel/qt/TsMessageBox.h"
 
 #include "tessel/qt/TsApplication.h"
+#include "tessel/qt/TsStandIn.h"
 #include "tessel/qt/TsWindow.h"
 #include "tessel/qt/TsWindowImpl.h"
 
@@ -9,20 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <atomic>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <optional>
 
 namespace {
-std::mutex scriptMutex;
-bool scriptOn = false;
-std::deque<int> scriptQueue;
-std::vector<TsMessageBox::Record> records;
-std::function<void()> beforeShow;
-std::atomic<int> boxesShowing{0};
-
 struct ButtonSpec {
     QMessageBox::StandardButton button;
     int answer;
@@ -58,18 +49,6 @@ QMessageBox::Icon iconOf(TsMessageBox::Icon i) {
         return QMessageBox::NoIcon;
     }
 }
-
-// The answer that scripting gives the next box, if scripting is on.
-std::optional<int> takeScripted(int defaultAnswer) {
-    std::lock_guard<std::mutex> lock(scriptMutex);
-    if (!scriptOn)
-        return std::nullopt;
-    if (scriptQueue.empty())
-        return defaultAnswer;
-    int a = scriptQueue.front();
-    scriptQueue.pop_front();
-    return a;
-}
 } // namespace
 
 TsMessageBox::TsMessageBox(TsWindow* owner) : owner_(owner) {}
@@ -97,13 +76,9 @@ int escapeAnswer(TsMessageBox::Buttons b) {
 
 int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int defaultButton) {
     TsApplication::ensure();
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> lock(scriptMutex);
-        hook = beforeShow;
-    }
-    if (hook)
-        hook();
+    TsStandIn* const standIn = tsStandIn();
+    if (standIn)
+        standIn->boxStarting();
     // A job that the ending program waits for asks nobody.
     if (!TsThread::isGuiThread() && TsThread::endingWorkers())
         return escapeAnswer(buttons);
@@ -129,8 +104,6 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
             rec.ownerId = owner ? owner->id() : 0;
             auto* box = new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton,
                                         parent);
-            ++boxesShowing;
-            QObject::connect(box, &QObject::destroyed, [] { --boxesShowing; });
             box->setAttribute(Qt::WA_DeleteOnClose, false);
             std::map<QAbstractButton*, int> answers;
             QAbstractButton* escape = nullptr;
@@ -150,7 +123,8 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
                                  *answer = it != answers.end() ? it->second : cancel;
                              });
             box->setWindowModality(onGui ? Qt::ApplicationModal : Qt::NonModal);
-            scripted = takeScripted(specs[defaultButton - 1].answer);
+            if (standIn)
+                scripted = standIn->boxAnswer(*box, rec, specs[defaultButton - 1].answer);
             if (scripted) {
                 int want = *scripted;
                 QTimer::singleShot(0, box, [box, answers, want] {
@@ -172,41 +146,7 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
     if (!answered || *answer == 0)
         *answer = escapeAnswer(buttons);
     rec.answer = *answer;
-    if (scripted) {
-        std::lock_guard<std::mutex> lock(scriptMutex);
-        records.push_back(rec);
-    }
+    if (scripted)
+        standIn->boxAnswered(rec);
     return rec.answer;
-}
-
-void TsMessageBox::scriptAnswers(std::initializer_list<int> answers) {
-    scriptAnswers(std::vector<int>(answers));
-}
-
-void TsMessageBox::scriptAnswers(const std::vector<int>& answers) {
-    std::lock_guard<std::mutex> lock(scriptMutex);
-    scriptOn = true;
-    scriptQueue.insert(scriptQueue.end(), answers.begin(), answers.end());
-}
-
-void TsMessageBox::scriptBeforeShow(std::function<void()> hook) {
-    std::lock_guard<std::mutex> lock(scriptMutex);
-    beforeShow = std::move(hook);
-}
-
-void TsMessageBox::stopScripting() {
-    std::lock_guard<std::mutex> lock(scriptMutex);
-    scriptOn = false;
-    scriptQueue.clear();
-    records.clear();
-    beforeShow = nullptr;
-}
-
-int TsMessageBox::showing() {
-    return boxesShowing.load();
-}
-
-std::vector<TsMessageBox::Record> TsMessageBox::shown() {
-    std::lock_guard<std::mutex> lock(scriptMutex);
-    return records;
 }

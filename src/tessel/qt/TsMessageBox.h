@@ -9,10 +9,8 @@
 // A box shown on the GUI thread runs a nested loop; one shown by another thread blocks
 // only that thread, which serves its own messages while it waits.
 //
-// Tests answer boxes without a screen: scriptAnswers() queues answers that the next boxes
-// give (each box is still built and shown, then answered), and shown() lists every box
-// that was shown while scripting was on. With scripting on and no answer queued, a box
-// answers with its default button.
+// Tests answer boxes without a screen through tessel/testing/TsDialogScripts.h; the
+// program has no one standing in for the operator (tessel/qt/TsStandIn.h).
 //
 // A box shown by a worker for a window that another thread may close takes the owner as
 // a handle: it is looked at on the GUI thread as the box is built, and a box whose owner
@@ -22,10 +20,6 @@
 #include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsWindow.h"
-
-#include <functional>
-#include <initializer_list>
-#include <vector>
 
 class TsMessageBox {
 public:
@@ -42,6 +36,7 @@ public:
     int show(const TsString& text, Buttons buttons = okButton, Icon icon = noIcon,
              int defaultButton = 1);
 
+    // What a box shows, and what it answered.
     struct Record {
         TsString title;
         TsString text;
@@ -52,16 +47,6 @@ public:
         bool hasOwner = false;
         int answer = 0;
     };
-    // Scripting for tests (thread-safe).
-    static void scriptAnswers(std::initializer_list<int> answers);
-    static void scriptAnswers(const std::vector<int>& answers);
-    // Runs on the showing thread as each box starts to show, before it looks at its owner,
-    // so that a test can hold a worker's box there while it closes the owner.
-    static void scriptBeforeShow(std::function<void()> hook);
-    static void stopScripting(); // clears the queue, the records and the hook
-    static std::vector<Record> shown();
-    // How many boxes are showing now, scripted or not (thread-safe).
-    static int showing();
 
 private:
     TsWindowHandle owner_;

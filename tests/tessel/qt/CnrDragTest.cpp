@@ -4,7 +4,7 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsCnrDrag.h"
 #include "tessel/qt/TsFrameWindow.h"
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,10 @@
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/qt/TsOperatorInput.h"
 #include "tessel/qt/TsTimer.h"
 #include "tessel/qt/TsWindowImpl.h"
+#include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,9 @@ namespace {
 struct GuiThread : ::testing::Test {
     void SetUp() override {
         TsApplication::ensure();
-        TsMessageBox::stopScripting();
+        TsMessageBoxScript::stop();
     }
-    void TearDown() override { TsMessageBox::stopScripting(); }
+    void TearDown() override { TsMessageBoxScript::stop(); }
 };
 
 // Waits for cond while the GUI thread serves its windows. A wait that fails ends the
@@ -168,7 +169,7 @@ TEST_F(GuiThread, CommandsFromAWorkerRunOnTheGuiThread) {
 }
 
 TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
-    TsMessageBox::scriptAnswers({TsMessageBox::no, TsMessageBox::cancel});
+    TsMessageBoxScript::answers({TsMessageBox::no, TsMessageBox::cancel});
     TsMessageBox box;
     box.setTitle("T");
     EXPECT_EQ(box.show("first", TsMessageBox::yesNoButton, TsMessageBox::queryIcon, 2),
@@ -189,7 +190,7 @@ TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
               TsMessageBox::cancel);
     EXPECT_EQ(box.show("fourth", TsMessageBox::okButton), TsMessageBox::ok);
 
-    auto shown = TsMessageBox::shown();
+    auto shown = TsMessageBoxScript::shown();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].text, "first");
     EXPECT_EQ(shown[0].title, "T");

@@ -1,4 +1,4 @@
-#include "tessel/qt/TsOperatorInput.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsCnrCtl.h"

@@ -1,0 +1,20 @@
+# The program and everything shipped with it load no test library: neither Qt's
+# (Qt6::Test) nor ours (koralt_tessel_testing). ldd follows the whole chain of libraries
+# each file loads, as the dynamic loader would.
+string(REPLACE "|" ";" files "${FILES}")
+set(bad "")
+foreach(f IN LISTS files)
+  execute_process(COMMAND ldd "${f}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "libc\\.so")
+    message(FATAL_ERROR "ldd could not read ${f}:\n${out}")
+  endif()
+  if(out MATCHES "libQt6Test|koralt_tessel_testing")
+    string(REGEX MATCHALL "[^\n]*(libQt6Test|koralt_tessel_testing)[^\n]*" lines "${out}")
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "Shipped files load a test library:\n  ${text}")
+endif()
+message(STATUS "${files}: no test library")
