@@ -42,7 +42,14 @@ const TsFont kPlaceholderFont{"Helv", 24};
 QKMainWindow::QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHostSession& session,
                            unsigned long resourceId, const TsString& host, const TsString& port,
                            const TsString& personalityOption)
-    : TsFrameWindow(resourceId), clientCanvas_(clientCanvasId, this),
+    : QKMainWindow(QKWindowStart{}, settings, document, session, resourceId, host, port,
+                   personalityOption) {}
+
+QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& settings,
+                           QKDocument& document, QKHostSession& session, unsigned long resourceId,
+                           const TsString& host, const TsString& port,
+                           const TsString& personalityOption)
+    : TsFrameWindow(resourceId), start_(starting), clientCanvas_(clientCanvasId, this),
       paneCanvas_(paneCanvasId, &clientCanvas_), tarqPane_(tarqPaneId, &paneCanvas_),
       koraltPane_(koraltPaneId, &paneCanvas_, TsSplitCanvas::horizontalSplit),
       leftPane_(leftPaneId, &koraltPane_), leftOutline_(leftOutlineId, &leftPane_),
@@ -127,7 +134,7 @@ QKMainWindow::QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHo
 
     startHelpAndLoader();
 
-    session_.setSocketsAvailable(probeSockets());
+    session_.setSocketsAvailable(start_.sockets && probeSockets());
     if (!session_.socketsAvailable()) {
         enableHostFileItems(false, true);
         enableHostSettingsItems(false, true);

@@ -42,6 +42,14 @@ struct QKLocateMemory;
 class QKSystemCommandHandler;
 class TsHelpWindow;
 
+// What the window starts beside itself as it is built; the program starts all of it.
+// Tests that build windows with no card file and no host leave the jobs out, and leave
+// the sockets out to see the window of a machine that has none.
+struct QKWindowStart {
+    bool jobs = true;    // the card-definitions loader and the start-up ping
+    bool sockets = true; // false: the host functions stay off, as when the probe fails
+};
+
 class QKMainWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     // Window ids of the main window's parts (model/core/QKIds.h).
@@ -56,6 +64,11 @@ public:
     QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHostSession& session,
                  unsigned long resourceId = 10, const TsString& host = TsString(),
                  const TsString& port = TsString(), const TsString& personalityOption = TsString());
+    // The same, starting only what start asks for.
+    QKMainWindow(const QKWindowStart& start, QKSettingsStore& settings, QKDocument& document,
+                 QKHostSession& session, unsigned long resourceId = 10,
+                 const TsString& host = TsString(), const TsString& port = TsString(),
+                 const TsString& personalityOption = TsString());
     ~QKMainWindow() override;
 
     // ---- trees ----
@@ -249,6 +262,7 @@ public:
     void startSourceLoader(const TsString& fileName);
 
 private:
+    const QKWindowStart start_;
     void layOut();
     // Construction steps that start the work beside the GUI (QKMainWindowStartup.cpp):
     // help, the card-definitions loader and the trees' handlers; then, after the sockets

@@ -16,21 +16,11 @@
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsHelpWindow.h"
 
-#include <cstdlib>
-
 namespace {
 constexpr unsigned long kHelpTable = 5001;
 constexpr unsigned long kGeneralHelpPanel = 102;
 constexpr unsigned long kResourceTreeHelpPanel = 903;
 constexpr int kSilentPingWithNotice = 2;
-
-// KORALT_TEST_NO_STARTUP_JOBS=1 starts neither the card-definitions loader nor the
-// start-up ping: widget tests build main windows and drop them again, with no card file
-// and no host, and want no worker reporting into them.
-bool startupJobsWanted() {
-    const char* e = std::getenv("KORALT_TEST_NO_STARTUP_JOBS");
-    return !(e && *e && *e != '0');
-}
 } // namespace
 
 void QKMainWindow::startHelpAndLoader() {
@@ -48,7 +38,7 @@ void QKMainWindow::startHelpAndLoader() {
         setHelpAvailable(0);
     }
 
-    if (startupJobsWanted())
+    if (start_.jobs)
         startCardDefinitionsLoader(mainWindowSite(this));
 
     // Opening a card goes to the card through the container control itself; the trees'
@@ -65,7 +55,7 @@ void QKMainWindow::startHostWork() {
     // The transaction window is built hidden on a thread of its own and serves that
     // thread's loop for the whole run; requests sent before it exists are not logged.
     setLogWindowThread(TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSite(this))));
-    if (remindAtStartup() && session_.socketsAvailable() && startupJobsWanted())
+    if (remindAtStartup() && session_.socketsAvailable() && start_.jobs)
         TsThread::start(std::make_shared<QKPingJob>(hostName(), port(), userName(), password(),
                                                     kSilentPingWithNotice));
 }

@@ -224,7 +224,6 @@ protected:
         previous = fs::current_path();
         fs::current_path(dir.path());
         ::setenv("KORALT_INI", dir.file("Koralt.INI").c_str(), 1);
-        ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
         TsApplication::ensure();
         setHostSite(nullptr);
         TsMessageBoxScript::answers({});
@@ -232,12 +231,12 @@ protected:
     void TearDown() override {
         window.reset();
         TsMessageBoxScript::stop();
-        ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
         ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
         fs::current_path(previous);
     }
     void start(int port) {
-        window = std::make_unique<OwnSettingsWindow>(10, "127.0.0.1", TsString(port));
+        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, "127.0.0.1",
+                                                     TsString(port));
         window->show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));

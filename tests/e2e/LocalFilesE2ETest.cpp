@@ -47,12 +47,11 @@ protected:
         fs::copy_file(kExamples / "QKCards.DAT", dir.file("QKCards.DAT"));
         previous = fs::current_path();
         fs::current_path(dir.path());
-        ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
-        ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1); // no host: no start-up ping
         TsApplication::ensure();
         TsMessageBoxScript::answers({});
         FileDialogScript::scriptAnswers({});
-        window = std::make_unique<OwnSettingsWindow>(10);
+        // The card loader; no host, so no start-up ping.
+        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{.sockets = false}, 10);
         window->show();
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             return window->resourceTree()->objectCount() > 0 &&
@@ -63,8 +62,6 @@ protected:
         window.reset();
         TsMessageBoxScript::stop();
         FileDialogScript::stopScripting();
-        ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
-        ::unsetenv("KORALT_TEST_NO_SOCKETS");
         fs::current_path(previous);
     }
 

@@ -32,13 +32,13 @@ protected:
                       dir.file("QKCards.DAT"));
         previous = fs::current_path();
         fs::current_path(dir.path());
-        ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
         TsApplication::ensure();
         setHostSite(nullptr);
         TsMessageBoxScript::answers({});
         server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server.start();
-        window = std::make_unique<OwnSettingsWindow>(10, "127.0.0.1", TsString(server.port()));
+        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, "127.0.0.1",
+                                                     TsString(server.port()));
         window->show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
@@ -47,7 +47,6 @@ protected:
         window.reset();
         TsMessageBoxScript::stop();
         server.stop();
-        ::setenv("KORALT_TEST_NO_STARTUP_JOBS", "1", 1);
         fs::current_path(previous);
     }
     TsString status() { return window->statusCombo()->text(); }

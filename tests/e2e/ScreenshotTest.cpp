@@ -46,14 +46,12 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
                   dir.file("QKCards.DAT"));
     fs::path previous = fs::current_path();
     fs::current_path(dir.path());
-    ::unsetenv("KORALT_TEST_NO_STARTUP_JOBS");
-    ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1);
     TsApplication::ensure();
     TsMessageBoxScript::answers({});
 
     for (const char* personality : {"K", "T"}) {
         SCOPED_TRACE(personality);
-        OwnSettingsWindow window(10, "", "", personality);
+        OwnSettingsWindow window(QKWindowStart{.sockets = false}, 10, "", "", personality);
         window.sizeTo({900, 600});
         window.show();
         ASSERT_TRUE(

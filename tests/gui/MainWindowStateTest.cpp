@@ -20,13 +20,8 @@ namespace {
 
 // A main window per test; personality option and the sockets probe as the test asks.
 std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sockets = true) {
-    if (sockets)
-        ::unsetenv("KORALT_TEST_NO_SOCKETS");
-    else
-        ::setenv("KORALT_TEST_NO_SOCKETS", "1", 1);
-    auto w = std::make_unique<OwnSettingsWindow>(10, "", "", personality);
-    ::unsetenv("KORALT_TEST_NO_SOCKETS");
-    return w;
+    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets},
+                                               10, "", "", personality);
 }
 
 TEST(QKMainWindowState, StartValues) {

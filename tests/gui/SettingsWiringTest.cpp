@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/OwnSettingsWindow.h"
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKPasswordStore.h"
@@ -55,7 +56,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
         QKSettingsStore settings;
         QKDocument document;
         QKHostSession session;
-        QKMainWindow w(settings, document, session, 10, host, port, personality);
+        QKMainWindow w(kTestWindowStart, settings, document, session, 10, host, port, personality);
         EXPECT_EQ(w.hostName(), "cli.host");
         EXPECT_EQ(w.port(), "2000");
         EXPECT_EQ(w.userName(), "OPER");
@@ -93,7 +94,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     QKSettingsStore nextRun;
     QKDocument nextDocument;
     QKHostSession nextSession;
-    QKMainWindow again(nextRun, nextDocument, nextSession);
+    QKMainWindow again(kTestWindowStart, nextRun, nextDocument, nextSession);
     EXPECT_EQ(again.hostName(), "cli.host");
     EXPECT_EQ(again.port(), "2000");
     EXPECT_EQ(again.password(), "n3w pass");
@@ -103,7 +104,7 @@ TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
     QKSettingsStore settings;
     QKDocument document;
     QKHostSession session;
-    QKMainWindow w(settings, document, session);
+    QKMainWindow w(kTestWindowStart, settings, document, session);
     struct Case {
         const char* name;
         bool ok;

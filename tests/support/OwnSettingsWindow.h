@@ -4,6 +4,12 @@
 //
 //   auto window = std::make_unique<OwnSettingsWindow>(10);   // then as a QKMainWindow
 //   window->settings().histories().find[0] = "older";
+//
+// Test windows start without the card-definitions loader and the start-up ping (they have
+// no card file and no host, and want no worker reporting into them); a test that wants
+// them gives its QKWindowStart first:
+//
+//   OwnSettingsWindow window(QKWindowStart{.sockets = false}, 10);   // loader, no host
 #pragma once
 
 #include "gui/QKMainWindow.h"
@@ -19,9 +25,15 @@ struct OwnedSettings {
 };
 } // namespace detail
 
+inline constexpr QKWindowStart kTestWindowStart{.jobs = false};
+
 class OwnSettingsWindow : private detail::OwnedSettings, public QKMainWindow {
 public:
     template <class... Args>
     explicit OwnSettingsWindow(Args&&... args)
-        : QKMainWindow(ownSettings, ownDocument, ownSession, std::forward<Args>(args)...) {}
+        : QKMainWindow(kTestWindowStart, ownSettings, ownDocument, ownSession,
+                       std::forward<Args>(args)...) {}
+    template <class... Args>
+    explicit OwnSettingsWindow(QKWindowStart start, Args&&... args)
+        : QKMainWindow(start, ownSettings, ownDocument, ownSession, std::forward<Args>(args)...) {}
 };
