@@ -1,8 +1,10 @@
-# The id names code uses (commands, texts, window and menu ids) are made from res/ when
+# The id names code uses (commands, texts, help panels, frame, window, menu and picture ids) are made from res/ when
 # the build is configured, so they exist before anything compiles; editing a file they
 # come from configures again. A number or name given twice stops the build there.
 function(koralt_generate_ids out_dir res_dir)
-  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${res_dir}/ids/*.txt" "${res_dir}/strings/*.txt")
+  # The pictures count too: a named one must be there.
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${res_dir}/ids/*.txt" "${res_dir}/strings/*.txt"
+       "${res_dir}/help/*.HLP" "${res_dir}/bitmaps/*" "${res_dir}/icons/*")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/cmake/IdsGen.cmake)
   file(MAKE_DIRECTORY "${out_dir}/res")
   execute_process(

@@ -5,6 +5,7 @@
 // file once the window is shown, and quits. Only tests set it.
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKCommandLine.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsWindowDump.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char* argv[]) {
     QKSettingsStore settings;
     QKDocument document;
     QKHostSession session;
-    QKMainWindow window(settings, document, session, 10, host, port, personality);
+    QKMainWindow window(settings, document, session, frameMain, host, port, personality);
     window.show();
     window.setFocus();
 

@@ -6,8 +6,10 @@
 #include "gui/core/QKSettingsProfile.h"
 #include "model/QKControlCard.h"
 #include "model/QKMessage.h"
+#include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsException.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsHelpWindow.h"
@@ -24,7 +26,6 @@ TsString currentSeparator(const QKMainWindow* main) {
     return main ? main->separator() : TsString(kDefaultSeparator);
 }
 
-constexpr unsigned long kCancelKey = 2;
 constexpr unsigned long kTextLimit = 32768;
 
 std::mutex editorsMutex;
@@ -110,7 +111,7 @@ QKCardEditorWindow::QKCardEditorWindow(QKControlCard* card, unsigned long id, QK
     handleEventsFor(this);
     TsString description = tsOnGui([&] { return card_->description(); });
     setText(description + " - " + TsStringTable::get(textSettingsTitle));
-    setIcon(100);
+    setIcon(iconProgram);
     tsAddCancelKey(*this);
     setClient(&client_);
     client_.addToCell(&viewport_, 1, 1).addToCell(&separator_, 1, 2).addToCell(&buttonRow_, 1, 3);
@@ -368,13 +369,13 @@ bool QKCardEditorWindow::command(TsEvent& event) {
         activateOwner();
         return true;
     case cancelId:
-    case kCancelKey:
+    case tsCancelKey:
         cancelEdit();
         closeNow();
         activateOwner();
         return true;
     case helpId:
-        showHelp(this, 105, main_);
+        showHelp(this, helpStatementSettings, main_);
         return true;
     default:
         return false;

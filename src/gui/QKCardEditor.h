@@ -23,6 +23,7 @@
 
 #include "gui/core/QKCardEditorRules.h"
 #include "model/core/QKCardTypes.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
 #include "tessel/qt/TsFormParts.h"
@@ -51,7 +52,7 @@ private:
 class QKCardEditorWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     enum : unsigned long {
-        frameId = 2353,
+        frameId = frameCardEditor,
         clientId = 2400,
         separatorId = 2401,
         buttonRowId = 2402,

@@ -33,7 +33,6 @@ enum : unsigned long {
     idRight = 2223,
     idTarq = 2224,
     idBoth = 2225,
-    helpPanel = 106,
 };
 } // namespace
 
@@ -86,7 +85,7 @@ QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner
     if (main_ && main_->personality() == QKPersonality::tarqView)
         showSideOptions(false);
 
-    setIcon(100);
+    setIcon(iconProgram);
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
     associateHelp(this, main_);
@@ -204,7 +203,7 @@ void QKFindDialog::searchStep() {
     }
     TsString message = TsStringTable::format(textNoMoreOccurrences, combo_.text());
     TsMessageBox box(this);
-    box.setTitle(TsStringTable::get(2210));
+    box.setTitle(TsStringTable::get(frameFind));
     box.show(message, TsMessageBox::okButton, TsMessageBox::informationIcon);
     if (main_)
         main_->setStatusText(message);
@@ -236,7 +235,7 @@ bool QKFindDialog::command(TsEvent& event) {
         closeDialog();
         return true;
     case idHelp:
-        showHelp(this, helpPanel, main_);
+        showHelp(this, helpFind, main_);
         return true;
     case cmdRequestFailed:
         reset();

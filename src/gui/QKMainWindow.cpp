@@ -27,7 +27,7 @@
 
 namespace {
 
-// Menu 10's items that must not run while a worker runs, besides the host groups.
+// The main menu's items that must not run while a worker runs, besides the host groups.
 constexpr unsigned long kWorkerItems[] = {cmdSaveFile,  cmdSaveFileAs,  cmdNewFile, cmdOpenFile,
                                           cmdMergeFile, cmdShowSource,  cmdFind,    cmdLocate,
                                           cmdQuery,     menuPersonality};
@@ -70,7 +70,7 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     addHelpCommands(commands_, *this);
 
     setClient(&clientCanvas_);
-    setIcon(100);
+    setIcon(iconProgram);
     clientCanvas_.setBackgroundColor(TsColor::paleGray());
     applyDefaultFonts(*this);
     layOut();

@@ -62,7 +62,7 @@ public:
     // The document and the host session, like the settings, are main()'s and outlive the
     // window.
     QKMainWindow(QKSettingsStore& settings, QKDocument& document, QKHostSession& session,
-                 unsigned long resourceId = 10, const TsString& host = TsString(),
+                 unsigned long resourceId = frameMain, const TsString& host = TsString(),
                  const TsString& port = TsString(), const TsString& personalityOption = TsString());
     // The same, starting only what start asks for.
     QKMainWindow(const QKWindowStart& start, QKSettingsStore& settings, QKDocument& document,

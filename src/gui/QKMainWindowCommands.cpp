@@ -132,13 +132,13 @@ void activateOrCreate(QKMainWindow& w, unsigned long id) {
     }
     TsFrameWindow* made = nullptr;
     if (id == cmdFind) {
-        made = new QKFindDialog(&w, 2210, &w);
+        made = new QKFindDialog(&w, frameFind, &w);
         w.setFindDialog(made);
     } else if (id == cmdLocate) {
-        made = new QKLocateDialog(mainWindowSite(&w), w.locateMemory(), 2430);
+        made = new QKLocateDialog(mainWindowSite(&w), w.locateMemory(), frameLocate);
         w.setLocateDialog(made);
     } else {
-        made = new QKQueryWindow(mainWindowSite(&w), 2460);
+        made = new QKQueryWindow(mainWindowSite(&w), frameQuery);
         w.setQueryWindow(made);
     }
     made->setAutoDeleteObject();
@@ -230,7 +230,7 @@ bool QKMainWindow::command(TsEvent& event) {
         removeChildren(*this);
         return false;
     case cmdShowSource: {
-        QKSourceWindow source(*this, 11);
+        QKSourceWindow source(*this, frameSource);
         return true;
     }
     case cmdOpenFile:

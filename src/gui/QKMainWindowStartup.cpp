@@ -18,8 +18,6 @@
 
 namespace {
 constexpr unsigned long kHelpTable = 5001;
-constexpr unsigned long kGeneralHelpPanel = 102;
-constexpr unsigned long kResourceTreeHelpPanel = 903;
 constexpr int kSilentPingWithNotice = 2;
 } // namespace
 
@@ -30,10 +28,10 @@ void QKMainWindow::startHelpAndLoader() {
     try {
         help_ = std::make_unique<TsHelpWindow>(TsHelpSettings{TsStringTable::get(textHelpTitle),
                                                               kHelpTable, "Koralt.HLP", menuHelp,
-                                                              kGeneralHelpPanel},
+                                                              helpUsing},
                                                this);
         help_->associateWindow(this);
-        TsHelpWindow::setHelpId(resourceTree(), kResourceTreeHelpPanel);
+        TsHelpWindow::setHelpId(resourceTree(), helpResourceTypesTree);
     } catch (const TsAccessError&) {
         setHelpAvailable(0);
     }

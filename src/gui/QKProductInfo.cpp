@@ -1,6 +1,7 @@
 #include "gui/QKProductInfo.h"
 
 #include "gui/QKMainWindow.h"
+#include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
@@ -32,7 +33,7 @@ QKProductInfoDialog::QKProductInfoDialog(TsWindow* owner, const TsString& progra
     handleEventsFor(this);
     setText(TsStringTable::get(textProductInfoTitle));
     canvas_.setFont({"Helv", 8});
-    logo_.setBitmap(100);
+    logo_.setBitmap(bitmapLogo);
     title_.setText(TsStringTable::get(textProductTitle));
     title_.setForegroundColor(TsColor::black());
     title_.setFont({"Times New Roman", 36});

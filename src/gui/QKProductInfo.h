@@ -10,6 +10,7 @@
 #pragma once
 
 #include "gui/core/QKLogoToggle.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsBitmapControl.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
@@ -25,7 +26,7 @@ class QKMainWindow;
 class QKProductInfoDialog : public TsFrameWindow, public TsCommandHandler {
 public:
     enum Id : unsigned long {
-        frameId = 2050,
+        frameId = frameProductInfo,
         canvasId = 2022,
         titleId = 2051,
         firstLineId = 2052, // 2052 to 2060: the text lines under the picture

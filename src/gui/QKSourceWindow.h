@@ -5,7 +5,7 @@
 // edited text into the built trees. (The local save writes the same source without a
 // window: saveSourceFile in gui/QKMainWindowSites.h.)
 //
-//   QKSourceWindow source(*this, 11);    // the main window; returns when the operator closes it
+//   QKSourceWindow source(*this, frameSource);    // the main window; returns when the operator closes it
 //
 // Re-import asks the main window's unsaved-changes question, empties the built trees and
 // reads the text back into them; the window stays open with its text.

@@ -4,6 +4,7 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKSettingsProfile.h"
 #include "gui/core/QKTextFindRules.h"
+#include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
@@ -69,7 +70,7 @@ QKTextFindDialog::QKTextFindDialog(QKSettingsStore& settings, QKMainWindow* main
 
     tsAddCancelKey(*this);
     associateHelp(this, main);
-    setIcon(100);
+    setIcon(iconProgram);
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
     show();
@@ -90,7 +91,7 @@ QKTextFindDialog::~QKTextFindDialog() {
 
 QKTextFindDialog* QKTextFindDialog::open(QKMainWindow& main, TsMultiLineEdit* text, bool reverse,
                                          TsWindow* owner) {
-    auto* d = new QKTextFindDialog(main.settings(), &main, 2300, text, reverse, owner);
+    auto* d = new QKTextFindDialog(main.settings(), &main, frameTextFind, text, reverse, owner);
     d->setAutoDeleteObject();
     return d;
 }
@@ -128,7 +129,7 @@ bool QKTextFindDialog::find() {
         return true;
     }
     TsMessageBox box(this);
-    box.setTitle(TsStringTable::get(2210));
+    box.setTitle(TsStringTable::get(frameFind));
     box.show(TsStringTable::format(textNoMoreOccurrences, what), TsMessageBox::okButton,
              TsMessageBox::informationIcon);
     return false;
@@ -145,7 +146,7 @@ bool QKTextFindDialog::command(TsEvent& event) {
         close();
         return true;
     case idHelp:
-        showHelp(this, 110, main_);
+        showHelp(this, helpFindText, main_);
         return true;
     default:
         return false;

@@ -27,7 +27,7 @@ public:
                      TsMultiLineEdit* text, bool reverse, TsWindow* owner);
     ~QKTextFindDialog() override;
 
-    // Opens a dialog (frame 2300) that deletes itself when it closes.
+    // Opens a dialog (frameTextFind) that deletes itself when it closes.
     static QKTextFindDialog* open(QKMainWindow& main, TsMultiLineEdit* text, bool reverse,
                                   TsWindow* owner);
 

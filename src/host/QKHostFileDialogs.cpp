@@ -3,16 +3,15 @@
 #include "host/QKHostWindowSite.h"
 #include "host/core/QKHostDialogRules.h"
 #include "model/QKMessage.h"
+#include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsWindowOps.h"
 
 namespace {
-constexpr unsigned long kCancelKey = 2;
-constexpr unsigned long kOpenHelpPanel = 107;
-constexpr unsigned long kSaveHelpPanel = 108;
 constexpr unsigned long kShortNameLimit = 8;
 constexpr unsigned long kDatasetLimit = 60;
 } // namespace
@@ -115,7 +114,7 @@ void QKHostFileDialog::ok() {
 
 bool QKHostFileDialog::command(TsEvent& event) {
     const unsigned long openId =
-        event.id == kCancelKey ? cancelId : event.id - (save_ ? saveOffset : 0);
+        event.id == tsCancelKey ? cancelId : event.id - (save_ ? saveOffset : 0);
     switch (openId) {
     case okId:
         ok();
@@ -125,7 +124,7 @@ bool QKHostFileDialog::command(TsEvent& event) {
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, save_ ? kSaveHelpPanel : kOpenHelpPanel);
+        site_.showHelp(this, save_ ? helpSaveToHost : helpOpenFromHost);
         return true;
     default:
         return false;

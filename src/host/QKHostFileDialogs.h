@@ -16,6 +16,7 @@
 #pragma once
 
 #include "host/QKHostDialog.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsCanvas.h"
 
 class QKHostFileDialog : public QKHostDialog {
@@ -80,10 +81,10 @@ private:
     TsPushButton ok_, cancel_, help_;
 };
 
-// Open from host and Merge from host (title 2130).
+// Open from host and Merge from host.
 class QKOpenFromHostDialog : public QKHostFileDialog {
 public:
-    static constexpr unsigned long title = 2130;
+    static constexpr unsigned long title = frameOpenFromHost;
     explicit QKOpenFromHostDialog(QKHostWindowSite& site, unsigned long frameId = title)
         : QKHostFileDialog(site, frameId, false) {}
 };
@@ -91,9 +92,9 @@ public:
 // The three save-to-host commands, each with its own title.
 class QKSaveToHostDialog : public QKHostFileDialog {
 public:
-    static constexpr unsigned long saveTitle = 2170;
-    static constexpr unsigned long runTitle = 2171;
-    static constexpr unsigned long collectionTitle = 2172;
+    static constexpr unsigned long saveTitle = frameSaveToHost;
+    static constexpr unsigned long runTitle = frameSaveAndRun;
+    static constexpr unsigned long collectionTitle = frameSaveAndCollect;
     QKSaveToHostDialog(QKHostWindowSite& site, unsigned long frameId)
         : QKHostFileDialog(site, frameId, true) {}
 };

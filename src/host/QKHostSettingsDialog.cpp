@@ -7,14 +7,13 @@
 #include "host/core/QKHostDialogRules.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsWindowOps.h"
 
 namespace {
-constexpr unsigned long kCancelKey = 2;
-constexpr unsigned long kHelpPanel = 101;
 constexpr unsigned long kEntryDefaultLimit = 32;
 } // namespace
 
@@ -165,11 +164,11 @@ bool QKHostSettingsDialog::command(TsEvent& event) {
                                                     password_.text(), QKPingLogged));
         return true;
     case cancelId:
-    case kCancelKey:
+    case tsCancelKey:
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, kHelpPanel);
+        site_.showHelp(this, helpHostSettings);
         return true;
     case showWindowId:
         site_.sendCommand(cmdShowTransactions);

@@ -18,12 +18,13 @@
 #pragma once
 
 #include "host/QKHostDialog.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsCanvas.h"
 
 class QKHostSettingsDialog : public QKHostDialog {
 public:
     enum Id : unsigned long {
-        frameId = 2085,
+        frameId = frameHostSettings,
         clientId = 2086,
         fieldsId = 2087,
         loggingRowId = 2088,

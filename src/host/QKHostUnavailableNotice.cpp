@@ -3,14 +3,12 @@
 #include "host/QKHostWindowSite.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsWindowOps.h"
 
 namespace {
-constexpr unsigned long kCancelKey = 2;
-constexpr unsigned long kHelpPanel = 103;
-constexpr unsigned long kBitmap = 102;
 constexpr int kNoteWidth = 260;
 } // namespace
 
@@ -37,7 +35,7 @@ QKHostUnavailableNotice::QKHostUnavailableNotice(QKHostWindowSite& site, unsigne
     checkRow_.addToCell(&remind_, 2, 2);
     checkRow_.setColumnWidth(1, 8).setRowHeight(1, 6).setRowHeight(3, 6);
 
-    picture_.setBitmap(kBitmap);
+    picture_.setBitmap(bitmapHostUnavailable);
     client_.setFont(site_.mainFont());
     // The note is text to read, never to edit: no caret, no selection, no focus.
     tsMakeNote(note_);
@@ -83,7 +81,7 @@ void QKHostUnavailableNotice::storeReminder() {
 bool QKHostUnavailableNotice::command(TsEvent& event) {
     switch (event.id) {
     case okId:
-    case kCancelKey:
+    case tsCancelKey:
         storeReminder();
         closeNow();
         return true;
@@ -94,7 +92,7 @@ bool QKHostUnavailableNotice::command(TsEvent& event) {
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, kHelpPanel);
+        site_.showHelp(this, helpHostUnavailable);
         return true;
     default:
         return false;

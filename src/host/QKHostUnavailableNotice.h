@@ -10,6 +10,7 @@
 //   QKHostUnavailableNotice::open(site);
 #pragma once
 
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsBitmapControl.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
@@ -20,7 +21,7 @@ class QKHostWindowSite;
 class QKHostUnavailableNotice : public TsFrameWindow, public TsCommandHandler {
 public:
     enum Id : unsigned long {
-        frameId = 12,
+        frameId = frameHostUnavailable,
         clientId = 2250,
         upperId = 2251,
         pictureCanvasId = 2252,

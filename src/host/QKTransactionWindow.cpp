@@ -46,7 +46,7 @@ QKTransactionWindow::QKTransactionWindow(QKHostWindowSite& site, unsigned long i
       status_(statusId, &client_) {
     handleEventsFor(this);
     closeHandler_.handleEventsFor(this);
-    setIcon(100);
+    setIcon(iconProgram);
     setClient(&client_);
     client_.addToCell(&logText_, 1, 1).addToCell(&line_, 1, 2).addToCell(&status_, 1, 3);
     client_.setColumnWidth(1, 0, true).setRowHeight(1, 0, true);

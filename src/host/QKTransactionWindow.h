@@ -37,7 +37,7 @@ class QKHostWindowSite;
 class QKTransactionWindow : public TsFrameWindow, public TsCommandHandler, public QKTransactionLog {
 public:
     enum Id : unsigned long {
-        frameId = 13,
+        frameId = frameTransactions,
         logTextId = 2083,
         statusId = 2084,
         clientId = 13001,

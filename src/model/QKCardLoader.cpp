@@ -173,10 +173,10 @@ void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
 
     site.showLeftOpening(true);
     Batch b;
-    b.viewRoot = makeRoot(textViewObjects, iconViewRoot, helpPanelTemplate);
-    b.networkRoot = makeRoot(textNetworkResources, iconResourceRoot, helpPanelTemplate);
-    b.controlsRoot = makeRoot(textSelectiveControls, iconControlRoot, helpPanelTemplate);
-    b.classesRoot = makeRoot(textTarqClasses, iconTarqClassRoot, helpPanelTarqClass);
+    b.viewRoot = makeRoot(textViewObjects, iconViewRoot, helpResourceTypes);
+    b.networkRoot = makeRoot(textNetworkResources, iconResourceRoot, helpResourceTypes);
+    b.controlsRoot = makeRoot(textSelectiveControls, iconControlRoot, helpResourceTypes);
+    b.classesRoot = makeRoot(textTarqClasses, iconTarqClassRoot, helpTarqClasses);
     for (const sCardRecord& r : file->cards)
         fileCard(b, makeTemplate(r), r.statements);
 

@@ -1,5 +1,6 @@
 #include "tarq/QKBusyWindow.h"
 
+#include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tessel/core/TsStringTable.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int pictureCount = 4;
+constexpr int pictureCount = bitmapBusyLast - bitmapBusyFirst + 1;
 constexpr int topOffset = 100;
 
 } // namespace
@@ -36,7 +37,7 @@ QKBusyWindow::QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long 
     TsSize retrieving = tsSmallestSize(text_);
     text_.setMinimumSize({std::max(preparing.width, retrieving.width),
                           std::max(preparing.height, retrieving.height)});
-    picture_.setBitmap(1);
+    picture_.setBitmap(bitmapBusyFirst);
     pictureCanvas_.addToCell(&picture_, 2, 1);
     pictureCanvas_.setColumnWidth(1, 0, true).setColumnWidth(3, 0, true);
     cancel_.setText(TsStringTable::get(textCancelPlainButton));
@@ -95,7 +96,7 @@ bool QKBusyWindow::command(TsEvent& event) {
 void QKBusyWindow::animate() {
     if (isClosed())
         return;
-    picture_.setBitmap(static_cast<unsigned long>(pictureIndex_ + 1));
+    picture_.setBitmap(bitmapBusyFirst + static_cast<unsigned long>(pictureIndex_));
     if (forward_)
         pictureIndex_ = (pictureIndex_ + 1) % pictureCount;
     else

@@ -14,6 +14,7 @@
 // cancel flag and the status line.
 #pragma once
 
+#include "model/core/QKIds.h"
 #include "tarq/core/QKFieldsRequestSlot.h"
 #include "tessel/qt/TsBitmapControl.h"
 #include "tessel/qt/TsCanvas.h"
@@ -34,7 +35,7 @@ public:
 class QKBusyWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     enum : unsigned long {
-        frameId = 2450,
+        frameId = frameBusy,
         clientId = 2451,
         textId = 2453,
         cancelId = 2454,

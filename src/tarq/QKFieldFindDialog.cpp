@@ -1,7 +1,9 @@
 #include "tarq/QKFieldFindDialog.h"
 
+#include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsMainSite.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFormParts.h"
@@ -9,9 +11,6 @@
 
 namespace {
 
-constexpr unsigned long textBoxTitle = 2210;
-constexpr unsigned long helpPanelFind = 115;
-constexpr unsigned long commandCancel = 2;
 constexpr std::size_t historySize = 15;
 const TsColor cyan{0, 255, 255};
 
@@ -73,13 +72,13 @@ bool QKFieldFindDialog::command(TsEvent& event) {
         find(false);
         return true;
     case cancelId:
-    case commandCancel:
+    case tsCancelKey:
         restoreHighlight();
         site_.setFieldFindCaseSensitive(case_.isSelected() ? 1 : 0);
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, helpPanelFind);
+        site_.showHelp(this, helpFindField);
         return true;
     default:
         return false;
@@ -104,7 +103,7 @@ void QKFieldFindDialog::find(bool first) {
         return;
     if (!findNext()) {
         TsMessageBox box(this);
-        box.setTitle(TsStringTable::get(textBoxTitle));
+        box.setTitle(TsStringTable::get(frameFind));
         box.show(TsStringTable::format(textNoMoreOccurrences, text), TsMessageBox::okButton,
                  TsMessageBox::informationIcon);
         findNextButton_.disable();

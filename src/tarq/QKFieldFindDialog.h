@@ -10,6 +10,7 @@
 // window.
 #pragma once
 
+#include "model/core/QKIds.h"
 #include "tarq/core/QKFieldFindRules.h"
 #include "tarq/core/QKFieldReport.h"
 #include "tessel/qt/TsCanvas.h"
@@ -20,7 +21,7 @@ class QKFieldsMainSite;
 class QKFieldFindDialog : public TsFrameWindow, public TsCommandHandler {
 public:
     enum : unsigned long {
-        frameId = 2520,
+        frameId = frameFieldFind,
         clientId = 2520,
         rowCanvasId = 2522,
         buttonCanvasId = 2524,

@@ -11,6 +11,7 @@
 #include "tarq/core/QKFieldsRequestSlot.h"
 #include "tarq/core/QKFieldsRules.h"
 #include "tarq/core/QKFieldsSend.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsDesktop.h"
 #include "tessel/qt/TsFitToText.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr unsigned long helpPanelFields = 112;
-constexpr unsigned long commandCancel = 2;
 constexpr int defaultCell = 5;
 constexpr int cancelCheckEvery = 10;
 
@@ -252,11 +251,11 @@ bool QKFieldsWindow::command(TsEvent& event) {
         sendChanges();
         return true;
     case closeButtonId:
-    case commandCancel:
+    case tsCancelKey:
         closeWindow();
         return true;
     case helpButtonId:
-        site_.showHelp(this, helpPanelFields);
+        site_.showHelp(this, helpObjectFields);
         return true;
     case cmdFindField: {
         auto dialog = std::make_unique<QKFieldFindDialog>(rows_, this, site_);

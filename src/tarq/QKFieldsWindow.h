@@ -15,6 +15,7 @@
 #pragma once
 
 #include "host/QKTarqRequests.h"
+#include "model/core/QKIds.h"
 #include "tarq/core/QKFieldReport.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -33,7 +34,7 @@ class QKFieldFindDialog;
 class QKFieldsWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     enum : unsigned long {
-        frameId = 14,
+        frameId = frameFields,
         clientId = 2390,
         separatorId = 2391,
         buttonCanvasId = 2392,

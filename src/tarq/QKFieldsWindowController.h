@@ -20,6 +20,7 @@
 
 #include "host/QKFieldsSite.h"
 #include "host/QKTarqRequests.h"
+#include "model/core/QKIds.h"
 #include "tarq/core/QKFieldsSend.h"
 #include "tessel/core/TsFont.h"
 #include "tessel/qt/TsCanvas.h"
@@ -86,11 +87,11 @@ private:
     bool closed_ = false;
 };
 
-// Frame 2420: counts the updates of one send and offers Cancel.
+// The send progress (frameFieldsProgress): counts the updates of one send and offers Cancel.
 class QKSendProgressWindow : public TsFrameWindow, public TsCommandHandler {
 public:
     enum : unsigned long {
-        frameId = 2420,
+        frameId = frameFieldsProgress,
         clientId = 2421,
         indicatorId = 2422,
         textId = 2423,

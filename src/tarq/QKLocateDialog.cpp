@@ -21,10 +21,9 @@ enum : unsigned long {
     idFindNext = 2440,
     idCancel = 2441,
     idHelp = 2442,
-    helpPanel = 104,
 };
-constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext, idCancel, idHelp,
-                                 cmdLocateAgain, helpPanel,  2430};
+constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext, idCancel,   idHelp,
+                                 cmdLocateAgain, helpLocate, frameLocate};
 constexpr std::size_t kLocateHistorySize = 15;
 } // namespace
 

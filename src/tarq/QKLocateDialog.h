@@ -16,6 +16,7 @@
 // next dialog starts with them; a new Find first releases the results.
 #pragma once
 
+#include "model/core/QKIds.h"
 #include "tarq/QKSearchWindow.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
@@ -31,7 +32,7 @@ struct QKLocateMemory {
 
 class QKLocateDialog : public QKSearchWindow {
 public:
-    QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory, unsigned long id = 2430);
+    QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory, unsigned long id = frameLocate);
     ~QKLocateDialog() override;
 
     TsComboBox& nameBox() { return name_; }

@@ -47,10 +47,9 @@ enum : unsigned long {
     idCancel = 2494,
     idHelp = 2495,
     idClear = 2496,
-    helpPanel = 114,
 };
-constexpr QKSearchIds kQueryIds{idFindFirst,   idFindNext, idCancel, idHelp,
-                                cmdQueryAgain, helpPanel,  2460};
+constexpr QKSearchIds kQueryIds{idFindFirst,   idFindNext, idCancel,  idHelp,
+                                cmdQueryAgain, helpQuery,  frameQuery};
 
 const TsColor darkBlue{0, 0, 128};
 

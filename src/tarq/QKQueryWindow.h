@@ -16,6 +16,7 @@
 // operators) when a search starts; the settings profile keeps them between runs.
 #pragma once
 
+#include "model/core/QKIds.h"
 #include "tarq/QKSearchWindow.h"
 #include "tarq/core/QKQueryRules.h"
 #include "tessel/qt/TsCanvas.h"
@@ -25,7 +26,7 @@
 
 class QKQueryWindow : public QKSearchWindow {
 public:
-    explicit QKQueryWindow(QKTarqWindowSite& site, unsigned long id = 2460);
+    explicit QKQueryWindow(QKTarqWindowSite& site, unsigned long id = frameQuery);
     ~QKQueryWindow() override;
 
     // 1 when the criteria or operators differ from the last query; with update set the

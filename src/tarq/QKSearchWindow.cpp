@@ -35,7 +35,7 @@ void QKSearchWindow::open() {
     buttons.findFirst.setDefault().setFocusOnClick(false);
     buttons.findNext.setFocusOnClick(false);
     buttons.findNext.disable();
-    setIcon(100);
+    setIcon(iconProgram);
     sizeTo(tsSmallestSize(*this));
     centerOnDesktop();
     site_.associateHelp(this);

@@ -10,7 +10,7 @@
 //
 //   class QKLocateDialog : public QKSearchWindow {
 //       QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory)
-//           : QKSearchWindow(site, 2430, locateIds, memory.results) {
+//           : QKSearchWindow(site, frameLocate, locateIds, memory.results) {
 //           ...                        // controls
 //           open();                    // sized, centred, shown
 //       }

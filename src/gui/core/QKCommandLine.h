@@ -8,7 +8,7 @@
 //
 //   TsString host, port, personality;
 //   parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
-//   QKMainWindow window(settings, 10, host, port, personality);
+//   QKMainWindow window(settings, frameMain, host, port, personality);
 #pragma once
 
 #include "host/core/QKPersonality.h"

@@ -3,10 +3,10 @@
 QKLogoToggle::View QKLogoToggle::press(int month, int day) {
     View v;
     if (toggle_ == 0) {
-        v.bitmap = 101;
+        v.bitmap = bitmapLogoFlipped;
         v.birthdayLine = month == 10 && day == 18;
     } else {
-        v.bitmap = 100;
+        v.bitmap = bitmapLogo;
         v.birthdayLine = false;
     }
     toggle_ = toggle_ ? 0 : 1;

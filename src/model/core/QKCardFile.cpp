@@ -213,12 +213,12 @@ void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon
         unsigned long icon;
         std::uint32_t help;
     } table[] = {
-        {"RESOURCE", objResource, iconResource, helpPanelTemplate},
-        {"AGGREGATE", objAggregate, iconAggregate, helpPanelTemplate},
-        {"AGGCHILD", objAggregateChild, iconAggregateChild, helpPanelTemplate},
-        {"VIEW", objView, iconView, helpPanelTemplate},
-        {"CONTROL", objControl, iconControl, helpPanelTemplate},
-        {"TARQCLASS", objTarqClass, iconTarqClass, helpPanelTarqClass},
+        {"RESOURCE", objResource, iconResource, helpResourceTypes},
+        {"AGGREGATE", objAggregate, iconAggregate, helpResourceTypes},
+        {"AGGCHILD", objAggregateChild, iconAggregateChild, helpResourceTypes},
+        {"VIEW", objView, iconView, helpResourceTypes},
+        {"CONTROL", objControl, iconControl, helpResourceTypes},
+        {"TARQCLASS", objTarqClass, iconTarqClass, helpTarqClasses},
     };
     for (const auto& t : table)
         if (word == t.word) {
@@ -229,7 +229,7 @@ void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon
         }
     type = objNone;
     icon = 0;
-    helpPanel = helpPanelTemplate;
+    helpPanel = helpResourceTypes;
 }
 
 TsString defaultValueOf(unsigned char kind, const TsString& choices) {

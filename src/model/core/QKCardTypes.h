@@ -11,6 +11,7 @@
 // which is why 1 is never a type of its own.
 #pragma once
 
+#include "model/core/QKIds.h"
 #include "model/core/QKShared.h"
 #include "tessel/core/TsString.h"
 
@@ -71,8 +72,6 @@ enum QKCardIcon : unsigned long {
 };
 
 // Help panels of template cards and of the TARQ classes.
-constexpr std::uint32_t helpPanelTemplate = 100;
-constexpr std::uint32_t helpPanelTarqClass = 113;
 
 // What an operand is, as its template defines it. Every copy of the operand shares it, so
 // that a built card carries little more than its values; the keyword is upper-cased once

@@ -1,6 +1,7 @@
 #include "tarq/core/QKFieldReport.h"
 
 #include "model/core/QKCardTypes.h"
+#include "model/core/QKIds.h"
 
 #include <algorithm>
 #include <string>
@@ -14,9 +15,6 @@ constexpr std::string_view separatorLine =
 constexpr std::string_view truncatedMarker = "****Report Truncated****";
 constexpr std::string_view trailerMessage = "MRQV68003I";
 constexpr std::string_view lineEnd = "\r ";
-
-constexpr unsigned long helpPanelObjectItem = 908;
-constexpr unsigned long helpPanelClassItem = 903;
 
 // A moving position in a text. take() gives the text up to the next occurrence of a
 // marker and moves past it; without one it gives the rest and moves to the end, so every
@@ -125,7 +123,7 @@ struct ObjectRef {
         i.fieldId = fieldId;
         i.objectId = id;
         i.icon = iconResource;
-        i.helpPanelId = helpPanelObjectItem;
+        i.helpPanelId = helpTarqObject;
         return i;
     }
 };
@@ -337,7 +335,7 @@ void parseClassIds(sFieldRow* row) {
             item.text = text(className);
             item.tarqClass = item.text;
             item.icon = iconTarqClass;
-            item.helpPanelId = helpPanelClassItem;
+            item.helpPanelId = helpResourceTypesTree;
             tail = appendItem(tail, std::move(item));
         }
         rest = stripTrailing(stripTrailing(stripLeading(rest, ' '), ' '), '\n');

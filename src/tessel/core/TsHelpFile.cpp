@@ -31,10 +31,20 @@ TsHelpFile TsHelpFile::parse(std::string_view text) {
             line.remove_suffix(1);
         if (line.substr(0, 7) == ".panel ") {
             TsString head(line.substr(7));
+            // "NUMBER NAME<TAB>TITLE": the name is for the build, which makes code's names
+            // of the panels from it; the title is what the operator sees.
+            TsString title = head.afterWord(1);
+            const std::size_t tab = line.find('\t', 7);
+            if (tab != std::string_view::npos) {
+                TsString key(line.substr(7, tab - 7));
+                if (key.afterWord(2).stripped().isEmpty()) {
+                    title = TsString(line.substr(tab + 1));
+                    head = key;
+                }
+            }
             long id = 0;
             if (head.word(1).toInt(id) && id >= 0) {
-                file.panels_.push_back(
-                    {static_cast<unsigned long>(id), head.afterWord(1).stripped(), {}});
+                file.panels_.push_back({static_cast<unsigned long>(id), title.stripped(), {}});
                 current = &file.panels_.back();
                 continue;
             }

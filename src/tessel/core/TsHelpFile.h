@@ -1,10 +1,11 @@
 // TsHelpFile: the help panels of a help file, by number.
 //
-// A help file is plain text. A line ".panel NUMBER TITLE" starts a panel; the lines up to
-// the next panel line are its text, with the blank lines at both ends dropped. Lines
-// before the first panel and lines starting with "#" are comments. The help window shows
-// one panel at a time, a contents page (panels in file order) and an index (panels by
-// title).
+// A help file is plain text. A line ".panel NUMBER TITLE" starts a panel; so does
+// ".panel NUMBER NAME<TAB>TITLE", where NAME is what code calls the panel (the build makes
+// the names from it). The lines up to the next panel line are its text, with the blank
+// lines at both ends dropped. Lines before the first panel and lines starting with "#" are
+// comments. The help window shows one panel at a time, a contents page (panels in file
+// order) and an index (panels by title).
 //
 //   TsHelpFile help = TsHelpFile::parse(text);
 //   if (const TsHelpPanel* p = help.panel(102)) show(p->title, p->text);

@@ -11,5 +11,8 @@ struct TsAnswers {
     enum Answer : int { ok = 1, cancel = 2, yes = 6, no = 7 };
 };
 
+// The command the Esc key issues to a dialog (tsAddCancelKey).
+enum : unsigned long { tsCancelKey = 2 };
+
 // Drag operations; tsDragNone also means a drop is refused.
 enum : unsigned long { tsDragNone = 0, tsDragCopy = 1, tsDragMove = 2 };

@@ -1,5 +1,6 @@
 #include "tessel/qt/TsFormParts.h"
 
+#include "tessel/core/TsIds.h"
 #include "tessel/qt/TsWindowImpl.h"
 
 #include <QApplication>
@@ -190,7 +191,7 @@ void tsAddCancelKey(TsFrameWindow& frame) {
             }
             if (EscOverPopupWatch::instance().takeClosedPopup())
                 return;
-            TsEvent e = TsEvent::command(2, 2);
+            TsEvent e = TsEvent::command(tsCancelKey, 2);
             f->dispatchEvent(e);
         });
     });

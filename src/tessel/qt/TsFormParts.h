@@ -49,7 +49,7 @@ TsTextSelection tsSelection(const TsMultiLineEdit& edit);
 // The frame, once shown, takes all input from the program's other windows until it
 // closes, also when a thread other than the GUI thread shows it modally.
 void tsBlockOtherWindows(TsFrameWindow& frame);
-// The Esc key issues command 2 (the cancel key) to the frame.
+// The Esc key issues command tsCancelKey to the frame.
 void tsAddCancelKey(TsFrameWindow& frame);
 // For tests: whether every part of the window shows inside the windows around it
 // (nothing of it cut off at an edge or scrolled out of sight); false when it is hidden.

@@ -19,6 +19,18 @@ TEST(HelpFileTest, PanelsByNumberWithTheirTitlesAndTexts) {
     EXPECT_EQ(index[0]->title, "alpha beta");
 }
 
+// The name before the tab is code's, never the operator's: the title is what follows it.
+TEST(HelpFileTest, TheNameBeforeATabIsNotPartOfTheTitle) {
+    auto help = TsHelpFile::parse(".panel 5 helpFive\tFive: the  title \nbody\n"
+                                  ".panel 6\tSix\n"
+                                  ".panel 8 Eight with a\ttab\n");
+    ASSERT_EQ(help.panels().size(), 3u);
+    EXPECT_EQ(help.panel(5)->title, "Five: the  title");
+    EXPECT_EQ(help.panel(5)->text, "body");
+    EXPECT_EQ(help.panel(6)->title, "Six");
+    EXPECT_EQ(help.panel(8)->title, "Eight with a\ttab");
+}
+
 TEST(HelpFileTest, ProgramHelpHasEveryPanelTheWindowsShow) {
     bool found = false;
     auto help = TsHelpFile::parse(TsResources::find("help/Koralt.HLP", &found));
