@@ -10,7 +10,7 @@ set(commands "ids/commands.txt|# menu items\n4001 cmdExpand\n4002 cmdCollapse\t#
 set(texts "strings/a.txt|# texts\n300 textHelp\tHelp<sc> [is] unavailable.\n301\tNo name needed\n")
 set(others "ids/frames.txt|10 frameMain\n" "ids/bitmaps.txt|1 bitmapBusy\n" "bitmaps/1.png|"
     "ids/icons.txt|100 iconProgram\n" "icons/100.xpm|"
-    "help/A.HLP|# help\n.panel 102 helpUsing\tUsing it\ntext\n.panel 7 Unnamed panel\n")
+    "help/A.HLP|# help\n.panel 102 helpPanelUsing\tUsing it\ntext\n.panel 7 Unnamed panel\n")
 
 # case(NAME EXPECT FILE...): each FILE is "path|content"; EXPECT is "ok" or a regular
 # expression the refusal must match.
@@ -37,7 +37,7 @@ function(case name expect)
                    "enum QKMenuId : unsigned long {\n    menuRoot = 4000,\n};"
                    "    cmdExpand = 4001,\n    cmdCollapse = 4002, // folds it\n"
                    "enum QKTextId : unsigned long {\n    textHelp = 300,\n};"
-                   "enum QKHelpPanel : unsigned long {\n    helpUsing = 102,\n};"
+                   "enum QKHelpPanel : unsigned long {\n    helpPanelUsing = 102,\n};"
                    "enum QKFrameId : unsigned long {\n    frameMain = 10,\n};"
                    "enum QKBitmapId : unsigned long {\n    bitmapBusy = 1,\n};")
         string(FIND "${header}" "${want}" at)

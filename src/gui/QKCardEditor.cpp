@@ -375,7 +375,7 @@ bool QKCardEditorWindow::command(TsEvent& event) {
         activateOwner();
         return true;
     case helpId:
-        showHelp(this, helpStatementSettings, main_);
+        showHelp(this, helpPanelStatementSettings, main_);
         return true;
     default:
         return false;

@@ -235,7 +235,7 @@ bool QKFindDialog::command(TsEvent& event) {
         closeDialog();
         return true;
     case idHelp:
-        showHelp(this, helpFind, main_);
+        showHelp(this, helpPanelFind, main_);
         return true;
     case cmdRequestFailed:
         reset();

@@ -5,7 +5,7 @@
 // there is none and the main window's help-available flag is 0. Windows then show the
 // message that help is unavailable instead of a panel:
 //
-//   showHelp(this, helpStatementSettings, main_);   // the card editor's Help button
+//   showHelp(this, helpPanelStatementSettings, main_);   // the card editor's Help button
 #pragma once
 
 class QKMainWindow;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned long kHelpUsingPanel = 102;
-
 bool showHelpOr(QKMainWindow& w, void (*show)(TsHelpWindow&)) {
     if (TsHelpWindow* h = availableHelp(&w))
         show(*h);
@@ -24,7 +22,7 @@ bool helpContents(QKMainWindow& w) {
     return showHelpOr(w, [](TsHelpWindow& h) { h.showContents(); });
 }
 bool helpUsing(QKMainWindow& w) {
-    return showHelpOr(w, [](TsHelpWindow& h) { h.showPanel(kHelpUsingPanel); });
+    return showHelpOr(w, [](TsHelpWindow& h) { h.showPanel(helpPanelUsing); });
 }
 bool helpIndex(QKMainWindow& w) {
     return showHelpOr(w, [](TsHelpWindow& h) { h.showIndex(); });

@@ -28,10 +28,10 @@ void QKMainWindow::startHelpAndLoader() {
     try {
         help_ = std::make_unique<TsHelpWindow>(TsHelpSettings{TsStringTable::get(textHelpTitle),
                                                               kHelpTable, "Koralt.HLP", menuHelp,
-                                                              helpUsing},
+                                                              helpPanelUsing},
                                                this);
         help_->associateWindow(this);
-        TsHelpWindow::setHelpId(resourceTree(), helpResourceTypesTree);
+        TsHelpWindow::setHelpId(resourceTree(), helpPanelResourceTypesTree);
     } catch (const TsAccessError&) {
         setHelpAvailable(0);
     }

@@ -146,7 +146,7 @@ bool QKTextFindDialog::command(TsEvent& event) {
         close();
         return true;
     case idHelp:
-        showHelp(this, helpFindText, main_);
+        showHelp(this, helpPanelFindText, main_);
         return true;
     default:
         return false;

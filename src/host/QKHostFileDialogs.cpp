@@ -124,7 +124,7 @@ bool QKHostFileDialog::command(TsEvent& event) {
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, save_ ? helpSaveToHost : helpOpenFromHost);
+        site_.showHelp(this, save_ ? helpPanelSaveToHost : helpPanelOpenFromHost);
         return true;
     default:
         return false;

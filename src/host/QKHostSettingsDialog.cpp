@@ -168,7 +168,7 @@ bool QKHostSettingsDialog::command(TsEvent& event) {
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, helpHostSettings);
+        site_.showHelp(this, helpPanelHostSettings);
         return true;
     case showWindowId:
         site_.sendCommand(cmdShowTransactions);

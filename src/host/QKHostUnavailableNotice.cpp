@@ -92,7 +92,7 @@ bool QKHostUnavailableNotice::command(TsEvent& event) {
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, helpHostUnavailable);
+        site_.showHelp(this, helpPanelHostUnavailable);
         return true;
     default:
         return false;

@@ -225,7 +225,7 @@ private:
         node->setObjType(objTarqClass, 0);
         node->setIconId(iconTarqClass);
         if (tarqSite().helpAvailable())
-            node->setHelpPanelId(helpTarqClasses);
+            node->setHelpPanelId(helpPanelTarqClasses);
         tarq->addObject(node, tarqClassesRoot);
         addTarqClassCard(tarqClass, tarq, node, TsCnrObjRef(node));
         classesAdded_ = true;

@@ -173,10 +173,10 @@ void loadCardDefinitions(QKCardLoaderSite& site, const std::string& path) {
 
     site.showLeftOpening(true);
     Batch b;
-    b.viewRoot = makeRoot(textViewObjects, iconViewRoot, helpResourceTypes);
-    b.networkRoot = makeRoot(textNetworkResources, iconResourceRoot, helpResourceTypes);
-    b.controlsRoot = makeRoot(textSelectiveControls, iconControlRoot, helpResourceTypes);
-    b.classesRoot = makeRoot(textTarqClasses, iconTarqClassRoot, helpTarqClasses);
+    b.viewRoot = makeRoot(textViewObjects, iconViewRoot, helpPanelResourceTypes);
+    b.networkRoot = makeRoot(textNetworkResources, iconResourceRoot, helpPanelResourceTypes);
+    b.controlsRoot = makeRoot(textSelectiveControls, iconControlRoot, helpPanelResourceTypes);
+    b.classesRoot = makeRoot(textTarqClasses, iconTarqClassRoot, helpPanelTarqClasses);
     for (const sCardRecord& r : file->cards)
         fileCard(b, makeTemplate(r), r.statements);
 

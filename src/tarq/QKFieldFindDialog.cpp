@@ -78,7 +78,7 @@ bool QKFieldFindDialog::command(TsEvent& event) {
         closeNow();
         return true;
     case helpId:
-        site_.showHelp(this, helpFindField);
+        site_.showHelp(this, helpPanelFindField);
         return true;
     default:
         return false;

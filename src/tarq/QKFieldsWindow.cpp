@@ -255,7 +255,7 @@ bool QKFieldsWindow::command(TsEvent& event) {
         closeWindow();
         return true;
     case helpButtonId:
-        site_.showHelp(this, helpObjectFields);
+        site_.showHelp(this, helpPanelObjectFields);
         return true;
     case cmdFindField: {
         auto dialog = std::make_unique<QKFieldFindDialog>(rows_, this, site_);

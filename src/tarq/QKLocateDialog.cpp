@@ -22,8 +22,8 @@ enum : unsigned long {
     idCancel = 2441,
     idHelp = 2442,
 };
-constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext, idCancel,   idHelp,
-                                 cmdLocateAgain, helpLocate, frameLocate};
+constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext,      idCancel,   idHelp,
+                                 cmdLocateAgain, helpPanelLocate, frameLocate};
 constexpr std::size_t kLocateHistorySize = 15;
 } // namespace
 

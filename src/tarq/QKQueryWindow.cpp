@@ -48,8 +48,8 @@ enum : unsigned long {
     idHelp = 2495,
     idClear = 2496,
 };
-constexpr QKSearchIds kQueryIds{idFindFirst,   idFindNext, idCancel,  idHelp,
-                                cmdQueryAgain, helpQuery,  frameQuery};
+constexpr QKSearchIds kQueryIds{idFindFirst,   idFindNext,     idCancel,  idHelp,
+                                cmdQueryAgain, helpPanelQuery, frameQuery};
 
 const TsColor darkBlue{0, 0, 128};
 

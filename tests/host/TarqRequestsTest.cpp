@@ -88,7 +88,7 @@ TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
     ASSERT_NE(hubClass, nullptr);
     EXPECT_EQ(hubClass->objType(), (sObjType{objTarqClass, 0}));
     EXPECT_EQ(hubClass->iconId(), iconTarqClass);
-    EXPECT_EQ(hubClass->helpPanelId(), helpTarqClasses);
+    EXPECT_EQ(hubClass->helpPanelId(), helpPanelTarqClasses);
     EXPECT_EQ(hubClass->description(), "LtHub");
     EXPECT_EQ(texts(tarqCtl, hubClass), (std::vector<TsString>{"HUB-1", "HUB-2"}));
     QKControlCard* hub1 = list[0].object;

@@ -213,12 +213,12 @@ void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon
         unsigned long icon;
         std::uint32_t help;
     } table[] = {
-        {"RESOURCE", objResource, iconResource, helpResourceTypes},
-        {"AGGREGATE", objAggregate, iconAggregate, helpResourceTypes},
-        {"AGGCHILD", objAggregateChild, iconAggregateChild, helpResourceTypes},
-        {"VIEW", objView, iconView, helpResourceTypes},
-        {"CONTROL", objControl, iconControl, helpResourceTypes},
-        {"TARQCLASS", objTarqClass, iconTarqClass, helpTarqClasses},
+        {"RESOURCE", objResource, iconResource, helpPanelResourceTypes},
+        {"AGGREGATE", objAggregate, iconAggregate, helpPanelResourceTypes},
+        {"AGGCHILD", objAggregateChild, iconAggregateChild, helpPanelResourceTypes},
+        {"VIEW", objView, iconView, helpPanelResourceTypes},
+        {"CONTROL", objControl, iconControl, helpPanelResourceTypes},
+        {"TARQCLASS", objTarqClass, iconTarqClass, helpPanelTarqClasses},
     };
     for (const auto& t : table)
         if (word == t.word) {
@@ -229,7 +229,7 @@ void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon
         }
     type = objNone;
     icon = 0;
-    helpPanel = helpResourceTypes;
+    helpPanel = helpPanelResourceTypes;
 }
 
 TsString defaultValueOf(unsigned char kind, const TsString& choices) {

@@ -36,7 +36,7 @@ struct sCardRecord {
     TsString tarqClass;
     unsigned char objectType = objNone;
     unsigned long iconId = 0;
-    std::uint32_t helpPanelId = helpResourceTypes;
+    std::uint32_t helpPanelId = helpPanelResourceTypes;
     std::vector<sControlDef> operands;
     int line = 0; // line of its [DESCRIPTION]
 };

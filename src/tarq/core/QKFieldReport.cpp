@@ -123,7 +123,7 @@ struct ObjectRef {
         i.fieldId = fieldId;
         i.objectId = id;
         i.icon = iconResource;
-        i.helpPanelId = helpTarqObject;
+        i.helpPanelId = helpPanelTarqObject;
         return i;
     }
 };
@@ -335,7 +335,7 @@ void parseClassIds(sFieldRow* row) {
             item.text = text(className);
             item.tarqClass = item.text;
             item.icon = iconTarqClass;
-            item.helpPanelId = helpResourceTypesTree;
+            item.helpPanelId = helpPanelResourceTypesTree;
             tail = appendItem(tail, std::move(item));
         }
         rest = stripTrailing(stripTrailing(stripLeading(rest, ' '), ' '), '\n');
