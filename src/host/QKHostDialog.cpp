@@ -1,6 +1,7 @@
 #include "host/QKHostDialog.h"
 
 #include "host/QKHostWindowSite.h"
+#include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
@@ -9,7 +10,7 @@ QKHostDialog::QKHostDialog(QKHostWindowSite& site, unsigned long frameId, unsign
     : TsFrameWindow(frameId, nullptr, site.mainFrame(), style), site_(site) {
     handleEventsFor(this);
     closeHandler_.handleEventsFor(this);
-    setIcon(100);
+    setIcon(iconProgram);
     site_.associateHelp(this);
 }
 

@@ -20,7 +20,7 @@ QKHostUnavailableNotice::QKHostUnavailableNotice(QKHostWindowSite& site, unsigne
       buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal), ok_(okId, &buttonRow_),
       settings_(settingsId, &buttonRow_), help_(helpId, &buttonRow_) {
     handleEventsFor(this);
-    setIcon(100);
+    setIcon(iconProgram);
     setClient(&client_);
     site_.associateHelp(this);
 
