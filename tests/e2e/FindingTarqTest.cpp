@@ -11,6 +11,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "support/OwnSettingsWindow.h"
+#include "support/SampleHost.h"
 #include "support/TempDir.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
@@ -22,7 +23,6 @@
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
-#include "hostd/HostdServer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +36,13 @@ class FindingTarq : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
-        server.users().add("TESTER", "s3cret");
-        server.start();
         startWindow();
         TsMessageBoxScript::answers({});
     }
     void TearDown() override {
         TsMessageBoxScript::stop();
         window.reset();
-        server.stop();
+        SampleHost::endOfTest();
         createCardTables();
         ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
     }
@@ -55,8 +52,7 @@ protected:
         window = std::make_unique<OwnSettingsWindow>(10);
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
-        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
-        window->setTarqViewSettings("TESTER", "s3cret", "15000", "*");
+        host.reachFrom(*window, "*");
         window->show();
         window->resourceTree()->clearSelection();
         window->tarqTree()->clearSelection();
@@ -124,7 +120,7 @@ protected:
         return names;
     }
 
-    hostd::Server server;
+    SampleHost& host = SampleHost::shared();
     std::unique_ptr<QKMainWindow> window;
 };
 
@@ -293,7 +289,7 @@ TEST_F(FindingTarq, TreeFindReachesAnObjectThatWasOnlyOnTheHost) {
 
 TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
     // Locate: a return code from the host.
-    server.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:TARQ is not running.*1"));
+    host.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:TARQ is not running.*1"));
     tsPressKey(*window, "Ctrl+L");
     auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
     ASSERT_NE(d, nullptr);
@@ -311,7 +307,7 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
         << "the next search goes through";
 
     // Query: the host cuts its reply short.
-    server.faults().set("ZYPQuery", *hostd::Fault::parse("truncated*1"));
+    host.faults().set("ZYPQuery", *hostd::Fault::parse("truncated*1"));
     tsPressKey(*window, "Ctrl+Q");
     auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
     ASSERT_NE(q, nullptr);
@@ -324,7 +320,7 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
     EXPECT_EQ(waitForSelection(window->resourceTree()), "HUB-BOS-3F");
 
     // Tree Find's host search: the server closes without a word.
-    server.faults().set("ZYPLocate", *hostd::Fault::parse("empty*1"));
+    host.faults().set("ZYPLocate", *hostd::Fault::parse("empty*1"));
     tsPressKey(*window, "Ctrl+F");
     auto* f = dynamic_cast<QKFindDialog*>(window->findDialog());
     ASSERT_NE(f, nullptr);
@@ -397,7 +393,7 @@ TEST_F(FindingTarq, AClassDeletedFromTheTreeComesBackWhenTheHostNamesIt) {
 }
 
 TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
-    server.faults().set("ZYPLocate", *hostd::Fault::parse("delay:800*1"));
+    host.faults().set("ZYPLocate", *hostd::Fault::parse("delay:800*1"));
     tsPressKey(*window, "Ctrl+L");
     auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
     ASSERT_NE(d, nullptr);
@@ -466,7 +462,7 @@ TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
 
     // A slow query; switching the personality there and back readies the window while it
     // runs, and a second query goes out beside it.
-    server.faults().set("ZYPQuery", *hostd::Fault::parse("delay:1500*1"));
+    host.faults().set("ZYPQuery", *hostd::Fault::parse("delay:1500*1"));
     q->findFirstButton().click();
     ASSERT_FALSE(q->findFirstButton().isEnabled());
     ASSERT_TRUE(window->menuBar()->selectItem(4155));

@@ -8,11 +8,11 @@
 #include "host/QKHostSite.h"
 #include "support/Operator.h"
 #include "support/OwnSettingsWindow.h"
+#include "support/SampleHost.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
 
-#include "hostd/HostdServer.h"
 #include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +35,8 @@ protected:
         TsApplication::ensure();
         setHostSite(nullptr);
         TsMessageBoxScript::answers({});
-        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
-        server.start();
-        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, "127.0.0.1",
-                                                     TsString(server.port()));
+        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, SampleHost::hostName,
+                                                     SampleHost::shared().portText());
         window->show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
@@ -46,7 +44,6 @@ protected:
     void TearDown() override {
         window.reset();
         TsMessageBoxScript::stop();
-        server.stop();
         fs::current_path(previous);
     }
     TsString status() { return window->statusCombo()->text(); }
@@ -56,7 +53,6 @@ protected:
 
     TempDir dir;
     fs::path previous;
-    hostd::Server server;
     std::unique_ptr<QKMainWindow> window;
 };
 

@@ -10,12 +10,12 @@
 #include "model/core/QKCardTables.h"
 #include "support/Operator.h"
 #include "support/OwnSettingsWindow.h"
+#include "support/SampleHost.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsMessageBox.h"
 
-#include "hostd/HostdServer.h"
 #include "tessel/testing/TsDialogScripts.h"
 
 #include <gtest/gtest.h>
@@ -67,20 +67,15 @@ protected:
         TsApplication::ensure();
         setHostSite(nullptr);
         TsMessageBoxScript::answers({});
-        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
-        server.users().add("TESTER", "SECRET");
-        server.start();
         window = std::make_unique<OwnSettingsWindow>(10);
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
-        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
-        window->setTarqViewSettings("TESTER", "SECRET", "15000", "");
+        SampleHost::shared().reachFrom(*window);
         window->show();
     }
     void TearDown() override {
         TsMessageBoxScript::stop();
         window.reset();
-        server.stop();
         createCardTables();
     }
 
@@ -119,7 +114,6 @@ protected:
         return status;
     }
 
-    hostd::Server server;
     std::unique_ptr<QKMainWindow> window;
 };
 

@@ -7,6 +7,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
+#include "support/SampleHost.h"
 #include "support/TempDir.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -17,7 +18,6 @@
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
-#include "hostd/HostdServer.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +75,6 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         GTEST_SKIP() << "no X display";
     TsApplication::ensure();
     TsMessageBoxScript::answers({});
-    hostd::Server server;
-    server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
-    server.users().add("TESTER", "s3cret");
-    server.start();
     std::mutex mutex;
     std::shared_ptr<QKFieldsShared> shown;
     {
@@ -87,8 +83,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
             std::lock_guard lock(mutex);
             shown = c.shared();
         });
-        window.setHostSettings("127.0.0.1", TsString(server.port()), "|");
-        window.setTarqViewSettings("TESTER", "s3cret", "15000", "");
+        SampleHost::shared().reachFrom(window);
         auto* router = new QKControlCard();
         router->setIconText("RTR-CHI-01");
         router->setObjectName("RTR-CHI-01");
@@ -118,5 +113,4 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
     }
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     TsMessageBoxScript::stop();
-    server.stop();
 }
