@@ -44,8 +44,6 @@ struct BenchSite : QKTarqSite {
     int helpAvailable() override { return 1; }
     TsCnrCtl* resourceCtl() override { return nullptr; }
     TsCnrCtl* tarqCtl() override { return tarq; }
-    int isFieldsRequestCancelled(int) override { return 0; }
-    void notifyFieldsRequest(int, int) override {}
 };
 
 const TsString& replyText() {

@@ -1,6 +1,5 @@
 #include "gui/QKMainWindow.h"
 #include "gui/core/QKCommandLine.h"
-#include "gui/core/QKFieldsRequests.h"
 #include "gui/core/QKMainWindowSize.h"
 #include "gui/core/QKSocketsProbe.h"
 #include "model/QKControlCard.h"
@@ -140,8 +139,6 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
         enableHostSettingsItems(false, true);
     }
 
-    setFieldsRequestCounter(0);
-    createShowFieldsTable();
     setFieldsWindowSite(&mainWindowSite(this).fieldsWindows());
 
     session_.setProgramVersion(TsStringTable::get(textProgramVersion));
@@ -153,7 +150,7 @@ QKMainWindow::~QKMainWindow() {
     // Jobs and the windows they run report to this window through its site: none may
     // outlive it. A job that still runs after the limit is left to the operating system.
     TsThread::endWorkers(std::chrono::seconds(20));
-    endFieldsRequests();
+    fieldsRequests_.abandonAll();
     endHostWork();
     forgetMainWindowSite(this);
     QKCardEditorWindow::uninstall(*this);
@@ -350,7 +347,6 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
 
 QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
 QK_GETSET(TsCnrCtl*, currentContainer, setCurrentContainer, currentContainer_)
-QK_GETSET(int, fieldsRequestCounter, setFieldsRequestCounter, fieldsRequestCounter_)
 QK_GETSET(std::shared_ptr<TsThread>, logWindowThread, setLogWindowThread, logWindowThread_)
 #undef QK_GETSET
 

@@ -24,6 +24,7 @@
 #include "gui/core/QKCommandTable.h"
 #include "gui/core/QKDocument.h"
 #include "gui/core/QKSettingsStore.h"
+#include "host/core/QKFieldsRequest.h"
 #include "host/core/QKHostSession.h"
 #include "model/core/QKIds.h"
 #include "tessel/core/TsString.h"
@@ -204,14 +205,11 @@ public:
     int currentAggSplitPercentage() const;
 
     // ---- show-fields requests ----
-    int fieldsRequestCounter() const;
-    void setFieldsRequestCounter(int value);
-    // Registers a show-fields request and opens its busy window, titled with the text;
-    // answers the request's id. Defined in QKMainWindowFields.cpp.
-    int startFieldsRequest(const TsString& text);
-    // 1034 failed, 1037 replied, 1038 done (see gui/core/QKFieldsRequests.h); any thread.
-    void notifyFieldsRequest(int requestId, int code);
-    int isFieldsRequestCancelled(int requestId);
+    // Adds a show-fields request and opens its busy window, titled with the text;
+    // answers the request, for its job. Defined in QKMainWindowFields.cpp.
+    std::shared_ptr<QKFieldsRequest> startFieldsRequest(const TsString& text);
+    // Those still under way; the window abandons them when it goes.
+    QKFieldsRequests& fieldsRequests() { return fieldsRequests_; }
 
     // ---- window slots: empty (null) once the window they name has closed ----
     TsWindow* hostSettingsDialog() const;
@@ -316,7 +314,7 @@ private:
     std::unique_ptr<QKLocateMemory> locateMemory_;
     TsWindowHandle queryWindow_;
     int helpAvailable_ = 1;
-    int fieldsRequestCounter_ = 0;
+    QKFieldsRequests fieldsRequests_;
     // Each feature module's commands with their handlers and enable rules.
     QKCommandTable commands_;
 };

@@ -165,8 +165,8 @@ bool startTarqJob(QKMainWindow& w, unsigned long id) {
     if (id == cmdShowFields) {
         // The job works on a copy, so the operator may delete the object meanwhile.
         auto* copy = static_cast<QKControlCard*>(obj->objectCopy());
-        int requestId = w.startFieldsRequest(copy->iconText());
-        TsThread::start(std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, cnr), requestId));
+        auto request = w.startFieldsRequest(copy->iconText());
+        TsThread::start(std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, cnr), request));
     } else if (id == cmdDeleteFromTarq) {
         TsThread::start(std::make_shared<QKDeleteObjectJob>(sObjectRecord(obj, cnr), &w));
     } else {

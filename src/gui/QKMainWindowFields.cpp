@@ -1,10 +1,9 @@
 // The main window's part in showing an object's fields: the show-fields windows' site
-// operations of QKMainWindowSite, and the request table's operations of the main window.
+// operations of QKMainWindowSite, and the start of a request by the main window.
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKTreeMenuHandler.h"
-#include "gui/core/QKFieldsRequests.h"
 #include "tarq/QKBusyWindow.h"
 
 TsFont QKMainWindowSite::mainFont() {
@@ -38,14 +37,6 @@ TsCnrCtl* QKMainWindowSite::currentContainer() {
 std::unique_ptr<TsCnrMenuHandler> QKMainWindowSite::makeItemMenuHandler() {
     return std::make_unique<QKTreeMenuHandler>(window());
 }
-int QKMainWindowSite::isFieldsRequestCancelled(int requestId) {
-    QKMainWindow* w = window();
-    return w ? w->isFieldsRequestCancelled(requestId) : 1;
-}
-void QKMainWindowSite::notifyFieldsRequest(int requestId, int code) {
-    if (QKMainWindow* w = window())
-        w->notifyFieldsRequest(requestId, code);
-}
 int QKMainWindowSite::fieldFindCaseSensitive() {
     QKMainWindow* w = window();
     return w ? w->fieldFindCaseSensitive() : 0;
@@ -71,19 +62,9 @@ void QKMainWindowSite::setFieldFindHistory(const std::vector<TsString>& history)
 
 // ---- the main window's show-fields requests ------------------------------------------
 
-int QKMainWindow::startFieldsRequest(const TsString& text) {
-    const int id = fieldsRequestCounter();
-    auto slot = registerFieldsRequest(id);
+std::shared_ptr<QKFieldsRequest> QKMainWindow::startFieldsRequest(const TsString& text) {
+    auto request = fieldsRequests_.add();
     TsThread::start(
-        std::make_shared<QKBusyWindowThread>(nullptr, text, slot, mainWindowSite(this)));
-    setFieldsRequestCounter(id + 1);
-    return id;
-}
-
-void QKMainWindow::notifyFieldsRequest(int requestId, int code) {
-    ::notifyFieldsRequest(requestId, code);
-}
-
-int QKMainWindow::isFieldsRequestCancelled(int requestId) {
-    return ::isFieldsRequestCancelled(requestId);
+        std::make_shared<QKBusyWindowThread>(nullptr, text, request, mainWindowSite(this)));
+    return request;
 }

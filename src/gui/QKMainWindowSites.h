@@ -98,13 +98,11 @@ public:
     QKControlCard* currentObject() override;
     TsCnrCtl* currentContainer() override;
     std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() override;
-    int isFieldsRequestCancelled(int requestId) override;
-    void notifyFieldsRequest(int requestId, int code) override;
     int fieldFindCaseSensitive() override;
     void setFieldFindCaseSensitive(int on) override;
     std::vector<TsString> fieldFindHistory() override;
     void setFieldFindHistory(const std::vector<TsString>& history) override;
-    // TARQ requests (the show-fields table and help above serve them too).
+    // TARQ requests (help above serves them too).
     QKPersonality personality() override;
     TsString maxLines() override;
     TsString wildcard() override;

@@ -9,11 +9,14 @@
 //
 // The record's object is a copy that the job owns; it lives until runFieldsWindow
 // returns. Until a site is installed, a placeholder keeps the last report (for tests and
-// for a program without a fields window) and tells the request table that the fields
-// were shown.
+// for a program without a fields window) and tells the request that the fields were
+// shown.
 #pragma once
 
+#include "host/core/QKFieldsRequest.h"
 #include "tessel/core/TsString.h"
+
+#include <memory>
 
 struct sObjectRecord;
 
@@ -21,7 +24,7 @@ class QKFieldsWindowSite {
 public:
     virtual ~QKFieldsWindowSite() = default;
     virtual void runFieldsWindow(const sObjectRecord& record, const TsString& report,
-                                 int requestId) = 0;
+                                 const std::shared_ptr<QKFieldsRequest>& request) = 0;
 };
 
 // The site installed, else the placeholder.

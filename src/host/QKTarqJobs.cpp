@@ -10,14 +10,15 @@ void QKDeleteObjectJob::run() {
     deleteObject(record_, owner_);
 }
 
-QKShowFieldsJob::QKShowFieldsJob(const sObjectRecord& record, int requestId)
-    : record_(record), copy_(record.object), requestId_(requestId) {}
+QKShowFieldsJob::QKShowFieldsJob(const sObjectRecord& record,
+                                 std::shared_ptr<QKFieldsRequest> request)
+    : record_(record), copy_(record.object), request_(std::move(request)) {}
 
 QKShowFieldsJob::~QKShowFieldsJob() = default;
 
 void QKShowFieldsJob::run() {
     if (copy_)
-        showObjectFields(record_, requestId_);
+        showObjectFields(record_, request_);
 }
 
 void QKUnlinkJob::run() {

@@ -48,14 +48,14 @@ class QKShowFieldsJob : public TsThreadFn {
 public:
     // The record's object is a copy of the object shown (QKControlCard::objectCopy, in no
     // tree); the job owns it and deletes it when it ends, after the fields window closed.
-    QKShowFieldsJob(const sObjectRecord& record, int requestId);
+    QKShowFieldsJob(const sObjectRecord& record, std::shared_ptr<QKFieldsRequest> request);
     ~QKShowFieldsJob() override;
     void run() override;
 
 private:
     sObjectRecord record_;
     std::unique_ptr<QKControlCard> copy_;
-    int requestId_;
+    std::shared_ptr<QKFieldsRequest> request_;
 };
 
 class QKUnlinkJob : public TsThreadFn {

@@ -389,7 +389,8 @@ int getObjectFields(QKControlCard* object, TsString& reply) {
     return static_cast<int>(returnCodeValue(readTarqCodes(reply).returnCode));
 }
 
-void showObjectFields(const sObjectRecord& record, int requestId) {
+void showObjectFields(const sObjectRecord& record,
+                      const std::shared_ptr<QKFieldsRequest>& request) {
     QKControlCard* object = record.object;
     TsString name = object->objectName();
     if (name.isEmpty())
@@ -398,15 +399,15 @@ void showObjectFields(const sObjectRecord& record, int requestId) {
     TsString reply;
     int rc = getObjectFields(object, reply);
     sReplyWords w = splitReturnCode(reply);
-    if (tarqSite().isFieldsRequestCancelled(requestId) == 1)
+    if (!request->wanted())
         return;
     status(TsStringTable::format(textRetrievingFieldsFinished, name));
     if (returnCodeValue(w.code) == 0 && rc == 0) {
-        tarqSite().notifyFieldsRequest(requestId, 1037);
-        fieldsWindowSite().runFieldsWindow(record, w.rest, requestId);
+        request->notify(QKFieldsProgress::replied);
+        fieldsWindowSite().runFieldsWindow(record, w.rest, request);
         return;
     }
-    tarqSite().notifyFieldsRequest(requestId, 1034);
+    request->notify(QKFieldsProgress::failed);
     showBox(box(TsStringTable::get(textProgramTitle),
                 returnCodeValue(w.code) != 0 ? w.rest : TsStringTable::get(textObjectGone),
                 sHostBox::Information));

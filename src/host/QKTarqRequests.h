@@ -16,6 +16,7 @@
 #pragma once
 
 #include "host/QKObjectList.h"
+#include "host/core/QKFieldsRequest.h"
 #include "host/core/QKPersonality.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsEventTarget.h"
@@ -80,7 +81,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record);
 
 // The whole reply in reply; returns the exchange's failure, else the TARQ return code.
 int getObjectFields(QKControlCard* object, TsString& reply);
-void showObjectFields(const sObjectRecord& record, int requestId);
+void showObjectFields(const sObjectRecord& record, const std::shared_ptr<QKFieldsRequest>& request);
 // An empty object id becomes "0"; an empty class, or any class with a 16-character id,
 // becomes "N-U-L-L" (both in the caller's texts).
 int setObjectField(TsString& objectId, const TsString& objectName, TsString& tarqClass,

@@ -15,8 +15,6 @@ public:
     int helpAvailable() override { return 0; }
     TsCnrCtl* resourceCtl() override { return nullptr; }
     TsCnrCtl* tarqCtl() override { return nullptr; }
-    int isFieldsRequestCancelled(int) override { return 0; }
-    void notifyFieldsRequest(int, int) override {}
 };
 
 std::atomic<QKTarqSite*> installed{nullptr};
@@ -24,13 +22,14 @@ std::atomic<QKTarqSite*> installed{nullptr};
 // Keeps the report that no fields window took.
 class PlaceholderFieldsSite : public QKFieldsWindowSite {
 public:
-    void runFieldsWindow(const sObjectRecord&, const TsString& report, int requestId) override {
+    void runFieldsWindow(const sObjectRecord&, const TsString& report,
+                         const std::shared_ptr<QKFieldsRequest>& request) override {
         {
             std::lock_guard l(lock);
             last = report;
             ++count;
         }
-        tarqSite().notifyFieldsRequest(requestId, 1038);
+        request->notify(QKFieldsProgress::done);
     }
     std::mutex lock;
     TsString last;

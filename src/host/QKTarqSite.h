@@ -3,7 +3,7 @@
 // The TARQ requests run on job threads. They read the connection settings and report
 // (status line, message boxes) through hostSite(), and reach the rest of the main window
 // through this interface: the personality, the TARQView settings, the two trees that
-// object lists fill, and the table of show-fields requests. gui installs the adapter
+// object lists fill. gui installs the adapter
 // over the main window; tests install a scripted one.
 //
 //   setTarqSite(&site);
@@ -30,13 +30,8 @@ public:
     // Null while there is no such tree.
     virtual TsCnrCtl* resourceCtl() = 0;
     virtual TsCnrCtl* tarqCtl() = 0;
-
-    // The show-fields request table: 1 when the request was cancelled or is no longer
-    // registered; codes 1034 (failed), 1037 (reply arrived), 1038 (fields shown).
-    virtual int isFieldsRequestCancelled(int requestId) = 0;
-    virtual void notifyFieldsRequest(int requestId, int code) = 0;
 };
 
-// The site installed, else a quiet one (no trees, KORALT, nothing cancelled).
+// The site installed, else a quiet one (no trees, KORALT).
 QKTarqSite& tarqSite();
 void setTarqSite(QKTarqSite* site);

@@ -16,12 +16,12 @@ constexpr int topOffset = 100;
 } // namespace
 
 QKBusyWindow::QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long id,
-                           std::shared_ptr<QKFieldsRequestSlot> slot, QKFieldsMainSite& site)
+                           std::shared_ptr<QKFieldsRequest> request, QKFieldsMainSite& site)
     : TsFrameWindow(id, nullptr, owner, TsFrameWindow::titleBar), site_(site), objectText_(text),
-      slot_(std::move(slot)), client_(clientId, this, TsSetCanvas::vertical),
+      request_(std::move(request)), client_(clientId, this, TsSetCanvas::vertical),
       text_(textId, &client_), pictureCanvas_(pictureCanvasId, &client_),
       picture_(pictureId, &pictureCanvas_), buttons_(buttonCanvasId, &client_),
-      cancel_(cancelId, &buttons_) {
+      cancel_(cancelId, &buttons_), progress_(*this, [this](QKFieldsProgress p) { progress(p); }) {
     handleEventsFor(this);
     setText(objectText_);
     setClient(&client_);
@@ -51,12 +51,10 @@ QKBusyWindow::QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long 
     setFocus();
     show();
 
-    // From now on the request's codes reach this window. One that ended the request
-    // before the window existed is acted on here.
-    if (int ended = slot_ ? slot_->attachBusyWindow(TsTargetHandle(this)) : 0) {
-        TsEvent e = TsEvent::command(static_cast<unsigned long>(ended));
-        tsOnGui([&] { dispatchEvent(e); });
-    }
+    // From now on the request's progress reaches this window. An end that came before
+    // the window existed is acted on here.
+    if (auto ended = request_ ? request_->attachBusyWindow(progress_.replyTo()) : std::nullopt)
+        tsOnGui([&] { progress(*ended); });
 }
 
 QKBusyWindow::~QKBusyWindow() {
@@ -72,7 +70,6 @@ void QKBusyWindow::run() {
 bool QKBusyWindow::command(TsEvent& event) {
     switch (event.id) {
     case cancelId:
-    case fieldsRequestFailed:
         cancel();
         return true;
     case animateForward:
@@ -81,15 +78,23 @@ bool QKBusyWindow::command(TsEvent& event) {
     case animateBackward:
         forward_ = 0;
         return true;
-    case fieldsRequestReplied:
-        text_.setText(TsStringTable::get(textPreparingDisplay));
-        return true;
-    case fieldsRequestDone:
-        timer_.stop();
-        closeNow();
-        return true;
     default:
         return false;
+    }
+}
+
+void QKBusyWindow::progress(QKFieldsProgress p) {
+    switch (p) {
+    case QKFieldsProgress::failed:
+        cancel();
+        break;
+    case QKFieldsProgress::replied:
+        text_.setText(TsStringTable::get(textPreparingDisplay));
+        break;
+    case QKFieldsProgress::done:
+        timer_.stop();
+        closeNow();
+        break;
     }
 }
 
@@ -107,13 +112,13 @@ void QKBusyWindow::cancel() {
     TsString message = TsStringTable::get(textRetrievingFieldsCanceled);
     message.change("%1", objectText_.view());
     site_.setStatusText(message);
-    if (slot_)
-        slot_->cancel();
+    if (request_)
+        request_->cancel();
     timer_.stop();
     closeNow();
 }
 
 void QKBusyWindowThread::run() {
-    QKBusyWindow window(owner_, text_, QKBusyWindow::frameId, slot_, site_);
+    QKBusyWindow window(owner_, text_, QKBusyWindow::frameId, request_, site_);
     window.run();
 }

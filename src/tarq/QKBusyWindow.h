@@ -3,19 +3,20 @@
 // looping animation and offers Cancel.
 //
 // One belongs to each request in progress and runs on a thread of its own, started by
-// the main window when it registers the request:
+// the main window when it adds the request:
 //
-//   auto slot = registerFieldsRequest(id);
-//   TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, slot, site));
+//   auto request = requests.add();
+//   TsThread::start(std::make_shared<QKBusyWindowThread>(nullptr, text, request, site));
 //
-// The other threads reach it only through the request table, which sends it the request's
-// codes: 1034 failed (handled like Cancel), 1037 the reply arrived (its text changes to
-// "Preparing for display..."), 1038 done (it closes). It reaches them through the slot's
-// cancel flag and the status line.
+// The other threads reach it only through the request, which hands it the progress:
+// failed (handled like Cancel), replied (its text changes to "Preparing for display..."),
+// done (it closes). It reaches them through the request's cancel flag and the status
+// line.
 #pragma once
 
+#include "host/core/QKFieldsRequest.h"
 #include "model/core/QKIds.h"
-#include "tarq/core/QKFieldsRequestSlot.h"
+#include "tessel/core/TsReply.h"
 #include "tessel/qt/TsBitmapControl.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsControls.h"
@@ -47,11 +48,11 @@ public:
     };
     static constexpr unsigned long tickMs = 150;
 
-    // Builds and shows the window, registers it in the slot and returns at once; run()
-    // runs the calling thread's loop until the window has closed.
+    // Builds and shows the window, registers it with the request and returns at once;
+    // run() runs the calling thread's loop until the window has closed.
     // The site is the main window's (its font and status line); it outlives the window.
     QKBusyWindow(TsWindow* owner, const TsString& text, unsigned long id,
-                 std::shared_ptr<QKFieldsRequestSlot> slot, QKFieldsMainSite& site);
+                 std::shared_ptr<QKFieldsRequest> request, QKFieldsMainSite& site);
     ~QKBusyWindow() override;
 
     void run();
@@ -67,12 +68,13 @@ public:
 
 private:
     void cancel();
+    void progress(QKFieldsProgress p);
 
     QKFieldsMainSite& site_;
     TsString objectText_;
     int pictureIndex_ = 0;
     int forward_ = 0;
-    std::shared_ptr<QKFieldsRequestSlot> slot_;
+    std::shared_ptr<QKFieldsRequest> request_;
     TsSetCanvas client_;
     TsStaticText text_;
     TsMultiCellCanvas pictureCanvas_;
@@ -80,18 +82,19 @@ private:
     TsSetCanvas buttons_;
     TsPushButton cancel_;
     TsTimer timer_;
+    TsReplySlot<QKFieldsProgress> progress_;
 };
 
 class QKBusyWindowThread : public TsThreadFn {
 public:
     QKBusyWindowThread(TsWindow* owner, const TsString& text,
-                       std::shared_ptr<QKFieldsRequestSlot> slot, QKFieldsMainSite& site)
-        : owner_(owner), text_(text), slot_(std::move(slot)), site_(site) {}
+                       std::shared_ptr<QKFieldsRequest> request, QKFieldsMainSite& site)
+        : owner_(owner), text_(text), request_(std::move(request)), site_(site) {}
     void run() override;
 
 private:
     TsWindow* owner_;
     TsString text_;
-    std::shared_ptr<QKFieldsRequestSlot> slot_;
+    std::shared_ptr<QKFieldsRequest> request_;
     QKFieldsMainSite& site_;
 };

@@ -46,10 +46,6 @@ public:
     // The pop-up menu handler of the trees, for a fields window's item containers.
     virtual std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() = 0;
 
-    // The table of show-fields requests in progress.
-    virtual int isFieldsRequestCancelled(int requestId) = 0;
-    virtual void notifyFieldsRequest(int requestId, int code) = 0;
-
     // The fields Find dialog's case setting and history (newest first).
     virtual int fieldFindCaseSensitive() = 0;
     virtual void setFieldFindCaseSensitive(int on) = 0;

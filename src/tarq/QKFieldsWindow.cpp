@@ -1,6 +1,7 @@
 #include "tarq/QKFieldsWindow.h"
 
 #include "host/QKTarqJobs.h"
+#include "host/core/QKFieldsRequest.h"
 #include "model/QKControlCard.h"
 #include "model/QKMessage.h"
 #include "model/core/QKIds.h"
@@ -8,7 +9,6 @@
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tarq/QKFieldsWindowController.h"
-#include "tarq/core/QKFieldsRequestSlot.h"
 #include "tarq/core/QKFieldsRules.h"
 #include "tarq/core/QKFieldsSend.h"
 #include "tessel/core/TsIds.h"
@@ -87,7 +87,9 @@ private:
 
 QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& report,
                                unsigned long id, std::shared_ptr<QKFieldsShared> shared,
-                               TsTargetHandle controller, int requestId, QKFieldsMainSite& site)
+                               TsTargetHandle controller,
+                               const std::shared_ptr<QKFieldsRequest>& request,
+                               QKFieldsMainSite& site)
     : TsFrameWindow(id), shared_(std::move(shared)), controller_(std::move(controller)),
       closeHandler_(std::make_unique<CloseHandler>(this)),
       foundRowHandler_(std::make_unique<FoundRowHandler>(this)), client_(clientId, this),
@@ -123,7 +125,8 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     TsString totalLines, returnedLines;
     parseFieldReport(report, rows_, totalLines, returnedLines);
 
-    bool cancelled = site_.isFieldsRequestCancelled(requestId);
+    auto unwanted = [&] { return request && !request->wanted(); };
+    bool cancelled = unwanted();
     if (site_.helpAvailable())
         site_.associateHelp(this);
     unsigned long controlId = firstControlId;
@@ -136,11 +139,11 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     for (sFieldRow* r = rows_; r && !cancelled; r = r->next, ++n) {
         buildRow(r, controlId, gridRows[n]);
         if ((n + 1) % cancelCheckEvery == 0)
-            cancelled = site_.isFieldsRequestCancelled(requestId);
+            cancelled = unwanted();
     }
     if (!rows_ || !cancelled)
         grid_.setRowHeight(spacer, defaultCell);
-    if (site_.isFieldsRequestCancelled(requestId)) {
+    if (unwanted()) {
         // The operator gave up while the window was being built: never show it.
         abandoned_ = true;
         controller_.sendCommand(cmdCloseFields);
@@ -159,7 +162,8 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     tsMoveWindow(this, (desktop.width - outer.width) / 2, (desktop.height - outer.height) / 2);
     setFocus();
     show();
-    site_.notifyFieldsRequest(requestId, fieldsRequestDone);
+    if (request)
+        request->notify(QKFieldsProgress::done);
 
     if (returnedLines.asInt() > 0) {
         showProgramMessage(this,
@@ -370,7 +374,7 @@ void QKFieldsWindow::closeWindow() {
 
 void QKFieldsWindowThread::run() {
     auto window = std::make_unique<QKFieldsWindow>(record_, report_, QKFieldsWindow::frameId,
-                                                   shared_, controller_, requestId_, site_);
+                                                   shared_, controller_, request_, site_);
     if (!window->abandoned())
         TsThread::current()->runMessageLoopWhileOwning();
 }

@@ -8,10 +8,10 @@
 // its own:
 //
 //   TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, controller,
-//                                                          shared, requestId, site));
+//                                                          shared, request, site));
 //
-// The window builds itself from the object report, tells the request's busy window when
-// it is shown (1038), and gives up unshown when the operator cancelled the request.
+// The window builds itself from the object report, tells the request when it is shown
+// (its busy window closes), and gives up unshown when the operator cancelled the request.
 #pragma once
 
 #include "host/QKTarqRequests.h"
@@ -52,7 +52,7 @@ public:
     // The site is the main window's; it outlives the window.
     QKFieldsWindow(const sObjectRecord& record, const TsString& report, unsigned long id,
                    std::shared_ptr<QKFieldsShared> shared, TsTargetHandle controller,
-                   int requestId, QKFieldsMainSite& site);
+                   const std::shared_ptr<QKFieldsRequest>& request, QKFieldsMainSite& site);
     ~QKFieldsWindow() override;
 
     bool command(TsEvent& event) override;
@@ -109,9 +109,9 @@ class QKFieldsWindowThread : public TsThreadFn {
 public:
     QKFieldsWindowThread(const TsString& report, const sObjectRecord& record,
                          TsTargetHandle controller, std::shared_ptr<QKFieldsShared> shared,
-                         int requestId, QKFieldsMainSite& site)
+                         std::shared_ptr<QKFieldsRequest> request, QKFieldsMainSite& site)
         : report_(report), record_(record), controller_(std::move(controller)),
-          shared_(std::move(shared)), requestId_(requestId), site_(site) {}
+          shared_(std::move(shared)), request_(std::move(request)), site_(site) {}
     void run() override;
 
 private:
@@ -119,6 +119,6 @@ private:
     sObjectRecord record_;
     TsTargetHandle controller_;
     std::shared_ptr<QKFieldsShared> shared_;
-    int requestId_;
+    std::shared_ptr<QKFieldsRequest> request_;
     QKFieldsMainSite& site_;
 };

@@ -62,12 +62,13 @@ TsWindowHandle QKFieldsShared::progressWindow() {
 // ---- controller ------------------------------------------------------------------------
 
 QKFieldsWindowController::QKFieldsWindowController(const sObjectRecord& record,
-                                                   const TsString& report, int requestId,
+                                                   const TsString& report,
+                                                   const std::shared_ptr<QKFieldsRequest>& request,
                                                    QKFieldsMainSite& site)
     : shared_(std::make_shared<QKFieldsShared>()), site_(site) {
     handleEventsFor(this);
     TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, TsTargetHandle(this),
-                                                           shared_, requestId, site_));
+                                                           shared_, request, site_));
 }
 
 void QKFieldsWindowController::run() {
@@ -103,9 +104,8 @@ void QKFieldsWindowController::sendUpdates() {
     sFieldUpdate* list = shared_->send.takeList(count);
     const int send = shared_->startSend();
     if (list)
-        TsThread::start(
-            std::make_shared<QKSendProgressThread>(shared_, list->objectName, count, send,
-                                                   site_.mainFont()));
+        TsThread::start(std::make_shared<QKSendProgressThread>(shared_, list->objectName, count,
+                                                               send, site_.mainFont()));
     QKFieldsSendState& state = shared_->send;
     int highest = sendFieldUpdates(
         list,
@@ -197,8 +197,8 @@ void QKSendProgressThread::run() {
 // ---- the show-fields request's hand-over -----------------------------------------------
 
 void QKFieldsControllerFactory::runFieldsWindow(const sObjectRecord& record, const TsString& report,
-                                                int requestId) {
-    QKFieldsWindowController controller(record, report, requestId, site_);
+                                                const std::shared_ptr<QKFieldsRequest>& request) {
+    QKFieldsWindowController controller(record, report, request, site_);
     std::function<void(QKFieldsWindowController&)> watcher;
     {
         std::lock_guard lock(mutex_);
@@ -213,4 +213,3 @@ void QKFieldsControllerFactory::setWatcher(std::function<void(QKFieldsWindowCont
     std::lock_guard lock(mutex_);
     watcher_ = std::move(w);
 }
-

@@ -70,7 +70,8 @@ public:
 
     // On the show-fields job's thread: opens the fields window; run() then serves it
     // until the window and this controller have closed.
-    QKFieldsWindowController(const sObjectRecord& record, const TsString& report, int requestId,
+    QKFieldsWindowController(const sObjectRecord& record, const TsString& report,
+                             const std::shared_ptr<QKFieldsRequest>& request,
                              QKFieldsMainSite& site);
     ~QKFieldsWindowController() override;
     void run();
@@ -137,7 +138,7 @@ class QKFieldsControllerFactory : public QKFieldsWindowSite {
 public:
     explicit QKFieldsControllerFactory(QKFieldsMainSite& site) : site_(site) {}
     void runFieldsWindow(const sObjectRecord& record, const TsString& report,
-                         int requestId) override;
+                         const std::shared_ptr<QKFieldsRequest>& request) override;
     // Called with each controller before it runs (tests watch its windows through it).
     void setWatcher(std::function<void(QKFieldsWindowController&)> watcher);
 

@@ -3,8 +3,8 @@
 // loopback port: edit and send, send failures, unlink, delete and Find.
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
-#include "gui/core/QKFieldsRequests.h"
 #include "host/QKFieldsSite.h"
+#include "host/core/QKFieldsRequest.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
@@ -83,8 +83,8 @@ protected:
     }
     // The busy window of the request started last, once it exists.
     QKBusyWindow* busyWindow() {
-        auto slot = registerFieldsRequest(window->fieldsRequestCounter() - 1);
-        return dynamic_cast<QKBusyWindow*>(slot->busyWindow().get());
+        auto request = window->fieldsRequests().latest();
+        return request ? dynamic_cast<QKBusyWindow*>(request->busyWindow().get()) : nullptr;
     }
     std::shared_ptr<QKFieldsShared> sharedOf(QKFieldsWindow* w) {
         for (auto& c : sharedStates())
@@ -133,10 +133,10 @@ protected:
     // The fields window of the count-th show fields of this test, once it is shown.
     QKFieldsWindow* waitForFieldsWindow(std::size_t count = 1) {
         QKFieldsWindow* w = nullptr;
-        const int id = window->fieldsRequestCounter() - 1;
+        auto request = window->fieldsRequests().latest();
         TsApplication::waitUntil([&] {
             auto states = sharedStates();
-            if (states.size() < count || isFieldsRequestCancelled(id) != 1)
+            if (states.size() < count || (request && request->wanted()))
                 return false;
             w = dynamic_cast<QKFieldsWindow*>(states[count - 1]->fieldsWindow().get());
             return w != nullptr && w->isVisible();

@@ -43,12 +43,13 @@ public:
     std::atomic<int> count{0};
     std::mutex m;
     TsString last;
-    void runFieldsWindow(const sObjectRecord&, const TsString& report, int requestId) override {
+    void runFieldsWindow(const sObjectRecord&, const TsString& report,
+                         const std::shared_ptr<QKFieldsRequest>& request) override {
         {
             std::lock_guard l(m);
             last = report;
         }
-        window.notifyFieldsRequest(requestId, 1038);
+        request->notify(QKFieldsProgress::done);
         ++count;
     }
 };

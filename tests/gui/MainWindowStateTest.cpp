@@ -1,8 +1,8 @@
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
-#include "gui/core/QKFieldsRequests.h"
 #include "host/QKHostSite.h"
 #include "host/QKTarqSite.h"
+#include "host/core/QKFieldsRequest.h"
 #include "model/QKControlCard.h"
 #include "support/OwnSettingsWindow.h"
 #include "tarq/QKBusyWindow.h"
@@ -266,7 +266,7 @@ TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
 
     // A show-fields request that was still under way: the operator cancels it from its
     // busy window, which would tell the window's status line.
-    auto slot = registerFieldsRequest(901);
+    auto slot = std::make_shared<QKFieldsRequest>();
     std::atomic<bool> ended{false};
     auto fn = std::make_shared<QKBusyWindowThread>(nullptr, "LATE", slot, itsFieldsSite);
     TsThread::start([fn, &ended] {

@@ -24,9 +24,6 @@ public:
     QKPersonality personalityValue = QKPersonality::koralt;
     TsCnrCtl* resource = nullptr;
     TsCnrCtl* tarq = nullptr;
-    std::mutex m;
-    std::vector<std::pair<int, int>> notes; // request id, code
-    std::map<int, int> cancelled;
 
     QKPersonality personality() override { return personalityValue; }
     TsString maxLines() override { return "15000"; }
@@ -34,14 +31,6 @@ public:
     int helpAvailable() override { return 1; }
     TsCnrCtl* resourceCtl() override { return resource; }
     TsCnrCtl* tarqCtl() override { return tarq; }
-    int isFieldsRequestCancelled(int id) override {
-        std::lock_guard l(m);
-        return cancelled.count(id) ? cancelled[id] : 0;
-    }
-    void notifyFieldsRequest(int id, int code) override {
-        std::lock_guard l(m);
-        notes.emplace_back(id, code);
-    }
 };
 
 inline sControlDef tarqOperand(const char* keyword) {

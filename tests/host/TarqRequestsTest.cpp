@@ -429,29 +429,47 @@ TEST_F(TarqRequests, SetFieldRules) {
     expectPasswordNowhere();
 }
 
+// Stands in for a show-fields request's busy window: keeps the progress it is told.
+struct ProgressRecorder : TsEventTarget {
+    explicit ProgressRecorder(QKFieldsRequest& request) {
+        request.attachBusyWindow(progress.replyTo());
+    }
+    ~ProgressRecorder() override { retire(); }
+    std::vector<QKFieldsProgress> seen;
+    TsReplySlot<QKFieldsProgress> progress{*this,
+                                           [this](QKFieldsProgress p) { seen.push_back(p); }};
+};
+
 TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
     auto* copy = static_cast<QKControlCard*>(routerClass->objectCopy());
     copy->setObjectId("00000000000A0001");
     copy->setObjectName("RTR-BOS-01");
     const int before = placeholderReports();
-    showObjectFields(sObjectRecord(copy, &tarqCtl), 7);
+    auto shown = std::make_shared<QKFieldsRequest>();
+    ProgressRecorder shownBusy(*shown);
+    showObjectFields(sObjectRecord(copy, &tarqCtl), shown);
     EXPECT_EQ(placeholderReports(), before + 1);
     EXPECT_TRUE(lastPlaceholderReport().startsWith("MRQV68001I 0 0 TARQView display of object"));
-    EXPECT_EQ(tarqSite.notes, (std::vector<std::pair<int, int>>{{7, 1037}, {7, 1038}}));
+    EXPECT_EQ(shownBusy.seen,
+              (std::vector<QKFieldsProgress>{QKFieldsProgress::replied, QKFieldsProgress::done}));
     EXPECT_EQ(lastStatus(), "Retrieving fields from RTR-BOS-01 finished.");
 
-    // Gone from TARQ: 1034 and the host's words.
+    // Gone from TARQ: failed and the host's words.
     copy->setObjectId("00000000000AFFFF");
-    showObjectFields(sObjectRecord(copy, &tarqCtl), 8);
-    EXPECT_EQ(tarqSite.notes.back(), (std::pair<int, int>{8, 1034}));
+    auto gone = std::make_shared<QKFieldsRequest>();
+    ProgressRecorder goneBusy(*gone);
+    showObjectFields(sObjectRecord(copy, &tarqCtl), gone);
+    EXPECT_EQ(goneBusy.seen, std::vector<QKFieldsProgress>{QKFieldsProgress::failed});
     EXPECT_EQ(fx.site.boxes.back().text, TsStringTable::get(576));
 
     // Cancelled meanwhile: nothing more.
-    tarqSite.cancelled[9] = 1;
+    auto cancelled = std::make_shared<QKFieldsRequest>();
+    ProgressRecorder cancelledBusy(*cancelled);
+    cancelled->cancel();
     const std::size_t boxes = fx.site.boxes.size();
-    showObjectFields(sObjectRecord(copy, &tarqCtl), 9);
+    showObjectFields(sObjectRecord(copy, &tarqCtl), cancelled);
     EXPECT_EQ(fx.site.boxes.size(), boxes);
-    EXPECT_NE(tarqSite.notes.back().first, 9);
+    EXPECT_TRUE(cancelledBusy.seen.empty());
     delete copy;
     expectPasswordNowhere();
 }
@@ -509,7 +527,8 @@ TEST_F(TarqRequests, JobsRunBesideTheGuiThread) {
 
     auto* copy = static_cast<QKControlCard*>(child(tarqCtl, routerClass, 0)->objectCopy());
     const int before = placeholderReports();
-    wait(TsThread::start(std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, &tarqCtl), 3)));
+    wait(TsThread::start(std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, &tarqCtl),
+                                                           std::make_shared<QKFieldsRequest>())));
     EXPECT_EQ(placeholderReports(), before + 1);
 }
 

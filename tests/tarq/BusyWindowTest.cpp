@@ -11,9 +11,7 @@ namespace {
 
 // A request with its busy window on a thread of its own, as the main window starts it.
 struct Request {
-    Request(QKFieldsMainSite& site, int requestId, const char* text = "RTR-BOS-01")
-        : id(requestId) {
-        slot = registerFieldsRequest(id);
+    explicit Request(QKFieldsMainSite& site, const char* text = "RTR-BOS-01") {
         auto ended = this->ended;
         auto fn = std::make_shared<QKBusyWindowThread>(nullptr, text, slot, site);
         TsThread::start([fn, ended] {
@@ -32,8 +30,7 @@ struct Request {
     bool waitEnded() {
         return TsApplication::waitUntil([&] { return ended->load(); });
     }
-    int id;
-    std::shared_ptr<QKFieldsRequestSlot> slot;
+    std::shared_ptr<QKFieldsRequest> slot = std::make_shared<QKFieldsRequest>();
     std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -44,7 +41,7 @@ protected:
 };
 
 TEST_F(BusyWindowTest, CancelBeforeTheReplyClosesAndMarksOnlyThatRequest) {
-    Request a(site, 300), b(site, 301, "OTHER");
+    Request a(site), b(site, "OTHER");
     QKBusyWindow* w = a.window();
     ASSERT_NE(w, nullptr);
     ASSERT_NE(b.window(), nullptr);
@@ -55,44 +52,44 @@ TEST_F(BusyWindowTest, CancelBeforeTheReplyClosesAndMarksOnlyThatRequest) {
     ASSERT_TRUE(a.waitEnded());
     EXPECT_EQ(site.statusLines(),
               std::vector<TsString>{"Retrieving fields from RTR-BOS-01 canceled."});
-    EXPECT_EQ(isFieldsRequestCancelled(300), 1);
-    EXPECT_EQ(isFieldsRequestCancelled(301), 0);
-    // The job learns it after the reply, and the failure it reports only removes the entry.
-    notifyFieldsRequest(300, fieldsRequestFailed);
+    EXPECT_FALSE(a.slot->wanted());
+    EXPECT_TRUE(b.slot->wanted());
+    // The job learns it after the reply, and the failure it reports only ends the request.
+    a.slot->notify(QKFieldsProgress::failed);
     EXPECT_EQ(site.statusLines().size(), 1u);
 
-    notifyFieldsRequest(301, fieldsRequestDone);
+    b.slot->notify(QKFieldsProgress::done);
     ASSERT_TRUE(b.waitEnded());
 }
 
 TEST_F(BusyWindowTest, ReplyChangesTheTextAndDoneClosesWithoutMessage) {
-    Request r(site, 310);
+    Request r(site);
     QKBusyWindow* w = r.window();
     ASSERT_NE(w, nullptr);
-    notifyFieldsRequest(310, fieldsRequestReplied);
-    notifyFieldsRequest(310, fieldsRequestReplied);
+    r.slot->notify(QKFieldsProgress::replied);
+    r.slot->notify(QKFieldsProgress::replied);
     EXPECT_EQ(w->statusText().text(), TsStringTable::get(644));
     EXPECT_FALSE(w->isClosed());
-    EXPECT_EQ(isFieldsRequestCancelled(310), 0);
-    notifyFieldsRequest(310, fieldsRequestDone);
+    EXPECT_TRUE(r.slot->wanted());
+    r.slot->notify(QKFieldsProgress::done);
     ASSERT_TRUE(r.waitEnded());
     EXPECT_TRUE(r.slot->isCancelled() == false);
     EXPECT_TRUE(site.statusLines().empty());
-    EXPECT_EQ(isFieldsRequestCancelled(310), 1); // gone from the table
+    EXPECT_FALSE(r.slot->wanted()); // ended
 }
 
 TEST_F(BusyWindowTest, FailureActsAsCancel) {
-    Request r(site, 320, "HUB-1");
+    Request r(site, "HUB-1");
     ASSERT_NE(r.window(), nullptr);
-    notifyFieldsRequest(320, fieldsRequestFailed);
+    r.slot->notify(QKFieldsProgress::failed);
     ASSERT_TRUE(r.waitEnded());
     EXPECT_TRUE(r.slot->isCancelled());
     EXPECT_EQ(site.statusLines(), std::vector<TsString>{"Retrieving fields from HUB-1 canceled."});
 }
 
 TEST_F(BusyWindowTest, RequestThatEndsBeforeItsWindowExistsStillClosesIt) {
-    auto slot = registerFieldsRequest(330);
-    notifyFieldsRequest(330, fieldsRequestDone);
+    auto slot = std::make_shared<QKFieldsRequest>();
+    slot->notify(QKFieldsProgress::done);
     std::atomic<bool> ended{false};
     auto fn = std::make_shared<QKBusyWindowThread>(nullptr, "LATE", slot, site);
     TsThread::start([fn, &ended] {
@@ -104,7 +101,7 @@ TEST_F(BusyWindowTest, RequestThatEndsBeforeItsWindowExistsStillClosesIt) {
 }
 
 TEST_F(BusyWindowTest, PicturesRunBackwardsFromPictureOne) {
-    auto slot = registerFieldsRequest(340);
+    auto slot = std::make_shared<QKFieldsRequest>();
     QKBusyWindow w(nullptr, "X", QKBusyWindow::frameId, slot, site);
     EXPECT_EQ(w.picture().bitmap(), 1u);
     std::vector<unsigned long> shown;
@@ -123,7 +120,7 @@ TEST_F(BusyWindowTest, PicturesRunBackwardsFromPictureOne) {
     EXPECT_EQ(shown, (std::vector<unsigned long>{4, 1, 2, 3}));
     TsEvent other = TsEvent::command(4999);
     EXPECT_FALSE(w.command(other));
-    notifyFieldsRequest(340, fieldsRequestDone);
+    slot->notify(QKFieldsProgress::done);
     EXPECT_TRUE(w.isClosed());
 }
 

@@ -1,8 +1,8 @@
 // A main window for the show-fields windows without a main window: records the status
-// line and answers from the real request table.
+// line and what the windows ask of it.
 #pragma once
 
-#include "gui/core/QKFieldsRequests.h"
+#include "host/core/QKFieldsRequest.h"
 #include "tarq/QKFieldsMainSite.h"
 #include "tessel/qt/TsCnrMenu.h"
 
@@ -31,8 +31,6 @@ public:
     QKControlCard* currentObject() override { return current; }
     TsCnrCtl* currentContainer() override { return currentCnr; }
     std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() override { return nullptr; }
-    int isFieldsRequestCancelled(int id) override { return ::isFieldsRequestCancelled(id); }
-    void notifyFieldsRequest(int id, int code) override { ::notifyFieldsRequest(id, code); }
     int fieldFindCaseSensitive() override { return caseSensitive; }
     void setFieldFindCaseSensitive(int on) override { caseSensitive = on; }
     std::vector<TsString> fieldFindHistory() override { return history; }

@@ -114,13 +114,13 @@ protected:
     }
 
     // Opens a window on a thread of its own and waits until it is shown.
-    QKFieldsWindow* open(const std::vector<std::string>& lines, int requestId) {
-        registerFieldsRequest(requestId);
+    QKFieldsWindow* open(const std::vector<std::string>& lines) {
+        auto request = std::make_shared<QKFieldsRequest>();
         windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
-            TsString(report(lines)), sObjectRecord(&card, nullptr), controller, shared, requestId,
+            TsString(report(lines)), sObjectRecord(&card, nullptr), controller, shared, request,
             site));
-        // The window's 1038 removes the request from the table.
-        if (!TsApplication::waitUntil([&] { return isFieldsRequestCancelled(requestId) == 1; }))
+        // Shown, the window ends the request.
+        if (!TsApplication::waitUntil([&] { return !request->wanted(); }))
             return nullptr;
         return window();
     }
@@ -151,7 +151,7 @@ protected:
 };
 
 TEST_F(FieldsWindowTest, EachFieldGetsTheControlOfItsType) {
-    QKFieldsWindow* w = open(routerReport, 500);
+    QKFieldsWindow* w = open(routerReport);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->text(), "RTR - TARQ Fields");
@@ -220,8 +220,7 @@ TEST_F(FieldsWindowTest, EachFieldGetsTheControlOfItsType) {
 TEST_F(FieldsWindowTest, LabelsShowTheWholeFieldName) {
     QKFieldsWindow* w =
         open({"DisplayResourceName (CHARVAR)", "   RTR-CHI-01", "", "ExceptionViewList (CHARVAR)",
-              "   EASTVIEW", "", "Ip (CHARVAR)", "   10.3.0.1", ""},
-             520);
+              "   EASTVIEW", "", "Ip (CHARVAR)", "   10.3.0.1", ""});
     ASSERT_NE(w, nullptr);
     int rows = 0;
     for (sFieldRow* r = w->rows(); r; r = r->next, ++rows) {
@@ -233,17 +232,18 @@ TEST_F(FieldsWindowTest, LabelsShowTheWholeFieldName) {
 }
 
 TEST_F(FieldsWindowTest, ACancelledRequestNeverShowsTheWindow) {
-    auto slot = registerFieldsRequest(510);
+    auto slot = std::make_shared<QKFieldsRequest>();
     slot->cancel();
     windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
-        TsString(report(routerReport)), sObjectRecord(&card, nullptr), controller, shared, 510, site));
+        TsString(report(routerReport)), sObjectRecord(&card, nullptr), controller, shared, slot,
+        site));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return windowThread->ended(); }));
     EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{4243});
     EXPECT_EQ(window(), nullptr);
 }
 
 TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
-    QKFieldsWindow* w = open(routerReport, 520);
+    QKFieldsWindow* w = open(routerReport);
     ASSERT_NE(w, nullptr);
     TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
@@ -291,7 +291,7 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
 // The menu bar's one item reads "Find", without the key beside it that a menu bar would
 // show as part of its text; Ctrl+F opens the Find dialog all the same.
 TEST_F(FieldsWindowTest, MenuBarFindAndItsKey) {
-    QKFieldsWindow* w = open(routerReport, 540);
+    QKFieldsWindow* w = open(routerReport);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->menuBar()->itemText(cmdFindField), "&Find");
     ASSERT_TRUE(tsPressKey(*w, "Ctrl+F"));
@@ -313,7 +313,7 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
         lines.push_back("   (FIELDID) 'Z'");
     }
     lines.push_back("");
-    QKFieldsWindow* w = open(lines, 530);
+    QKFieldsWindow* w = open(lines);
     ASSERT_NE(w, nullptr);
     w->postCommand(cmdFindField);
     ASSERT_TRUE(TsApplication::waitUntil([&] { return w->lastFindDialog() != nullptr; }));
@@ -357,7 +357,7 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
 }
 
 TEST_F(FieldsWindowTest, TabReachesEveryControlInGridOrder) {
-    QKFieldsWindow* w = open(routerReport, 591);
+    QKFieldsWindow* w = open(routerReport);
     ASSERT_NE(w, nullptr);
     // Each field's name and value, row by row, then the buttons; then round again.
     std::vector<TsWindow*> order;
@@ -398,7 +398,7 @@ TEST_F(FieldsWindowTest, TabScrollsTheFieldItReachesIntoView) {
         lines.push_back("   " + std::to_string(i));
         lines.push_back("");
     }
-    QKFieldsWindow* w = open(lines, 592);
+    QKFieldsWindow* w = open(lines);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(tsScrollPosition(w->viewPort()), 0);
     // Shift+Tab from the first name goes round, past the buttons, to the last value.
@@ -413,7 +413,7 @@ TEST_F(FieldsWindowTest, TabScrollsTheFieldItReachesIntoView) {
 }
 
 TEST_F(FieldsWindowTest, TabGoesThroughEveryValueToTheButtons) {
-    QKFieldsWindow* w = open(routerReport, 590);
+    QKFieldsWindow* w = open(routerReport);
     ASSERT_NE(w, nullptr);
     sFieldRow* notes = row(w, "Notes");
     ASSERT_NE(dynamic_cast<TsMultiLineEdit*>(notes->valueControl), nullptr);

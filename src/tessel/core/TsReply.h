@@ -15,8 +15,9 @@
 //
 // Closing the window cancels (a closed target takes nothing), and so do cancel() and the
 // slot's end. A cancel reaches only the replies handed out before it: a job started
-// afterwards reports again. The slot is made, cancelled and destroyed on its window's
-// thread, where its values arrive, so a value is never handed to a window going away.
+// afterwards reports again. The slot is made and cancelled on its window's thread, where
+// its values arrive, and destroyed there or once its window has closed (a frame window
+// closes on the GUI thread), so a value is never handed to a window going away.
 #pragma once
 
 #include "tessel/core/TsEventTarget.h"
