@@ -11,7 +11,7 @@
 // The main window opens at most one (cmdFind) and re-activates it; the dialog is
 // modeless and deletes itself when it closes.
 //
-//   auto* d = new QKFindDialog(mainWindow, frameFind, mainWindow);
+//   auto* d = new QKFindDialog(main, frameFind, main);
 //   d->setAutoDeleteObject();
 //
 // Each tree is searched from a place of its own that survives between steps, so Find

@@ -1,17 +1,17 @@
 // QKMainWindowSite: the main window as the lower layers see it, in one place.
 //
 // model, host and tarq never include the main window; each declares the small site
-// interface it needs (the card-definitions loader, the source importer and writer, an
-// opened card, the host requests) and this adapter implements them all over one main
-// window, and those of the host windows and the TARQ Locate and Query windows. The program
-// and the tests use the same adapter:
+// interface it needs (the card-definitions loader, the source importer and writer, the
+// host requests, the show-fields windows) and this adapter implements them all over one
+// main window, and those of the host windows and the TARQ Locate and Query windows. The
+// main window hands its adapter to whatever it opens or starts; the program and the
+// tests use the same adapter:
 //
-//   startCardDefinitionsLoader(mainWindowSite(mainWindow));
-//   loadSourceFile(mainWindow, file, name);             // File Open / Merge thread
-//   TsString text = generateSource(mainWindow, QKLineEnd::cr, any);
+//   startCardDefinitionsLoader(mainWindowSite(this));
+//   loadSourceFile(this, file, name);                   // File Open / Merge thread
+//   TsString text = generateSource(this, QKLineEnd::cr, any);
 //
-// The main window registers its adapter for the host requests and opened cards when it
-// is built. Every operation may be called from any thread: the window carries window
+// The main window registers its adapter for the host requests when it is built. Every operation may be called from any thread: the window carries window
 // work to the GUI thread, and message boxes block only the calling thread.
 #pragma once
 

@@ -1,7 +1,7 @@
 // QKSaveLocalThread: the worker that saves the built trees to the local source file, so
 // the main window stays responsive while the file is written.
 //
-//   TsThread::start(std::make_shared<QKSaveLocalThread>(mainWindow));   // Save
+//   TsThread::start(std::make_shared<QKSaveLocalThread>(this));   // Save
 #pragma once
 
 #include "tessel/core/TsThread.h"

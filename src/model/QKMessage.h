@@ -1,7 +1,7 @@
 // Message boxes titled with the program's title (textProgramTitle), the form in which the
 // program reports failures and asks its questions.
 //
-//   if (showProgramMessage(mainWindow, text, TsMessageBox::yesNoCancelButton,
+//   if (showProgramMessage(owner, text, TsMessageBox::yesNoCancelButton,
 //                          TsMessageBox::queryIcon, 2) == TsMessageBox::yes) ...
 #pragma once
 

@@ -4,7 +4,7 @@
 // The window calls them with the state it holds and with callbacks for the questions it
 // puts to the operator, so every rule is tested without a window.
 //
-//   int rc = unsavedChangesDecision(sourceModified, treesHoldObjects,
+//   int rc = unsavedChangesDecision(document.modified(), treesHoldObjects,
 //                                   [&] { return askYesNoCancel(textUnsavedChangesQuestion); },
 //                                   [&] { return saveLocalFile(); });
 #pragma once

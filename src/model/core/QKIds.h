@@ -9,7 +9,7 @@
 //
 //   if (container->id() == resourceBuildTreeId) ...
 //   QKMainWindow::tarqTreeId   // the same enumerators, seen from the window
-//   TsTargetHandle(mainWindow).sendCommand(cmdHostUnavailable);
+//   TsTargetHandle(main).sendCommand(cmdHostUnavailable);
 #pragma once
 
 #include "res/QKResIds.h" // QKWindowId, QKFrameId, QKCommandId, QKMenuId, QKHelpPanel, QKBitmapId, QKIconId

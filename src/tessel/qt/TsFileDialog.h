@@ -9,7 +9,7 @@
 //   s.title = TsStringTable::get(306);
 //   s.okText = TsStringTable::get(307);
 //   s.fileName = "*.QKS";
-//   if (TsFileDialog::choose(s, mainWindow)) open(s.fileName);
+//   if (TsFileDialog::choose(s, frame)) open(s.fileName);
 //
 // Tests play the operator through tessel/testing/TsDialogScripts.h.
 //

@@ -9,8 +9,8 @@
 // show help on F1: the panel given to the window with the focus (or to one of the windows
 // around it) with setHelpId, else the general panel.
 //
-//   TsHelpWindow help({"Visual KORALT Help", 5001, "Koralt.HLP", 4130}, mainWindow);
-//   help.associateWindow(mainWindow);
+//   TsHelpWindow help({"Visual KORALT Help", 5001, "Koralt.HLP", 4130}, frame);
+//   help.associateWindow(frame);
 //   help.showPanel(102);
 //
 // Every operation may be called from any thread.

@@ -1,7 +1,7 @@
 // Message boxes: a title, a text, a set of buttons, a default button and an icon. show()
 // returns when the operator answers, with the platform's answer codes.
 //
-//   TsMessageBox box(mainWindow);
+//   TsMessageBox box(frame);
 //   box.setTitle(TsStringTable::get(301));
 //   int answer = box.show(question, TsMessageBox::yesNoCancel, TsMessageBox::queryIcon, 2);
 //   if (answer == TsMessageBox::yes) ...

@@ -1,7 +1,7 @@
 // Pictures of windows as the screen shows them, for the tests that check that a window
 // really appears.
 //
-//   tsGrabWindow(mainWindow, "/tmp/main.png");
+//   tsGrabWindow(frame, "/tmp/main.png");
 //   EXPECT_GT(tsImageColorCount("/tmp/main.png"), 3);
 #pragma once
 
