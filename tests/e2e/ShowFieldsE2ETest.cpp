@@ -8,6 +8,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
+#include "support/SampleHost.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsWindow.h"
@@ -23,7 +24,6 @@
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
-#include "hostd/HostdServer.h"
 #include "hostd/HostdTarq.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +42,7 @@ protected:
     void SetUp() override {
         TsApplication::ensure();
         window = std::make_unique<OwnSettingsWindow>(10);
-        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
-        server.users().add("TESTER", "secret");
-        server.start();
-        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
-        window->setTarqViewSettings("TESTER", "secret", "15000", "");
+        host.reachFrom(*window);
         router = objectCard("RTR-BOS-01", routerId, "LtRouter");
         window->tarqTree()->addObject(router);
         // The operator works in the TARQ view of the shown window.
@@ -74,7 +70,7 @@ protected:
         });
         mainWindowSite(window.get()).fieldsWindows().setWatcher(nullptr);
         TsMessageBoxScript::stop();
-        server.stop();
+        host.stop();
         window.reset();
     }
     std::vector<std::shared_ptr<QKFieldsShared>> sharedStates() {
@@ -158,11 +154,11 @@ protected:
             e->setChanged(true);
     }
     std::string stored(const char* field) {
-        auto f = server.store().field(routerId, field);
+        auto f = host.store().field(routerId, field);
         return f ? f->value : std::string("<none>");
     }
 
-    hostd::Server server;
+    SampleHost host; // its own: the tests set fields, unlink and delete
     std::unique_ptr<QKMainWindow> window;
     QKControlCard* router = nullptr;
     std::mutex mutex;
@@ -170,7 +166,7 @@ protected:
 };
 
 TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
-    server.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:300*1"));
+    host.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:300*1"));
     showFields(window->tarqTree(), router);
     // The busy window runs while the reply is on its way.
     ASSERT_TRUE(TsApplication::waitUntil([&] { return busyWindow() != nullptr; }));
@@ -210,7 +206,7 @@ TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
 // The window opens wide enough for every name and value of the object, whatever the
 // font: "HOST-BOS-DB1" and its longer description whole, not their heads.
 TEST_F(ShowFieldsE2E, OpensWideEnoughForEveryNameAndValue) {
-    server.store().setField("00000000000A0020",
+    host.store().setField("00000000000A0020",
                             {"Description", "CHARVAR", "'Boston database server, second floor'"});
     auto* host = objectCard("HOST-BOS-DB1", "00000000000A0020", "LtHost");
     window->tarqTree()->addObject(host);
@@ -237,7 +233,7 @@ TEST_F(ShowFieldsE2E, OpensWideEnoughForEveryNameAndValue) {
 }
 
 TEST_F(ShowFieldsE2E, CancelBeforeTheReplyShowsNoFieldsWindow) {
-    server.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:800*1"));
+    host.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:800*1"));
     showFields(window->tarqTree(), router);
     QKBusyWindow* busy = nullptr;
     ASSERT_TRUE(TsApplication::waitUntil([&] { return (busy = busyWindow()) != nullptr; }));
@@ -252,7 +248,7 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
     showFields(window->tarqTree(), router);
     QKFieldsWindow* w = waitForFieldsWindow();
     ASSERT_NE(w, nullptr);
-    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:400"));
+    host.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:400"));
     struct Change {
         const char* field;
         const char* before;
@@ -290,7 +286,7 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
     EXPECT_EQ(progressWindow(w), nullptr);
 
     // The next send gets a window of its own, which the send closes at its end.
-    server.faults().clear("ZYPSetTARQField");
+    host.faults().clear("ZYPSetTARQField");
     w->sendButton().click();
     ASSERT_TRUE(waitForSendEnd(w));
     for (const auto& c : changes)
@@ -304,7 +300,7 @@ TEST_F(ShowFieldsE2E, TheProgressArmMovesOneTickForEachUpdateSent) {
     ASSERT_NE(w, nullptr);
     // Each update waits on the host before it is stored, so the arm can be seen at rest
     // between two of them.
-    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:500"));
+    host.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:500"));
     const std::pair<const char*, const char*> changes[] = {
         {"Availability", "97.5"}, {"PollInterval", "450"}, {"SnmpPort", "1400"}};
     for (const auto& [field, value] : changes)
@@ -336,9 +332,9 @@ TEST_F(ShowFieldsE2E, TheProgressArmMovesOneTickForEachUpdateSent) {
 
 TEST_F(ShowFieldsE2E, AReportCutByTheHostSaysWhereAndHowLongItWas) {
     // The operator's maximum of lines cuts the report on the host.
-    window->setTarqViewSettings("TESTER", "secret", "4", "");
-    const std::string cut = hostd::objectReport(server.store(), server.store().findObject(routerId),
-                                                *server.store().findClass("LtRouter"), 4);
+    window->setTarqViewSettings(SampleHost::user, SampleHost::password, "4", "");
+    const std::string cut = hostd::objectReport(host.store(), host.store().findObject(routerId),
+                                                *host.store().findClass("LtRouter"), 4);
     const auto at = cut.find("Total Lines: ");
     ASSERT_NE(at, std::string::npos);
     const long total = std::stol(cut.substr(at + 13));
@@ -360,7 +356,7 @@ TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
     QKFieldsWindow* w = waitForFieldsWindow();
     ASSERT_NE(w, nullptr);
     // The fault refuses the first update, which is the field that the report lists first.
-    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("rc:8:TARQ is not running*1"));
+    host.faults().set("ZYPSetTARQField", *hostd::Fault::parse("rc:8:TARQ is not running*1"));
     TsMessageBoxScript::answers({TsMessageBox::ok, TsMessageBox::ok});
     type(w, "SnmpPort", "1200");
     type(w, "PollInterval", "700");
@@ -411,7 +407,7 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     // The unlink ends with its report box, which comes after the item has gone.
     ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBoxScript::shown().size() == 2; }));
     bool stillLinked = false;
-    for (const auto& l : server.store().links(routerId))
+    for (const auto& l : host.store().links(routerId))
         stillLinked = stillLinked || (l.field == "Peers" && l.otherId == peerId);
     EXPECT_FALSE(stillLinked);
 
@@ -426,7 +422,7 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     ASSERT_TRUE(openMenu(regionCnr, regionObj));
     ASSERT_TRUE(tsClickMenuItem(4019));
-    ASSERT_TRUE(TsApplication::waitUntil([&] { return !server.store().findObject(regionId); }));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return !host.store().findObject(regionId); }));
 }
 
 // The unlink's job asks its question for the fields window; the operator closes that
@@ -469,7 +465,7 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedBeforeItsUnlinkBoxShowsIsNotReached) {
     for (const auto& box : TsMessageBoxScript::shown())
         EXPECT_FALSE(box.hasOwner) << box.text.str();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return TsThread::runningWorkers() == before; }));
-    for (const auto& l : server.store().links(routerId))
+    for (const auto& l : host.store().links(routerId))
         EXPECT_FALSE(l.field == "Peers" && l.otherId == peerId);
 }
 
@@ -496,7 +492,7 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedUnderItsUnlinkQuestionEndsTheJob) {
     EXPECT_TRUE(TsApplication::waitUntil([&] { return TsThread::runningWorkers() == before; }));
     EXPECT_EQ(TsMessageBoxScript::showing(), 0);
     bool linked = false;
-    for (const auto& l : server.store().links(routerId))
+    for (const auto& l : host.store().links(routerId))
         linked = linked || (l.field == "Peers" && l.otherId == peerId);
     EXPECT_TRUE(linked);
 }
@@ -531,8 +527,8 @@ TEST_F(ShowFieldsE2E, FindWalksTheGridAndTwoWindowsSendAtOnce) {
     first->sendButton().click();
     second->sendButton().click();
     ASSERT_TRUE(TsApplication::waitUntil([&] {
-        auto a = server.store().field(routerId, "SnmpPort");
-        auto b = server.store().field("00000000000A0002", "SnmpPort");
+        auto a = host.store().field(routerId, "SnmpPort");
+        auto b = host.store().field("00000000000A0002", "SnmpPort");
         return a && b && a->value == "2001" && b->value == "2002";
     }));
 }
@@ -543,8 +539,8 @@ TEST_F(ShowFieldsE2E, ClosingTheProgramEndsTheJobsInFlight) {
     showFields(window->tarqTree(), router);
     QKFieldsWindow* w = waitForFieldsWindow();
     ASSERT_NE(w, nullptr);
-    server.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:5000"));
-    server.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:5000"));
+    host.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:5000"));
+    host.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:5000"));
     type(w, "SnmpPort", "1400");
     w->sendButton().click();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return progressWindow(w) != nullptr; }));

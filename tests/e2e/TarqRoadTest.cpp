@@ -15,6 +15,7 @@
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
+#include "support/SampleHost.h"
 #include "support/UnlinkRequest.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -23,7 +24,6 @@
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
-#include "hostd/HostdServer.h"
 #include "support/ObjectsRequester.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +63,7 @@ protected:
         window->show();
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
-        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
-        server.users().add("TESTER", "s3cret");
-        server.start();
-        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
-        window->setTarqViewSettings("TESTER", "s3cret", "15000", "*");
+        host.reachFrom(*window, "*");
     }
     void TearDown() override {
         EXPECT_FALSE(tsPopupOpen()) << "a menu left open";
@@ -75,7 +71,7 @@ protected:
             tsPressKey("Esc");
         QKHost::setHostClientSettings(QKHost::sHostClientSettings());
         TsMessageBoxScript::stop();
-        server.stop();
+        host.stop();
         window.reset();
         createCardTables();
     }
@@ -117,7 +113,7 @@ protected:
     }
 
     std::unique_ptr<QKMainWindow> window;
-    hostd::Server server;
+    SampleHost host; // its own: the tests delete objects and set fields
 };
 
 TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
@@ -182,7 +178,7 @@ TEST_F(TarqRoad, ClassesObjectsAndDeletingTheOnlyChildInTarqView) {
     choose(tarq, only, 4019, 4016);
     ASSERT_TRUE(waitFor([&] { return tarq->childrenOf(hub).empty(); })) << status().str();
     EXPECT_FALSE(tarq->isExpanded(hub));
-    EXPECT_FALSE(server.store().findObject("00000000000A0010").has_value());
+    EXPECT_FALSE(host.store().findObject("00000000000A0010").has_value());
     EXPECT_EQ(window->currentObject(), nullptr) << "the deleted object stays no command's object";
     ASSERT_TRUE(waitFor([&] { return TsMessageBoxScript::shown().size() == 2; }));
     EXPECT_EQ(TsMessageBoxScript::shown()[0].text,
@@ -223,7 +219,7 @@ TEST_F(TarqRoad, SetFieldAndUnlinkAgainstTheStore) {
         [&] { rc = setObjectField(id, "RTR-BOS-01", cls, "PollInterval", "SMALLINT", "60"); });
     ASSERT_TRUE(waitFor([&] { return t->ended(); }));
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(server.store().field("00000000000A0001", "PollInterval")->value, "60");
+    EXPECT_EQ(host.store().field("00000000000A0001", "PollInterval")->value, "60");
 
     // A fields window's link list stands in for the window the unlink comes from.
     TsFrameWindow fields{14, nullptr, nullptr, TsFrameWindow::dialogStyle};
@@ -247,7 +243,7 @@ TEST_F(TarqRoad, HostFailuresGiveAMessageAndLeaveTheTrees) {
     ASSERT_NE(router, nullptr);
     const unsigned long before = tarq->objectCount();
     for (const char* fault : {"truncated", "empty", "hang", "rc:12:TARQ is not running"}) {
-        server.faults().set("*", *hostd::Fault::parse(fault));
+        host.faults().set("*", *hostd::Fault::parse(fault));
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers({TsMessageBox::ok, TsMessageBox::ok});
         window->setStatusText("-");
@@ -259,7 +255,7 @@ TEST_F(TarqRoad, HostFailuresGiveAMessageAndLeaveTheTrees) {
         EXPECT_FALSE(status().startsWith("Objects of class")) << fault << ": " << status().str();
         EXPECT_FALSE(tarq->isExpanded(router)) << fault;
     }
-    server.faults().clearAll();
+    host.faults().clearAll();
     for (const auto& b : TsMessageBoxScript::shown())
         EXPECT_EQ(b.text.indexOf("s3cret"), 0u);
 }

@@ -1,6 +1,6 @@
 // Two real trees with a few templates, the card lookups over them, a scripted main
-// window and koralt-hostd with its sample TARQ store on a free loopback port: what the
-// TARQ requests need, without the main window.
+// window and koralt-hostd with its sample TARQ store (the program's shared one, or one of
+// the test's own after ownHost()): what the TARQ requests need, without the main window.
 #pragma once
 
 #include "HostFakes.h"
@@ -12,11 +12,12 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
 
-#include "hostd/HostdServer.h"
+#include "support/SampleHost.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 class FakeTarqSite : public QKTarqSite {
@@ -69,16 +70,16 @@ protected:
         routerClass = add(tarqCtl, classesRoot, "LtRouter", "", "", "LtRouter", objTarqClass);
         addTarqClassCard("LtRouter", &tarqCtl, routerClass, TsCnrObjRef(routerClass));
 
-        server.loadData(KORALT_SOURCE_DIR "/examples/hostd");
-        server.users().add("TESTER", "s3cret");
-        server.start();
-        fx.site.portText = TsString(server.port());
-        fx.site.user = "TESTER";
-        fx.site.pass = "s3cret";
+        fx.site.portText = SampleHost::shared().portText();
+        fx.site.user = SampleHost::user;
+        fx.site.pass = SampleHost::password;
         fx.site.answers.clear();
     }
     void TearDown() override {
-        server.stop();
+        if (own)
+            own.reset();
+        else
+            SampleHost::endOfTest();
         setTarqSite(nullptr);
         tarqClassesRoot = nullptr;
         otherResourceTemplate = nullptr;
@@ -104,6 +105,12 @@ protected:
         auto& c = ctl.tree().childrenOf(parent);
         return i < c.size() ? static_cast<QKControlCard*>(c[i]) : nullptr;
     }
+    // A test that changes the store calls this first.
+    void ownHost() {
+        own = std::make_unique<SampleHost>();
+        fx.site.portText = own->portText();
+    }
+    SampleHost& host() { return own ? *own : SampleHost::shared(); }
     TsString lastStatus() {
         return fx.site.statuses.empty() ? TsString() : fx.site.statuses.back();
     }
@@ -122,7 +129,7 @@ protected:
     TsCnrCtl tarqCtl{2013, &frame};
     FakeTarqSite tarqSite;
     HostFixtureScope fx;
-    hostd::Server server;
+    std::unique_ptr<SampleHost> own;
     QKControlCard* resourceRoot = nullptr;
     QKControlCard* router = nullptr;
     QKControlCard* hub = nullptr;

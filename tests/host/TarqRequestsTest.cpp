@@ -253,7 +253,7 @@ TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
     EXPECT_EQ(window.lists.size(), 2u);
 
     // The host's failure: status line, box titled TARQ Locate, 4236.
-    server.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:No TARQ today"));
+    host().faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:No TARQ today"));
     locateObjects("RTR", "DisplayResourceName", QKPersonality::koralt, window.reply());
     EXPECT_EQ(window.failures, 1);
     ASSERT_FALSE(fx.site.boxes.empty());
@@ -271,7 +271,7 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
     quick.receiveTimeoutMs = 300;
     QKHost::setHostClientSettings(quick);
     for (const char* fault : {"truncated", "empty", "hang", "rc:12:Refused"}) {
-        server.faults().set("*", *hostd::Fault::parse(fault));
+        host().faults().set("*", *hostd::Fault::parse(fault));
         locateObjects("RTR*", "DisplayResourceName", QKPersonality::koralt, window.reply());
         EXPECT_EQ(window.failures, ++expectedFailures) << fault;
         EXPECT_TRUE(window.lists.empty() || window.lists.back().empty()) << fault;
@@ -351,6 +351,7 @@ TEST_F(TarqRequests, StoredQueryRefusesAPasswordThatBreaksItsQuotes) {
 }
 
 TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
+    ownHost();
     tarqSite.personalityValue = QKPersonality::tarqView;
     retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
     // Leave one child.
@@ -362,11 +363,11 @@ TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
 
     fx.site.answers = {TsAnswers::no};
     deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
-    EXPECT_TRUE(server.store().findObject(id.str()).has_value());
+    EXPECT_TRUE(host().store().findObject(id.str()).has_value());
 
     fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
     deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
-    EXPECT_FALSE(server.store().findObject(id.str()).has_value());
+    EXPECT_FALSE(host().store().findObject(id.str()).has_value());
     EXPECT_TRUE(tarqCtl.tree().childrenOf(routerClass).empty());
     EXPECT_FALSE(routerClass->isExpanded());
     ASSERT_EQ(fx.site.boxes.size(), 3u);
@@ -388,13 +389,14 @@ TEST_F(TarqRequests, DeleteFailureLeavesTheTree) {
 }
 
 TEST_F(TarqRequests, SetFieldRules) {
+    ownHost();
     TsString id = "00000000000A0001";
     TsString cls = "LtRouter";
     EXPECT_EQ(setObjectField(id, "RTR-BOS-01", cls, "SnmpPort", "INTEGER", "162"), 0);
     EXPECT_EQ(cls, "N-U-L-L") << "a 16-character id sends no class";
     EXPECT_EQ(lastStatus(),
               "Saving field SnmpPort to RTR-BOS-01 received TARQ return/reason codes: 0/0");
-    EXPECT_EQ(server.store().field("00000000000A0001", "SnmpPort")->value, "162");
+    EXPECT_EQ(host().store().field("00000000000A0001", "SnmpPort")->value, "162");
     EXPECT_NE(fx.log.content.find("'INTEGER' 162"), std::string::npos);
 
     TsString empty;
@@ -419,7 +421,7 @@ TEST_F(TarqRequests, SetFieldRules) {
         {"rc:4:MRQV68001I 0 7 Stored with a warning", 0, TsString(codesShown) += "0/7"},
     };
     for (const auto& a : answers) {
-        server.faults().set("ZYPSetTARQField", *hostd::Fault::parse(a.fault));
+        host().faults().set("ZYPSetTARQField", *hostd::Fault::parse(a.fault));
         TsString id3 = "00000000000A0001";
         TsString cls3;
         EXPECT_EQ(setObjectField(id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"), a.code)
@@ -475,6 +477,7 @@ TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
 }
 
 TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
+    ownHost();
     // A container standing for a fields window's link list.
     TsCnrCtl links{3000, &frame};
     sUnlinkRequest r = unlinkPeers(links);

@@ -1,19 +1,24 @@
 // koralt-hostd with the sample data (examples/hostd) and a test user on a free loopback
-// port, started the first time a test of the program asks for it and stopped when the
-// program ends: the tests that only read the sample data share it instead of starting a
-// server each.
+// port. The program's shared one starts the first time a test asks for it and stops when
+// the program ends: the tests that only read the sample data use it instead of starting a
+// server each. A test that changes the store makes a SampleHost of its own, so that the
+// next test still finds the sample data as it is on disk.
 //
 //   SampleHost& host = SampleHost::shared();
 //   host.reachFrom(*window);                  // host settings and TARQ logon of the window
 //   host.faults().set("ZYPQuery", ...);      // cleared again by endOfTest()
 //   SampleHost::endOfTest();                 // in TearDown: the next test sees no faults
 //
-// A test that changes the store, or needs a server of its own to count on, starts its own:
-// tests/host/TarqFixture.h and HostRequestsHostdTest (they delete objects, set fields and
-// save files), tests/e2e TarqRoad and ShowFieldsE2E (the same through the windows),
-// tests/host/core HostClientHostdTest (no sample data, and the thread-sanitized build runs
-// it without the windows' libraries), TarqProtocolTest (a store without a server), and the
-// server's own tests in tests/hostd (counts, throttling, restarts, trust).
+//   SampleHost own;                           // deletes objects, sets fields, saves files
+//   own.store().field(...);
+//
+// Own ones: TarqRequests' tests that delete, set fields or unlink; HostRequestsHostdTest
+// (saves files, stops its server); tests/e2e TarqRoad and ShowFieldsE2E (delete, set fields
+// and unlink through the windows). Servers that are not the sample host at all stay as
+// they are: HostClientHostdTest in tests/host/core (no sample data, and the
+// thread-sanitized build runs it without the windows' libraries), TarqProtocolTest (a
+// store without a server) and the server's own tests in tests/hostd (counts, throttling,
+// restarts, trust).
 #pragma once
 
 #include "tessel/core/TsString.h"
@@ -47,14 +52,21 @@ public:
         window.setTarqViewSettings(user, password, "15000", wildcard);
     }
 
-    SampleHost(const SampleHost&) = delete;
-    SampleHost& operator=(const SampleHost&) = delete;
+    // Only for a SampleHost of the test's own: the shared one stays as the sample data
+    // and the program's start left it.
+    hostd::Store& store() { return server_.store(); }
+    hostd::Server& server() { return server_; }
+    // Before the windows go: a job still waiting for a reply ends at once.
+    void stop() { server_.stop(); }
 
-private:
     SampleHost() {
         server_.loadData(KORALT_SOURCE_DIR "/examples/hostd");
         server_.users().add(user, password);
         server_.start();
     }
+    SampleHost(const SampleHost&) = delete;
+    SampleHost& operator=(const SampleHost&) = delete;
+
+private:
     hostd::Server server_;
 };
