@@ -118,14 +118,22 @@ void TsApplication::ensure() {
 int TsApplication::run(TsWindow* until) {
     ensure();
     QEventLoop loop;
-    bool ended = false;
+    // The loop can end before the frame closes (the application is told to quit); the
+    // frame then closes after this call has returned, and its watcher must find neither
+    // the loop nor the flag gone.
+    struct Watch {
+        QPointer<QEventLoop> loop;
+        bool ended = false;
+    };
+    auto watch = std::make_shared<Watch>(Watch{&loop});
     if (auto* frame = dynamic_cast<TsFrameWindow*>(until))
-        frame->whenClosed([&] {
-            ended = true;
-            loop.quit();
+        frame->whenClosed([watch] {
+            watch->ended = true;
+            if (watch->loop)
+                watch->loop->quit();
         });
     QObject::connect(app, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
-    if (!ended)
+    if (!watch->ended)
         loop.exec();
     drain();
     return 0;
