@@ -1,24 +1,16 @@
 // The real program with a saved profile and command-line options: which personality's
 // pane it shows at start.
+#include "support/ProgramWindow.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 std::string startWith(const TempDir& dir, const std::string& args) {
-    const std::string dump = dir.file("dump.txt");
-    std::remove(dump.c_str());
-    const std::string cmd = "cd '" KORALT_BINARY_DIR
-                            "' && env QT_QPA_PLATFORM=offscreen KORALT_TEST_DUMP='" +
-                            dump + "' KORALT_INI='" + dir.file("Koralt.INI") +
-                            "' timeout 60 ./koralt " + args + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    return TempDir::read(dump);
+    return startProgram(args, "KORALT_INI='" + dir.file("Koralt.INI") + "'");
 }
 
 } // namespace

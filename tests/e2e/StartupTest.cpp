@@ -1,32 +1,14 @@
-// Starts the real program offscreen and reads the window tree it writes through its
-// test hook (KORALT_TEST_DUMP).
+// Starts the real program offscreen and reads the tree of its main window as shown.
+#include "support/ProgramWindow.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string runAndDump(const std::string& args, const std::string& extraEnv = "") {
-    std::string dump =
-        std::string(KORALT_BINARY_DIR) + "/startup-dump-" + std::to_string(::getpid()) + ".txt";
-    std::remove(dump.c_str());
-    std::string cmd = "cd '" KORALT_BINARY_DIR
-                      "' && env QT_QPA_PLATFORM=offscreen KORALT_TEST_DUMP='" +
-                      dump + "' " + extraEnv + " timeout 60 ./koralt " + args + " >/dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd;
-    std::ifstream in(dump);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::remove(dump.c_str());
-    return ss.str();
-}
-
 TEST(Startup, MainWindowShowsItsTreesAndStatusLine) {
-    std::string d = runAndDump("");
+    std::string d = startProgram("");
     EXPECT_NE(d.find("id=10 kind=TsFrameWindow visible=1 text=\"Visual KORALT\""),
               std::string::npos)
         << d;

@@ -1,4 +1,4 @@
-#include "tessel/qt/TsWindowDump.h"
+#include "tessel/testing/TsWindowDump.h"
 
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"

@@ -3,7 +3,8 @@
 //   <indent>id=2006 kind=TsCnrCtl visible=1 text="" title="Resource Types"
 //
 // Children are indented by two blanks. Combination boxes list their entries as
-// item="...". Used by the program's test hook (KORALT_TEST_DUMP) and by tests.
+// item="...". Tests read the real program's main window through it
+// (tessel/testing/plugin).
 #pragma once
 
 #include "tessel/core/TsString.h"

@@ -1,0 +1,27 @@
+// The real program, started offscreen from the build folder, and the tree of its main
+// window (tessel/testing/TsWindowDump.h) as it stood once shown. The program knows nothing
+// of this: a Qt plugin of the tests (tessel/testing/plugin), loaded through Qt's own plugin
+// settings, writes the tree and ends the program.
+//
+//   const std::string tree = startProgram("/M T", "KORALT_INI='" + dir.file("Koralt.INI") + "'");
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+// args: the program's command line; env: further NAME=value settings for it.
+inline std::string startProgram(const std::string& args, const std::string& env = "") {
+    TempDir dir;
+    const std::string dump = dir.file("window.txt");
+    const std::string cmd = "cd '" KORALT_BINARY_DIR "' && env QT_QPA_PLATFORM=offscreen "
+                            "QT_PLUGIN_PATH='" KORALT_BINARY_DIR "/testing-plugins' "
+                            "QT_QPA_GENERIC_PLUGINS='koraltwindowdump:" +
+                            dump + "' " + env + " timeout 60 ./koralt " + args +
+                            " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return TempDir::read(dump);
+}
