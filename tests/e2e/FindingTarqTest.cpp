@@ -10,6 +10,7 @@
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "support/TempDir.h"
@@ -57,7 +58,7 @@ protected:
         window->resourceTree()->clearSelection();
         window->tarqTree()->clearSelection();
     }
-    void toTarqView() { ASSERT_TRUE(window->menuBar()->selectItem(4156)); }
+    void toTarqView() { ASSERT_TRUE(window->menuBar()->selectItem(cmdToTarqView)); }
     // In TARQView, Ctrl+Q and a query for the routers named RTR*: the query window once
     // it shows the first router found, else null.
     QKQueryWindow* queryRtrRouters() {
@@ -87,7 +88,7 @@ protected:
     // Ctrl+Q in TARQView and a query for the routers; the window once the first router
     // found is selected, else null.
     QKQueryWindow* queryRouters() {
-        if (!window->menuBar()->selectItem(4156))
+        if (!window->menuBar()->selectItem(cmdToTarqView))
             return nullptr;
         tsPressKey(*window, "Ctrl+Q");
         auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
@@ -443,7 +444,7 @@ TEST_F(FindingTarq, ASwitchOfPersonalityDropsTheListAndReadiesTheButtons) {
     ASSERT_TRUE(q->hasPendingList());
     ASSERT_TRUE(q->findNextButton().isDefault());
 
-    ASSERT_TRUE(window->menuBar()->selectItem(4155));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdToKoralt));
     EXPECT_FALSE(q->hasPendingList()) << "KORALT";
     EXPECT_FALSE(q->findNextButton().isEnabled()) << "KORALT";
     EXPECT_TRUE(q->findFirstButton().isEnabled()) << "KORALT";
@@ -465,7 +466,7 @@ TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
     host.faults().set("ZYPQuery", *hostd::Fault::parse("delay:1500*1"));
     q->findFirstButton().click();
     ASSERT_FALSE(q->findFirstButton().isEnabled());
-    ASSERT_TRUE(window->menuBar()->selectItem(4155));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdToKoralt));
     toTarqView();
     ASSERT_TRUE(q->findFirstButton().isEnabled());
     window->tarqTree()->clearSelection();

@@ -10,6 +10,7 @@
 #include "host/QKTransactionWindow.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/CardTemplates.h"
 #include "support/FileDialogScript.h"
 #include "support/Operator.h"
@@ -67,7 +68,7 @@ protected:
     // case with blanks around, and logging switched on.
     void connectThroughSettings() {
         ASSERT_TRUE(Operator::act([&] {
-            Operator::choose(window->menuBar(), 4146);
+            Operator::choose(window->menuBar(), cmdHostCommunications);
             auto* d = Operator::waitForFrame<QKHostSettingsDialog>(QKHostSettingsDialog::frameId);
             ASSERT_NE(d, nullptr);
             Operator::type(d->field(QKHostSettingsDialog::hostId), " 127.0.0.1 ");
@@ -106,17 +107,24 @@ struct FileStep {
 TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePassword) {
     connectThroughSettings();
     const FileStep steps[] = {
-        {4105, "", 2130, false, " oper.net ", 0, "Open file OPER.NET finished."},
-        {4105, "", 2130, true, "net", 0, "Open file WKTPARM.NET finished."},
-        {4110, "", 2130, false, "more.set", 0, "Open file MORE.SET finished."},
-        {4110, "", 2130, true, "more", 0, "Open file WKTPARM.MORE finished."},
-        {4108, "", 2170, false, "new.set", 0, "Save file NEW.SET finished."},
-        {4108, "", 2170, true, "newm", 0, "Save file WKTPARM.NEWM finished."},
-        {0, "Ctrl+R", 2171, false, "new.set", TsMessageBox::no, "Save file NEW.SET canceled."},
-        {0, "Ctrl+R", 2171, false, "new.set", TsMessageBox::yes, "Save file NEW.SET finished."},
-        {4161, "", 2171, true, "runme", 0, "Save file WKTPARM.RUNME finished."},
-        {0, "Ctrl+C", 2172, false, "sys.parms", TsMessageBox::yes, "Save file SYS.PARMS finished."},
-        {4162, "", 2172, true, "newm", TsMessageBox::yes, "Save file WKTPARM.NEWM finished."},
+        {cmdOpenFromHost, "", frameOpenFromHost, false, " oper.net ", 0,
+         "Open file OPER.NET finished."},
+        {cmdOpenFromHost, "", frameOpenFromHost, true, "net", 0, "Open file WKTPARM.NET finished."},
+        {cmdMergeFromHost, "", frameOpenFromHost, false, "more.set", 0,
+         "Open file MORE.SET finished."},
+        {cmdMergeFromHost, "", frameOpenFromHost, true, "more", 0,
+         "Open file WKTPARM.MORE finished."},
+        {cmdSaveToHost, "", frameSaveToHost, false, "new.set", 0, "Save file NEW.SET finished."},
+        {cmdSaveToHost, "", frameSaveToHost, true, "newm", 0, "Save file WKTPARM.NEWM finished."},
+        {0, "Ctrl+R", frameSaveAndRun, false, "new.set", TsMessageBox::no,
+         "Save file NEW.SET canceled."},
+        {0, "Ctrl+R", frameSaveAndRun, false, "new.set", TsMessageBox::yes,
+         "Save file NEW.SET finished."},
+        {cmdSaveAndRun, "", frameSaveAndRun, true, "runme", 0, "Save file WKTPARM.RUNME finished."},
+        {0, "Ctrl+C", frameSaveAndCollect, false, "sys.parms", TsMessageBox::yes,
+         "Save file SYS.PARMS finished."},
+        {cmdSaveAndCollect, "", frameSaveAndCollect, true, "newm", TsMessageBox::yes,
+         "Save file WKTPARM.NEWM finished."},
     };
     for (const FileStep& step : steps) {
         SCOPED_TRACE(step.finished);
@@ -135,7 +143,8 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
             Operator::type(step.ddForm ? d->member() : d->dataset(), step.typed);
             static_cast<TsPushButton&>(d->control(QKHostFileDialog::okId)).click();
             EXPECT_TRUE(waitFor([&] {
-                return status() == step.finished && window->menuBar()->isItemEnabled(4105);
+                return status() == step.finished &&
+                       window->menuBar()->isItemEnabled(cmdOpenFromHost);
             })) << status();
         }));
         auto boxes = TsMessageBoxScript::shown();
@@ -155,7 +164,7 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
     // The transaction window holds every request and reply, and never the password.
     ASSERT_FALSE(log().TsWindow::isVisible());
     ASSERT_TRUE(Operator::act([&] {
-        Operator::choose(window->menuBar(), 4211);
+        Operator::choose(window->menuBar(), cmdShowTransactions);
         EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
     }));
     const TsString text = log().text();
@@ -192,7 +201,7 @@ TEST_F(HostWindowsE2E, TestPingsTheTypedHostAndCancelKeepsTheOldOne) {
     window->setHostSettings("old.host.invalid", "6767", "|");
     window->setLogTransactions(1);
     ASSERT_TRUE(Operator::act([&] {
-        Operator::choose(window->menuBar(), 4146);
+        Operator::choose(window->menuBar(), cmdHostCommunications);
         auto* d = Operator::waitForFrame<QKHostSettingsDialog>(QKHostSettingsDialog::frameId);
         ASSERT_NE(d, nullptr);
         Operator::type(d->field(QKHostSettingsDialog::hostId), "127.0.0.1 spare");
@@ -262,7 +271,7 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
     // The silent ping logs nothing and says nothing on the status line.
     EXPECT_EQ(transactionWindowFrame()->textLength(), 0u);
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
-    EXPECT_TRUE(window->menuBar()->isItemChecked(4201));
+    EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     ASSERT_TRUE(Operator::act([&] {
         auto* n = Operator::waitForFrame<QKHostUnavailableNotice>(12);
@@ -272,12 +281,12 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
     EXPECT_EQ(window->remindAtStartup(), 0);
-    EXPECT_FALSE(window->menuBar()->isItemChecked(4201));
+    EXPECT_FALSE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     // Exit through the menu writes the settings; the next start with the host up sends
     // nothing at all.
     TsMessageBoxScript::answers({TsMessageBox::yes});
-    ASSERT_TRUE(window->menuBar()->selectItem(4111));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdClose));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return window->isClosed(); }));
     window.reset();
 

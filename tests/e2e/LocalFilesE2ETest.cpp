@@ -4,6 +4,7 @@
 #include "gui/QKCardEditor.h"
 #include "gui/QKMainWindow.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/FileDialogScript.h"
 #include "support/Operator.h"
 #include "support/OwnSettingsWindow.h"
@@ -55,7 +56,7 @@ protected:
         window->show();
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             return window->resourceTree()->objectCount() > 0 &&
-                   window->menuBar()->isItemEnabled(4104);
+                   window->menuBar()->isItemEnabled(cmdOpenFile);
         }));
     }
     void TearDown() override {
@@ -72,7 +73,7 @@ protected:
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             return window->statusCombo()->text() == finished &&
-                   window->menuBar()->isItemEnabled(4104);
+                   window->menuBar()->isItemEnabled(cmdOpenFile);
         })) << window->statusCombo()->text();
     }
     unsigned long builtCount() const {
@@ -93,13 +94,13 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
         ++samples;
         SCOPED_TRACE(e.path().filename().string());
         const std::string in = e.path().string();
-        fileCommand(4104, in, opened(in));
+        fileCommand(cmdOpenFile, in, opened(in));
         EXPECT_GT(builtCount(), 0u);
         EXPECT_EQ(window->document().modified(), 0);
         EXPECT_EQ(window->document().fileName(), in);
 
         const std::string out = dir.file(e.path().stem().string() + "-saved.QKS");
-        fileCommand(4107, out, "Save file " + out + " finished.");
+        fileCommand(cmdSaveFileAs, out, "Save file " + out + " finished.");
         const std::string written = TempDir::read(out);
         EXPECT_EQ(
             body(written),
@@ -115,16 +116,17 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
 TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     const std::string minimal = (kExamples / "minimal.QKS").string();
     const std::string campus = (kExamples / "campus.QKS").string();
-    fileCommand(4104, campus, opened(campus));
+    fileCommand(cmdOpenFile, campus, opened(campus));
     unsigned long campusCount = builtCount();
-    fileCommand(4104, minimal, opened(minimal));
+    fileCommand(cmdOpenFile, minimal, opened(minimal));
     unsigned long minimalCount = builtCount();
     ASSERT_GT(minimalCount, 0u);
 
     FileDialogScript::scriptAnswers({campus});
-    ASSERT_TRUE(window->menuBar()->selectItem(4109));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdMergeFile));
     ASSERT_TRUE(TsApplication::waitUntil([&] {
-        return builtCount() == minimalCount + campusCount && window->menuBar()->isItemEnabled(4104);
+        return builtCount() == minimalCount + campusCount &&
+               window->menuBar()->isItemEnabled(cmdOpenFile);
     }));
     EXPECT_EQ(window->document().modified(), 1);
     EXPECT_EQ(window->document().fileName(), minimal);
@@ -136,7 +138,7 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     // New with unsaved changes: Cancel keeps everything.
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({TsMessageBox::cancel});
-    ASSERT_TRUE(window->menuBar()->selectItem(4112));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdNewFile));
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(TsMessageBoxScript::shown()[0].text,
               "Current KORALT file has changed.  Save changes?");
@@ -153,9 +155,10 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({});
     FileDialogScript::scriptAnswers({blocked});
-    ASSERT_TRUE(window->menuBar()->selectItem(4107));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdSaveFileAs));
     ASSERT_TRUE(TsApplication::waitUntil([&] {
-        return TsMessageBoxScript::shown().size() == 1u && window->menuBar()->isItemEnabled(4104);
+        return TsMessageBoxScript::shown().size() == 1u &&
+               window->menuBar()->isItemEnabled(cmdOpenFile);
     }));
     EXPECT_EQ(TsMessageBoxScript::shown()[0].text.indexOf("Unable to save file " + blocked), 1u);
     EXPECT_EQ(window->document().modified(), 1);
@@ -170,9 +173,9 @@ TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
     const std::string in = dir.file("long.QKS");
     TempDir::write(in,
                    "IP_ROUTER=CORE1,\n  TYPE=CORE,\n  DESC=" + desc + ",\n  ADDRESS=10.1.0.1\n");
-    fileCommand(4104, in, opened(in));
+    fileCommand(cmdOpenFile, in, opened(in));
     const std::string before = dir.file("before.QKS");
-    fileCommand(4107, before, "Save file " + before + " finished.");
+    fileCommand(cmdSaveFileAs, before, "Save file " + before + " finished.");
 
     auto roots = window->resourceBuildTree()->childrenOf(nullptr);
     ASSERT_EQ(roots.size(), 1u);
@@ -192,10 +195,10 @@ TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
     EXPECT_EQ(window->document().modified(), 1) << "OK made it a built statement again";
 
     const std::string after = dir.file("after.QKS");
-    fileCommand(4107, after, "Save file " + after + " finished.");
+    fileCommand(cmdSaveFileAs, after, "Save file " + after + " finished.");
     EXPECT_EQ(body(TempDir::read(after)), body(TempDir::read(before)));
     // And the file saved reads back with the value whole.
-    fileCommand(4104, after, opened(after));
+    fileCommand(cmdOpenFile, after, opened(after));
     roots = window->resourceBuildTree()->childrenOf(nullptr);
     ASSERT_EQ(roots.size(), 1u);
     card = dynamic_cast<QKControlCard*>(roots[0]);

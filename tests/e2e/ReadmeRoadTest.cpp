@@ -6,6 +6,7 @@
 #include "host/QKHostFileDialogs.h"
 #include "host/QKHostSettingsDialog.h"
 #include "host/QKHostSite.h"
+#include "model/core/QKIds.h"
 #include "support/Operator.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
@@ -59,7 +60,7 @@ protected:
 TEST_F(ReadmeRoad, TheSampleUserLogsOnAndOpensASampleFileFromTheHost) {
     // Settings > Host communications: the user and password as the README writes them.
     ASSERT_TRUE(Operator::act([&] {
-        Operator::choose(window->menuBar(), 4146);
+        Operator::choose(window->menuBar(), cmdHostCommunications);
         auto* d = Operator::waitForFrame<S>(S::frameId);
         ASSERT_NE(d, nullptr);
         Operator::type(d->field(S::userId), "OPERATOR");
@@ -71,14 +72,15 @@ TEST_F(ReadmeRoad, TheSampleUserLogsOnAndOpensASampleFileFromTheHost) {
     // File > Host > Open from host, the data set the README names.
     const TsString finished = "Open file OPER.KORALT.VIEWS finished.";
     ASSERT_TRUE(Operator::act([&] {
-        Operator::choose(window->menuBar(), 4105);
-        auto* d = Operator::waitForFrame<QKHostFileDialog>(2130);
+        Operator::choose(window->menuBar(), cmdOpenFromHost);
+        auto* d = Operator::waitForFrame<QKHostFileDialog>(frameOpenFromHost);
         ASSERT_NE(d, nullptr);
         d->datasetForm().click();
         Operator::type(d->dataset(), "OPER.KORALT.VIEWS");
         Operator::press(d, "Enter");
         EXPECT_TRUE(Operator::waitFor([&] {
-            return status().startsWith(finished) && window->menuBar()->isItemEnabled(4105);
+            return status().startsWith(finished) &&
+                   window->menuBar()->isItemEnabled(cmdOpenFromHost);
         })) << status();
     }));
     EXPECT_EQ(status(), finished) << "every statement placed";

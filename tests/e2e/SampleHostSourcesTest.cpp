@@ -8,6 +8,7 @@
 #include "host/QKHostSite.h"
 #include "model/QKCardLoader.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "support/Operator.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
@@ -90,7 +91,7 @@ protected:
         window->setStatusText(TsString());
         EXPECT_TRUE(Operator::act([&] {
             Operator::choose(window->menuBar(), item);
-            auto* d = Operator::waitForFrame<QKHostFileDialog>(2130);
+            auto* d = Operator::waitForFrame<QKHostFileDialog>(frameOpenFromHost);
             ASSERT_NE(d, nullptr);
             (f.member ? d->ddForm() : d->datasetForm()).click();
             if (f.member) {
@@ -102,13 +103,13 @@ protected:
                 Operator::type(d->dataset(), f.name.c_str());
             }
             static_cast<TsPushButton&>(d->control(QKHostFileDialog::okId)).click();
-            EXPECT_TRUE(Operator::waitUntilClosed(2130));
+            EXPECT_TRUE(Operator::waitUntilClosed(frameOpenFromHost));
             // The job says it started and takes the menus until it ends.
             const TsString started = TsString("Open file ") + f.spec().c_str() + " started.";
             EXPECT_TRUE(Operator::waitFor([&] {
                 status = window->statusCombo()->text();
                 return !status.isEmpty() && status != started &&
-                       window->menuBar()->isItemEnabled(4105);
+                       window->menuBar()->isItemEnabled(cmdOpenFromHost);
             }));
         }));
         return status;
@@ -127,7 +128,7 @@ TEST_F(SampleHostSources, EveryFileOpensAndMergesWithNothingSkipped) {
         total += f.statements;
         const TsString finished = TsString("Open file ") + f.spec().c_str() + " finished.";
         // Open: the file's statements, and nothing else, fill the built trees.
-        EXPECT_EQ(openFromHost(4105, f), finished);
+        EXPECT_EQ(openFromHost(cmdOpenFromHost, f), finished);
         EXPECT_EQ(builtCount(), f.statements);
         EXPECT_EQ(window->document().modified(), 0);
     }
@@ -136,7 +137,7 @@ TEST_F(SampleHostSources, EveryFileOpensAndMergesWithNothingSkipped) {
     for (const SampleFile& f : files) {
         SCOPED_TRACE(f.spec());
         const TsString finished = TsString("Open file ") + f.spec().c_str() + " finished.";
-        EXPECT_EQ(openFromHost(4110, f), finished);
+        EXPECT_EQ(openFromHost(cmdMergeFromHost, f), finished);
         expected += f.statements;
         EXPECT_EQ(builtCount(), expected);
     }

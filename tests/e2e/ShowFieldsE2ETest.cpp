@@ -7,6 +7,7 @@
 #include "host/core/QKFieldsRequest.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "tarq/QKBusyWindow.h"
@@ -124,7 +125,7 @@ protected:
     // The operator's right click on the object and "Show fields in TARQ".
     void showFields(TsCnrCtl* container, TsCnrObj* object) {
         ASSERT_TRUE(openMenu(container, object));
-        ASSERT_TRUE(tsChooseMenuItem(4007));
+        ASSERT_TRUE(tsChooseMenuItem(cmdShowFields));
     }
     // The fields window of the count-th show fields of this test, once it is shown.
     QKFieldsWindow* waitForFieldsWindow(std::size_t count = 1) {
@@ -181,7 +182,7 @@ TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
     TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(572));
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(textNothingChanged));
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({});
 
@@ -214,7 +215,7 @@ TEST_F(ShowFieldsE2E, OpensWideEnoughForEveryNameAndValue) {
     ASSERT_TRUE(TsApplication::waitUntil(
         [&] { return tsClickObject(*window->tarqTree(), host, TsClick::left); }));
     ASSERT_TRUE(openMenu(window->tarqTree(), host));
-    ASSERT_TRUE(tsClickMenuItem(4007));
+    ASSERT_TRUE(tsClickMenuItem(cmdShowFields));
     QKFieldsWindow* w = waitForFieldsWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_LE(w->size().width, tsDesktopSize().width) << "within the screen";
@@ -276,7 +277,7 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
     TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(573));
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(textUpdateRunning));
     // Cancel during the first update: it goes out, the other two are dropped.
     progress->cancelButton().click();
     ASSERT_TRUE(waitForSendEnd(w));
@@ -369,7 +370,7 @@ TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
     ASSERT_TRUE(waitForSendEnd(w));
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, TsStringTable::get(575));
+    EXPECT_EQ(boxes[0].text, TsStringTable::get(textUpdateNonZeroCode));
     EXPECT_EQ(stored("SnmpPort"), snmpFirst ? "161" : "1200");
     EXPECT_EQ(stored("PollInterval"), snmpFirst ? "700" : "300");
 
@@ -379,7 +380,7 @@ TEST_F(ShowFieldsE2E, RefusedSetFieldReports575) {
     ASSERT_TRUE(waitForSendEnd(w));
     boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, TsStringTable::get(575));
+    EXPECT_EQ(boxes[1].text, TsStringTable::get(textUpdateNonZeroCode));
     EXPECT_NE(stored("SnmpPort"), "1.5");
 }
 
@@ -402,7 +403,7 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     showAllFields(w);
     ASSERT_TRUE(openMenu(cnr, peer));
     EXPECT_EQ(tsShownMenu().menuId, 4017u);
-    ASSERT_TRUE(tsChooseMenuItem(4018));
+    ASSERT_TRUE(tsChooseMenuItem(cmdUnlink));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return cnr->childrenOf(nullptr).size() < before; }));
     // The unlink ends with its report box, which comes after the item has gone.
     ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBoxScript::shown().size() == 2; }));
@@ -421,7 +422,7 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     ASSERT_TRUE(openMenu(regionCnr, regionObj));
-    ASSERT_TRUE(tsClickMenuItem(4019));
+    ASSERT_TRUE(tsClickMenuItem(cmdDeleteFromTarq));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return !host.store().findObject(regionId); }));
 }
 
@@ -450,7 +451,7 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedBeforeItsUnlinkBoxShowsIsNotReached) {
     TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     showAllFields(w);
     ASSERT_TRUE(openMenu(cnr, peer));
-    ASSERT_TRUE(tsChooseMenuItem(4018));
+    ASSERT_TRUE(tsChooseMenuItem(cmdUnlink));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return held.load(); }));
 
     // Gone for good: of the fields window's threads only the held job still runs.
@@ -484,7 +485,7 @@ TEST_F(ShowFieldsE2E, AFieldsWindowClosedUnderItsUnlinkQuestionEndsTheJob) {
     TsMessageBoxScript::stop(); // the box waits for the operator
     showAllFields(w);
     ASSERT_TRUE(openMenu(cnr, peer));
-    ASSERT_TRUE(tsChooseMenuItem(4018));
+    ASSERT_TRUE(tsChooseMenuItem(cmdUnlink));
     ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBoxScript::showing() == 1; }));
 
     auto& close = w->closeButton();

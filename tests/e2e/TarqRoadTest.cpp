@@ -102,7 +102,7 @@ protected:
     }
     TsString status() { return window->statusCombo()->text(); }
     void toTarqView() {
-        TsEvent e = TsEvent::command(4156);
+        TsEvent e = TsEvent::command(cmdToTarqView);
         window->command(e);
     }
     // Waits until the jobs started so far have ended (they report on the status line
@@ -120,7 +120,7 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
     TsCnrCtl* res = window->resourceTree();
     QKControlCard* router = find(res, "IP Router");
     ASSERT_NE(router, nullptr);
-    choose(res, router, 4006, 4008);
+    choose(res, router, cmdGetChildren, menuQueryTemplate);
     ASSERT_TRUE(waitFor([&] { return res->isExpanded(router); })) << status().str();
     EXPECT_EQ(childTexts(res, router), (std::vector<TsString>{"IP Router - Boston core router",
                                                               "IP Router - New York edge router",
@@ -134,7 +134,7 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
     // The object's own menu: show its fields; the report reaches the fields site.
     ReportRecorder recorder(*window);
     setFieldsWindowSite(&recorder);
-    choose(res, rtr, 4007, 4016);
+    choose(res, rtr, cmdShowFields, menuTarqObject);
     ASSERT_TRUE(waitFor([&] { return recorder.count == 1; }));
     setFieldsWindowSite(nullptr);
     std::lock_guard l(recorder.m);
@@ -152,7 +152,7 @@ TEST_F(TarqRoad, GetNamesOfARootFolderWalksItsTemplates) {
             if (c->iconText() == "IP Router")
                 root = static_cast<QKControlCard*>(o);
     ASSERT_NE(root, nullptr);
-    choose(res, root, 4006, 4000);
+    choose(res, root, cmdGetChildren, menuTreeRoot);
     QKControlCard* hub = find(res, "IP Hub");
     QKControlCard* sw = find(res, "ATM Switch");
     ASSERT_TRUE(waitFor([&] {
@@ -167,7 +167,7 @@ TEST_F(TarqRoad, ClassesObjectsAndDeletingTheOnlyChildInTarqView) {
     TsCnrCtl* tarq = window->tarqTree();
     QKControlCard* hub = find(tarq, "LtHub");
     ASSERT_NE(hub, nullptr);
-    choose(tarq, hub, 4006, 4014);
+    choose(tarq, hub, cmdGetChildren, menuTarqClass);
     ASSERT_TRUE(waitFor([&] { return tarq->isExpanded(hub); })) << status().str();
     EXPECT_EQ(childTexts(tarq, hub), (std::vector<TsString>{"HUB-BOS-3F"}));
     EXPECT_EQ(status(), "Objects of class LtHub: 1");
@@ -175,7 +175,7 @@ TEST_F(TarqRoad, ClassesObjectsAndDeletingTheOnlyChildInTarqView) {
     // Deleting the only child of the expanded class: the class collapses.
     auto* only = static_cast<QKControlCard*>(tarq->childrenOf(hub).front());
     TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
-    choose(tarq, only, 4019, 4016);
+    choose(tarq, only, cmdDeleteFromTarq, menuTarqObject);
     ASSERT_TRUE(waitFor([&] { return tarq->childrenOf(hub).empty(); })) << status().str();
     EXPECT_FALSE(tarq->isExpanded(hub));
     EXPECT_FALSE(host.store().findObject("00000000000A0010").has_value());
@@ -247,7 +247,7 @@ TEST_F(TarqRoad, HostFailuresGiveAMessageAndLeaveTheTrees) {
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers({TsMessageBox::ok, TsMessageBox::ok});
         window->setStatusText("-");
-        choose(tarq, router, 4006, 4014);
+        choose(tarq, router, cmdGetChildren, menuTarqClass);
         ASSERT_TRUE(waitFor([&] { return status() != "-" && !status().startsWith("Retrieving"); }))
             << fault;
         settle();

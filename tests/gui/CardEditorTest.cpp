@@ -3,6 +3,7 @@
 #include "gui/QKCardEditor.h"
 #include "gui/core/QKDocument.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/Operand.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
@@ -55,7 +56,7 @@ protected:
     QKDocument document;
     TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsMultiCellCanvas client{2, &frame};
-    TsCnrCtl tree{2007, &client};
+    TsCnrCtl tree{resourceBuildTreeId, &client};
     std::atomic<bool> done{false};
 };
 

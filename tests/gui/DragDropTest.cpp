@@ -2,6 +2,7 @@
 #include "gui/QKDragDrop.h"
 #include "gui/core/QKDocument.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -92,9 +93,9 @@ protected:
     QKDocument document;
     TsFrameWindow frame{1, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsMultiCellCanvas client{2, &frame};
-    TsCnrCtl res{2006, &client};
-    TsCnrCtl build{2007, &client};
-    TsCnrCtl views{2010, &client};
+    TsCnrCtl res{resourceTreeId, &client};
+    TsCnrCtl build{resourceBuildTreeId, &client};
+    TsCnrCtl views{viewBuildTreeId, &client};
     QKCardDragProvider resProvider{document, &res};
     QKCardDragProvider buildProvider{document, &build};
     QKCardDragProvider viewProvider{document, &views};

@@ -5,6 +5,7 @@
 #include "gui/QKFindDialog.h"
 #include "gui/QKSettings.h"
 #include "gui/core/QKSettingsProfile.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
@@ -61,7 +62,7 @@ TEST_F(FindDialogTest, OneDialogWithItsOptionsAndHistory) {
     EXPECT_TRUE(d->findFirstButton().isDefault());
     EXPECT_FALSE(d->findNextButton().isEnabled());
     EXPECT_EQ(open(), d) << "Ctrl+F again activates the same dialog";
-    EXPECT_TRUE(window->menuBar()->selectItem(4123));
+    EXPECT_TRUE(window->menuBar()->selectItem(cmdFind));
     EXPECT_EQ(window->findDialog(), d);
 
     tsPressKey(*d, "Esc");
@@ -197,7 +198,7 @@ TEST_F(FindDialogTest, TarqViewSearchesOnlyTheTarqTreeAndASwitchResets) {
     window->tarqTree()->addObject(card("rtr01"), cls);
     fillTrees();
     TsMessageBoxScript::answers({});
-    EXPECT_TRUE(window->menuBar()->selectItem(4156)); // to TARQView
+    EXPECT_TRUE(window->menuBar()->selectItem(cmdToTarqView)); // to TARQView
     QKFindDialog* d = open();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->searchTarqBox().isVisible());
@@ -210,7 +211,7 @@ TEST_F(FindDialogTest, TarqViewSearchesOnlyTheTarqTreeAndASwitchResets) {
     EXPECT_EQ(selected(window->resourceTree()), "(none)");
     EXPECT_TRUE(d->findNextButton().isEnabled());
 
-    EXPECT_TRUE(window->menuBar()->selectItem(4155)); // back to KORALT
+    EXPECT_TRUE(window->menuBar()->selectItem(cmdToKoralt)); // back to KORALT
     EXPECT_TRUE(d->searchTarqBox().isVisible());
     EXPECT_TRUE(d->leftSideButton().isVisible());
     EXPECT_FALSE(d->findNextButton().isEnabled()) << "the search starts afresh";

@@ -5,6 +5,7 @@
 #include "gui/QKCardEditor.h"
 #include "gui/core/QKCardEditorRules.h"
 #include "gui/core/QKSettingsProfile.h"
+#include "model/core/QKIds.h"
 #include "support/Operator.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFontDialog.h"
@@ -65,14 +66,14 @@ TEST_F(FontsAndSizes, ContainerFontReachesEveryRowAndResetTakesThemBack) {
     const int smallHeight = tree->rowHeight(r1);
     ASSERT_GT(smallHeight, 0);
 
-    chooseFontSize(4143, 24);
+    chooseFontSize(cmdFontContainers, 24);
     for (auto [t, row] : builtRows()) {
         EXPECT_EQ(t->rowFont(row).pointSize, 24) << row->iconText().str();
         EXPECT_GT(t->rowHeight(row), smallHeight) << row->iconText().str();
     }
     EXPECT_TRUE(tree->rowFont(tree->childrenOf(r1).back()).italic) << "the row in use stays so";
 
-    ASSERT_TRUE(window->menuBar()->selectItem(4145));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdFontReset));
     for (auto [t, row] : builtRows()) {
         EXPECT_EQ(t->rowFont(row).pointSize, defaultContainerFont().pointSize)
             << row->iconText().str();
@@ -86,7 +87,7 @@ TEST_F(FontsAndSizes, EditorShowsEveryRowInTheDialogFontAndKeepsThemAtTheTop) {
     for (int pointSize : {0, 20}) {
         SCOPED_TRACE(pointSize);
         if (pointSize) {
-            chooseFontSize(4142, pointSize);
+            chooseFontSize(cmdFontDialogs, pointSize);
             EXPECT_EQ(window->statusCombo()->font().pointSize, pointSize);
         }
         auto* c = new QKControlCard("Router", "IP_ROUTER", "", "", "", "", "", "", 1,

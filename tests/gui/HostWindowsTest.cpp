@@ -32,7 +32,7 @@ protected:
     // it has closed.
     void withSettings(const std::function<void(S&)>& script) {
         ASSERT_TRUE(Operator::act([&] {
-            Operator::choose(window->menuBar(), 4146);
+            Operator::choose(window->menuBar(), cmdHostCommunications);
             auto* d = Operator::waitForFrame<S>(S::frameId);
             ASSERT_NE(d, nullptr);
             script(*d);
@@ -222,7 +222,7 @@ TEST_F(HostWindows, LoggingSwitchesAtOnceAndTheButtonShowsTheTransactionWindow) 
 TEST_F(HostWindows, HostFileDialogEdgeCases) {
     // Cancel in the DD form answers "." and starts nothing; the form chosen sticks.
     window->setUseLoadDD(0);
-    withFileDialog(4105, 2130, [&](QKHostFileDialog& d) {
+    withFileDialog(cmdOpenFromHost, frameOpenFromHost, [&](QKHostFileDialog& d) {
         EXPECT_EQ(d.text(), "Open from host");
         EXPECT_TRUE(d.datasetForm().isSelected());
         EXPECT_FALSE(d.member().isEnabled());
@@ -238,7 +238,7 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
     // stops at 60; Esc cancels.
     window->setLoadDataset(TsString(std::string(70, 'D')));
     window->setUseLoadDD(0);
-    withFileDialog(4110, 2130, [&](QKHostFileDialog& d) {
+    withFileDialog(cmdMergeFromHost, frameOpenFromHost, [&](QKHostFileDialog& d) {
         EXPECT_EQ(d.dataset().text().length(), 70u);
         Operator::type(d.dataset(), TsString(std::string(70, 'E')));
         EXPECT_EQ(d.dataset().text().length(), 60u);
@@ -250,15 +250,15 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
     // stays; the member typed after the refusal is taken, upper-cased.
     window->setUseSaveDD(1);
     window->setSaveDDMember("WKTPARM", "");
-    withFileDialog(4108, 2170, [&](QKHostFileDialog& d) {
+    withFileDialog(cmdSaveToHost, frameSaveToHost, [&](QKHostFileDialog& d) {
         button(d, QKHostFileDialog::okId).click();
-        EXPECT_NE(tsOpenFrame(2170), nullptr);
+        EXPECT_NE(tsOpenFrame(frameSaveToHost), nullptr);
         Operator::type(d.member(), " mem1 ");
         d.close();
     });
     EXPECT_EQ(window->saveMember(), "") << "the title-bar close is a Cancel";
     window->setSaveDDMember("", "M");
-    withFileDialog(4162, 2172, [&](QKHostFileDialog& d) {
+    withFileDialog(cmdSaveAndCollect, frameSaveAndCollect, [&](QKHostFileDialog& d) {
         EXPECT_EQ(d.text(), "Save to host and create collections");
         button(d, QKHostFileDialog::okId).click();
         button(d, QKHostFileDialog::cancelId).click();
@@ -277,11 +277,11 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
 TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
     auto openNotice = [&] {
         // As the start-up ping does: a send that returns once the notice is built.
-        TsTargetHandle(window.get()).sendCommand(4202);
+        TsTargetHandle(window.get()).sendCommand(cmdHostUnavailable);
         return Operator::waitForFrame<QKHostUnavailableNotice>(QKHostUnavailableNotice::frameId);
     };
     window->setRemindAtStartup(1);
-    window->menuBar()->checkItem(4201, true);
+    window->menuBar()->checkItem(cmdRemindAtStartup, true);
     ASSERT_TRUE(Operator::act([&] {
         auto* n = openNotice();
         ASSERT_NE(n, nullptr);
@@ -292,7 +292,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
     EXPECT_EQ(window->remindAtStartup(), 1);
-    EXPECT_TRUE(window->menuBar()->isItemChecked(4201));
+    EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     ASSERT_TRUE(Operator::act([&] {
         auto* n = openNotice();
@@ -302,7 +302,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
     EXPECT_EQ(window->remindAtStartup(), 0);
-    EXPECT_FALSE(window->menuBar()->isItemChecked(4201));
+    EXPECT_FALSE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     // The settings button: the notice stays until the settings dialog has closed.
     ASSERT_TRUE(Operator::act([&] {
@@ -317,7 +317,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
     EXPECT_EQ(window->remindAtStartup(), 1);
-    EXPECT_TRUE(window->menuBar()->isItemChecked(4201));
+    EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 }
 
 TEST_F(HostWindows, TransactionWindowHidesShowsFindsClearsAndReportsAFailedSave) {
@@ -330,7 +330,7 @@ TEST_F(HostWindows, TransactionWindowHidesShowsFindsClearsAndReportsAFailedSave)
     ASSERT_TRUE(Operator::act([&] {
         for (const char* hide : {"close", "F3", "Esc"}) {
             SCOPED_TRACE(hide);
-            Operator::choose(window->menuBar(), 4211);
+            Operator::choose(window->menuBar(), cmdShowTransactions);
             EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
             if (TsString(hide) == "close")
                 log().close();
@@ -340,19 +340,19 @@ TEST_F(HostWindows, TransactionWindowHidesShowsFindsClearsAndReportsAFailedSave)
             EXPECT_TRUE(log().exists());
         }
         // Shown again restored from a minimised state, with the same text.
-        Operator::choose(window->menuBar(), 4211);
+        Operator::choose(window->menuBar(), cmdShowTransactions);
         EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
         tsMinimize(log());
-        Operator::choose(window->menuBar(), 4211);
+        Operator::choose(window->menuBar(), cmdShowTransactions);
         EXPECT_TRUE(waitFor([&] { return !tsIsMinimized(log()); }));
         EXPECT_EQ(log().text(), "\r\n[Sent request #1]\r\nZYPPing OP \r\n");
 
         // Each Ctrl+F opens a further Find dialog, reverse search selected.
         Operator::press(&log(), "Ctrl+F");
-        EXPECT_TRUE(waitFor([&] { return tsOpenFrames(2300).size() == 1; }));
+        EXPECT_TRUE(waitFor([&] { return tsOpenFrames(frameTextFind).size() == 1; }));
         Operator::press(&log(), "Ctrl+F");
-        EXPECT_TRUE(waitFor([&] { return tsOpenFrames(2300).size() == 2; }));
-        for (TsFrameWindow* f : tsOpenFrames(2300)) {
+        EXPECT_TRUE(waitFor([&] { return tsOpenFrames(frameTextFind).size() == 2; }));
+        for (TsFrameWindow* f : tsOpenFrames(frameTextFind)) {
             auto* reverse = static_cast<TsCheckBox*>(f->windowWithId(2311));
             EXPECT_TRUE(reverse->isSelected());
             f->closeNow();

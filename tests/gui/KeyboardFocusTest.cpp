@@ -9,6 +9,7 @@
 #include "gui/core/QKSettingsProfile.h"
 #include "host/QKHostFileDialogs.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "support/Operator.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
@@ -92,8 +93,8 @@ TEST_F(KeyboardFocus, OpenFromHostReplacesTheRememberedNameWhenTyping) {
     window->setUseLoadDD(0);
     TsString typed;
     ASSERT_TRUE(Operator::act([&] {
-        Operator::choose(window->menuBar(), 4105);
-        auto* d = Operator::waitForFrame<QKHostFileDialog>(2130);
+        Operator::choose(window->menuBar(), cmdOpenFromHost);
+        auto* d = Operator::waitForFrame<QKHostFileDialog>(frameOpenFromHost);
         ASSERT_NE(d, nullptr);
         // The keyboard goes to the name field.
         EXPECT_TRUE(Operator::waitFor(
@@ -102,7 +103,7 @@ TEST_F(KeyboardFocus, OpenFromHostReplacesTheRememberedNameWhenTyping) {
         EXPECT_TRUE(Operator::waitFor([&] { return d->dataset().text() != "OPER.KORALT.VIEWS"; }));
         typed = d->dataset().text();
         static_cast<TsPushButton&>(d->control(QKHostFileDialog::cancelId)).click();
-        EXPECT_TRUE(Operator::waitUntilClosed(2130));
+        EXPECT_TRUE(Operator::waitUntilClosed(frameOpenFromHost));
     }));
     EXPECT_EQ(typed, "KORALT.HANDMADE");
 }
@@ -119,7 +120,7 @@ TEST_F(KeyboardFocus, TheNextShortcutWorksAfterTheSaveAsDialogCloses) {
         // The save has ended, Find is on offer again, and the keyboard is back in the window.
         ASSERT_TRUE(Operator::waitFor(
             [&] {
-                return !tsModalOpen() && window->menuBar()->isItemEnabled(4123) &&
+                return !tsModalOpen() && window->menuBar()->isItemEnabled(cmdFind) &&
                        tsOnGui([] { return tsFocusWindow() != nullptr; });
             },
             3000));

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "gui/QKHelp.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsHelpWindow.h"
 #include "tessel/testing/TsDialogScripts.h"
 
@@ -30,7 +31,7 @@ TEST_F(Commands, DeleteAsksWithTheObjectsNameAndDeletesOnlyOnYes) {
         window->document().setModified(false);
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers({c.answer});
-        EXPECT_TRUE(command(4004));
+        EXPECT_TRUE(command(cmdDeleteSelected));
         auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.question);
@@ -49,7 +50,7 @@ TEST_F(Commands, DeleteKeyActsOnTheFocusedBuiltTreeOnly) {
     window->resourceTree()->addObject(card("T1"));
     window->resourceTree()->setFocus();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return window->resourceTree()->hasFocus(); }, 2000));
-    EXPECT_TRUE(command(4005));
+    EXPECT_TRUE(command(cmdDeleteKey));
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 
     window->viewBuildTree()->selectOnly(window->viewBuildTree()->childrenOf(nullptr).front());
@@ -57,7 +58,7 @@ TEST_F(Commands, DeleteKeyActsOnTheFocusedBuiltTreeOnly) {
     ASSERT_TRUE(
         TsApplication::waitUntil([&] { return window->viewBuildTree()->hasFocus(); }, 2000));
     TsMessageBoxScript::answers({TsMessageBox::yes});
-    EXPECT_TRUE(command(4005));
+    EXPECT_TRUE(command(cmdDeleteKey));
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "Are you sure you want to delete object?");
     EXPECT_EQ(window->viewBuildTree()->objectCount(), 0u);
@@ -74,7 +75,7 @@ TEST_F(Commands, RemoveChildIconsLeavesTheObjectWithoutChildren) {
     window->setCurrentObject(r);
     TsMessageBoxScript::answers({TsMessageBox::yes});
     // The command is passed on as not handled, as the menu expects.
-    EXPECT_FALSE(command(4024));
+    EXPECT_FALSE(command(cmdRemoveChildIcons));
     EXPECT_TRUE(window->resourceBuildTree()->childrenOf(r).empty());
     EXPECT_TRUE(window->resourceBuildTree()->containsObject(r));
     EXPECT_EQ(window->document().modified(), 0);
@@ -90,16 +91,16 @@ TEST_F(Commands, ExpandAndCollapseTheObjectOrTheWholeTree) {
     auto* r = static_cast<QKControlCard*>(cnr->childrenOf(nullptr).front());
     window->setCurrentContainer(cnr);
     window->setCurrentObject(r);
-    EXPECT_TRUE(command(4001));
+    EXPECT_TRUE(command(cmdExpandItem));
     EXPECT_TRUE(cnr->isExpanded(r));
-    EXPECT_TRUE(command(4002));
+    EXPECT_TRUE(command(cmdCollapseItem));
     EXPECT_FALSE(cnr->isExpanded(r));
     window->setCurrentObject(nullptr);
-    EXPECT_TRUE(command(4001));
+    EXPECT_TRUE(command(cmdExpandItem));
     EXPECT_TRUE(cnr->isExpanded(r));
-    EXPECT_TRUE(command(4152));
+    EXPECT_TRUE(command(cmdCollapseAll));
     EXPECT_FALSE(cnr->isExpanded(r));
-    EXPECT_TRUE(command(4151));
+    EXPECT_TRUE(command(cmdExpandAll));
     EXPECT_TRUE(cnr->isExpanded(r));
 }
 
@@ -107,22 +108,22 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
     auto* menu = window->menuBar();
     std::size_t messages = window->statusCombo()->count();
     // Already KORALT: nothing happens.
-    EXPECT_FALSE(command(4155));
+    EXPECT_FALSE(command(cmdToKoralt));
     EXPECT_EQ(window->statusCombo()->count(), messages);
 
-    EXPECT_FALSE(command(4156));
+    EXPECT_FALSE(command(cmdToTarqView));
     EXPECT_EQ(window->personality(), QKPersonality::tarqView);
     EXPECT_TRUE(window->tarqPane()->isVisible());
     EXPECT_FALSE(window->koraltPane()->isVisible());
-    EXPECT_FALSE(menu->isItemEnabled(4156));
-    EXPECT_TRUE(menu->isItemEnabled(4155));
+    EXPECT_FALSE(menu->isItemEnabled(cmdToTarqView));
+    EXPECT_TRUE(menu->isItemEnabled(cmdToKoralt));
     EXPECT_EQ(window->statusCombo()->text(), " Start by right-clicking on a class.");
 
-    EXPECT_FALSE(command(4155));
+    EXPECT_FALSE(command(cmdToKoralt));
     EXPECT_EQ(window->personality(), QKPersonality::koralt);
     EXPECT_TRUE(window->koraltPane()->isVisible());
-    EXPECT_TRUE(menu->isItemEnabled(4156));
-    EXPECT_FALSE(menu->isItemEnabled(4155));
+    EXPECT_TRUE(menu->isItemEnabled(cmdToTarqView));
+    EXPECT_FALSE(menu->isItemEnabled(cmdToKoralt));
     EXPECT_EQ(window->statusCombo()->text(),
               " Start by dragging resources from the left to the right.");
 }
@@ -132,8 +133,8 @@ TEST_F(Commands, PromptItemsFlipTheirCheckAndFlag) {
         unsigned long item;
         int (QKMainWindow::*flag)() const;
     };
-    const Case cases[] = {{4201, &QKMainWindow::remindAtStartup},
-                          {4203, &QKMainWindow::promptOnExit}};
+    const Case cases[] = {{cmdRemindAtStartup, &QKMainWindow::remindAtStartup},
+                          {cmdPromptOnExit, &QKMainWindow::promptOnExit}};
     for (const auto& c : cases) {
         bool before = window->menuBar()->isItemChecked(c.item);
         EXPECT_TRUE(command(c.item));
@@ -153,7 +154,7 @@ TEST_F(Commands, CommandsWithoutActionOrObjectAreNotHandled) {
 
 TEST_F(Commands, StopServerAnsweredNoStartsNothing) {
     TsMessageBoxScript::answers({TsMessageBox::no});
-    EXPECT_TRUE(command(4113));
+    EXPECT_TRUE(command(cmdStopServer));
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Are you sure?  The server can only be re-started from Skarda.");
@@ -166,7 +167,7 @@ TEST_F(Commands, StopServerAnsweredNoStartsNothing) {
 TEST_F(Commands, HelpPanelsWrapTheirParagraphsAndEscPutsThemAway) {
     ASSERT_NE(window->helpWindow(), nullptr);
     window->show();
-    ASSERT_TRUE(window->menuBar()->selectItem(32788)); // Help > General help
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdGeneralHelp)); // Help > General help
     ASSERT_TRUE(window->helpWindow()->isShown());
     ASSERT_EQ(window->helpWindow()->currentPanel(), 102u);
     const TsString text = window->helpWindow()->shownText();
@@ -181,9 +182,9 @@ TEST_F(Commands, HelpPanelsWrapTheirParagraphsAndEscPutsThemAway) {
 
 TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
     ASSERT_NE(window->helpWindow(), nullptr);
-    EXPECT_TRUE(command(4163));
+    EXPECT_TRUE(command(cmdHelpUsing));
     EXPECT_EQ(window->helpWindow()->currentPanel(), 102u);
-    EXPECT_TRUE(command(4135));
+    EXPECT_TRUE(command(cmdHelpContents));
     EXPECT_EQ(window->helpWindow()->currentPanel(), 0u);
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     window->helpWindow()->hide();

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "model/core/QKIds.h"
 #include "support/TempDir.h"
 #include "tessel/testing/TsDialogScripts.h"
 
@@ -33,7 +34,7 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
         window->document().setModified(c.modified);
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers({c.answer});
-        EXPECT_TRUE(command(4112));
+        EXPECT_TRUE(command(cmdNewFile));
         auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
         if (c.asked) {
@@ -53,7 +54,7 @@ TEST_F(LocalFiles, YesThenCancelledSaveDialogCancelsNew) {
     window->document().setModified(true);
     TsMessageBoxScript::answers({TsMessageBox::yes});
     FileDialogScript::scriptAnswers({""});
-    EXPECT_TRUE(command(4112));
+    EXPECT_TRUE(command(cmdNewFile));
     EXPECT_EQ(builtCount(), 4u);
     EXPECT_EQ(window->document().modified(), 1);
     ASSERT_EQ(FileDialogScript::shown().size(), 1u);
@@ -74,7 +75,7 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
             EXPECT_TRUE(command(id));
             auto dialogs = FileDialogScript::shown();
             ASSERT_EQ(dialogs.size(), 1u);
-            EXPECT_EQ(dialogs[0].title, id == 4104 ? "Open File" : "Merge File");
+            EXPECT_EQ(dialogs[0].title, id == cmdOpenFile ? "Open File" : "Merge File");
             EXPECT_EQ(dialogs[0].okText, "&Open");
             auto boxes = TsMessageBoxScript::shown();
             ASSERT_EQ(boxes.size(), 2u);
@@ -155,7 +156,7 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
         window->document().setModified(c.modified);
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers(c.answers);
-        EXPECT_TRUE(command(4111));
+        EXPECT_TRUE(command(cmdClose));
         std::vector<std::string> asked;
         for (auto& b : TsMessageBoxScript::shown())
             asked.push_back(b.text.str());

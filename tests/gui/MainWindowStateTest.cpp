@@ -4,6 +4,7 @@
 #include "host/QKTarqSite.h"
 #include "host/core/QKFieldsRequest.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldsMainSite.h"
@@ -84,12 +85,13 @@ TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
         unsigned long disabledItem, enabledItem;
     } cases[] = {
         {"", QKPersonality::koralt, " Start by dragging resources from the left to the right.",
-         4155, 4156},
+         cmdToKoralt, cmdToTarqView},
         {"kor", QKPersonality::koralt, " Start by dragging resources from the left to the right.",
-         4155, 4156},
-        {"T", QKPersonality::tarqView, " Start by right-clicking on a class.", 4156, 4155},
+         cmdToKoralt, cmdToTarqView},
+        {"T", QKPersonality::tarqView, " Start by right-clicking on a class.", cmdToTarqView,
+         cmdToKoralt},
         {"x", QKPersonality::koralt, " Start by dragging resources from the left to the right.",
-         4155, 4156},
+         cmdToKoralt, cmdToTarqView},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -108,15 +110,19 @@ TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
     }
 }
 
-const std::vector<unsigned long> kWorkerItems = {4106, 4107, 4112, 4104, 4109,
-                                                 4103, 4123, 4125, 4126, 4173};
-const std::vector<unsigned long> kHostFile = {4105, 4110, 4108, 4161};
-const std::vector<unsigned long> kHostSettings = {4146, 4211};
+const std::vector<unsigned long> kWorkerItems = {
+    cmdSaveFile,   cmdSaveFileAs, cmdNewFile, cmdOpenFile, cmdMergeFile,
+    cmdShowSource, cmdFind,       cmdLocate,  cmdQuery,    menuPersonality};
+const std::vector<unsigned long> kHostFile = {cmdOpenFromHost, cmdMergeFromHost, cmdSaveToHost,
+                                              cmdSaveAndRun};
+const std::vector<unsigned long> kHostSettings = {cmdHostCommunications, cmdShowTransactions};
 
 std::set<unsigned long> disabledOf(QKMainWindow& w) {
     std::set<unsigned long> out;
-    for (auto list : {kWorkerItems, kHostFile, kHostSettings,
-                      std::vector<unsigned long>{4113, 4162, 4151, 4152, 4201, 4203, 4134}})
+    for (auto list :
+         {kWorkerItems, kHostFile, kHostSettings,
+          std::vector<unsigned long>{cmdStopServer, cmdSaveAndCollect, cmdExpandAll, cmdCollapseAll,
+                                     cmdRemindAtStartup, cmdPromptOnExit, cmdProductInfo}})
         for (auto id : list)
             if (!w.menuBar()->isItemEnabled(id))
                 out.insert(id);
@@ -157,7 +163,7 @@ TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
     w->enableHostSettingsItems(false, true);
     EXPECT_EQ(disabledOf(*w), join({kHostSettings}));
     w->enableRunItem(false);
-    EXPECT_EQ(disabledOf(*w), join({kHostSettings, {4161}}));
+    EXPECT_EQ(disabledOf(*w), join({kHostSettings, {cmdSaveAndRun}}));
 }
 
 TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
@@ -166,12 +172,12 @@ TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
         void (QKMainWindow::*op)(bool);
         unsigned long paneId, areaId, placeholderId;
     } cases[] = {
-        {"K", &QKMainWindow::showLeftOpening, 2003, 2005, 2017},
-        {"T", &QKMainWindow::showLeftOpening, 2011, 2013, 2019},
-        {"K", &QKMainWindow::showRightOpening, 2008, 2081, 2018},
-        {"T", &QKMainWindow::showRightOpening, 2008, 2081, 2018},
-        {"K", &QKMainWindow::showRightSaving, 2008, 2081, 2016},
-        {"K", &QKMainWindow::showRightDeleting, 2008, 2081, 2020},
+        {"K", &QKMainWindow::showLeftOpening, leftPaneId, resourceSplitId, leftOpeningId},
+        {"T", &QKMainWindow::showLeftOpening, tarqPaneId, tarqTreeId, tarqOpeningId},
+        {"K", &QKMainWindow::showRightOpening, rightPaneId, buildSplitId, rightOpeningId},
+        {"T", &QKMainWindow::showRightOpening, rightPaneId, buildSplitId, rightOpeningId},
+        {"K", &QKMainWindow::showRightSaving, rightPaneId, buildSplitId, rightSavingId},
+        {"K", &QKMainWindow::showRightDeleting, rightPaneId, buildSplitId, rightDeletingId},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.placeholderId) + c.personality);
@@ -218,7 +224,7 @@ TEST(QKMainWindowState, WorkerCallsKeepTheirOrder) {
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(items[std::size_t(i)], TsString(199 - i));
     EXPECT_EQ(w->rightPane()->windowAt(2, 2), w->buildSplit());
-    EXPECT_FALSE(w->placeholder(2016)->isVisible());
+    EXPECT_FALSE(w->placeholder(rightSavingId)->isVisible());
 }
 
 TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
@@ -227,7 +233,7 @@ TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
         bool command(TsEvent& e) override {
             seen.push_back(e.id);
             onGui.push_back(TsThread::isGuiThread());
-            return e.id == 4202;
+            return e.id == cmdHostUnavailable;
         }
         std::vector<unsigned long> seen;
         std::vector<bool> onGui;
@@ -235,20 +241,20 @@ TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
     std::atomic<int> handled{-1}, notHandled{-1};
     std::atomic<bool> done{false};
     TsThread::start([&] {
-        handled = TsTargetHandle(&w).sendCommand(4202) ? 1 : 0;
-        notHandled = TsTargetHandle(&w).sendCommand(4006) ? 1 : 0;
+        handled = TsTargetHandle(&w).sendCommand(cmdHostUnavailable) ? 1 : 0;
+        notHandled = TsTargetHandle(&w).sendCommand(cmdGetChildren) ? 1 : 0;
         done = true;
     });
     ASSERT_TRUE(TsApplication::waitUntil([&] { return done.load(); }));
     EXPECT_EQ(handled.load(), 1);
     EXPECT_EQ(notHandled.load(), 0);
-    EXPECT_EQ(w.seen, (std::vector<unsigned long>{4202, 4006}));
+    EXPECT_EQ(w.seen, (std::vector<unsigned long>{cmdHostUnavailable, cmdGetChildren}));
     EXPECT_EQ(w.onGui, (std::vector<bool>{true, true}));
 }
 
 TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
     auto w = makeWindow();
-    auto* dlg = new TsFrameWindow(2210, nullptr, w.get(), TsFrameWindow::dialogStyle);
+    auto* dlg = new TsFrameWindow(frameFind, nullptr, w.get(), TsFrameWindow::dialogStyle);
     w->setFindDialog(dlg);
     EXPECT_EQ(w->findDialog(), dlg);
     dlg->close();

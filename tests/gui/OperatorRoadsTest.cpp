@@ -6,6 +6,8 @@
 #include "gui/QKHelp.h"
 #include "gui/QKSourceWindow.h"
 #include "gui/QKTextFindDialog.h"
+#include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsEditOps.h"
 #include "tessel/qt/TsHelpWindow.h"
@@ -34,7 +36,7 @@ protected:
             if (!s.isClosed() && tsActivate(s))
                 tsPressKey("F3");
         });
-        ASSERT_TRUE(window->menuBar()->selectItem(4103));
+        ASSERT_TRUE(window->menuBar()->selectItem(cmdShowSource));
         QKSourceWindow::setShownHook(nullptr);
     }
 };
@@ -45,7 +47,8 @@ TEST_F(OperatorRoads, PromptItemsSwitchOffAndOnFromTheMenu) {
         const bool before = window->menuBar()->isItemChecked(item);
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         EXPECT_EQ(window->menuBar()->isItemChecked(item), !before) << item;
-        const int flag = item == 4201 ? window->remindAtStartup() : window->promptOnExit();
+        const int flag =
+            item == cmdRemindAtStartup ? window->remindAtStartup() : window->promptOnExit();
         EXPECT_EQ(flag != 0, !before) << item;
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         EXPECT_EQ(window->menuBar()->isItemChecked(item), before) << item;
@@ -55,7 +58,7 @@ TEST_F(OperatorRoads, PromptItemsSwitchOffAndOnFromTheMenu) {
 // While a worker has the file commands disabled, their keys do nothing either.
 TEST_F(OperatorRoads, KeysOfDisabledCommandsDoNothing) {
     window->enableMenus(false);
-    ASSERT_FALSE(window->menuBar()->isItemEnabled(4104));
+    ASSERT_FALSE(window->menuBar()->isItemEnabled(cmdOpenFile));
     for (const char* key : {"Ctrl+O", "Ctrl+S"})
         ASSERT_TRUE(tsPressKey(key));
     EXPECT_EQ(dialogsShown(), 0u) << "no file dialog, no second worker";
@@ -81,7 +84,7 @@ TEST_F(OperatorRoads, ExitAfterEmptyingReimportStillAsks) {
     TsMessageBoxScript::answers({TsMessageBox::cancel});
     withSourceWindow([&](QKSourceWindow& s) {
         s.textControl().setText("* nothing\n");
-        ASSERT_TRUE(s.menuBar()->selectItem(4166));
+        ASSERT_TRUE(s.menuBar()->selectItem(cmdReimportText));
         ASSERT_TRUE(tsPressKey("F3"));
         EXPECT_TRUE(s.isClosed());
     });
@@ -130,10 +133,10 @@ TEST_F(OperatorRoads, SourceWindowAsksBeforeDroppingHandEdits) {
         tsTypeText("* a note");
         ASSERT_TRUE(tsPressKey("F3"));
         ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
-        EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(8104));
+        EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(textHandEditsQuestion));
         EXPECT_FALSE(s.isClosed()) << "No keeps the window and its text";
 
-        ASSERT_TRUE(s.menuBar()->selectItem(4166));
+        ASSERT_TRUE(s.menuBar()->selectItem(cmdReimportText));
         ASSERT_TRUE(tsActivate(s));
         ASSERT_TRUE(tsPressKey("F3"));
         EXPECT_TRUE(s.isClosed());
@@ -198,7 +201,7 @@ TEST_F(OperatorRoads, NewEmptiesLargeTreesAtOnceAndFreesThemAfter) {
     window->viewBuildTree()->addObject(card("V1", objView));
     window->document().setModified(true);
     TsMessageBoxScript::answers({TsMessageBox::no}); // drop the changes
-    ASSERT_TRUE(window->menuBar()->selectItem(4112));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdNewFile));
     EXPECT_EQ(builtCount(), 0u);
     EXPECT_TRUE(tree->isFreeing());
 
@@ -230,7 +233,7 @@ TEST_F(OperatorRoads, DraggedSplitIsKeptWhileItsPaneIsHidden) {
     const int dragged = window->currentMainSplitPercentage();
     ASSERT_NEAR(dragged, target, 3) << "the drag moved the split";
 
-    ASSERT_TRUE(window->menuBar()->selectItem(4156)); // to TARQView: the split is hidden
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdToTarqView)); // to TARQView: the split is hidden
     EXPECT_EQ(window->currentMainSplitPercentage(), dragged);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/QKProductInfo.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsApplication.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(ProductInfoTest, OkAndEscCloseTheBoxOtherCommandsDoNot) {
         EXPECT_EQ(b.dialog.result(), 2061u);
     }
     Box b("1");
-    TsEvent other = TsEvent::command(4111);
+    TsEvent other = TsEvent::command(cmdClose);
     EXPECT_FALSE(b.dialog.command(other));
     EXPECT_FALSE(b.dialog.isClosed());
 }

@@ -2,6 +2,7 @@
 
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSourceWindow.h"
+#include "model/core/QKIds.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsEditOps.h"
 #include "tessel/testing/TsDialogScripts.h"
@@ -67,22 +68,22 @@ TEST_F(SourceWindow, DisplayModeShowsEditableTextWithClipboardAndUndo) {
 
         // Copy and cut without a selection do nothing.
         tsSetClipboardText("before");
-        EXPECT_TRUE(run(s, 4169));
-        EXPECT_TRUE(run(s, 4168));
+        EXPECT_TRUE(run(s, cmdCopy));
+        EXPECT_TRUE(run(s, cmdCut));
         EXPECT_EQ(tsClipboardText(), "before");
         TsString whole = text.text();
 
         text.selectRange(0, 9);
-        EXPECT_TRUE(run(s, 4169));
+        EXPECT_TRUE(run(s, cmdCopy));
         EXPECT_EQ(tsClipboardText(), whole.subString(1, 9));
-        EXPECT_TRUE(run(s, 4168));
+        EXPECT_TRUE(run(s, cmdCut));
         EXPECT_EQ(text.text(), whole.subString(10));
-        EXPECT_TRUE(run(s, 4171));
+        EXPECT_TRUE(run(s, cmdUndo));
         EXPECT_EQ(text.text(), whole);
         tsEditSetCursor(text, 0);
-        EXPECT_TRUE(run(s, 4170));
+        EXPECT_TRUE(run(s, cmdPaste));
         EXPECT_EQ(text.text(), whole.subString(1, 9) + whole);
-        EXPECT_FALSE(run(s, 4107)); // Ctrl+A has no action here
+        EXPECT_FALSE(run(s, cmdSaveFileAs)); // Ctrl+A has no action here
         EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     });
     EXPECT_TRUE(ran);
@@ -93,7 +94,7 @@ TEST_F(SourceWindow, FindOpensAnotherDialogEachTime) {
     QKSourceWindow::setFindDialogFactory([&](TsMultiLineEdit&, TsWindow*) { ++opened; });
     showSource(*window, [&](QKSourceWindow& s) {
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(run(s, 4123));
+            EXPECT_TRUE(run(s, cmdFind));
     });
     QKSourceWindow::setFindDialogFactory(nullptr);
     EXPECT_EQ(opened, 3);
@@ -105,7 +106,7 @@ TEST_F(SourceWindow, ReimportCancelledKeepsTreesAndMark) {
     TsMessageBoxScript::answers({TsMessageBox::cancel});
     showSource(*window, [&](QKSourceWindow& s) {
         s.textControl().setText("");
-        EXPECT_TRUE(run(s, 4166));
+        EXPECT_TRUE(run(s, cmdReimportText));
     });
     EXPECT_EQ(builtCount(), 4u);
     EXPECT_EQ(window->document().modified(), 1);
@@ -118,7 +119,7 @@ TEST_F(SourceWindow, ReimportWithoutStatementsEmptiesTheTreesAndForgetsTheFile) 
     window->document().setModified(false);
     showSource(*window, [&](QKSourceWindow& s) {
         s.textControl().setText("* nothing but a comment\n");
-        EXPECT_TRUE(run(s, 4166));
+        EXPECT_TRUE(run(s, cmdReimportText));
         // The window stays open with its text.
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(s.textControl().text(), "* nothing but a comment\n");

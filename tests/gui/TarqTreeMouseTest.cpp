@@ -2,6 +2,7 @@
 // click selects, a right click or the menu key opens the class's pop-up menu.
 #include "MainWindowFixture.h"
 
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
@@ -11,7 +12,7 @@ using TarqTreeMouse = MainWindowFixture;
 
 TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
     window->show();
-    EXPECT_FALSE(command(4156));
+    EXPECT_FALSE(command(cmdToTarqView));
     TsCnrCtl* tarq = window->tarqTree();
     auto* root = new QKControlCard("TARQ Classes", "", "", "", "", "", "", "", 0,
                                    sObjType{objRootFolder, 0});

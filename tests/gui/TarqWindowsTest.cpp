@@ -5,6 +5,7 @@
 #include "gui/QKSettings.h"
 #include "gui/core/QKSettingsProfile.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/qt/TsFormParts.h"
@@ -69,7 +70,7 @@ TEST_F(TarqWindowsTest, QueryWindowShowsHistoriesClassesAndOperators) {
     EXPECT_TRUE(
         TsApplication::waitUntil([&] { return w->criterion(qcObjectName).hasFocus(); }, 2000));
     EXPECT_EQ(openQuery(), w) << "Ctrl+Q again comes back to the one window";
-    EXPECT_TRUE(window->menuBar()->selectItem(4126));
+    EXPECT_TRUE(window->menuBar()->selectItem(cmdQuery));
     EXPECT_EQ(window->queryWindow(), w);
 
     w->clearButton().click();

@@ -1,6 +1,7 @@
 // The Text Find dialog over a multi-line edit.
 #include "gui/QKTextFindDialog.h"
 #include "gui/core/QKSettingsStore.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/testing/TsDialogScripts.h"
@@ -20,7 +21,8 @@ protected:
     void TearDown() override { TsMessageBoxScript::stop(); }
 
     std::unique_ptr<QKTextFindDialog> open(bool reverse = false) {
-        return std::make_unique<QKTextFindDialog>(settings, nullptr, 2300, &edit, reverse, &frame);
+        return std::make_unique<QKTextFindDialog>(settings, nullptr, frameTextFind, &edit, reverse,
+                                                  &frame);
     }
     std::pair<unsigned long, unsigned long> selection() {
         auto s = tsSelection(edit);
@@ -85,8 +87,8 @@ TEST_F(TextFindDialogTest, SearchAfterTheTextWindowWentTouchesNothing) {
         std::make_unique<TsFrameWindow>(3, nullptr, nullptr, TsFrameWindow::dialogStyle);
     auto otherEdit = std::make_unique<TsMultiLineEdit>(4, otherFrame.get());
     otherEdit->setText("abc");
-    auto d = std::make_unique<QKTextFindDialog>(settings, nullptr, 2300, otherEdit.get(), false,
-                                                otherFrame.get());
+    auto d = std::make_unique<QKTextFindDialog>(settings, nullptr, frameTextFind, otherEdit.get(),
+                                                false, otherFrame.get());
     otherEdit.reset();
     otherFrame.reset();
     d->findText().setText("abc");

@@ -70,7 +70,8 @@ TEST_F(TreeMenuTest, EmptyAreaOffersExpandAndCollapseEverywhere) {
     for (TsCnrCtl* t : trees()) {
         main.setCurrentObject(card(objResource)); // anything; the menu clears it
         ASSERT_TRUE(request(t, nullptr));
-        EXPECT_EQ(shownItems(), (Items{{4001, "&Expand"}, {4002, "&Collapse"}}));
+        EXPECT_EQ(shownItems(),
+                  (Items{{cmdExpandItem, "&Expand"}, {cmdCollapseItem, "&Collapse"}}));
         EXPECT_EQ(main.currentContainer(), t);
         EXPECT_EQ(main.currentObject(), nullptr);
     }
@@ -85,12 +86,12 @@ TEST_F(TreeMenuTest, ResourceRootGetNamesFollowsItsTemplates) {
     ASSERT_TRUE(request(res, root));
     EXPECT_EQ(tsShownMenu().menuId, 4000u);
     EXPECT_EQ(shownItems().back(),
-              (std::pair<unsigned long, TsString>{4006, "-Get names in &TARQ"}));
+              (std::pair<unsigned long, TsString>{cmdGetChildren, "-Get names in &TARQ"}));
 
     t->setTarqClass("LtRouter");
     ASSERT_TRUE(request(res, root));
     EXPECT_EQ(shownItems().back(),
-              (std::pair<unsigned long, TsString>{4006, "Get names in &TARQ"}));
+              (std::pair<unsigned long, TsString>{cmdGetChildren, "Get names in &TARQ"}));
 }
 
 TEST_F(TreeMenuTest, TemplateWithoutQueryHasNoMenuButIsSelected) {
@@ -104,7 +105,7 @@ TEST_F(TreeMenuTest, TemplateWithoutQueryHasNoMenuButIsSelected) {
 
     t->setTarqViewQuery("\"*\"");
     ASSERT_TRUE(request(res, t));
-    EXPECT_EQ(shownItems(), (Items{{4006, "Get names in &TARQ"}}));
+    EXPECT_EQ(shownItems(), (Items{{cmdGetChildren, "Get names in &TARQ"}}));
     EXPECT_EQ(main.currentObject(), t);
 }
 
@@ -114,21 +115,21 @@ TEST_F(TreeMenuTest, TarqObjectsShowTheirId) {
     located->setObjectId("0x1F");
     main.resourceTree()->addObject(located);
     ASSERT_TRUE(request(main.resourceTree(), located));
-    EXPECT_EQ(shownItems(), (Items{{4022, "Object ID: 0x1F"},
+    EXPECT_EQ(shownItems(), (Items{{cmdObjectIdItem, "Object ID: 0x1F"},
                                    {0, ""},
-                                   {4007, "Show &fields in TARQ"},
-                                   {4019, "&Delete this object from TARQ"}}));
+                                   {cmdShowFields, "Show &fields in TARQ"},
+                                   {cmdDeleteFromTarq, "&Delete this object from TARQ"}}));
 
     auto* noId = card(objTarqObject, objSubtypeTarqObject);
     main.tarqTree()->addObject(noId);
     ASSERT_TRUE(request(main.tarqTree(), noId));
-    EXPECT_EQ(shownItems(), (Items{{4007, "Show &fields in TARQ"}}));
+    EXPECT_EQ(shownItems(), (Items{{cmdShowFields, "Show &fields in TARQ"}}));
 
     auto* cls = card(objTarqClass);
     cls->setObjectId("C7");
     main.tarqTree()->addObject(cls);
     ASSERT_TRUE(request(main.tarqTree(), cls));
-    EXPECT_EQ(shownItems().front(), (std::pair<unsigned long, TsString>{4022, "C7"}))
+    EXPECT_EQ(shownItems().front(), (std::pair<unsigned long, TsString>{cmdObjectIdItem, "C7"}))
         << "the bare id";
 }
 
@@ -166,14 +167,15 @@ TEST_F(TreeMenuTest, BuiltStatementMenusAndTheChosenCommand) {
     auto* agg = card(objAggregate);
     b->addObject(agg);
     ASSERT_TRUE(request(b, agg));
-    EXPECT_EQ(shownItems(), (Items{{4003, "&Settings"}, {0, ""}, {4004, "&Delete"}}));
+    EXPECT_EQ(shownItems(),
+              (Items{{cmdOpenSettings, "&Settings"}, {0, ""}, {cmdDeleteSelected, "&Delete"}}));
     b->addObject(card(objAggregateChild), agg);
     ASSERT_TRUE(request(b, agg));
-    EXPECT_EQ(shownItems(), (Items{{4001, "&Expand"},
-                                   {4002, "&Collapse"},
-                                   {4003, "&Settings"},
+    EXPECT_EQ(shownItems(), (Items{{cmdExpandItem, "&Expand"},
+                                   {cmdCollapseItem, "&Collapse"},
+                                   {cmdOpenSettings, "&Settings"},
                                    {0, ""},
-                                   {4004, "&Delete"}}));
+                                   {cmdDeleteSelected, "&Delete"}}));
     EXPECT_EQ(main.currentObject(), agg);
     EXPECT_EQ(main.currentContainer(), b);
 

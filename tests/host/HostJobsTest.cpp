@@ -2,6 +2,7 @@
 #include "support/LoopbackServer.h"
 
 #include "host/QKHostJobs.h"
+#include "model/core/QKIds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(HostJobsTest, StartUpPingOfAnUnreachableHost) {
     auto t = TsThread::start(
         std::make_shared<QKPingJob>("127.0.0.1", TsString(closedPort()), "u", "p", 2));
     ASSERT_TRUE(finished(t));
-    EXPECT_EQ(fx.site.commands, std::vector<unsigned long>{4202});
+    EXPECT_EQ(fx.site.commands, std::vector<unsigned long>{cmdHostUnavailable});
     EXPECT_TRUE(fx.log.content.empty());
     EXPECT_TRUE(fx.site.statuses.empty());
 }

@@ -3,6 +3,8 @@
 #include "HostFakes.h"
 
 #include "host/QKHostRequests.h"
+#include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
 #include "support/SampleHost.h"
@@ -45,7 +47,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
     EXPECT_EQ(lastStatus(), "Save file OPER.KORALT.VIEWS canceled.");
     EXPECT_EQ(*host_.store().getDataset("OPER.KORALT.VIEWS"), before);
     ASSERT_EQ(fx_.site.boxes.size(), 1u);
-    EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(672));
+    EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(textHostFileIsSource));
 
     // Yes: the plain form overwrites.
     fx_.site.answers = {TsAnswers::yes};
@@ -62,7 +64,7 @@ TEST_F(HostRequestsHostdTest, SaveOverOtherContentsWarns) {
     fx_.site.answers = {TsAnswers::yes};
     putHostFile("SYS1.PARMLIB", 0, QKSaveMode::save);
     ASSERT_EQ(fx_.site.boxes.size(), 1u);
-    EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(673));
+    EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(textHostFileIsOther));
     EXPECT_EQ(fx_.site.boxes[0].icon, sHostBox::Warning);
     EXPECT_EQ(*host_.store().getDataset("SYS1.PARMLIB"), programSource);
 }
@@ -111,7 +113,7 @@ TEST_F(HostRequestsHostdTest, PingABacklevelServer) {
     ASSERT_EQ(fx_.site.levels.size(), 1u);
     EXPECT_FLOAT_EQ(fx_.site.levels[0], 1.04f);
     ASSERT_EQ(fx_.site.boxes.size(), 1u);
-    EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(510));
+    EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(textServerBacklevel));
     EXPECT_EQ(fx_.log.content.find(SampleHost::password), std::string::npos);
 
     host_.server().handler().setLevel("1.05");

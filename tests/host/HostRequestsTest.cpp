@@ -2,6 +2,8 @@
 #include "support/LoopbackServer.h"
 
 #include "host/QKHostRequests.h"
+#include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +41,7 @@ TEST(HostRequestsTest, PingReadsTheServerLevel) {
         EXPECT_FLOAT_EQ(fx.site.levels[0], c.level);
         EXPECT_EQ(fx.site.boxes.size(), c.backlevelBox ? 1u : 0u) << c.reply;
         if (c.backlevelBox) {
-            EXPECT_EQ(fx.site.boxes[0].text, TsStringTable::get(510));
+            EXPECT_EQ(fx.site.boxes[0].text, TsStringTable::get(textServerBacklevel));
         }
         // A silent ping is neither logged nor shown.
         EXPECT_TRUE(fx.log.content.empty());
@@ -53,7 +55,7 @@ TEST(HostRequestsTest, PingOfAnUnreachableHost) {
     {
         HostFixtureScope fx;
         EXPECT_EQ(pingHost("127.0.0.1", port, "u", "p", QKPingNotifyUnavailable), 1);
-        EXPECT_EQ(fx.site.commands, std::vector<unsigned long>{4202});
+        EXPECT_EQ(fx.site.commands, std::vector<unsigned long>{cmdHostUnavailable});
         EXPECT_TRUE(fx.log.content.empty());
         EXPECT_TRUE(fx.site.statuses.empty());
         EXPECT_TRUE(fx.site.boxes.empty());

@@ -3,6 +3,7 @@
 // failures, and the password kept out of everything shown or logged.
 #include "TarqFixture.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 
 #include "host/QKFieldsSite.h"
 #include "host/QKObjectList.h"
@@ -232,7 +233,7 @@ TEST_F(TarqRequests, MalformedListKeepsWhatCameBeforeAndSaysSo) {
     QKQueryResults list = parseObjectList(
         "'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken", QKPersonality::koralt);
     EXPECT_EQ(list.size(), 1u);
-    EXPECT_EQ(lastStatus(), TsStringTable::format(5850, "2"));
+    EXPECT_EQ(lastStatus(), TsStringTable::format(textObjectListUnreadable, "2"));
 }
 
 TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
@@ -287,7 +288,7 @@ TEST_F(TarqRequests, QueryRefusesATextItCannotSendWhole) {
     Requester window;
     queryObjects("\"TESTER\" \"s3\"cret\"", QKPersonality::tarqView, window.reply());
     EXPECT_EQ(window.failures, 1);
-    EXPECT_EQ(lastStatus(), TsStringTable::get(5851));
+    EXPECT_EQ(lastStatus(), TsStringTable::get(textQueryQuoteRefused));
     EXPECT_TRUE(fx.log.content.empty()) << "nothing was sent";
 
     queryObjects("\"TESTER\" \"s3cret\" \"100\" \"*\" \"HUB*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
@@ -343,7 +344,7 @@ TEST_F(TarqRequests, StoredQueryRefusesAPasswordThatBreaksItsQuotes) {
     fx.site.pass = "a\"b";
     EXPECT_NE(retrieveNodeChildren(view, &resourceCtl), 0);
     EXPECT_TRUE(fx.log.content.empty());
-    EXPECT_EQ(lastStatus(), TsStringTable::get(5851));
+    EXPECT_EQ(lastStatus(), TsStringTable::get(textQueryQuoteRefused));
     fx.site.pass = "s3cret";
     EXPECT_EQ(retrieveNodeChildren(view, &resourceCtl), 0);
     EXPECT_EQ(fx.site.statuses[fx.site.statuses.size() - 2], "Querying TARQ for Hubs objects...");
@@ -462,7 +463,7 @@ TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
     ProgressRecorder goneBusy(*gone);
     showObjectFields(sObjectRecord(copy, &tarqCtl), gone);
     EXPECT_EQ(goneBusy.seen, std::vector<QKFieldsProgress>{QKFieldsProgress::failed});
-    EXPECT_EQ(fx.site.boxes.back().text, TsStringTable::get(576));
+    EXPECT_EQ(fx.site.boxes.back().text, TsStringTable::get(textObjectGone));
 
     // Cancelled meanwhile: nothing more.
     auto cancelled = std::make_shared<QKFieldsRequest>();

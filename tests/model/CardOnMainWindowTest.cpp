@@ -3,6 +3,7 @@
 #include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -53,7 +54,7 @@ TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
     EXPECT_EQ(w.resourceTree()->selectedObjects(), std::vector<TsCnrObj*>{networkResourcesRoot});
     EXPECT_TRUE(w.tarqTree()->isExpanded(tarqClassesRoot));
     EXPECT_EQ(w.session().languageVersion(), "3.2 Lattice");
-    EXPECT_TRUE(w.menuBar()->isItemEnabled(4104));
+    EXPECT_TRUE(w.menuBar()->isItemEnabled(cmdOpenFile));
     TsCnrCtl* where = nullptr;
     ASSERT_NE(findResourceTemplate("IP_HUB", "", &where), nullptr);
     EXPECT_EQ(where, w.resourceTree());
@@ -64,7 +65,7 @@ TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
     OwnSettingsWindow w(10);
     load(w);
     EXPECT_TRUE(w.resourceTree()->tree().isEmpty());
-    EXPECT_TRUE(w.menuBar()->isItemEnabled(4104));
+    EXPECT_TRUE(w.menuBar()->isItemEnabled(cmdOpenFile));
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Visual KORALT");
@@ -96,7 +97,7 @@ TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
     EXPECT_EQ(w.currentObject(), obj);
     w.tarqTree()->expand(cls);
     w.tarqTree()->openObject(cls); // expanded: nothing
-    EXPECT_EQ(w.seen, (std::vector<unsigned long>{4006, 4007}));
+    EXPECT_EQ(w.seen, (std::vector<unsigned long>{cmdGetChildren, cmdShowFields}));
 
     auto* built = new QKControlCard();
     built->setObjType(objResource, 0).setTarqClass("LtRouter");

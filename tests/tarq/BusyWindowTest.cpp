@@ -1,4 +1,6 @@
 #include "FakeFieldsSite.h"
+#include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKBusyWindow.h"
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsApplication.h"
@@ -46,7 +48,7 @@ TEST_F(BusyWindowTest, CancelBeforeTheReplyClosesAndMarksOnlyThatRequest) {
     ASSERT_NE(w, nullptr);
     ASSERT_NE(b.window(), nullptr);
     EXPECT_EQ(w->text(), "RTR-BOS-01");
-    EXPECT_EQ(w->statusText().text(), TsStringTable::get(643));
+    EXPECT_EQ(w->statusText().text(), TsStringTable::get(textRetrievingTarq));
     EXPECT_FALSE(w->cancelButton().isDefault());
     w->cancelButton().click();
     ASSERT_TRUE(a.waitEnded());
@@ -68,7 +70,7 @@ TEST_F(BusyWindowTest, ReplyChangesTheTextAndDoneClosesWithoutMessage) {
     ASSERT_NE(w, nullptr);
     r.slot->notify(QKFieldsProgress::replied);
     r.slot->notify(QKFieldsProgress::replied);
-    EXPECT_EQ(w->statusText().text(), TsStringTable::get(644));
+    EXPECT_EQ(w->statusText().text(), TsStringTable::get(textPreparingDisplay));
     EXPECT_FALSE(w->isClosed());
     EXPECT_TRUE(r.slot->wanted());
     r.slot->notify(QKFieldsProgress::done);

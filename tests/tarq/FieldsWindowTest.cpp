@@ -3,6 +3,7 @@
 #include "FakeFieldsSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "model/core/QKTextIds.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -238,7 +239,7 @@ TEST_F(FieldsWindowTest, ACancelledRequestNeverShowsTheWindow) {
         TsString(report(routerReport)), sObjectRecord(&card, nullptr), controller, shared, slot,
         site));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return windowThread->ended(); }));
-    EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{4243});
+    EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{cmdCloseFields});
     EXPECT_EQ(window(), nullptr);
 }
 
@@ -248,20 +249,20 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
     TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
-    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(572));
+    EXPECT_EQ(TsMessageBoxScript::shown()[0].text, TsStringTable::get(textNothingChanged));
     EXPECT_TRUE(fake()->seen().empty());
 
     edit(row(w, "SnmpPort"), "1161");
     edit(row(w, "Notes"), "Rack 5\nRow C");
     w->sendButton().click();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return !fake()->seen().empty(); }));
-    EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{4230});
+    EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{cmdSendFields});
     EXPECT_TRUE(shared->send.sendRunning());
 
     // Pressed again while the send runs: text 573, and the list in hand stays as it is.
     w->sendButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 2u);
-    EXPECT_EQ(TsMessageBoxScript::shown()[1].text, TsStringTable::get(573));
+    EXPECT_EQ(TsMessageBoxScript::shown()[1].text, TsStringTable::get(textUpdateRunning));
     int count = 0;
     sFieldUpdate* list = shared->send.takeList(count);
     ASSERT_EQ(count, 2);

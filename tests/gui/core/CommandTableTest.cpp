@@ -1,6 +1,7 @@
 // The command table without a window: what runs for an id, and which items each rule greys
 // in each state the program can be in.
 #include "gui/core/QKCommandTable.h"
+#include "model/core/QKIds.h"
 
 #include <gtest/gtest.h>
 
@@ -49,62 +50,62 @@ TEST(QKCommandTable, RunsTheHandlerOfItsIdOnly) {
         };
     };
     QKCommandTable t;
-    t.add(4104, R::whenIdle, recorder(4104, true))
-        .add(4024, R::always, recorder(4024, false))
-        .add(4173, R::whenIdle);
-    EXPECT_TRUE(t.run(4104));
-    EXPECT_FALSE(t.run(4024)); // ran, and passed on as not handled
-    EXPECT_FALSE(t.run(4173)); // a submenu: nothing to run
+    t.add(cmdOpenFile, R::whenIdle, recorder(cmdOpenFile, true))
+        .add(cmdRemoveChildIcons, R::always, recorder(cmdRemoveChildIcons, false))
+        .add(menuPersonality, R::whenIdle);
+    EXPECT_TRUE(t.run(cmdOpenFile));
+    EXPECT_FALSE(t.run(cmdRemoveChildIcons)); // ran, and passed on as not handled
+    EXPECT_FALSE(t.run(menuPersonality));     // a submenu: nothing to run
     EXPECT_FALSE(t.run(9999));
-    EXPECT_EQ(ran, (std::vector<unsigned long>{4104, 4024}));
-    EXPECT_TRUE(t.has(4173));
+    EXPECT_EQ(ran, (std::vector<unsigned long>{cmdOpenFile, cmdRemoveChildIcons}));
+    EXPECT_TRUE(t.has(menuPersonality));
     EXPECT_FALSE(t.has(9999));
-    EXPECT_EQ(t.rule(4104), R::whenIdle);
-    EXPECT_EQ(t.rule(4024), R::always);
+    EXPECT_EQ(t.rule(cmdOpenFile), R::whenIdle);
+    EXPECT_EQ(t.rule(cmdRemoveChildIcons), R::always);
     EXPECT_EQ(t.rule(9999), R::always);
 
     // A handler that sends another command to the same window runs it before it returns.
     ran.clear();
-    t.add(4005, R::always, [&] {
-        ran.push_back(4005);
-        return t.run(4104);
+    t.add(cmdDeleteKey, R::always, [&] {
+        ran.push_back(cmdDeleteKey);
+        return t.run(cmdOpenFile);
     });
-    EXPECT_TRUE(t.run(4005));
-    EXPECT_EQ(ran, (std::vector<unsigned long>{4005, 4104}));
+    EXPECT_TRUE(t.run(cmdDeleteKey));
+    EXPECT_EQ(ran, (std::vector<unsigned long>{cmdDeleteKey, cmdOpenFile}));
 }
 
 TEST(QKCommandTable, AnIdTwiceIsRefusedByName) {
     QKCommandTable t;
-    t.add(4123, R::always, [] { return true; });
+    t.add(cmdFind, R::always, [] { return true; });
     try {
-        t.add(4123, R::whenIdle);
+        t.add(cmdFind, R::whenIdle);
         FAIL() << "no error";
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "command 4123 is in the table twice");
     }
-    EXPECT_EQ(t.rule(4123), R::always); // the first entry stays
-    EXPECT_TRUE(t.run(4123));
+    EXPECT_EQ(t.rule(cmdFind), R::always); // the first entry stays
+    EXPECT_TRUE(t.run(cmdFind));
 }
 
 TEST(QKCommandTable, AsksEveryRuleForItsItem) {
     QKCommandTable t;
-    t.add(4161, R::whenIdleWithSockets, [] { return true; })
-        .add(4146, R::withSockets, [] { return true; })
-        .add(4155, R::inTarqView, [] { return false; })
-        .add(4156, R::inKoralt, [] { return false; })
-        .add(4173, R::whenIdle)
-        .add(4162, R::always, [] { return true; });
+    t.add(cmdSaveAndRun, R::whenIdleWithSockets, [] { return true; })
+        .add(cmdHostCommunications, R::withSockets, [] { return true; })
+        .add(cmdToKoralt, R::inTarqView, [] { return false; })
+        .add(cmdToTarqView, R::inKoralt, [] { return false; })
+        .add(menuPersonality, R::whenIdle)
+        .add(cmdSaveAndCollect, R::always, [] { return true; });
     QKCommandState s;
     s.workerRunning = true;
     std::vector<std::pair<unsigned long, bool>> told;
     t.applyEnabling(s, [&](unsigned long id, bool on) { told.emplace_back(id, on); });
     EXPECT_EQ(told, (std::vector<std::pair<unsigned long, bool>>{
-                        {4146, true},
-                        {4155, false},
-                        {4156, true},
-                        {4161, false},
-                        {4162, true},
-                        {4173, false},
+                        {cmdHostCommunications, true},
+                        {cmdToKoralt, false},
+                        {cmdToTarqView, true},
+                        {cmdSaveAndRun, false},
+                        {cmdSaveAndCollect, true},
+                        {menuPersonality, false},
                     }));
 }
 

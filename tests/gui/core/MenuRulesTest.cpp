@@ -1,6 +1,7 @@
 // The tree pop-up menu table, one case per row and the edges between rows.
 #include "gui/core/QKDragRules.h"
 #include "gui/core/QKMenuRules.h"
+#include "model/core/QKIds.h"
 
 #include <gtest/gtest.h>
 
@@ -59,28 +60,36 @@ void tarqChild(sMenuRequest& r) {
 }
 
 const MenuCase kCases[] = {
-    {"link item in any tree", with(obj(FIELDS, 8, 2), linkItem), 4017, Id::labelled, false},
-    {"TARQ object node with id", with(obj(Q, 8, 2), objectId), 4016, Id::labelled, false},
-    {"TARQ object node in a built tree", with(obj(B, 8, 2), objectId), 4016, Id::labelled, false},
-    {"TARQ object node without id", obj(Q, 8, 2), 4012, Id::removed, false},
-    {"field id without object id", with(obj(FIELDS, 8, 2), fieldOnly), 4012, Id::removed, false},
-    {"resource root without expandable templates", with(obj(R, 2), children), 4000, Id::keep, true},
-    {"resource root with an expandable template", with(obj(R, 2), tarqChild), 4000, Id::keep,
+    {"link item in any tree", with(obj(FIELDS, 8, 2), linkItem), menuFieldsLink, Id::labelled,
      false},
-    {"located object under a template", with(obj(R, 3, 2), objectId), 4016, Id::labelled, false},
+    {"TARQ object node with id", with(obj(Q, 8, 2), objectId), menuTarqObject, Id::labelled, false},
+    {"TARQ object node in a built tree", with(obj(B, 8, 2), objectId), menuTarqObject, Id::labelled,
+     false},
+    {"TARQ object node without id", obj(Q, 8, 2), menuTarqObjectNode, Id::removed, false},
+    {"field id without object id", with(obj(FIELDS, 8, 2), fieldOnly), menuTarqObjectNode,
+     Id::removed, false},
+    {"resource root without expandable templates", with(obj(R, 2), children), menuTreeRoot,
+     Id::keep, true},
+    {"resource root with an expandable template", with(obj(R, 2), tarqChild), menuTreeRoot,
+     Id::keep, false},
+    {"located object under a template", with(obj(R, 3, 2), objectId), menuTarqObject, Id::labelled,
+     false},
     {"located object without id", obj(R, 3, 2), 0, Id::keep, false},
-    {"template with query and children", with(obj(R, 3), queryChildren), 4009, Id::keep, false},
-    {"template with query", with(obj(R, 3), query), 4008, Id::keep, false},
+    {"template with query and children", with(obj(R, 3), queryChildren),
+     menuQueryTemplateWithChildren, Id::keep, false},
+    {"template with query", with(obj(R, 3), query), menuQueryTemplate, Id::keep, false},
     {"template with class only", with(obj(R, 3), classSet), 0, Id::keep, false},
     {"plain template", obj(R, 3), 0, Id::keep, false},
-    {"TARQ root", obj(Q, 2), 4000, Id::keep, false},
-    {"TARQ item with object id", with(obj(Q, 9), objectId), 4012, Id::bare, false},
-    {"TARQ class with children", with(obj(Q, 9), classChildren), 4015, Id::keep, false},
-    {"TARQ class", with(obj(Q, 9), classSet), 4014, Id::keep, false},
+    {"TARQ root", obj(Q, 2), menuTreeRoot, Id::keep, false},
+    {"TARQ item with object id", with(obj(Q, 9), objectId), menuTarqObjectNode, Id::bare, false},
+    {"TARQ class with children", with(obj(Q, 9), classChildren), menuTarqClassWithChildren,
+     Id::keep, false},
+    {"TARQ class", with(obj(Q, 9), classSet), menuTarqClass, Id::keep, false},
     {"TARQ node without class", obj(Q, 9), 0, Id::keep, false},
-    {"built statement with children", with(obj(B, 4), children), 4011, Id::keep, false},
-    {"built statement", obj(V, 6), 4010, Id::keep, false},
-    {"fields window class item", with(obj(FIELDS, 9), classSet), 4010, Id::keep, false},
+    {"built statement with children", with(obj(B, 4), children), menuStatementWithChildren,
+     Id::keep, false},
+    {"built statement", obj(V, 6), menuStatement, Id::keep, false},
+    {"fields window class item", with(obj(FIELDS, 9), classSet), menuStatement, Id::keep, false},
 };
 
 TEST(TreeMenuTable, ChoosesMenuAndAdjustments) {

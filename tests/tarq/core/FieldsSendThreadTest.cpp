@@ -1,3 +1,4 @@
+#include "model/core/QKIds.h"
 #include "tarq/core/QKFieldsSend.h"
 #include "tessel/core/TsEventTarget.h"
 #include "tessel/core/TsThread.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr unsigned long sendCommand = 4230;
-constexpr unsigned long closeCommand = 4243;
+constexpr unsigned long sendCommand = cmdSendFields;
+constexpr unsigned long closeCommand = cmdCloseFields;
 
 // A controller as the fields window sees it: a target on the job thread that sends the
 // handed-over updates on 4230 and closes on 4243, never in the middle of a send.
