@@ -6,6 +6,7 @@
 #include "gui/core/QKCardEditorRules.h"
 #include "gui/core/QKSettingsProfile.h"
 #include "model/core/QKIds.h"
+#include "support/Operand.h"
 #include "support/Operator.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFontDialog.h"
@@ -41,16 +42,6 @@ protected:
                 t.forEach([&](TsCnrObj* o) { rows.push_back({tree, o}); });
             });
         return rows;
-    }
-    static sControlDef operand(const char* label, const char* keyword, int kind, const char* value,
-                               const char* choices = "") {
-        sControlDef d;
-        d.setLabel(label);
-        d.setOperand(keyword);
-        d.setKind(static_cast<unsigned char>(kind));
-        d.setValue(value);
-        d.setChoices(choices);
-        return d;
     }
 };
 
@@ -92,11 +83,13 @@ TEST_F(FontsAndSizes, EditorShowsEveryRowInTheDialogFontAndKeepsThemAtTheTop) {
         }
         auto* c = new QKControlCard("Router", "IP_ROUTER", "", "", "", "", "", "", 1,
                                     sObjType{objResource, 0});
-        c->appendControl(operand("Name", "MAIN_ZYP_CARD", kKindText, "R1"));
-        c->appendControl(operand("Description", "DESC", kKindText, "core router"));
-        c->appendControl(operand("Tier", "TIER", kKindSpin, "X", "X|Y|Z"));
-        c->appendControl(operand("Site", "SITE", kKindTextRO, "CHI"));
-        c->appendControl(operand("Monitor", "MONITOR", kKindCheckbox, "Y"));
+        c->appendControl(operand("MAIN_ZYP_CARD", {.label = "Name", .value = "R1"}));
+        c->appendControl(operand("DESC", {.label = "Description", .value = "core router"}));
+        c->appendControl(
+            operand("TIER", {.label = "Tier", .kind = kindSpin, .value = "X", .choices = "X|Y|Z"}));
+        c->appendControl(operand("SITE", {.label = "Site", .kind = kindTextRO, .value = "CHI"}));
+        c->appendControl(
+            operand("MONITOR", {.label = "Monitor", .kind = kindCheckbox, .value = "Y"}));
         c->setInstance();
         c->setIconText("Router - R1");
         window->resourceBuildTree()->addObject(c);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HostFakes.h"
+#include "support/Operand.h"
 
 #include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
@@ -34,13 +35,6 @@ public:
     TsCnrCtl* tarqCtl() override { return tarq; }
 };
 
-inline sControlDef tarqOperand(const char* keyword) {
-    sControlDef c;
-    c.setLabel(keyword);
-    c.setOperand(keyword);
-    return c;
-}
-
 class TarqFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,16 +47,16 @@ protected:
         resourceRoot = add(resourceCtl, nullptr, "Network Resources", "", "", "", objRootFolder);
         router = add(resourceCtl, resourceRoot, "IP Router", "IP_ROUTER", "CORE", "LtRouter",
                      objResource);
-        router->appendControl(tarqOperand(mainCardOperand));
-        router->appendControl(tarqOperand("TYPE"));
+        router->appendControl(operand(mainCardOperand));
+        router->appendControl(operand("TYPE"));
         addResourceTemplate("IP_ROUTER", "CORE", &resourceCtl, router);
         hub = add(resourceCtl, resourceRoot, "IP Hub", "IP_HUB", "", "LtHub", objResource);
-        hub->appendControl(tarqOperand(mainCardOperand));
+        hub->appendControl(operand(mainCardOperand));
         addResourceTemplate("IP_HUB", "", &resourceCtl, hub);
         other = add(resourceCtl, resourceRoot, "Other resource", "OTHER", "", "", objResource);
-        other->appendControl(tarqOperand(mainCardOperand));
-        other->appendControl(tarqOperand("CLASS"));
-        other->appendControl(tarqOperand("TYPE"));
+        other->appendControl(operand(mainCardOperand));
+        other->appendControl(operand("CLASS"));
+        other->appendControl(operand("TYPE"));
         otherResourceTemplate = other;
 
         classesRoot = add(tarqCtl, nullptr, "TARQ Classes", "", "", "", objRootFolder);
