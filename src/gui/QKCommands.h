@@ -8,4 +8,14 @@
 class QKCommandTable;
 class QKMainWindow;
 
+// All of them.
+void addCommands(QKCommandTable& table, QKMainWindow& window);
+
+void addLocalFileCommands(QKCommandTable& table, QKMainWindow& window);
+void addHostFileCommands(QKCommandTable& table, QKMainWindow& window);
+void addEditingCommands(QKCommandTable& table, QKMainWindow& window);
+void addTarqCommands(QKCommandTable& table, QKMainWindow& window);
+void addViewCommands(QKCommandTable& table, QKMainWindow& window);
+void addSettingsCommands(QKCommandTable& table, QKMainWindow& window);
+void addFontCommands(QKCommandTable& table, QKMainWindow& window);
 void addHelpCommands(QKCommandTable& table, QKMainWindow& window);

@@ -26,14 +26,6 @@
 
 namespace {
 
-// The main menu's items that must not run while a worker runs, besides the host groups.
-constexpr unsigned long kWorkerItems[] = {cmdSaveFile,  cmdSaveFileAs,  cmdNewFile, cmdOpenFile,
-                                          cmdMergeFile, cmdShowSource,  cmdFind,    cmdLocate,
-                                          cmdQuery,     menuPersonality};
-constexpr unsigned long kHostFileItems[] = {cmdOpenFromHost, cmdMergeFromHost, cmdSaveToHost};
-constexpr unsigned long kHostSettingsItems[] = {cmdHostCommunications, cmdShowTransactions};
-constexpr unsigned long kRunItem = cmdSaveAndRun;
-
 const TsFont kPlaceholderFont{"Helv", 24};
 
 } // namespace
@@ -66,7 +58,7 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     setMainHostSite(&mainWindowSite(this));
     setTarqSite(&mainWindowSite(this));
     handleEventsFor(this);
-    addHelpCommands(commands_, *this);
+    addCommands(commands_, *this);
 
     setClient(&clientCanvas_);
     setIcon(iconProgram);
@@ -134,10 +126,7 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     startHelpAndLoader();
 
     session_.setSocketsAvailable(start_.sockets && probeSockets());
-    if (!session_.socketsAvailable()) {
-        enableHostFileItems(false, true);
-        enableHostSettingsItems(false, true);
-    }
+    applyCommandRules();
 
     setFieldsWindowSite(&mainWindowSite(this).fieldsWindows());
 
@@ -195,10 +184,7 @@ void QKMainWindow::placePersonalityPane() {
         other.hide();
         paneCanvas_.addToCell(&shown, 1, 2);
         shown.show();
-        if (auto* m = menuBar()) {
-            m->enableItem(cmdToKoralt, tarq);
-            m->enableItem(cmdToTarqView, !tarq);
-        }
+        applyCommandRules();
     });
 }
 
@@ -219,39 +205,27 @@ void QKMainWindow::setStatusTextFromResource(unsigned long stringId) {
 
 // ---- menu enabling ----------------------------------------------------------------------
 
-void QKMainWindow::enableMenus(bool enable) {
-    tsOnGui([&] {
-        if (auto* m = menuBar())
-            for (auto id : kWorkerItems)
-                m->enableItem(id, enable);
-        enableHostFileItems(enable, session_.socketsAvailable());
-    });
+void QKMainWindow::setWorkerRunning(bool running) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workerRunning_ = running;
+    }
+    applyCommandRules();
 }
 
-void QKMainWindow::enableHostFileItems(bool enable, bool sockets) {
-    if (!sockets)
-        return;
+void QKMainWindow::applyCommandRules() {
+    QKCommandState state;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state.workerRunning = workerRunning_;
+    }
+    state.sockets = session_.socketsAvailable();
+    state.tarqView = personality() == QKPersonality::tarqView;
     tsOnGui([&] {
         if (auto* m = menuBar())
-            for (auto id : kHostFileItems)
-                m->enableItem(id, enable);
-        enableRunItem(enable);
+            commands_.applyEnabling(state,
+                                    [m](unsigned long id, bool on) { m->enableItem(id, on); });
     });
-}
-
-void QKMainWindow::enableHostSettingsItems(bool enable, bool sockets) {
-    if (!sockets)
-        return;
-    tsOnGui([&] {
-        if (auto* m = menuBar())
-            for (auto id : kHostSettingsItems)
-                m->enableItem(id, enable);
-    });
-}
-
-void QKMainWindow::enableRunItem(bool enable) {
-    if (auto* m = menuBar())
-        m->enableItem(kRunItem, enable);
 }
 
 // ---- placeholders -----------------------------------------------------------------------

@@ -86,10 +86,11 @@ public:
     void setStatusTextFromResource(unsigned long stringId);
 
     // ---- menu enabling ----
-    void enableMenus(bool enable);
-    void enableHostFileItems(bool enable, bool sockets);
-    void enableHostSettingsItems(bool enable, bool sockets);
-    void enableRunItem(bool enable);
+    // A worker holds the trees from its start to its end; meanwhile the commands whose
+    // rule says so are greyed (gui/core/QKCommandTable.h). Any thread.
+    void setWorkerRunning(bool running);
+    // The table the window runs its commands from, for the tests of its rules.
+    const QKCommandTable& commands() const { return commands_; }
 
     // ---- placeholders: true shows it in place of the pane's trees, false restores ----
     void showLeftOpening(bool show);
@@ -239,7 +240,7 @@ public:
 
     // The command handler (menus, accelerators, other windows and threads): runs the
     // command's entry in the window's command table (gui/QKCommands.h).
-    bool command(TsEvent& event) override;
+    bool command(TsEvent& event) override { return commands_.run(event.id); }
 
     // ---- local source files (QKMainWindowLocalFiles.cpp) ----
     // The unsaved-changes question: 6 (saved or nothing to save), 7 (discard), 2 (stop).
@@ -262,6 +263,8 @@ public:
 private:
     const QKWindowStart start_;
     void layOut();
+    // Greys and enables the menu bar's items by the rules of their commands.
+    void applyCommandRules();
     // Construction steps that start the work beside the GUI (QKMainWindowStartup.cpp):
     // help, the card-definitions loader and the trees' handlers; then, after the sockets
     // probe, the host side.
@@ -314,6 +317,7 @@ private:
     std::unique_ptr<QKLocateMemory> locateMemory_;
     TsWindowHandle queryWindow_;
     int helpAvailable_ = 1;
+    bool workerRunning_ = false;
     QKFieldsRequests fieldsRequests_;
     // Each feature module's commands with their handlers and enable rules.
     QKCommandTable commands_;

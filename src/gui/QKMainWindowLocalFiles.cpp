@@ -124,13 +124,13 @@ int QKMainWindow::saveLocalFile() {
         document_.setNeedsFileName(false);
     }
     TsString name = document_.fileName();
-    enableMenus(false);
+    setWorkerRunning(true);
     showRightSaving(true);
     int generated = 0;
     QKSaveResult written = saveSourceFile(this, session_.programVersion(),
                                           session_.languageVersion(), name, generated);
     showRightSaving(false);
-    enableMenus(true);
+    setWorkerRunning(false);
     if (!written.ok) {
         // The old file is untouched and the trees keep their changed mark; the file name
         // goes back to what it was, so the next Save asks again if there was none.

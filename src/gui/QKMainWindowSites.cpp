@@ -77,7 +77,7 @@ void forgetMainWindowSite(QKMainWindow* window) {
 
 void QKMainWindowSite::enableMenus(bool enable) {
     if (QKMainWindow* w = window())
-        w->enableMenus(enable);
+        w->setWorkerRunning(!enable);
 }
 void QKMainWindowSite::setStatusText(const TsString& text) {
     if (QKMainWindow* w = window())

@@ -8,6 +8,7 @@
 #include "support/OwnSettingsWindow.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldsMainSite.h"
+#include "tessel/core/TsMenuResource.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/testing/TsOperatorInput.h"
 
@@ -21,8 +22,8 @@ namespace {
 
 // A main window per test; personality option and the sockets probe as the test asks.
 std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sockets = true) {
-    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets},
-                                               10, "", "", personality);
+    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets}, 10,
+                                               "", "", personality);
 }
 
 TEST(QKMainWindowState, StartValues) {
@@ -150,20 +151,44 @@ TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
         auto w = makeWindow("", c.sockets);
         EXPECT_EQ(w->session().socketsAvailable(), c.sockets ? 1 : 0);
         EXPECT_EQ(disabledOf(*w), c.atStart);
-        w->enableMenus(false);
+        w->setWorkerRunning(true);
         EXPECT_EQ(disabledOf(*w), c.whileWorking);
-        w->enableMenus(true);
+        w->setWorkerRunning(false);
         EXPECT_EQ(disabledOf(*w), c.afterWork);
     }
-    // The host groups alone; with sockets false nothing changes.
+    // The groups, each by the rule of its commands: the host settings apart from the host
+    // files, and the run item with the host files.
     auto w = makeWindow();
-    w->enableHostSettingsItems(false, false);
-    w->enableHostFileItems(false, false);
-    EXPECT_TRUE(disabledOf(*w).empty());
-    w->enableHostSettingsItems(false, true);
-    EXPECT_EQ(disabledOf(*w), join({kHostSettings}));
-    w->enableRunItem(false);
-    EXPECT_EQ(disabledOf(*w), join({kHostSettings, {cmdSaveAndRun}}));
+    struct Group {
+        std::vector<unsigned long> items;
+        QKEnableRule rule;
+    } groups[] = {
+        {kWorkerItems, QKEnableRule::whenIdle},
+        {kHostFile, QKEnableRule::whenIdleWithSockets},
+        {kHostSettings, QKEnableRule::withSockets},
+        {{cmdStopServer, cmdSaveAndCollect, cmdExpandAll, cmdCollapseAll, cmdRemindAtStartup,
+          cmdPromptOnExit, cmdProductInfo},
+         QKEnableRule::always},
+    };
+    for (const auto& g : groups)
+        for (unsigned long id : g.items)
+            EXPECT_EQ(w->commands().rule(id), g.rule) << id;
+}
+
+// Every item of the menu bar reaches its module's handler; a submenu only follows a rule.
+TEST(QKMainWindowState, EveryMenuBarItemHasItsCommand) {
+    auto w = makeWindow();
+    std::function<void(const std::vector<TsMenuItemDef>&)> walk =
+        [&](const std::vector<TsMenuItemDef>& items) {
+            for (const auto& item : items) {
+                if (item.kind == TsMenuItemDef::Submenu)
+                    walk(item.children);
+                else if (item.kind != TsMenuItemDef::Separator)
+                    EXPECT_TRUE(w->commands().has(item.id)) << item.id << " " << item.text;
+            }
+        };
+    walk(TsMenuResource::loadMenu(10));
+    EXPECT_TRUE(w->commands().has(menuPersonality));
 }
 
 TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {

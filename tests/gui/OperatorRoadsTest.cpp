@@ -57,13 +57,13 @@ TEST_F(OperatorRoads, PromptItemsSwitchOffAndOnFromTheMenu) {
 
 // While a worker has the file commands disabled, their keys do nothing either.
 TEST_F(OperatorRoads, KeysOfDisabledCommandsDoNothing) {
-    window->enableMenus(false);
+    window->setWorkerRunning(true);
     ASSERT_FALSE(window->menuBar()->isItemEnabled(cmdOpenFile));
     for (const char* key : {"Ctrl+O", "Ctrl+S"})
         ASSERT_TRUE(tsPressKey(key));
     EXPECT_EQ(dialogsShown(), 0u) << "no file dialog, no second worker";
 
-    window->enableMenus(true);
+    window->setWorkerRunning(false);
     ASSERT_TRUE(tsPressKey("Ctrl+O")); // enabled again: the key opens the file dialog
     EXPECT_EQ(dialogsShown(), 1u);
 }
