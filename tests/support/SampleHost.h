@@ -46,8 +46,7 @@ public:
     hostd::FaultTable& faults() { return server_.faults(); }
 
     // The host settings and TARQ logon that reach this host from a main window.
-    template <class Window>
-    void reachFrom(Window& window, const char* wildcard = "") const {
+    template <class Window> void reachFrom(Window& window, const char* wildcard = "") const {
         window.setHostSettings(hostName, portText(), "|");
         window.setTarqViewSettings(user, password, "15000", wildcard);
     }
