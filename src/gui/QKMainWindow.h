@@ -27,6 +27,7 @@
 #include "host/core/QKFieldsRequest.h"
 #include "host/core/QKHostSession.h"
 #include "model/core/QKIds.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -243,14 +244,15 @@ public:
     bool command(TsEvent& event) override { return commands_.run(event.id); }
 
     // ---- local source files (QKMainWindowLocalFiles.cpp) ----
-    // The unsaved-changes question: 6 (saved or nothing to save), 7 (discard), 2 (stop).
-    int checkUnsavedChanges();
+    // The unsaved-changes question: Yes (saved or nothing to save), No (discard), Cancel
+    // (stop).
+    TsAnswer checkUnsavedChanges();
     void newFile();
     // Deletes the built trees' objects and forgets the file name.
     void clearTrees();
-    // Asks for a name when needed and writes the built trees: 6 when written, 2 when the
-    // operator cancelled or the file could not be written.
-    int saveLocalFile();
+    // Asks for a name when needed and writes the built trees: Yes when written, Cancel when
+    // the operator cancelled or the file could not be written.
+    TsAnswer saveLocalFile();
     // The exit request; closes the window when the operator agrees. Always true.
     bool closeApplication();
     // Open (merge false) or Merge a local source file.

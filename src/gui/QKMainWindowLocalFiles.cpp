@@ -23,7 +23,7 @@
 
 namespace {
 
-int askYesNoCancel(TsWindow* owner, unsigned long textId) {
+TsAnswer askYesNoCancel(TsWindow* owner, unsigned long textId) {
     return showProgramMessage(owner, TsStringTable::get(textId), TsMessageBox::yesNoCancelButton,
                               TsMessageBox::queryIcon, 1);
 }
@@ -47,7 +47,7 @@ void QKSaveLocalThread::run() {
     window_->saveLocalFile();
 }
 
-int QKMainWindow::checkUnsavedChanges() {
+TsAnswer QKMainWindow::checkUnsavedChanges() {
     bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
     return unsavedChangesDecision(
         document_.modified(), holds,
@@ -63,7 +63,7 @@ void QKMainWindow::clearTrees() {
 }
 
 void QKMainWindow::newFile() {
-    if (checkUnsavedChanges() == TsAnswers::cancel)
+    if (checkUnsavedChanges() == TsAnswer::cancel)
         return;
     showRightDeleting(true);
     clearTrees();
@@ -74,7 +74,7 @@ void QKMainWindow::newFile() {
 }
 
 void QKMainWindow::openLocalFile(bool merge) {
-    if (checkUnsavedChanges() == TsAnswers::cancel)
+    if (checkUnsavedChanges() == TsAnswer::cancel)
         return;
     TsFileDialog::Settings dlg{TsStringTable::get(merge ? textMergeFileTitle : textOpenFileTitle),
                                TsStringTable::get(textOpenButton),
@@ -111,7 +111,7 @@ void QKMainWindow::startSave(bool saveAs) {
     TsThread::start(std::make_shared<QKSaveLocalThread>(this));
 }
 
-int QKMainWindow::saveLocalFile() {
+TsAnswer QKMainWindow::saveLocalFile() {
     TsString previousName = document_.fileName();
     bool previousNeeds = document_.needsFileName();
     if (previousNeeds) {
@@ -119,7 +119,7 @@ int QKMainWindow::saveLocalFile() {
                                    TsStringTable::get(textSaveTitle),
                                    TsStringTable::get(textSourceFilePattern), true};
         if (!TsFileDialog::choose(dlg, this))
-            return TsAnswers::cancel;
+            return TsAnswer::cancel;
         document_.setFileName(dlg.fileName);
         document_.setNeedsFileName(false);
     }
@@ -137,12 +137,12 @@ int QKMainWindow::saveLocalFile() {
         document_.setFileName(previousName);
         document_.setNeedsFileName(previousNeeds);
         showProgramMessage(this, TsStringTable::format(textSaveFailed, name, written.reason()));
-        return TsAnswers::cancel;
+        return TsAnswer::cancel;
     }
     document_.setModified(false);
     if (generated)
         setStatusText(TsStringTable::format(textSaveFileFinished, name));
-    return TsAnswers::yes;
+    return TsAnswer::yes;
 }
 
 bool QKMainWindow::closeApplication() {

@@ -195,7 +195,7 @@ bool QKMainWindowSite::mergeMode() {
     return w && w->document().mergeMode();
 }
 
-int QKMainWindowSite::messageBox(const sHostBox& b) {
+TsAnswer QKMainWindowSite::messageBox(const sHostBox& b) {
     // Boxes are asked for from jobs, and a window other than this one may close on its
     // own thread meanwhile: its handle goes to the box, which looks at it on the GUI thread.
     TsMessageBox box(b.ownedByWindow ? b.owner

@@ -81,7 +81,7 @@ public:
     bool logTransactions() override;
     TsString programVersion() override;
     TsString languageVersion() override;
-    int messageBox(const sHostBox& box) override;
+    TsAnswer messageBox(const sHostBox& box) override;
     void setServerLevel(float level) override;
     void sendCommand(unsigned long id) override;
     void showRightSaving(bool show) override;

@@ -110,7 +110,7 @@ void QKSourceWindow::clipboardFull() {
 }
 
 void QKSourceWindow::reimport() {
-    if (main_.checkUnsavedChanges() == 2)
+    if (main_.checkUnsavedChanges() == TsAnswer::cancel)
         return;
     main_.document().setModified(false);
     main_.newFile();

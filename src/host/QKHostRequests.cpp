@@ -23,7 +23,7 @@ public:
     TsString programVersion() override { return {}; }
     TsString languageVersion() override { return {}; }
     void setStatusText(const TsString&) override {}
-    int messageBox(const sHostBox&) override { return TsAnswers::cancel; }
+    TsAnswer messageBox(const sHostBox&) override { return TsAnswer::cancel; }
     void setServerLevel(float) override {}
     void sendCommand(unsigned long) override {}
     void enableMenus(bool) override {}
@@ -166,7 +166,7 @@ void putHostFile(TsString file, int ddFlag, QKSaveMode mode) {
                                sHostBox::Question, sHostBox::YesNoCancel, 2)
                          : box(textHostFileExistsTitle, TsStringTable::get(textHostFileIsOther),
                                sHostBox::Warning, sHostBox::YesNoCancel, 1);
-            overwrite = s.messageBox(ask) == TsAnswers::yes;
+            overwrite = s.messageBox(ask) == TsAnswer::yes;
             if (!overwrite)
                 s.setStatusText(TsStringTable::format(textSaveFileCanceled, file));
         } else {

@@ -54,7 +54,7 @@ public:
     virtual TsString languageVersion() = 0;
 
     virtual void setStatusText(const TsString& text) = 0;
-    virtual int messageBox(const sHostBox& box) = 0;
+    virtual TsAnswer messageBox(const sHostBox& box) = 0;
     virtual void setServerLevel(float level) = 0;
     // Sends a command to the main window and waits until it is handled.
     virtual void sendCommand(unsigned long id) = 0;

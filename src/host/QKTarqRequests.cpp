@@ -78,7 +78,7 @@ sHostBox box(const TsString& title, const TsString& text, sHostBox::Icon icon,
     return b;
 }
 
-int showBox(const sHostBox& b) {
+TsAnswer showBox(const sHostBox& b) {
     return hostSiteOrQuiet().messageBox(b);
 }
 
@@ -461,7 +461,7 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
         return;
     const TsString title = TsStringTable::get(textDeleteTitle);
     if (showBox(box(title, TsStringTable::format(textDeleteFromTarqQuestion, name),
-                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
+                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswer::yes)
         return;
     if (id.isEmpty())
         return;
@@ -498,7 +498,7 @@ int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
     if (showBox(box(TsStringTable::get(textUnlinkTitle),
                     TsStringTable::format(textUnlinkQuestion, request.ownObjectName,
                                           request.otherObjectText),
-                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswers::yes)
+                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswer::yes)
         return 0;
     status(TsStringTable::format(textUnlinking, request.ownObjectName, request.otherObjectText));
     QKHostConnection c = hostConnection();

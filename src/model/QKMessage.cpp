@@ -3,8 +3,8 @@
 #include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
-int showProgramMessage(TsWindow* owner, const TsString& text, TsMessageBox::Buttons buttons,
-                       TsMessageBox::Icon icon, int defaultButton) {
+TsAnswer showProgramMessage(TsWindow* owner, const TsString& text, TsMessageBox::Buttons buttons,
+                            TsMessageBox::Icon icon, int defaultButton) {
     TsMessageBox box(owner);
     box.setTitle(TsStringTable::get(textProgramTitle));
     return box.show(text, buttons, icon, defaultButton);

@@ -7,6 +7,7 @@
 
 #include "tessel/qt/TsMessageBox.h"
 
-int showProgramMessage(TsWindow* owner, const TsString& text,
-                       TsMessageBox::Buttons buttons = TsMessageBox::okButton,
-                       TsMessageBox::Icon icon = TsMessageBox::errorIcon, int defaultButton = 1);
+TsAnswer showProgramMessage(TsWindow* owner, const TsString& text,
+                            TsMessageBox::Buttons buttons = TsMessageBox::okButton,
+                            TsMessageBox::Icon icon = TsMessageBox::errorIcon,
+                            int defaultButton = 1);

@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -100,27 +101,54 @@ struct FileStep {
     unsigned long title;
     bool ddForm;
     const char* typed;
-    int answer; // 0: no question
+    std::optional<TsAnswer> answer; // none: no question
     const char* finished;
 };
 
 TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePassword) {
     connectThroughSettings();
     const FileStep steps[] = {
-        {cmdOpenFromHost, "", frameOpenFromHost, false, " oper.net ", 0,
+        {cmdOpenFromHost,
+         "",
+         frameOpenFromHost,
+         false,
+         " oper.net ",
+         {},
          "Open file OPER.NET finished."},
-        {cmdOpenFromHost, "", frameOpenFromHost, true, "net", 0, "Open file WKTPARM.NET finished."},
-        {cmdMergeFromHost, "", frameOpenFromHost, false, "more.set", 0,
+        {cmdOpenFromHost,
+         "",
+         frameOpenFromHost,
+         true,
+         "net",
+         {},
+         "Open file WKTPARM.NET finished."},
+        {cmdMergeFromHost,
+         "",
+         frameOpenFromHost,
+         false,
+         "more.set",
+         {},
          "Open file MORE.SET finished."},
-        {cmdMergeFromHost, "", frameOpenFromHost, true, "more", 0,
+        {cmdMergeFromHost,
+         "",
+         frameOpenFromHost,
+         true,
+         "more",
+         {},
          "Open file WKTPARM.MORE finished."},
-        {cmdSaveToHost, "", frameSaveToHost, false, "new.set", 0, "Save file NEW.SET finished."},
-        {cmdSaveToHost, "", frameSaveToHost, true, "newm", 0, "Save file WKTPARM.NEWM finished."},
+        {cmdSaveToHost, "", frameSaveToHost, false, "new.set", {}, "Save file NEW.SET finished."},
+        {cmdSaveToHost, "", frameSaveToHost, true, "newm", {}, "Save file WKTPARM.NEWM finished."},
         {0, "Ctrl+R", frameSaveAndRun, false, "new.set", TsMessageBox::no,
          "Save file NEW.SET canceled."},
         {0, "Ctrl+R", frameSaveAndRun, false, "new.set", TsMessageBox::yes,
          "Save file NEW.SET finished."},
-        {cmdSaveAndRun, "", frameSaveAndRun, true, "runme", 0, "Save file WKTPARM.RUNME finished."},
+        {cmdSaveAndRun,
+         "",
+         frameSaveAndRun,
+         true,
+         "runme",
+         {},
+         "Save file WKTPARM.RUNME finished."},
         {0, "Ctrl+C", frameSaveAndCollect, false, "sys.parms", TsMessageBox::yes,
          "Save file SYS.PARMS finished."},
         {cmdSaveAndCollect, "", frameSaveAndCollect, true, "newm", TsMessageBox::yes,
@@ -130,8 +158,8 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
         SCOPED_TRACE(step.finished);
         ASSERT_NE(status(), step.finished);
         TsMessageBoxScript::stop();
-        TsMessageBoxScript::answers(step.answer ? std::vector<int>{step.answer}
-                                                : std::vector<int>{});
+        TsMessageBoxScript::answers(step.answer ? std::vector<TsAnswer>{*step.answer}
+                                                : std::vector<TsAnswer>{});
         ASSERT_TRUE(Operator::act([&] {
             if (step.menuItem)
                 Operator::choose(window->menuBar(), step.menuItem);

@@ -12,7 +12,7 @@ using Commands = MainWindowFixture;
 TEST_F(Commands, DeleteAsksWithTheObjectsNameAndDeletesOnlyOnYes) {
     struct Case {
         bool withObject;
-        int answer;
+        TsAnswer answer;
         const char* question;
         bool deleted;
     };

@@ -15,7 +15,7 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
     struct Case {
         int modified;
         bool filled;
-        int answer;
+        TsAnswer answer;
         bool asked, cleared;
     };
     const Case cases[] = {
@@ -96,7 +96,7 @@ TEST_F(LocalFiles, SavingEmptyTreesSaysSoWritesNothingAndClearsTheMark) {
     std::string name = dir.file("empty.QKS");
     window->document().setModified(true);
     FileDialogScript::scriptAnswers({name});
-    EXPECT_EQ(window->saveLocalFile(), 6);
+    EXPECT_EQ(window->saveLocalFile(), TsAnswer::yes);
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "There is nothing to save!");
@@ -113,7 +113,7 @@ TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
     fillBuiltTrees();
     window->document().setModified(true);
     FileDialogScript::scriptAnswers({bad});
-    EXPECT_EQ(window->saveLocalFile(), 2);
+    EXPECT_EQ(window->saveLocalFile(), TsAnswer::cancel);
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.indexOf("Unable to save file " + bad + ": Not a directory."), 1u);
@@ -127,7 +127,7 @@ TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
     // A good save afterwards writes and clears the mark; Save then writes there again.
     std::string good = dir.file("net.QKS");
     FileDialogScript::scriptAnswers({good});
-    EXPECT_EQ(window->saveLocalFile(), 6);
+    EXPECT_EQ(window->saveLocalFile(), TsAnswer::yes);
     EXPECT_EQ(window->document().modified(), 0);
     EXPECT_EQ(window->document().fileName(), good);
     EXPECT_EQ(window->statusCombo()->text(), "Save file " + good + " finished.");
@@ -137,7 +137,7 @@ TEST_F(LocalFiles, SaveThatCannotWriteKeepsOldFileAndChangedMark) {
 TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
     struct Case {
         int modified, prompt;
-        std::vector<int> answers;
+        std::vector<TsAnswer> answers;
         bool closes;
         std::vector<std::string> questions;
     };

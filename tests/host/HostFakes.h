@@ -17,7 +17,7 @@ public:
     TsString user = "bob";
     TsString pass = "s3cret";
     bool logging = true;
-    std::deque<int> answers; // message box answers, taken in order (Cancel when empty)
+    std::deque<TsAnswer> answers; // message box answers, taken in order (Cancel when empty)
     TsString source;         // what generateSource gives
     int sourceCount = 0;
     QKImportResult importResult = QKImportResult::Imported;
@@ -40,12 +40,12 @@ public:
     TsString programVersion() override { return "5.1.0.1"; }
     TsString languageVersion() override { return "1.0"; }
     void setStatusText(const TsString& t) override { statuses.push_back(t); }
-    int messageBox(const sHostBox& b) override {
+    TsAnswer messageBox(const sHostBox& b) override {
         std::lock_guard l(m);
         boxes.push_back(b);
         if (answers.empty())
-            return TsAnswers::cancel;
-        int a = answers.front();
+            return TsAnswer::cancel;
+        TsAnswer a = answers.front();
         answers.pop_front();
         return a;
     }

@@ -42,7 +42,7 @@ protected:
 TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
     const std::string before = *host_.store().getDataset("OPER.KORALT.VIEWS");
     // No: one request, nothing written.
-    fx_.site.answers = {TsAnswers::no};
+    fx_.site.answers = {TsAnswer::no};
     putHostFile("OPER.KORALT.VIEWS", 0, QKSaveMode::save);
     EXPECT_EQ(lastStatus(), "Save file OPER.KORALT.VIEWS canceled.");
     EXPECT_EQ(*host_.store().getDataset("OPER.KORALT.VIEWS"), before);
@@ -50,7 +50,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
     EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(textHostFileIsSource));
 
     // Yes: the plain form overwrites.
-    fx_.site.answers = {TsAnswers::yes};
+    fx_.site.answers = {TsAnswer::yes};
     putHostFile("OPER.KORALT.VIEWS", 0, QKSaveMode::save);
     EXPECT_EQ(lastStatus(), "Save file OPER.KORALT.VIEWS finished.");
     EXPECT_EQ(*host_.store().getDataset("OPER.KORALT.VIEWS"), programSource);
@@ -61,7 +61,7 @@ TEST_F(HostRequestsHostdTest, SaveOverAnExistingProgramFile) {
 
 TEST_F(HostRequestsHostdTest, SaveOverOtherContentsWarns) {
     host_.store().putDataset("SYS1.PARMLIB", "NOT OURS");
-    fx_.site.answers = {TsAnswers::yes};
+    fx_.site.answers = {TsAnswer::yes};
     putHostFile("SYS1.PARMLIB", 0, QKSaveMode::save);
     ASSERT_EQ(fx_.site.boxes.size(), 1u);
     EXPECT_EQ(fx_.site.boxes[0].text, TsStringTable::get(textHostFileIsOther));

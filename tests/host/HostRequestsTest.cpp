@@ -182,13 +182,12 @@ TEST(HostRequestsTest, GetFile) {
 }
 
 TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
-    const int none = 0;
     struct Case {
         const char* name;
         QKSaveMode mode;
         int dd;
         std::vector<std::string> replies;
-        std::vector<int> answers;
+        std::vector<TsAnswer> answers;
         std::vector<std::string> words;
         std::vector<TsString> statuses;
         int boxes;
@@ -206,7 +205,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          QKSaveMode::run,
          0,
          {"-4 exists", "0 ok"},
-         {TsAnswers::yes},
+         {TsAnswer::yes},
          {"ZYPPutRunFileC", "ZYPPutRunFile"},
          {"Save file F started.", "Save file F finished."},
          1},
@@ -214,7 +213,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          QKSaveMode::collect,
          1,
          {"-4 exists"},
-         {TsAnswers::no},
+         {TsAnswer::no},
          {"ZYPPutXPWDDFileC"},
          {"Save file F started.", "Save file F canceled."},
          1},
@@ -222,7 +221,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          QKSaveMode::save,
          1,
          {"-8 other"},
-         {TsAnswers::cancel},
+         {TsAnswer::cancel},
          {"ZYPPutDDFileC"},
          {"Save file F started.", "Save file F canceled."},
          1},
@@ -230,7 +229,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          QKSaveMode::save,
          0,
          {"-4 a", "-4 still there"},
-         {TsAnswers::yes},
+         {TsAnswer::yes},
          {"ZYPPutFileC", "ZYPPutFile"},
          {"Save file F started.", "still there"},
          1},
@@ -238,7 +237,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          static_cast<QKSaveMode>(7),
          0,
          {"12 disk full"},
-         {none},
+         {},
          {"ZYPPutFileC"},
          {"Save file F started.", "disk full"},
          0},

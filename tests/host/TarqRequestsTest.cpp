@@ -362,11 +362,11 @@ TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
     ASSERT_TRUE(routerClass->isExpanded());
     const TsString id = only->objectId();
 
-    fx.site.answers = {TsAnswers::no};
+    fx.site.answers = {TsAnswer::no};
     deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
     EXPECT_TRUE(host().store().findObject(id.str()).has_value());
 
-    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
+    fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
     deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
     EXPECT_FALSE(host().store().findObject(id.str()).has_value());
     EXPECT_TRUE(tarqCtl.tree().childrenOf(routerClass).empty());
@@ -383,7 +383,7 @@ TEST_F(TarqRequests, DeleteFailureLeavesTheTree) {
     ghost->setObjectId("00000000000AFFFF");
     ghost->setObjectName("GHOST");
     tarqCtl.addObject(ghost, routerClass);
-    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
+    fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
     deleteObject(sObjectRecord(ghost, &tarqCtl), TsWindowHandle());
     EXPECT_TRUE(tarqCtl.tree().contains(ghost));
     EXPECT_EQ(fx.site.boxes.back().icon, sHostBox::Information);
@@ -482,7 +482,7 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     // A container standing for a fields window's link list.
     TsCnrCtl links{3000, &frame};
     sUnlinkRequest r = unlinkPeers(links);
-    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
+    fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
     EXPECT_EQ(unlinkObjects(r, TsWindowHandle(&frame)), 0);
     EXPECT_EQ(links.objectCount(), 0u);
     EXPECT_EQ(fx.site.boxes.back().text, "Unlink of objects RTR-BOS-01 and RTR-NYC-01 finished.");
@@ -494,7 +494,7 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     auto* again = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
     links.addObject(again);
     r.setOther(&links, again);
-    fx.site.answers = {TsAnswers::yes, TsAnswers::ok};
+    fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
     unlinkObjects(r, TsWindowHandle(&frame));
     EXPECT_EQ(links.objectCount(), 1u);
     EXPECT_EQ(fx.site.boxes.back().text.indexOf("received TARQ return/reason codes: 8/8"),

@@ -1,21 +1,22 @@
 #include "gui/core/QKUnsavedChanges.h"
 
-int unsavedChangesDecision(bool modified, bool treesHoldObjects, const std::function<int()>& ask,
-                           const std::function<int()>& save) {
+TsAnswer unsavedChangesDecision(bool modified, bool treesHoldObjects,
+                                const std::function<TsAnswer()>& ask,
+                                const std::function<TsAnswer()>& save) {
     if (!modified || !treesHoldObjects)
-        return TsAnswers::yes;
-    int answer = ask();
-    if (answer == TsAnswers::yes)
+        return TsAnswer::yes;
+    TsAnswer answer = ask();
+    if (answer == TsAnswer::yes)
         return save();
-    return answer == TsAnswers::no ? TsAnswers::no : TsAnswers::cancel;
+    return answer == TsAnswer::no ? TsAnswer::no : TsAnswer::cancel;
 }
 
-bool exitDecision(bool modified, bool promptOnExit, const std::function<int()>& askUnsaved,
-                  const std::function<int()>& askExit) {
+bool exitDecision(bool modified, bool promptOnExit, const std::function<TsAnswer()>& askUnsaved,
+                  const std::function<TsAnswer()>& askExit) {
     if (modified)
-        return askUnsaved() != TsAnswers::cancel;
+        return askUnsaved() != TsAnswer::cancel;
     if (promptOnExit)
-        return askExit() == TsAnswers::yes;
+        return askExit() == TsAnswer::yes;
     return true;
 }
 

@@ -4,7 +4,7 @@
 // The window calls them with the state it holds and with callbacks for the questions it
 // puts to the operator, so every rule is tested without a window.
 //
-//   int rc = unsavedChangesDecision(document.modified(), treesHoldObjects,
+//   TsAnswer rc = unsavedChangesDecision(document.modified(), treesHoldObjects,
 //                                   [&] { return askYesNoCancel(textUnsavedChangesQuestion); },
 //                                   [&] { return saveLocalFile(); });
 #pragma once
@@ -15,14 +15,16 @@
 #include <functional>
 
 // The unsaved-changes question. Asks only when the built trees changed and hold
-// something; Yes saves and answers what the save answers (6 saved, 2 save cancelled).
-int unsavedChangesDecision(bool modified, bool treesHoldObjects, const std::function<int()>& ask,
-                           const std::function<int()>& save);
+// something; Yes saves and answers what the save answers (Yes saved, Cancel save
+// cancelled).
+TsAnswer unsavedChangesDecision(bool modified, bool treesHoldObjects,
+                                const std::function<TsAnswer()>& ask,
+                                const std::function<TsAnswer()>& save);
 
 // The exit request: true when the program should save its settings and close.
 // askUnsaved is the unsaved-changes question above; askExit the "Exit?" box.
-bool exitDecision(bool modified, bool promptOnExit, const std::function<int()>& askUnsaved,
-                  const std::function<int()>& askExit);
+bool exitDecision(bool modified, bool promptOnExit, const std::function<TsAnswer()>& askUnsaved,
+                  const std::function<TsAnswer()>& askExit);
 
 // A save asks for a file name when there is none yet (the name is still the dialog
 // pattern) or when the operator chose Save as.

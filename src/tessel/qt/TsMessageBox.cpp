@@ -16,7 +16,7 @@
 namespace {
 struct ButtonSpec {
     QMessageBox::StandardButton button;
-    int answer;
+    TsAnswer answer;
 };
 
 std::vector<ButtonSpec> buttonsOf(TsMessageBox::Buttons b) {
@@ -62,7 +62,7 @@ TsMessageBox& TsMessageBox::setTitle(const TsString& title) {
 
 namespace {
 // What closing the box without a choice answers: nothing goes ahead.
-int escapeAnswer(TsMessageBox::Buttons b) {
+TsAnswer escapeAnswer(TsMessageBox::Buttons b) {
     switch (b) {
     case TsMessageBox::okButton:
         return TsMessageBox::ok;
@@ -74,7 +74,7 @@ int escapeAnswer(TsMessageBox::Buttons b) {
 }
 } // namespace
 
-int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int defaultButton) {
+TsAnswer TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int defaultButton) {
     TsApplication::ensure();
     TsStandIn* const standIn = tsStandIn();
     if (standIn)
@@ -94,8 +94,8 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
 
     // The answer comes back through shared state: the box may outlive this call's frame
     // on the GUI thread's loop.
-    auto answer = std::make_shared<int>(0);
-    std::optional<int> scripted;
+    auto answer = std::make_shared<std::optional<Answer>>();
+    std::optional<Answer> scripted;
     const bool answered = tsRunDialog(
         owner_,
         [&](QWidget* parent, bool onGui) {
@@ -105,7 +105,7 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
             auto* box = new QMessageBox(iconOf(icon), toQ(title_), toQ(text), QMessageBox::NoButton,
                                         parent);
             box->setAttribute(Qt::WA_DeleteOnClose, false);
-            std::map<QAbstractButton*, int> answers;
+            std::map<QAbstractButton*, Answer> answers;
             QAbstractButton* escape = nullptr;
             for (std::size_t i = 0; i < specs.size(); ++i) {
                 QAbstractButton* b = box->addButton(specs[i].button);
@@ -126,7 +126,7 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
             if (standIn)
                 scripted = standIn->boxAnswer(*box, rec, specs[defaultButton - 1].answer);
             if (scripted) {
-                int want = *scripted;
+                Answer want = *scripted;
                 QTimer::singleShot(0, box, [box, answers, want] {
                     for (auto& [b, a] : answers)
                         if (a == want) {
@@ -139,13 +139,13 @@ int TsMessageBox::show(const TsString& text, Buttons buttons, Icon icon, int def
             return box;
         },
         [answer](QDialog&, int) {
-            if (*answer == 0)
+            if (!*answer)
                 *answer = cancel;
         });
     // The program is ending its jobs, or the box went with its owner: nobody answered.
-    if (!answered || *answer == 0)
+    if (!answered || !*answer)
         *answer = escapeAnswer(buttons);
-    rec.answer = *answer;
+    rec.answer = **answer;
     if (scripted)
         standIn->boxAnswered(rec);
     return rec.answer;

@@ -1,9 +1,9 @@
 // Message boxes: a title, a text, a set of buttons, a default button and an icon. show()
-// returns when the operator answers, with the platform's answer codes.
+// returns when the operator answers, with the answer.
 //
 //   TsMessageBox box(frame);
 //   box.setTitle(TsStringTable::get(301));
-//   int answer = box.show(question, TsMessageBox::yesNoCancel, TsMessageBox::queryIcon, 2);
+//   TsAnswer answer = box.show(question, TsMessageBox::yesNoCancel, TsMessageBox::queryIcon, 2);
 //   if (answer == TsMessageBox::yes) ...
 //
 // A box shown on the GUI thread runs a nested loop; one shown by another thread blocks
@@ -25,16 +25,16 @@ class TsMessageBox {
 public:
     enum Buttons { okButton, okCancelButton, yesNoButton, yesNoCancelButton };
     enum Icon { noIcon, informationIcon, warningIcon, errorIcon, queryIcon };
-    using Answer = TsAnswers::Answer;
-    using enum TsAnswers::Answer;
+    using Answer = TsAnswer;
+    using enum TsAnswer;
 
     // The owner is the window the box belongs to; none for a box of its own.
     explicit TsMessageBox(TsWindow* owner = nullptr);
     explicit TsMessageBox(const TsWindowHandle& owner);
     TsMessageBox& setTitle(const TsString& title);
     // defaultButton: the position of the default button, from 1.
-    int show(const TsString& text, Buttons buttons = okButton, Icon icon = noIcon,
-             int defaultButton = 1);
+    Answer show(const TsString& text, Buttons buttons = okButton, Icon icon = noIcon,
+                int defaultButton = 1);
 
     // What a box shows, and what it answered.
     struct Record {
@@ -45,7 +45,7 @@ public:
         int defaultButton = 1;
         unsigned long ownerId = 0; // 0 without owner
         bool hasOwner = false;
-        int answer = 0;
+        Answer answer = cancel;
     };
 
 private:

@@ -27,8 +27,8 @@ public:
     virtual void boxStarting() {}
     // On the GUI thread, the box is built and about to show: the answer to give it, or
     // none to leave it to the operator.
-    virtual std::optional<int> boxAnswer(QDialog& box, const TsMessageBox::Record& what,
-                                         int defaultAnswer) = 0;
+    virtual std::optional<TsAnswer> boxAnswer(QDialog& box, const TsMessageBox::Record& what,
+                                              TsAnswer defaultAnswer) = 0;
     // A box that boxAnswer gave an answer has closed; the record holds what it answered.
     virtual void boxAnswered(const TsMessageBox::Record& what) {}
 

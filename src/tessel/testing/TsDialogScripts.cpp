@@ -16,7 +16,7 @@ class ScriptedOperator final : public TsStandIn {
 public:
     std::mutex mutex;
     bool boxesOn = false;
-    std::deque<int> boxAnswers;
+    std::deque<TsAnswer> boxAnswers;
     std::vector<TsMessageBox::Record> boxesShown;
     std::function<void()> beforeBox;
     TsFileDialogScript::Script fileScript;
@@ -33,8 +33,8 @@ public:
             hook();
     }
 
-    std::optional<int> boxAnswer(QDialog& box, const TsMessageBox::Record&,
-                                 int defaultAnswer) override {
+    std::optional<TsAnswer> boxAnswer(QDialog& box, const TsMessageBox::Record&,
+                                      TsAnswer defaultAnswer) override {
         ++boxesShowing;
         QObject::connect(&box, &QObject::destroyed, [this] { --boxesShowing; });
         std::lock_guard lock(mutex);
@@ -42,7 +42,7 @@ public:
             return std::nullopt;
         if (boxAnswers.empty())
             return defaultAnswer;
-        const int a = boxAnswers.front();
+        const TsAnswer a = boxAnswers.front();
         boxAnswers.pop_front();
         return a;
     }
@@ -89,11 +89,11 @@ ScriptedOperator& standIn() {
 
 } // namespace
 
-void TsMessageBoxScript::answers(std::initializer_list<int> list) {
-    answers(std::vector<int>(list));
+void TsMessageBoxScript::answers(std::initializer_list<TsAnswer> list) {
+    answers(std::vector<TsAnswer>(list));
 }
 
-void TsMessageBoxScript::answers(const std::vector<int>& list) {
+void TsMessageBoxScript::answers(const std::vector<TsAnswer>& list) {
     std::lock_guard lock(standIn().mutex);
     standIn().boxesOn = true;
     standIn().boxAnswers.insert(standIn().boxAnswers.end(), list.begin(), list.end());

@@ -29,8 +29,8 @@
 
 class TsMessageBoxScript {
 public:
-    static void answers(std::initializer_list<int> answers);
-    static void answers(const std::vector<int>& answers);
+    static void answers(std::initializer_list<TsAnswer> answers);
+    static void answers(const std::vector<TsAnswer>& answers);
     // Runs on the showing thread as each box starts to show, before it looks at its owner,
     // so that a test can hold a worker's box there while it closes the owner.
     static void beforeShow(std::function<void()> hook);

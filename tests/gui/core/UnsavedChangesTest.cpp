@@ -2,24 +2,28 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+using enum TsAnswer;
+} // namespace
+
 TEST(UnsavedChangesTest, UnsavedChangesAsksOnlyWhenSomethingChangedAndSaveDecidesOnYes) {
     struct Case {
         bool modified, holds;
-        int answer, saveResult;
-        int expected;
+        TsAnswer answer, saveResult;
+        TsAnswer expected;
         bool asked, saved;
     };
     const Case cases[] = {
-        {false, true, 2, 6, 6, false, false},
-        {true, false, 2, 6, 6, false, false},
-        {true, true, TsAnswers::yes, 6, 6, true, true},
-        {true, true, TsAnswers::yes, 2, 2, true, true}, // the save dialog was cancelled
-        {true, true, TsAnswers::no, 6, 7, true, false},
-        {true, true, TsAnswers::cancel, 6, 2, true, false},
+        {false, true, cancel, yes, yes, false, false},
+        {true, false, cancel, yes, yes, false, false},
+        {true, true, yes, yes, yes, true, true},
+        {true, true, yes, cancel, cancel, true, true}, // the save dialog was cancelled
+        {true, true, no, yes, no, true, false},
+        {true, true, cancel, yes, cancel, true, false},
     };
     for (const auto& c : cases) {
         bool asked = false, saved = false;
-        int rc = unsavedChangesDecision(
+        TsAnswer rc = unsavedChangesDecision(
             c.modified, c.holds, [&] { return asked = true, c.answer; },
             [&] { return saved = true, c.saveResult; });
         EXPECT_EQ(rc, c.expected);
@@ -31,18 +35,18 @@ TEST(UnsavedChangesTest, UnsavedChangesAsksOnlyWhenSomethingChangedAndSaveDecide
 TEST(UnsavedChangesTest, ExitAsksTheRightQuestion) {
     struct Case {
         bool modified, prompt;
-        int unsavedAnswer, exitAnswer;
+        TsAnswer unsavedAnswer, exitAnswer;
         bool closes, askedUnsaved, askedExit;
     };
     const Case cases[] = {
-        {false, false, 0, 0, true, false, false},
-        {false, true, 0, TsAnswers::yes, true, false, true},
-        {false, true, 0, TsAnswers::no, false, false, true},
-        {false, true, 0, TsAnswers::cancel, false, false, true},
+        {false, false, cancel, cancel, true, false, false},
+        {false, true, cancel, yes, true, false, true},
+        {false, true, cancel, no, false, false, true},
+        {false, true, cancel, cancel, false, false, true},
         // A No to the unsaved-changes question closes without the exit question.
-        {true, true, TsAnswers::no, TsAnswers::no, true, true, false},
-        {true, true, TsAnswers::yes, TsAnswers::no, true, true, false},
-        {true, false, TsAnswers::cancel, 0, false, true, false},
+        {true, true, no, no, true, true, false},
+        {true, true, yes, no, true, true, false},
+        {true, false, cancel, cancel, false, true, false},
     };
     for (const auto& c : cases) {
         bool askedUnsaved = false, askedExit = false;

@@ -176,7 +176,7 @@ TEST_F(GuiThread, ScriptedMessageBoxesAnswerOnGuiAndWorker) {
               TsMessageBox::no);
 
     // A worker waits in its own loop while the GUI stays live.
-    std::atomic<int> answer{0};
+    std::atomic<TsAnswer> answer{TsAnswer::ok};
     auto worker = TsThread::start([&] {
         TsMessageBox b;
         b.setTitle("W");
