@@ -23,7 +23,7 @@ namespace {
 
 // The concatenation character that what the editor accepts will be written with.
 TsString currentSeparator(const QKMainWindow* main) {
-    return main ? main->separator() : TsString(kDefaultSeparator);
+    return main ? main->settings().get(&QKSettings::separator) : TsString(kDefaultSeparator);
 }
 
 constexpr unsigned long kTextLimit = 32768;

@@ -77,12 +77,12 @@ QKFindDialog::QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner
     if (!history[0].isEmpty())
         combo_.setText(history[0]);
     combo_.setFocus();
-    caseBox_.select(main_ && main_->findCaseSensitive());
-    tarqBox_.select(main_ && main_->findSearchTarq());
+    caseBox_.select(settings_.get(&QKSettings::findCaseSensitive));
+    tarqBox_.select(settings_.get(&QKSettings::findSearchTarq));
     both_.select();
     findFirst_.setDefault();
     findNext_.disable();
-    if (main_ && main_->personality() == QKPersonality::tarqView)
+    if (settings_.get(&QKSettings::personality) == QKPersonality::tarqView)
         showSideOptions(false);
 
     setIcon(iconProgram);
@@ -115,10 +115,8 @@ void QKFindDialog::showSideOptions(bool show) {
 }
 
 void QKFindDialog::find(bool first) {
-    if (main_) {
-        main_->setFindCaseSensitive(caseBox_.isSelected() ? 1 : 0);
-        main_->setFindSearchTarq(tarqBox_.isSelected() ? 1 : 0);
-    }
+    settings_.set(&QKSettings::findCaseSensitive, caseBox_.isSelected());
+    settings_.set(&QKSettings::findSearchTarq, tarqBox_.isSelected());
     findText_ = findTextTyped_ = combo_.text();
     if (findText_.isEmpty())
         return;
@@ -132,8 +130,8 @@ void QKFindDialog::find(bool first) {
     reset();
     if (recordIfNew(settings_.histories().find, kHistorySize, findText_))
         combo_.insertItem(0, findText_);
-    if (tarqBox_.isSelected() && main_ && main_->personality() == QKPersonality::koralt) {
-        hostSearchPersonality_ = main_->personality();
+    if (tarqBox_.isSelected() && settings_.get(&QKSettings::personality) == QKPersonality::koralt) {
+        hostSearchPersonality_ = settings_.get(&QKSettings::personality);
         QKFindButtons{findFirst_, findNext_}.searching();
         TsThread::start(std::make_shared<QKLocateJob>(
             findTextTyped_, "DisplayResourceName", hostSearchPersonality_, hostReply_.replyTo()));
@@ -179,7 +177,7 @@ void QKFindDialog::searchStep() {
     const bool caseSensitive = caseBox_.isSelected();
     const bool useHost = tarqBox_.isSelected();
     bool found = false;
-    if (main_ && main_->personality() == QKPersonality::tarqView) {
+    if (settings_.get(&QKSettings::personality) == QKPersonality::tarqView) {
         found = searchContainer(caseSensitive, useHost, findText_, main_->tarqTree(), tarqPlace_);
     } else if (main_) {
         if (left_.isSelected() || both_.isSelected())
@@ -211,8 +209,8 @@ void QKFindDialog::searchStep() {
 }
 
 void QKFindDialog::closeDialog() {
+    settings_.set(&QKSettings::findCaseSensitive, caseBox_.isSelected());
     if (main_) {
-        main_->setFindCaseSensitive(caseBox_.isSelected() ? 1 : 0);
         main_->setFindDialog(nullptr);
     }
     freeResults();

@@ -28,7 +28,8 @@ bool getFromHost(QKMainWindow& w, bool merge) {
     QKOpenFromHostDialog dialog(mainWindowSite(&w));
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
-        TsThread::start(std::make_shared<QKGetFileJob>(merge ? 0 : 1, file, w.useLoadDD()));
+        TsThread::start(std::make_shared<QKGetFileJob>(merge ? 0 : 1, file,
+                                                       w.settings().get(&QKSettings::useLoadDD)));
     return true;
 }
 bool openFromHost(QKMainWindow& w) {
@@ -42,7 +43,8 @@ bool putToHost(QKMainWindow& w, unsigned long titleId, QKSaveMode mode) {
     QKSaveToHostDialog dialog(mainWindowSite(&w), titleId);
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
-        TsThread::start(std::make_shared<QKPutFileJob>(file, w.useSaveDD(), mode));
+        TsThread::start(
+            std::make_shared<QKPutFileJob>(file, w.settings().get(&QKSettings::useSaveDD), mode));
     return true;
 }
 bool saveToHost(QKMainWindow& w) {

@@ -67,21 +67,23 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     layOut();
     loadSettings(*this);
 
-    setPersonality(personalityFromOption(personalityOption.stripped(), personality()));
+    settings_.set(&QKSettings::personality,
+                  personalityFromOption(personalityOption.stripped(),
+                                        settings_.get(&QKSettings::personality)));
     placePersonalityPane();
-    if (personality() == QKPersonality::tarqView)
+    if (settings_.get(&QKSettings::personality) == QKPersonality::tarqView)
         setStatusTextFromResource(textTarqStartHint);
     else
         setStatusTextFromResource(textKoraltStartHint);
 
     if (!port.isEmpty())
-        setPort(port);
+        settings_.set(&QKSettings::port, port);
     if (!host.isEmpty())
-        setHostName(host);
+        settings_.set(&QKSettings::hostName, host);
 
     if (auto* m = menuBar()) {
-        m->checkItem(cmdRemindAtStartup, remindAtStartup() != 0);
-        m->checkItem(cmdPromptOnExit, promptOnExit() != 0);
+        m->checkItem(cmdRemindAtStartup, settings_.get(&QKSettings::remindAtStartup));
+        m->checkItem(cmdPromptOnExit, settings_.get(&QKSettings::promptOnExit));
     }
 
     struct {
@@ -120,8 +122,7 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
         mainWindowStartSize({desktop.width, desktop.height}, {smallest.width, smallest.height});
     sizeTo({start.width, start.height});
 
-    setMainSplitPercentage(mainSplitPercentage());
-    setAggSplitPercentage(aggSplitPercentage());
+    showSplitShares();
 
     startHelpAndLoader();
 
@@ -177,7 +178,7 @@ void QKMainWindow::layOut() {
 
 void QKMainWindow::placePersonalityPane() {
     tsOnGui([&] {
-        bool tarq = personality() == QKPersonality::tarqView;
+        bool tarq = settings_.get(&QKSettings::personality) == QKPersonality::tarqView;
         TsWindow& shown = tarq ? static_cast<TsWindow&>(tarqPane_) : koraltPane_;
         TsWindow& other = tarq ? static_cast<TsWindow&>(koraltPane_) : tarqPane_;
         paneCanvas_.removeFromCell(&other);
@@ -220,7 +221,7 @@ void QKMainWindow::applyCommandRules() {
         state.workerRunning = workerRunning_;
     }
     state.sockets = session_.socketsAvailable();
-    state.tarqView = personality() == QKPersonality::tarqView;
+    state.tarqView = settings_.get(&QKSettings::personality) == QKPersonality::tarqView;
     tsOnGui([&] {
         if (auto* m = menuBar())
             commands_.applyEnabling(state,
@@ -252,7 +253,7 @@ void QKMainWindow::showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area,
 
 void QKMainWindow::showLeftOpening(bool show) {
     tsOnGui([&] {
-        if (personality() == QKPersonality::tarqView)
+        if (settings_.get(&QKSettings::personality) == QKPersonality::tarqView)
             showPlaceholder(tarqPane_, tarqTree_, tarqOpening_, show,
                             [this] { tarqTree_.setFocus().refresh(); });
         else
@@ -337,50 +338,13 @@ void QKMainWindow::setCurrentObject(QKControlCard* obj) {
     currentObjectRef_ = ref;
 }
 
-void QKMainWindow::setHostSettings(const TsString& hostName, const TsString& port,
-                                   const TsString& separator) {
-    settings_.change([&](QKWindowSettings& s) {
-        s.hostName = hostName;
-        s.port = port;
-        s.separator = separator;
-    });
-}
-
-void QKMainWindow::setTarqViewSettings(const TsString& userName, const TsString& password,
-                                       const TsString& maxLines, const TsString& wildcard) {
-    settings_.change([&](QKWindowSettings& s) {
-        s.userName = userName;
-        s.password = password;
-        s.maxLines = maxLines;
-        s.wildcard = wildcard;
-    });
-}
-
-void QKMainWindow::setLoadDDMember(const TsString& dd, const TsString& member) {
-    settings_.change([&](QKWindowSettings& s) {
-        s.loadDD = dd;
-        s.loadMember = member;
-    });
-}
-
-void QKMainWindow::setSaveDDMember(const TsString& dd, const TsString& member) {
-    settings_.change([&](QKWindowSettings& s) {
-        s.saveDD = dd;
-        s.saveMember = member;
-    });
-}
-
-void QKMainWindow::setMainSplitPercentage(int percent) {
-    setSetting(&QKWindowSettings::mainSplitPercentage, percent);
-    koraltPane_.setSplitWindowPercentage(&leftPane_, static_cast<unsigned long>(percent));
-    koraltPane_.setSplitWindowPercentage(&rightPane_, static_cast<unsigned long>(100 - percent));
-}
-
-void QKMainWindow::setAggSplitPercentage(int percent) {
-    setSetting(&QKWindowSettings::aggSplitPercentage, percent);
-    buildSplit_.setSplitWindowPercentage(&resourceBuildTree_, static_cast<unsigned long>(percent));
-    buildSplit_.setSplitWindowPercentage(&viewBuildTree_,
-                                         static_cast<unsigned long>(100 - percent));
+void QKMainWindow::showSplitShares() {
+    const QKWindowSettings stored = settings_.record();
+    const auto share = [](int percent) { return static_cast<unsigned long>(percent); };
+    koraltPane_.setSplitWindowPercentage(&leftPane_, share(stored.mainSplitPercentage));
+    koraltPane_.setSplitWindowPercentage(&rightPane_, share(100 - stored.mainSplitPercentage));
+    buildSplit_.setSplitWindowPercentage(&resourceBuildTree_, share(stored.aggSplitPercentage));
+    buildSplit_.setSplitWindowPercentage(&viewBuildTree_, share(100 - stored.aggSplitPercentage));
 }
 
 int QKMainWindow::currentMainSplitPercentage() const {

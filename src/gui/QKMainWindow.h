@@ -37,7 +37,6 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 
 class QKControlCard;
 struct QKLocateMemory;
@@ -113,95 +112,19 @@ public:
     TsCnrCtl* currentContainer() const;
     void setCurrentContainer(TsCnrCtl* cnr);
 
-    // ---- settings: what the profile keeps ----
+    // ---- settings: what the profile keeps, in the store main() handed in ----
     QKSettingsStore& settings() const { return settings_; }
-    // The named accessors below are views onto the store.
-    template <class T> T setting(T QKWindowSettings::*field) const { return settings_.get(field); }
-    template <class T>
-    void setSetting(T QKWindowSettings::*field, const std::type_identity_t<T>& value) {
-        settings_.set(field, value);
-    }
 
-    // ---- personality ----
-    QKPersonality personality() const { return setting(&QKWindowSettings::personality); }
-    void setPersonality(QKPersonality personality) {
-        setSetting(&QKWindowSettings::personality, personality);
-    }
     // Puts the personality's pane into the pane canvas and hides the other one.
     void placePersonalityPane();
-
-    // ---- host and TARQView settings ----
-    TsString hostName() const { return setting(&QKWindowSettings::hostName); }
-    TsString port() const { return setting(&QKWindowSettings::port); }
-    TsString userName() const { return setting(&QKWindowSettings::userName); }
-    TsString password() const { return setting(&QKWindowSettings::password); }
-    TsString maxLines() const { return setting(&QKWindowSettings::maxLines); }
-    TsString wildcard() const { return setting(&QKWindowSettings::wildcard); }
-    TsString separator() const { return setting(&QKWindowSettings::separator); }
-    TsString loadDataset() const { return setting(&QKWindowSettings::loadDataset); }
-    TsString loadDD() const { return setting(&QKWindowSettings::loadDD); }
-    TsString loadMember() const { return setting(&QKWindowSettings::loadMember); }
-    TsString saveDataset() const { return setting(&QKWindowSettings::saveDataset); }
-    TsString saveDD() const { return setting(&QKWindowSettings::saveDD); }
-    TsString saveMember() const { return setting(&QKWindowSettings::saveMember); }
-    void setHostSettings(const TsString& hostName, const TsString& port, const TsString& separator);
-    void setTarqViewSettings(const TsString& userName, const TsString& password,
-                             const TsString& maxLines, const TsString& wildcard);
-    void setLoadDataset(const TsString& dataset) {
-        setSetting(&QKWindowSettings::loadDataset, dataset);
-    }
-    void setLoadDDMember(const TsString& dd, const TsString& member);
-    void setSaveDataset(const TsString& dataset) {
-        setSetting(&QKWindowSettings::saveDataset, dataset);
-    }
-    void setSaveDDMember(const TsString& dd, const TsString& member);
-    void setHostName(const TsString& hostName) {
-        setSetting(&QKWindowSettings::hostName, hostName);
-    }
-    void setPort(const TsString& port) { setSetting(&QKWindowSettings::port, port); }
 
     // ---- the built trees as a file, and the host session ----
     QKDocument& document() const { return document_; }
     QKHostSession& session() const { return session_; }
 
-    // ---- flags ----
-    int remindAtStartup() const { return setting(&QKWindowSettings::remindAtStartup); }
-    void setRemindAtStartup(int flag) { setSetting(&QKWindowSettings::remindAtStartup, flag); }
-    int promptOnExit() const { return setting(&QKWindowSettings::promptOnExit); }
-    void setPromptOnExit(int flag) { setSetting(&QKWindowSettings::promptOnExit, flag); }
-    int findCaseSensitive() const { return setting(&QKWindowSettings::findCaseSensitive); }
-    void setFindCaseSensitive(int flag) { setSetting(&QKWindowSettings::findCaseSensitive, flag); }
-    int findSearchTarq() const { return setting(&QKWindowSettings::findSearchTarq); }
-    void setFindSearchTarq(int flag) { setSetting(&QKWindowSettings::findSearchTarq, flag); }
-    int textFindCaseSensitive() const { return setting(&QKWindowSettings::textFindCaseSensitive); }
-    void setTextFindCaseSensitive(int flag) {
-        setSetting(&QKWindowSettings::textFindCaseSensitive, flag);
-    }
-    int fieldFindCaseSensitive() const {
-        return setting(&QKWindowSettings::fieldFindCaseSensitive);
-    }
-    void setFieldFindCaseSensitive(int flag) {
-        setSetting(&QKWindowSettings::fieldFindCaseSensitive, flag);
-    }
-    int logTransactions() const { return setting(&QKWindowSettings::logTransactions); }
-    void setLogTransactions(int flag) { setSetting(&QKWindowSettings::logTransactions, flag); }
-    int useLoadDD() const { return setting(&QKWindowSettings::useLoadDD); }
-    void setUseLoadDD(int flag) { setSetting(&QKWindowSettings::useLoadDD, flag); }
-    int useSaveDD() const { return setting(&QKWindowSettings::useSaveDD); }
-    void setUseSaveDD(int flag) { setSetting(&QKWindowSettings::useSaveDD, flag); }
-
-    // ---- local file state ----
-    TsString lastFileLoaded() const { return setting(&QKWindowSettings::lastFileLoaded); }
-    void setLastFileLoaded(const TsString& name) {
-        setSetting(&QKWindowSettings::lastFileLoaded, name);
-    }
-
-    // ---- layout percentages ----
-    // The stored values; setting one applies it to its split canvas.
-    int mainSplitPercentage() const { return setting(&QKWindowSettings::mainSplitPercentage); }
-    void setMainSplitPercentage(int percent);
-    int aggSplitPercentage() const { return setting(&QKWindowSettings::aggSplitPercentage); }
-    void setAggSplitPercentage(int percent);
+    // ---- layout ----
+    // Gives the split canvases the shares stored in the settings.
+    void showSplitShares();
     // What the two split canvases show now (the operator may have moved the splitters).
     int currentMainSplitPercentage() const;
     int currentAggSplitPercentage() const;

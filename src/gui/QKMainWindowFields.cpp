@@ -39,11 +39,11 @@ std::unique_ptr<TsCnrMenuHandler> QKMainWindowSite::makeItemMenuHandler() {
 }
 int QKMainWindowSite::fieldFindCaseSensitive() {
     QKMainWindow* w = window();
-    return w ? w->fieldFindCaseSensitive() : 0;
+    return w ? w->settings().get(&QKSettings::fieldFindCaseSensitive) : 0;
 }
 void QKMainWindowSite::setFieldFindCaseSensitive(int on) {
     if (QKMainWindow* w = window())
-        w->setFieldFindCaseSensitive(on);
+        w->settings().set(&QKSettings::fieldFindCaseSensitive, on);
 }
 // The histories belong to the GUI thread, which loads and saves them with the settings.
 std::vector<TsString> QKMainWindowSite::fieldFindHistory() {

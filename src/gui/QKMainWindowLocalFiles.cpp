@@ -93,7 +93,7 @@ void QKMainWindow::openLocalFile(bool merge) {
     document_.setOpenedFile(file);
     if (!merge) {
         document_.setFileName(name);
-        setLastFileLoaded(name);
+        settings_.set(&QKSettings::lastFileLoaded, name);
         showRightDeleting(true);
         viewBuildTree()->deleteAllObjects();
         resourceBuildTree()->deleteAllObjects();
@@ -150,7 +150,8 @@ bool QKMainWindow::closeApplication() {
     // would not be asked, so the exit question is, as after no change at all.
     const bool holds = resourceBuildTree()->objectCount() + viewBuildTree()->objectCount() > 0;
     bool close = exitDecision(
-        document_.modified() && holds, promptOnExit() != 0, [&] { return checkUnsavedChanges(); },
+        document_.modified() && holds, settings_.get(&QKSettings::promptOnExit),
+        [&] { return checkUnsavedChanges(); },
         [&] { return askYesNoCancel(this, textExitQuestion); });
     if (close) {
         saveSettings(*this, QKSettingsGroups::all());

@@ -130,7 +130,7 @@ TsCnrTree& QKMainWindowSite::viewBuildTree() {
 }
 TsString QKMainWindowSite::separator() {
     QKMainWindow* w = window();
-    return w ? w->separator() : TsString();
+    return w ? w->settings().get(&QKSettings::separator) : TsString();
 }
 void QKMainWindowSite::setSourceFileName(const TsString& name) {
     if (QKMainWindow* w = window())
@@ -152,23 +152,23 @@ void QKMainWindowSite::lockBuiltTrees(bool locked) {
 
 TsString QKMainWindowSite::hostName() {
     QKMainWindow* w = window();
-    return w ? w->hostName() : TsString();
+    return w ? w->settings().get(&QKSettings::hostName) : TsString();
 }
 TsString QKMainWindowSite::port() {
     QKMainWindow* w = window();
-    return w ? w->port() : TsString();
+    return w ? w->settings().get(&QKSettings::port) : TsString();
 }
 TsString QKMainWindowSite::userName() {
     QKMainWindow* w = window();
-    return w ? w->userName() : TsString();
+    return w ? w->settings().get(&QKSettings::userName) : TsString();
 }
 TsString QKMainWindowSite::password() {
     QKMainWindow* w = window();
-    return w ? w->password() : TsString();
+    return w ? w->settings().get(&QKSettings::password) : TsString();
 }
 bool QKMainWindowSite::logTransactions() {
     QKMainWindow* w = window();
-    return w && w->logTransactions() != 0;
+    return w && w->settings().get(&QKSettings::logTransactions);
 }
 TsString QKMainWindowSite::programVersion() {
     QKMainWindow* w = window();
@@ -209,15 +209,15 @@ TsAnswer QKMainWindowSite::messageBox(const sHostBox& b) {
 
 QKPersonality QKMainWindowSite::personality() {
     QKMainWindow* w = window();
-    return w ? w->personality() : QKPersonality::koralt;
+    return w ? w->settings().get(&QKSettings::personality) : QKPersonality::koralt;
 }
 TsString QKMainWindowSite::maxLines() {
     QKMainWindow* w = window();
-    return w ? w->maxLines() : TsString();
+    return w ? w->settings().get(&QKSettings::maxLines) : TsString();
 }
 TsString QKMainWindowSite::wildcard() {
     QKMainWindow* w = window();
-    return w ? w->wildcard() : TsString();
+    return w ? w->settings().get(&QKSettings::wildcard) : TsString();
 }
 
 TsString QKMainWindowSite::generateSource(int& count) {
@@ -235,7 +235,7 @@ QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTr
     if (!w)
         return QKImportResult::NoStatements;
     QKStatementList list;
-    parseStatementText(text.view(), list.head(), w->separator().view());
+    parseStatementText(text.view(), list.head(), w->settings().get(&QKSettings::separator).view());
     if (!list.first())
         return QKImportResult::NoStatements;
     if (clearTrees) {
@@ -285,60 +285,68 @@ QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion
 void QKMainWindowSite::setHostSettings(const TsString& hostName, const TsString& port,
                                        const TsString& separator) {
     if (QKMainWindow* w = window())
-        w->setHostSettings(hostName, port, separator);
+        w->settings().setHostSettings(hostName, port, separator);
 }
 void QKMainWindowSite::setTarqViewSettings(const TsString& userName, const TsString& password,
                                            const TsString& maxLines, const TsString& wildcard) {
     if (QKMainWindow* w = window())
-        w->setTarqViewSettings(userName, password, maxLines, wildcard);
+        w->settings().setTarqViewSettings(userName, password, maxLines, wildcard);
 }
 void QKMainWindowSite::setLogTransactions(bool on) {
     if (QKMainWindow* w = window())
-        w->setLogTransactions(on ? 1 : 0);
+        w->settings().set(&QKSettings::logTransactions, on);
 }
 TsString QKMainWindowSite::fileDD(bool save) {
     QKMainWindow* w = window();
     if (!w)
         return {};
-    return save ? w->saveDD() : w->loadDD();
+    return save ? w->settings().get(&QKSettings::saveDD) : w->settings().get(&QKSettings::loadDD);
 }
 TsString QKMainWindowSite::fileMember(bool save) {
     QKMainWindow* w = window();
     if (!w)
         return {};
-    return save ? w->saveMember() : w->loadMember();
+    return save ? w->settings().get(&QKSettings::saveMember)
+                : w->settings().get(&QKSettings::loadMember);
 }
 TsString QKMainWindowSite::fileDataset(bool save) {
     QKMainWindow* w = window();
     if (!w)
         return {};
-    return save ? w->saveDataset() : w->loadDataset();
+    return save ? w->settings().get(&QKSettings::saveDataset)
+                : w->settings().get(&QKSettings::loadDataset);
 }
 void QKMainWindowSite::setFileDDMember(bool save, const TsString& dd, const TsString& member) {
     if (QKMainWindow* w = window())
-        save ? w->setSaveDDMember(dd, member) : w->setLoadDDMember(dd, member);
+        w->settings().change([&](QKWindowSettings& s) {
+            (save ? s.saveDD : s.loadDD) = dd;
+            (save ? s.saveMember : s.loadMember) = member;
+        });
 }
 void QKMainWindowSite::setFileDataset(bool save, const TsString& dataset) {
     if (QKMainWindow* w = window())
-        save ? w->setSaveDataset(dataset) : w->setLoadDataset(dataset);
+        save ? w->settings().set(&QKSettings::saveDataset, dataset)
+             : w->settings().set(&QKSettings::loadDataset, dataset);
 }
 bool QKMainWindowSite::useDD(bool save) {
     QKMainWindow* w = window();
     if (!w)
         return false;
-    return (save ? w->useSaveDD() : w->useLoadDD()) != 0;
+    return (save ? w->settings().get(&QKSettings::useSaveDD)
+                 : w->settings().get(&QKSettings::useLoadDD)) != 0;
 }
 void QKMainWindowSite::setUseDD(bool save, bool on) {
     if (QKMainWindow* w = window())
-        save ? w->setUseSaveDD(on ? 1 : 0) : w->setUseLoadDD(on ? 1 : 0);
+        save ? w->settings().set(&QKSettings::useSaveDD, on)
+             : w->settings().set(&QKSettings::useLoadDD, on);
 }
 bool QKMainWindowSite::remindAtStartup() {
     QKMainWindow* w = window();
-    return w && w->remindAtStartup() != 0;
+    return w && w->settings().get(&QKSettings::remindAtStartup);
 }
 void QKMainWindowSite::setRemindAtStartup(bool on) {
     if (QKMainWindow* w = window())
-        w->setRemindAtStartup(on ? 1 : 0);
+        w->settings().set(&QKSettings::remindAtStartup, on);
 }
 void QKMainWindowSite::checkRemindItem(bool on) {
     QKMainWindow* w = window();
@@ -392,7 +400,8 @@ sQuerySettings QKMainWindowSite::querySettings() {
     QKMainWindow* w = window();
     if (!w)
         return {};
-    return {w->userName(), w->password(), w->maxLines(), w->wildcard()};
+    const QKWindowSettings s = w->settings().record();
+    return {s.userName, s.password, s.maxLines, s.wildcard};
 }
 TsWindow* QKMainWindowSite::owner() {
     return window();

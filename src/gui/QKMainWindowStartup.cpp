@@ -53,7 +53,8 @@ void QKMainWindow::startHostWork() {
     // The transaction window is built hidden on a thread of its own and serves that
     // thread's loop for the whole run; requests sent before it exists are not logged.
     setLogWindowThread(TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSite(this))));
-    if (remindAtStartup() && session_.socketsAvailable() && start_.jobs)
-        TsThread::start(std::make_shared<QKPingJob>(hostName(), port(), userName(), password(),
+    const QKWindowSettings s = settings_.record();
+    if (s.remindAtStartup && session_.socketsAvailable() && start_.jobs)
+        TsThread::start(std::make_shared<QKPingJob>(s.hostName, s.port, s.userName, s.password,
                                                     kSilentPingWithNotice));
 }

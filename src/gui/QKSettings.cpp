@@ -40,8 +40,7 @@ void loadSettings(QKMainWindow& w) {
     w.settings().load(path, store, &failure);
     if (!failure.isEmpty())
         std::cerr << "koralt: settings not read, first-run values used: " << failure << '\n';
-    w.setMainSplitPercentage(w.mainSplitPercentage());
-    w.setAggSplitPercentage(w.aggSplitPercentage());
+    w.showSplitShares();
     showFonts(w);
 }
 

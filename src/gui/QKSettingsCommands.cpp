@@ -21,17 +21,17 @@ bool hostCommunications(QKMainWindow& w) {
 }
 
 // A prompt switch: its check mark flips, and the setting follows the mark.
-bool flipPrompt(QKMainWindow& w, unsigned long item, void (QKMainWindow::*store)(int)) {
+bool flipPrompt(QKMainWindow& w, unsigned long item, bool QKWindowSettings::*flag) {
     bool checked = !w.menuBar()->isItemChecked(item);
     w.menuBar()->checkItem(item, checked);
-    (w.*store)(checked ? 1 : 0);
+    w.settings().set(flag, checked);
     return true;
 }
 bool remindAtStartup(QKMainWindow& w) {
-    return flipPrompt(w, cmdRemindAtStartup, &QKMainWindow::setRemindAtStartup);
+    return flipPrompt(w, cmdRemindAtStartup, &QKWindowSettings::remindAtStartup);
 }
 bool promptOnExit(QKMainWindow& w) {
-    return flipPrompt(w, cmdPromptOnExit, &QKMainWindow::setPromptOnExit);
+    return flipPrompt(w, cmdPromptOnExit, &QKWindowSettings::promptOnExit);
 }
 
 } // namespace

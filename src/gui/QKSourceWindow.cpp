@@ -41,7 +41,7 @@ QKSourceWindow::QKSourceWindow(QKMainWindow& main, unsigned long windowId)
     handleEventsFor(this);
     setClient(&text_);
     // The trees are read on the GUI thread, which owns them.
-    TsString separator = main_.separator();
+    TsString separator = main_.settings().get(&QKSettings::separator);
     int generated = 0;
     TsString source = tsOnGui([&] {
         return generateSource(main_.resourceBuildTree()->tree(), main_.viewBuildTree()->tree(),
@@ -115,7 +115,8 @@ void QKSourceWindow::reimport() {
     main_.document().setModified(false);
     main_.newFile();
     QKStatementList list;
-    parseStatementText(text_.text().view(), list.head(), main_.separator().view());
+    parseStatementText(text_.text().view(), list.head(),
+                       main_.settings().get(&QKSettings::separator).view());
     QKImportPlan::Notes notes;
     if (list.first())
         instantiateStatements(&main_, list.first(), &notes);

@@ -64,7 +64,7 @@ QKTextFindDialog::QKTextFindDialog(QKSettingsStore& settings, QKMainWindow* main
         findCombo_.setText(history[0]);
     findCombo_.setFocus();
 
-    caseBox_.select(main && main->textFindCaseSensitive());
+    caseBox_.select(settings_.get(&QKSettings::textFindCaseSensitive));
     reverseBox_.select(reverse);
     findButton_.setDefault();
 
@@ -97,8 +97,7 @@ QKTextFindDialog* QKTextFindDialog::open(QKMainWindow& main, TsMultiLineEdit* te
 }
 
 void QKTextFindDialog::storeCaseOption() {
-    if (main_)
-        main_->setTextFindCaseSensitive(caseBox_.isSelected() ? 1 : 0);
+    settings_.set(&QKSettings::textFindCaseSensitive, caseBox_.isSelected());
 }
 
 bool QKTextFindDialog::find() {

@@ -37,7 +37,7 @@ bool collapseItem(QKMainWindow& w) {
 
 // Every tree of the personality shown.
 bool expandOrCollapseAll(QKMainWindow& w, bool expand) {
-    if (w.personality() == QKPersonality::tarqView) {
+    if (w.settings().get(&QKSettings::personality) == QKPersonality::tarqView) {
         expandOrCollapseAllOf(w.tarqTree(), expand);
     } else {
         expandOrCollapseAllOf(w.viewBuildTree(), expand);
@@ -55,9 +55,9 @@ bool collapseAll(QKMainWindow& w) {
 
 // Counts as not handled, switched or not.
 bool switchPersonality(QKMainWindow& w, QKPersonality personality) {
-    if (w.personality() == personality)
+    if (w.settings().get(&QKSettings::personality) == personality)
         return false;
-    w.setPersonality(personality);
+    w.settings().set(&QKSettings::personality, personality);
     w.placePersonalityPane();
     bool koralt = personality == QKPersonality::koralt;
     (koralt ? w.resourceTree() : w.tarqTree())->setFocus();

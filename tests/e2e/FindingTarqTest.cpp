@@ -24,7 +24,6 @@
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,8 +98,8 @@ protected:
         return waitForSelection(window->tarqTree()).isEmpty() ? nullptr : q;
     }
     bool waitForBoxes(std::size_t n) {
-        return TsApplication::waitUntil(
-            [&] { return TsMessageBoxScript::shown().size() >= n; }, 20000);
+        return TsApplication::waitUntil([&] { return TsMessageBoxScript::shown().size() >= n; },
+                                        20000);
     }
     static TsString objectName(TsCnrCtl* tree) {
         auto sel = tree->selectedObjects();
@@ -285,7 +284,7 @@ TEST_F(FindingTarq, TreeFindReachesAnObjectThatWasOnlyOnTheHost) {
     EXPECT_EQ(window->statusCombo()->text(), "Found RTR-CH*");
     EXPECT_TRUE(d->findFirstButton().isEnabled());
     EXPECT_TRUE(d->findNextButton().isDefault());
-    EXPECT_NE(window->findSearchTarq(), 0);
+    EXPECT_TRUE(window->settings().get(&QKSettings::findSearchTarq));
 }
 
 TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {

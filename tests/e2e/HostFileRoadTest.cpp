@@ -30,8 +30,8 @@ protected:
                                   "AGGREGATE=NET1,\r  DESC=first\rAGGCHILD=C1\rVIEW=V1\r");
         server.store().putMember("KORALT", "MORE", "AGGREGATE=NET2\r");
         server.start();
-        window->setHostSettings("127.0.0.1", TsString(server.port()), "|");
-        window->setTarqViewSettings("TESTER", "secret", "15000", "");
+        window->settings().setHostSettings("127.0.0.1", TsString(server.port()), "|");
+        window->settings().setTarqViewSettings("TESTER", "secret", "15000", "");
     }
     void TearDown() override {
         TsMessageBoxScript::stop();

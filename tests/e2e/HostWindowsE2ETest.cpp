@@ -81,10 +81,10 @@ protected:
             d->button(QKHostSettingsDialog::okId).click();
             EXPECT_TRUE(Operator::waitUntilClosed(QKHostSettingsDialog::frameId));
         }));
-        EXPECT_EQ(window->hostName(), "127.0.0.1");
-        EXPECT_EQ(window->userName(), "TESTER");
-        EXPECT_EQ(window->password(), "SECRET");
-        EXPECT_EQ(window->logTransactions(), 1);
+        EXPECT_EQ(window->settings().get(&QKSettings::hostName), "127.0.0.1");
+        EXPECT_EQ(window->settings().get(&QKSettings::userName), "TESTER");
+        EXPECT_EQ(window->settings().get(&QKSettings::password), "SECRET");
+        EXPECT_TRUE(window->settings().get(&QKSettings::logTransactions));
     }
 
     TempDir dir;
@@ -181,9 +181,9 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
             EXPECT_EQ(boxes[0].title, "Warning: host file exists");
         }
     }
-    EXPECT_EQ(window->useSaveDD(), 1);
-    EXPECT_EQ(window->saveMember(), "NEWM");
-    EXPECT_EQ(window->loadDataset(), "MORE.SET");
+    EXPECT_TRUE(window->settings().get(&QKSettings::useSaveDD));
+    EXPECT_EQ(window->settings().get(&QKSettings::saveMember), "NEWM");
+    EXPECT_EQ(window->settings().get(&QKSettings::loadDataset), "MORE.SET");
     // Opened twice, merged twice: three aggregates and a child, and the view.
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 4u);
     EXPECT_TRUE(server.store().getMember("WKTPARM", "RUNME").has_value());
@@ -226,8 +226,8 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
 }
 
 TEST_F(HostWindowsE2E, TestPingsTheTypedHostAndCancelKeepsTheOldOne) {
-    window->setHostSettings("old.host.invalid", "6767", "|");
-    window->setLogTransactions(1);
+    window->settings().setHostSettings("old.host.invalid", "6767", "|");
+    window->settings().set(&QKSettings::logTransactions, true);
     ASSERT_TRUE(Operator::act([&] {
         Operator::choose(window->menuBar(), cmdHostCommunications);
         auto* d = Operator::waitForFrame<QKHostSettingsDialog>(QKHostSettingsDialog::frameId);
@@ -245,8 +245,8 @@ TEST_F(HostWindowsE2E, TestPingsTheTypedHostAndCancelKeepsTheOldOne) {
         Operator::press(d, "Esc");
         EXPECT_TRUE(Operator::waitUntilClosed(QKHostSettingsDialog::frameId));
     }));
-    EXPECT_EQ(window->hostName(), "old.host.invalid");
-    EXPECT_EQ(window->userName(), "");
+    EXPECT_EQ(window->settings().get(&QKSettings::hostName), "old.host.invalid");
+    EXPECT_EQ(window->settings().get(&QKSettings::userName), "");
     EXPECT_TRUE(log().text().includes("ZYPPing TESTER "));
     EXPECT_FALSE(log().text().includes("SECRET"));
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
@@ -272,8 +272,8 @@ protected:
         fs::current_path(previous);
     }
     void start(int port) {
-        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, "127.0.0.1",
-                                                     TsString(port));
+        window =
+            std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, "127.0.0.1", TsString(port));
         window->show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
@@ -308,7 +308,7 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
         n->button(QKHostUnavailableNotice::okId).click();
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
-    EXPECT_EQ(window->remindAtStartup(), 0);
+    EXPECT_FALSE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_FALSE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     // Exit through the menu writes the settings; the next start with the host up sends
@@ -324,7 +324,7 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
     TsApplication::waitUntil([] { return false; }, 1500);
     EXPECT_EQ(up.connectionsAccepted(), 0u);
     EXPECT_EQ(tsOpenFrame(12), nullptr);
-    EXPECT_EQ(window->remindAtStartup(), 0);
+    EXPECT_FALSE(window->settings().get(&QKSettings::remindAtStartup));
     window.reset();
     up.stop();
 }

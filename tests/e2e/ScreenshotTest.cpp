@@ -18,7 +18,6 @@
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,7 +92,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         router->setInstance();
         window.tarqTree()->addObject(router);
         window.show();
-        if (window.personality() == QKPersonality::koralt)
+        if (window.settings().get(&QKSettings::personality) == QKPersonality::koralt)
             window.menuBar()->selectItem(cmdToTarqView);
         ASSERT_TRUE(tsClickObject(*window.tarqTree(), router, TsClick::right));
         ASSERT_TRUE(tsChooseMenuItem(cmdShowFields));

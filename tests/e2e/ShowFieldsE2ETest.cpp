@@ -48,13 +48,15 @@ protected:
         window->tarqTree()->addObject(router);
         // The operator works in the TARQ view of the shown window.
         window->show();
-        if (window->personality() == QKPersonality::koralt)
+        if (window->settings().get(&QKSettings::personality) == QKPersonality::koralt)
             window->menuBar()->selectItem(cmdToTarqView);
         TsMessageBoxScript::answers({});
-        mainWindowSite(window.get()).fieldsWindows().setWatcher([this](QKFieldsWindowController& c) {
-            std::lock_guard lock(mutex);
-            controllers.push_back(c.shared());
-        });
+        mainWindowSite(window.get())
+            .fieldsWindows()
+            .setWatcher([this](QKFieldsWindowController& c) {
+                std::lock_guard lock(mutex);
+                controllers.push_back(c.shared());
+            });
     }
     void TearDown() override {
         EXPECT_FALSE(tsPopupOpen()) << "a menu left open";
@@ -208,7 +210,7 @@ TEST_F(ShowFieldsE2E, ShowEditSendAndShowAgain) {
 // font: "HOST-BOS-DB1" and its longer description whole, not their heads.
 TEST_F(ShowFieldsE2E, OpensWideEnoughForEveryNameAndValue) {
     host.store().setField("00000000000A0020",
-                            {"Description", "CHARVAR", "'Boston database server, second floor'"});
+                          {"Description", "CHARVAR", "'Boston database server, second floor'"});
     auto* host = objectCard("HOST-BOS-DB1", "00000000000A0020", "LtHost");
     window->tarqTree()->addObject(host);
     // The operator clicks the new object once the tree shows it, then opens its menu.
@@ -333,7 +335,7 @@ TEST_F(ShowFieldsE2E, TheProgressArmMovesOneTickForEachUpdateSent) {
 
 TEST_F(ShowFieldsE2E, AReportCutByTheHostSaysWhereAndHowLongItWas) {
     // The operator's maximum of lines cuts the report on the host.
-    window->setTarqViewSettings(SampleHost::user, SampleHost::password, "4", "");
+    window->settings().setTarqViewSettings(SampleHost::user, SampleHost::password, "4", "");
     const std::string cut = hostd::objectReport(host.store(), host.store().findObject(routerId),
                                                 *host.store().findClass("LtRouter"), 4);
     const auto at = cut.find("Total Lines: ");

@@ -49,7 +49,7 @@ TEST_F(FindDialogTest, OneDialogWithItsOptionsAndHistory) {
     histories().find[0] = "rtr";
     histories().find[1] = "";
     histories().find[2] = "older";
-    window->setFindCaseSensitive(4);
+    window->settings().set(&QKSettings::findCaseSensitive, true);
     QKFindDialog* d = open();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->text(), "Find");
@@ -173,7 +173,8 @@ TEST_F(FindDialogTest, CaseAndSideOptions) {
             d->findNextButton().click();
         }
         EXPECT_EQ(hits, c.hits) << c.typed << " side " << c.side;
-        EXPECT_EQ(window->findCaseSensitive() != 0, c.caseSensitive) << "stored at each search";
+        EXPECT_EQ(window->settings().get(&QKSettings::findCaseSensitive), c.caseSensitive)
+            << "stored at each search";
     }
 }
 

@@ -67,8 +67,8 @@ TEST_F(HostWindows, SettingsOpenWithTheStoredValues) {
                  {" ", "*", "80", "|"},
                  {"%", "%", "", ""}};
     for (auto c : cases) {
-        window->setTarqViewSettings("OP", "PW", "15000", c.wildcard);
-        window->setHostSettings("host", c.port, c.separator);
+        window->settings().setTarqViewSettings("OP", "PW", "15000", c.wildcard);
+        window->settings().setHostSettings("host", c.port, c.separator);
         withSettings([&](S& d) {
             EXPECT_EQ(d.field(S::wildcardId).text(), c.shownWildcard);
             EXPECT_EQ(d.field(S::portId).text(), c.port);
@@ -76,7 +76,8 @@ TEST_F(HostWindows, SettingsOpenWithTheStoredValues) {
             EXPECT_EQ(d.text(), "Host Communications Settings");
             Operator::press(&d, "Esc");
         });
-        EXPECT_EQ(window->wildcard(), c.wildcard) << "Cancel stores nothing";
+        EXPECT_EQ(window->settings().get(&QKSettings::wildcard), c.wildcard)
+            << "Cancel stores nothing";
     }
 }
 
@@ -85,8 +86,8 @@ TEST_F(HostWindows, SettingsOpenWithTheStoredValues) {
 TEST_F(HostWindows, LongerStoredValuesShowWholeAndOnlyTypingIsLimited) {
     const TsString port = "1234567", user = "LONGUSERNAME", password = "PASSWORD1234",
                    lines = "123456789";
-    window->setHostSettings("host", port, "|");
-    window->setTarqViewSettings(user, password, lines, "*");
+    window->settings().setHostSettings("host", port, "|");
+    window->settings().setTarqViewSettings(user, password, lines, "*");
     for (bool titleBar : {false, true}) {
         SCOPED_TRACE(titleBar ? "title bar" : "OK");
         withSettings([&](S& d) {
@@ -99,10 +100,10 @@ TEST_F(HostWindows, LongerStoredValuesShowWholeAndOnlyTypingIsLimited) {
             else
                 d.button(S::okId).click();
         });
-        EXPECT_EQ(window->port(), port);
-        EXPECT_EQ(window->userName(), user);
-        EXPECT_EQ(window->password(), password);
-        EXPECT_EQ(window->maxLines(), lines);
+        EXPECT_EQ(window->settings().get(&QKSettings::port), port);
+        EXPECT_EQ(window->settings().get(&QKSettings::userName), user);
+        EXPECT_EQ(window->settings().get(&QKSettings::password), password);
+        EXPECT_EQ(window->settings().get(&QKSettings::maxLines), lines);
     }
     withSettings([&](S& d) {
         const struct {
@@ -120,13 +121,13 @@ TEST_F(HostWindows, LongerStoredValuesShowWholeAndOnlyTypingIsLimited) {
         }
         d.button(S::cancelId).click();
     });
-    EXPECT_EQ(window->userName(), user);
+    EXPECT_EQ(window->settings().get(&QKSettings::userName), user);
 }
 
 TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
     const char* cases[] = {",", " "};
-    window->setHostSettings("kept", "6767", "|");
-    window->setTarqViewSettings("OP", "PW", "15000", "*");
+    window->settings().setHostSettings("kept", "6767", "|");
+    window->settings().setTarqViewSettings("OP", "PW", "15000", "*");
     for (const char* typed : cases) {
         SCOPED_TRACE(typed);
         TsMessageBoxScript::stop();
@@ -148,10 +149,10 @@ TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
         EXPECT_EQ(boxes[0].text.indexOf("Line concatenation character cannot be"), 1u)
             << boxes[0].text;
         EXPECT_EQ(boxes[0].title, "Host Communications Settings");
-        EXPECT_EQ(window->hostName(), "kept");
+        EXPECT_EQ(window->settings().get(&QKSettings::hostName), "kept");
     }
     // A longer stored one shows whole and is refused the same way, not cut to one.
-    window->setHostSettings("kept", "6767", "##");
+    window->settings().setHostSettings("kept", "6767", "##");
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({});
     withSettings([&](S& d) {
@@ -161,7 +162,7 @@ TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
         d.button(S::cancelId).click();
     });
     EXPECT_EQ(TsMessageBoxScript::shown().size(), 1u);
-    EXPECT_EQ(window->separator(), "##");
+    EXPECT_EQ(window->settings().get(&QKSettings::separator), "##");
 }
 
 // The dialog takes any port and line count; a port that is no port is reported, with the
@@ -169,8 +170,8 @@ TEST_F(HostWindows, AConcatenationCharacterThatWouldNotReadBackIsRefused) {
 TEST_F(HostWindows, APortThatIsNoPortIsStoredAndReportedOnConnecting) {
     const TsString reported =
         "The port for host kept is not a number from 1 to 65535; nothing was sent.";
-    window->setHostSettings("kept", "6767", "|");
-    window->setTarqViewSettings("OP", "PW", "15000", "*");
+    window->settings().setHostSettings("kept", "6767", "|");
+    window->settings().setTarqViewSettings("OP", "PW", "15000", "*");
     for (const char* port : {"http", "0", "67a", "70000"}) {
         SCOPED_TRACE(port);
         TsMessageBoxScript::stop();
@@ -180,8 +181,8 @@ TEST_F(HostWindows, APortThatIsNoPortIsStoredAndReportedOnConnecting) {
             Operator::type(d.field(S::linesId), "lots");
             d.button(S::okId).click();
         });
-        EXPECT_EQ(window->port(), port);
-        EXPECT_EQ(window->maxLines(), "lots");
+        EXPECT_EQ(window->settings().get(&QKSettings::port), port);
+        EXPECT_EQ(window->settings().get(&QKSettings::maxLines), "lots");
         EXPECT_TRUE(TsMessageBoxScript::shown().empty()) << "the dialog refused nothing";
         window->statusCombo()->setText("");
         withSettings([&](S& d) {
@@ -196,12 +197,12 @@ TEST_F(HostWindows, APortThatIsNoPortIsStoredAndReportedOnConnecting) {
 }
 
 TEST_F(HostWindows, LoggingSwitchesAtOnceAndTheButtonShowsTheTransactionWindow) {
-    window->setLogTransactions(0);
+    window->settings().set(&QKSettings::logTransactions, false);
     EXPECT_EQ(log().statusText().text(), " Logging of host transactions is inactive.");
     EXPECT_FALSE(log().TsWindow::isVisible());
     withSettings([&](S& d) {
         d.logging().click();
-        EXPECT_EQ(window->logTransactions(), 1);
+        EXPECT_TRUE(window->settings().get(&QKSettings::logTransactions));
         EXPECT_EQ(log().statusText().text(), " Logging of host transactions is active.");
         Operator::click(&d.button(S::showWindowId));
         EXPECT_TRUE(waitFor([&] { return log().TsWindow::isVisible(); }));
@@ -216,12 +217,13 @@ TEST_F(HostWindows, LoggingSwitchesAtOnceAndTheButtonShowsTheTransactionWindow) 
         EXPECT_EQ(tsOpenFrames(S::frameId).size(), 1u);
         d.button(S::cancelId).click();
     });
-    EXPECT_EQ(window->logTransactions(), 1) << "Cancel does not undo the check box";
+    EXPECT_TRUE(window->settings().get(&QKSettings::logTransactions))
+        << "Cancel does not undo the check box";
 }
 
 TEST_F(HostWindows, HostFileDialogEdgeCases) {
     // Cancel in the DD form answers "." and starts nothing; the form chosen sticks.
-    window->setUseLoadDD(0);
+    window->settings().set(&QKSettings::useLoadDD, false);
     withFileDialog(cmdOpenFromHost, frameOpenFromHost, [&](QKHostFileDialog& d) {
         EXPECT_EQ(d.text(), "Open from host");
         EXPECT_TRUE(d.datasetForm().isSelected());
@@ -232,32 +234,39 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
         EXPECT_FALSE(d.ddName().isEnabled());
         button(d, QKHostFileDialog::cancelId).click();
     });
-    EXPECT_EQ(window->useLoadDD(), 1);
+    EXPECT_TRUE(window->settings().get(&QKSettings::useLoadDD));
 
     // Merge shows the same dialog; a 70-character dataset shows whole, though typing
     // stops at 60; Esc cancels.
-    window->setLoadDataset(TsString(std::string(70, 'D')));
-    window->setUseLoadDD(0);
+    window->settings().set(&QKSettings::loadDataset, TsString(std::string(70, 'D')));
+    window->settings().set(&QKSettings::useLoadDD, false);
     withFileDialog(cmdMergeFromHost, frameOpenFromHost, [&](QKHostFileDialog& d) {
         EXPECT_EQ(d.dataset().text().length(), 70u);
         Operator::type(d.dataset(), TsString(std::string(70, 'E')));
         EXPECT_EQ(d.dataset().text().length(), 60u);
         Operator::press(&d, "Esc");
     });
-    EXPECT_EQ(window->loadDataset().length(), 70u);
+    EXPECT_EQ(window->settings().get(&QKSettings::loadDataset).length(), 70u);
 
     // The DD form with an empty member, then an empty DD name: each refused, the dialog
     // stays; the member typed after the refusal is taken, upper-cased.
-    window->setUseSaveDD(1);
-    window->setSaveDDMember("WKTPARM", "");
+    window->settings().set(&QKSettings::useSaveDD, true);
+    window->settings().change([](QKWindowSettings& s) {
+        s.saveDD = "WKTPARM";
+        s.saveMember = "";
+    });
     withFileDialog(cmdSaveToHost, frameSaveToHost, [&](QKHostFileDialog& d) {
         button(d, QKHostFileDialog::okId).click();
         EXPECT_NE(tsOpenFrame(frameSaveToHost), nullptr);
         Operator::type(d.member(), " mem1 ");
         d.close();
     });
-    EXPECT_EQ(window->saveMember(), "") << "the title-bar close is a Cancel";
-    window->setSaveDDMember("", "M");
+    EXPECT_EQ(window->settings().get(&QKSettings::saveMember), "")
+        << "the title-bar close is a Cancel";
+    window->settings().change([](QKWindowSettings& s) {
+        s.saveDD = "";
+        s.saveMember = "M";
+    });
     withFileDialog(cmdSaveAndCollect, frameSaveAndCollect, [&](QKHostFileDialog& d) {
         EXPECT_EQ(d.text(), "Save to host and create collections");
         button(d, QKHostFileDialog::okId).click();
@@ -280,7 +289,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         TsTargetHandle(window.get()).sendCommand(cmdHostUnavailable);
         return Operator::waitForFrame<QKHostUnavailableNotice>(QKHostUnavailableNotice::frameId);
     };
-    window->setRemindAtStartup(1);
+    window->settings().set(&QKSettings::remindAtStartup, true);
     window->menuBar()->checkItem(cmdRemindAtStartup, true);
     ASSERT_TRUE(Operator::act([&] {
         auto* n = openNotice();
@@ -291,7 +300,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         n->close(); // title bar: not stored
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
-    EXPECT_EQ(window->remindAtStartup(), 1);
+    EXPECT_TRUE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     ASSERT_TRUE(Operator::act([&] {
@@ -301,7 +310,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         Operator::press(n, "Esc"); // acts as OK
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
-    EXPECT_EQ(window->remindAtStartup(), 0);
+    EXPECT_FALSE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_FALSE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     // The settings button: the notice stays until the settings dialog has closed.
@@ -316,7 +325,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         d->button(S::cancelId).click();
         EXPECT_TRUE(Operator::waitUntilClosed(12));
     }));
-    EXPECT_EQ(window->remindAtStartup(), 1);
+    EXPECT_TRUE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 }
 

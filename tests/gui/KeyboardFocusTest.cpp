@@ -89,8 +89,8 @@ TEST_F(KeyboardFocus, SearchWindowsTakeTheTypingInTheirFirstFieldReplacingWhatIt
 }
 
 TEST_F(KeyboardFocus, OpenFromHostReplacesTheRememberedNameWhenTyping) {
-    window->setLoadDataset("OPER.KORALT.VIEWS");
-    window->setUseLoadDD(0);
+    window->settings().set(&QKSettings::loadDataset, "OPER.KORALT.VIEWS");
+    window->settings().set(&QKSettings::useLoadDD, false);
     TsString typed;
     ASSERT_TRUE(Operator::act([&] {
         Operator::choose(window->menuBar(), cmdOpenFromHost);

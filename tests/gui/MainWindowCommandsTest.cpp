@@ -112,7 +112,7 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
     EXPECT_EQ(window->statusCombo()->count(), messages);
 
     EXPECT_FALSE(command(cmdToTarqView));
-    EXPECT_EQ(window->personality(), QKPersonality::tarqView);
+    EXPECT_EQ(window->settings().get(&QKSettings::personality), QKPersonality::tarqView);
     EXPECT_TRUE(window->tarqPane()->isVisible());
     EXPECT_FALSE(window->koraltPane()->isVisible());
     EXPECT_FALSE(menu->isItemEnabled(cmdToTarqView));
@@ -120,7 +120,7 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
     EXPECT_EQ(window->statusCombo()->text(), " Start by right-clicking on a class.");
 
     EXPECT_FALSE(command(cmdToKoralt));
-    EXPECT_EQ(window->personality(), QKPersonality::koralt);
+    EXPECT_EQ(window->settings().get(&QKSettings::personality), QKPersonality::koralt);
     EXPECT_TRUE(window->koraltPane()->isVisible());
     EXPECT_TRUE(menu->isItemEnabled(cmdToTarqView));
     EXPECT_FALSE(menu->isItemEnabled(cmdToKoralt));
@@ -131,17 +131,17 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
 TEST_F(Commands, PromptItemsFlipTheirCheckAndFlag) {
     struct Case {
         unsigned long item;
-        int (QKMainWindow::*flag)() const;
+        bool QKWindowSettings::*flag;
     };
-    const Case cases[] = {{cmdRemindAtStartup, &QKMainWindow::remindAtStartup},
-                          {cmdPromptOnExit, &QKMainWindow::promptOnExit}};
+    const Case cases[] = {{cmdRemindAtStartup, &QKWindowSettings::remindAtStartup},
+                          {cmdPromptOnExit, &QKWindowSettings::promptOnExit}};
     for (const auto& c : cases) {
         bool before = window->menuBar()->isItemChecked(c.item);
         EXPECT_TRUE(command(c.item));
         EXPECT_EQ(window->menuBar()->isItemChecked(c.item), !before);
-        EXPECT_EQ(((*window).*c.flag)() != 0, !before);
+        EXPECT_EQ(window->settings().get(c.flag), !before);
         EXPECT_TRUE(command(c.item));
-        EXPECT_EQ(((*window).*c.flag)() != 0, before);
+        EXPECT_EQ(window->settings().get(c.flag), before);
     }
 }
 

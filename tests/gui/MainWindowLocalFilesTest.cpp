@@ -152,7 +152,7 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
     for (const auto& c : cases) {
         window = std::make_unique<OwnSettingsWindow>(10);
         fillBuiltTrees();
-        window->setPromptOnExit(c.prompt);
+        window->settings().set(&QKSettings::promptOnExit, c.prompt);
         window->document().setModified(c.modified);
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers(c.answers);

@@ -33,19 +33,19 @@ TEST(QKMainWindowState, StartValues) {
     EXPECT_EQ(w->document().needsFileName(), 1);
     EXPECT_EQ(w->currentObject(), nullptr);
     EXPECT_EQ(w->currentContainer(), nullptr);
-    EXPECT_EQ(w->personality(), QKPersonality::koralt);
+    EXPECT_EQ(w->settings().get(&QKSettings::personality), QKPersonality::koralt);
     EXPECT_EQ(w->helpAvailable(), 1);
     EXPECT_EQ(w->session().socketsAvailable(), 1);
     EXPECT_EQ(w->session().programVersion(), "5.1.0.1");
     EXPECT_EQ(w->session().languageVersion(), "");
     EXPECT_EQ(w->session().serverLevel(), -1.0f);
-    EXPECT_EQ(w->maxLines(), "15000");
-    EXPECT_EQ(w->separator(), "|");
-    EXPECT_EQ(w->loadDD(), "WKTPARM");
-    EXPECT_EQ(w->saveDD(), "WKTPARM");
-    EXPECT_EQ(w->mainSplitPercentage(), 50);
-    EXPECT_EQ(w->aggSplitPercentage(), 50);
-    EXPECT_EQ(w->promptOnExit(), 0x02); // first-run settings: a loaded flag holds its bit
+    EXPECT_EQ(w->settings().get(&QKSettings::maxLines), "15000");
+    EXPECT_EQ(w->settings().get(&QKSettings::separator), "|");
+    EXPECT_EQ(w->settings().get(&QKSettings::loadDD), "WKTPARM");
+    EXPECT_EQ(w->settings().get(&QKSettings::saveDD), "WKTPARM");
+    EXPECT_EQ(w->settings().get(&QKSettings::mainSplitPercentage), 50);
+    EXPECT_EQ(w->settings().get(&QKSettings::aggSplitPercentage), 50);
+    EXPECT_TRUE(w->settings().get(&QKSettings::promptOnExit)); // first-run settings
     EXPECT_EQ(w->findDialog(), nullptr);
     EXPECT_EQ(w->text(), "Visual KORALT");
     EXPECT_EQ(w->resourceTree()->title(), "Resource Types");
@@ -97,7 +97,7 @@ TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         auto w = makeWindow(c.option);
-        EXPECT_EQ(w->personality(), c.personality);
+        EXPECT_EQ(w->settings().get(&QKSettings::personality), c.personality);
         EXPECT_EQ(w->statusCombo()->text(), c.hint);
         EXPECT_FALSE(w->menuBar()->isItemEnabled(c.disabledItem));
         EXPECT_TRUE(w->menuBar()->isItemEnabled(c.enabledItem));

@@ -47,8 +47,9 @@ TEST_F(OperatorRoads, PromptItemsSwitchOffAndOnFromTheMenu) {
         const bool before = window->menuBar()->isItemChecked(item);
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         EXPECT_EQ(window->menuBar()->isItemChecked(item), !before) << item;
-        const int flag =
-            item == cmdRemindAtStartup ? window->remindAtStartup() : window->promptOnExit();
+        const int flag = item == cmdRemindAtStartup
+                             ? window->settings().get(&QKSettings::remindAtStartup)
+                             : window->settings().get(&QKSettings::promptOnExit);
         EXPECT_EQ(flag != 0, !before) << item;
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         EXPECT_EQ(window->menuBar()->isItemChecked(item), before) << item;
@@ -80,7 +81,7 @@ TEST_F(OperatorRoads, StatusLineTakesNoTyping) {
 // program by F3 twice still asks first.
 TEST_F(OperatorRoads, ExitAfterEmptyingReimportStillAsks) {
     fillBuiltTrees();
-    window->setPromptOnExit(1);
+    window->settings().set(&QKSettings::promptOnExit, true);
     TsMessageBoxScript::answers({TsMessageBox::cancel});
     withSourceWindow([&](QKSourceWindow& s) {
         s.textControl().setText("* nothing\n");
@@ -101,7 +102,7 @@ TEST_F(OperatorRoads, ExitAfterEmptyingReimportStillAsks) {
 // keeps its case option.
 TEST_F(OperatorRoads, TextFindFromTheSourceWindowTakesTypingAndEsc) {
     fillBuiltTrees();
-    window->setTextFindCaseSensitive(0);
+    window->settings().set(&QKSettings::textFindCaseSensitive, false);
     withSourceWindow([&](QKSourceWindow& s) {
         const TsString source = s.textControl().text();
         ASSERT_TRUE(tsPressKey("Ctrl+F"));
@@ -120,7 +121,7 @@ TEST_F(OperatorRoads, TextFindFromTheSourceWindowTakesTypingAndEsc) {
         EXPECT_TRUE(!handle.alive() || dialog->isClosed()) << "Esc closes Text Find";
         EXPECT_FALSE(s.isClosed()) << "and only Text Find";
     });
-    EXPECT_EQ(window->textFindCaseSensitive(), 1);
+    EXPECT_TRUE(window->settings().get(&QKSettings::textFindCaseSensitive));
 }
 
 // Closing the source window over hand edits that never reached the trees asks first;

@@ -1,5 +1,5 @@
-#include "support/TempDir.h"
 #include "support/OwnSettingsWindow.h"
+#include "support/TempDir.h"
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKPasswordStore.h"
@@ -57,25 +57,25 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
         QKDocument document;
         QKHostSession session;
         QKMainWindow w(kTestWindowStart, settings, document, session, 10, host, port, personality);
-        EXPECT_EQ(w.hostName(), "cli.host");
-        EXPECT_EQ(w.port(), "2000");
-        EXPECT_EQ(w.userName(), "OPER");
-        EXPECT_EQ(w.password(), "secret");
-        EXPECT_EQ(w.maxLines(), "300");
-        EXPECT_EQ(w.separator(), "!");
-        EXPECT_EQ(w.wildcard(), "%");
-        EXPECT_EQ(w.personality(), QKPersonality::tarqView);
-        EXPECT_EQ(w.findCaseSensitive(), 0x04);
-        EXPECT_EQ(w.promptOnExit(), 0);
-        EXPECT_EQ(w.mainSplitPercentage(), 30);
-        EXPECT_EQ(w.lastFileLoaded(), "/tmp/x.QKS");
+        EXPECT_EQ(w.settings().get(&QKSettings::hostName), "cli.host");
+        EXPECT_EQ(w.settings().get(&QKSettings::port), "2000");
+        EXPECT_EQ(w.settings().get(&QKSettings::userName), "OPER");
+        EXPECT_EQ(w.settings().get(&QKSettings::password), "secret");
+        EXPECT_EQ(w.settings().get(&QKSettings::maxLines), "300");
+        EXPECT_EQ(w.settings().get(&QKSettings::separator), "!");
+        EXPECT_EQ(w.settings().get(&QKSettings::wildcard), "%");
+        EXPECT_EQ(w.settings().get(&QKSettings::personality), QKPersonality::tarqView);
+        EXPECT_TRUE(w.settings().get(&QKSettings::findCaseSensitive));
+        EXPECT_FALSE(w.settings().get(&QKSettings::promptOnExit));
+        EXPECT_EQ(w.settings().get(&QKSettings::mainSplitPercentage), 30);
+        EXPECT_EQ(w.settings().get(&QKSettings::lastFileLoaded), "/tmp/x.QKS");
         EXPECT_EQ(settings.get(&QKSettings::mainFont).name, "Serif");
         EXPECT_EQ(w.statusCombo()->font().name, "Serif");
         EXPECT_EQ(w.statusCombo()->font().pointSize, 13);
         EXPECT_EQ(settings.histories().queryConj[0], "=");
 
         pushHistory(settings.histories().find, "ROUTER*");
-        w.setTarqViewSettings("OPER2", "n3w pass", "400", "*");
+        w.settings().setTarqViewSettings("OPER2", "n3w pass", "400", "*");
         saveSettings(w, QKSettingsGroups::all());
     }
     const std::string text = TempDir::read(profile);
@@ -95,9 +95,9 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     QKDocument nextDocument;
     QKHostSession nextSession;
     QKMainWindow again(kTestWindowStart, nextRun, nextDocument, nextSession);
-    EXPECT_EQ(again.hostName(), "cli.host");
-    EXPECT_EQ(again.port(), "2000");
-    EXPECT_EQ(again.password(), "n3w pass");
+    EXPECT_EQ(again.settings().get(&QKSettings::hostName), "cli.host");
+    EXPECT_EQ(again.settings().get(&QKSettings::port), "2000");
+    EXPECT_EQ(again.settings().get(&QKSettings::password), "n3w pass");
 }
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {

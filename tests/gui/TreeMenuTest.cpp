@@ -51,7 +51,7 @@ protected:
     bool request(TsCnrCtl* tree, TsCnrObj* obj) {
         dismiss();
         const bool tarq = tree == main.tarqTree();
-        if ((main.personality() == QKPersonality::tarqView) != tarq)
+        if ((main.settings().get(&QKSettings::personality) == QKPersonality::tarqView) != tarq)
             main.menuBar()->selectItem(tarq ? cmdToTarqView : cmdToKoralt);
         TsApplication::processEvents();
         return tsClickObject(*tree, obj, TsClick::right) && tsPopupOpen();

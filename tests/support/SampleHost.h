@@ -47,8 +47,8 @@ public:
 
     // The host settings and TARQ logon that reach this host from a main window.
     template <class Window> void reachFrom(Window& window, const char* wildcard = "") const {
-        window.setHostSettings(hostName, portText(), "|");
-        window.setTarqViewSettings(user, password, "15000", wildcard);
+        window.settings().setHostSettings(hostName, portText(), "|");
+        window.settings().setTarqViewSettings(user, password, "15000", wildcard);
     }
 
     // Only for a SampleHost of the test's own: the shared one stays as the sample data

@@ -147,15 +147,15 @@ int QKWindowSettings::flagsBitfield() const {
 }
 
 void QKWindowSettings::setFlagsFromBitfield(int bits) {
-    remindAtStartup = bits & kFlagRemindAtStartup;
-    promptOnExit = bits & kFlagPromptOnExit;
-    findCaseSensitive = bits & kFlagFindCaseSensitive;
-    textFindCaseSensitive = bits & kFlagTextFindCaseSensitive;
-    logTransactions = bits & kFlagLogTransactions;
+    remindAtStartup = (bits & kFlagRemindAtStartup) != 0;
+    promptOnExit = (bits & kFlagPromptOnExit) != 0;
+    findCaseSensitive = (bits & kFlagFindCaseSensitive) != 0;
+    textFindCaseSensitive = (bits & kFlagTextFindCaseSensitive) != 0;
+    logTransactions = (bits & kFlagLogTransactions) != 0;
     personality =
         (bits & kFlagPersonalityTarqView) ? QKPersonality::tarqView : QKPersonality::koralt;
-    fieldFindCaseSensitive = bits & kFlagFieldFindCaseSensitive;
-    findSearchTarq = bits & kFlagFindSearchTarq;
+    fieldFindCaseSensitive = (bits & kFlagFieldFindCaseSensitive) != 0;
+    findSearchTarq = (bits & kFlagFindSearchTarq) != 0;
 }
 
 TsString rot13(const TsString& text) {
@@ -230,8 +230,8 @@ void loadSettings(TsProfile& p, QKSettings& s, QKPasswordGuard& guard) {
         s.saveDataset = p.elementWithKey("SaveDataset");
         s.saveDD = "WKTPARM";
         s.saveMember = p.elementWithKey("SaveMember");
-        s.useSaveDD = asInt(p.integerWithKey("UseSaveDD"));
-        s.useLoadDD = asInt(p.integerWithKey("UseLoadDD"));
+        s.useSaveDD = p.integerWithKey("UseSaveDD") != 0;
+        s.useLoadDD = p.integerWithKey("UseLoadDD") != 0;
     });
     group([&] {
         s.mainSplitPercentage = asInt(p.integerWithKey("MainSplitPercentage"));
@@ -301,10 +301,10 @@ bool saveSettings(const TsString& path, const QKSettings& s, QKPasswordGuard& gu
         if (groups.hostFiles) {
             p.addOrReplaceElementWithKey("LoadDataset", s.loadDataset);
             p.addOrReplaceElementWithKey("LoadMember", s.loadMember);
-            p.addOrReplaceElementWithKey("UseLoadDD", s.useLoadDD);
+            p.addOrReplaceElementWithKey("UseLoadDD", s.useLoadDD ? 1 : 0);
             p.addOrReplaceElementWithKey("SaveDataset", s.saveDataset);
             p.addOrReplaceElementWithKey("SaveMember", s.saveMember);
-            p.addOrReplaceElementWithKey("UseSaveDD", s.useSaveDD);
+            p.addOrReplaceElementWithKey("UseSaveDD", s.useSaveDD ? 1 : 0);
             p.flush();
         }
         return true;

@@ -47,7 +47,7 @@ template <std::size_t N> void pushHistory(TsString (&history)[N], const TsString
     pushHistory(history, N, text);
 }
 
-// The option flags of Settings1Bitfield. A loaded flag holds its bit's value, not 1.
+// The option flags of Settings1Bitfield. The personality holds its bit's value when set.
 enum QKSettingsFlag : int {
     kFlagRemindAtStartup = 0x01,
     kFlagPromptOnExit = 0x02,
@@ -86,24 +86,24 @@ struct QKWindowSettings {
     TsString loadDataset;
     TsString loadDD = "WKTPARM";
     TsString loadMember;
-    int useLoadDD = 0;
+    bool useLoadDD = false;
     TsString saveDataset;
     TsString saveDD = "WKTPARM";
     TsString saveMember;
-    int useSaveDD = 0;
+    bool useSaveDD = false;
     // Layout.
     int mainSplitPercentage = 50;
     int aggSplitPercentage = 50;
     TsString lastFileLoaded;
-    // Option flags (non-zero = set).
-    int remindAtStartup = 0;
-    int promptOnExit = 1;
-    int findCaseSensitive = 0;
-    int textFindCaseSensitive = 0;
-    int logTransactions = 0;
+    // Option flags.
+    bool remindAtStartup = false;
+    bool promptOnExit = true;
+    bool findCaseSensitive = false;
+    bool textFindCaseSensitive = false;
+    bool logTransactions = false;
     QKPersonality personality = QKPersonality::koralt;
-    int fieldFindCaseSensitive = 0;
-    int findSearchTarq = 0;
+    bool fieldFindCaseSensitive = false;
+    bool findSearchTarq = false;
 
     int flagsBitfield() const;
     void setFlagsFromBitfield(int bits);

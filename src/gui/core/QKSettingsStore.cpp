@@ -10,6 +10,25 @@ void QKSettingsStore::setValues(const QKSettings& values) {
     values_ = values;
 }
 
+void QKSettingsStore::setHostSettings(const TsString& hostName, const TsString& port,
+                                      const TsString& separator) {
+    change([&](QKWindowSettings& s) {
+        s.hostName = hostName;
+        s.port = port;
+        s.separator = separator;
+    });
+}
+
+void QKSettingsStore::setTarqViewSettings(const TsString& userName, const TsString& password,
+                                          const TsString& maxLines, const TsString& wildcard) {
+    change([&](QKWindowSettings& s) {
+        s.userName = userName;
+        s.password = password;
+        s.maxLines = maxLines;
+        s.wildcard = wildcard;
+    });
+}
+
 void QKSettingsStore::resetFonts() {
     std::lock_guard<std::mutex> lock(mutex_);
     values_.mainFont = defaultMainFont();

@@ -50,6 +50,16 @@ public:
         apply(static_cast<QKWindowSettings&>(values_));
     }
 
+    // The record alone, from any thread.
+    QKWindowSettings record() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return values_;
+    }
+    // The groups that the host communications dialog sets together.
+    void setHostSettings(const TsString& hostName, const TsString& port, const TsString& separator);
+    void setTarqViewSettings(const TsString& userName, const TsString& password,
+                             const TsString& maxLines, const TsString& wildcard);
+
     // The search histories, changed in place; GUI thread only.
     QKSearchHistories& histories() { return values_.histories; }
 

@@ -45,10 +45,10 @@ QKSettings everythingChanged() {
     s.wildcard = "%";
     s.loadDataset = "USER.LOAD";
     s.loadMember = "LM";
-    s.useLoadDD = 1;
+    s.useLoadDD = true;
     s.saveDataset = "USER.SAVE";
     s.saveMember = "SM";
-    s.useSaveDD = 1;
+    s.useSaveDD = true;
     s.mainSplitPercentage = 30;
     s.aggSplitPercentage = 120; // taken as stored, no range
     s.lastFileLoaded = "/home/op/a b.QKS";
@@ -126,8 +126,8 @@ TEST_F(SettingsProfileTest, MissingKeysEndTheirGroupAndItsFallbackApplies) {
              EXPECT_EQ(s.mainSplitPercentage, 50);
              EXPECT_EQ(s.aggSplitPercentage, 50);
              EXPECT_EQ(s.flagsBitfield(), 0x03);
-             EXPECT_EQ(s.remindAtStartup, 0x01);
-             EXPECT_EQ(s.promptOnExit, 0x02);
+             EXPECT_TRUE(s.remindAtStartup);
+             EXPECT_TRUE(s.promptOnExit);
              EXPECT_EQ(s.lastFileLoaded, "*.QKS");
              EXPECT_EQ(s.maxLines, "15000");
              EXPECT_EQ(s.loadDD, "WKTPARM");
@@ -167,9 +167,9 @@ TEST_F(SettingsProfileTest, MissingKeysEndTheirGroupAndItsFallbackApplies) {
         {"flags hold their bit values", "[Koralt]\nSettings1Bitfield=36\n",
          [](const QKSettings& s) {
              EXPECT_EQ(s.personality, QKPersonality::tarqView);
-             EXPECT_EQ(s.findCaseSensitive, 0x04);
-             EXPECT_EQ(s.remindAtStartup, 0);
-             EXPECT_EQ(s.promptOnExit, 0);
+             EXPECT_TRUE(s.findCaseSensitive);
+             EXPECT_FALSE(s.remindAtStartup);
+             EXPECT_FALSE(s.promptOnExit);
              EXPECT_EQ(s.flagsBitfield(), 0x24);
          }},
         {"a bad number ends its group after what was read",
@@ -191,8 +191,8 @@ TEST_F(SettingsProfileTest, MissingKeysEndTheirGroupAndItsFallbackApplies) {
          [](const QKSettings& s) {
              EXPECT_EQ(s.loadDataset, "A");
              EXPECT_EQ(s.saveMember, "D");
-             EXPECT_EQ(s.useSaveDD, 1);
-             EXPECT_EQ(s.useLoadDD, 0);
+             EXPECT_TRUE(s.useSaveDD);
+             EXPECT_FALSE(s.useLoadDD);
          }},
         {"no application at all behaves like an empty one", "[Other]\nHostName=x\nPort=1\n",
          [](const QKSettings& s) {
@@ -237,7 +237,7 @@ TEST_F(SettingsProfileTest, EveryGroupSurvivesTwoRuns) {
     second.histories.find[0] = "";
     second.outputFont.pointSize = 9;
     second.setFlagsFromBitfield(0x01);
-    second.useLoadDD = 0;
+    second.useLoadDD = false;
     ASSERT_TRUE(saveSettings(path.c_str(), second, guard, QKSettingsGroups::all()));
     QKSettings third;
     loadSettings(path.c_str(), third, guard);
