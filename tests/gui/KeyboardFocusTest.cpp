@@ -13,6 +13,7 @@
 #include "support/Operator.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
+#include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
@@ -82,6 +83,9 @@ TEST_F(KeyboardFocus, SearchWindowsTakeTheTypingInTheirFirstFieldReplacingWhatIt
         TsComboBox* field = k.firstField(*window);
         ASSERT_NE(field, nullptr);
         EXPECT_FALSE(field->text().isEmpty()) << "opens with its remembered value";
+        // On a real display the new window gets the keyboard when the server says so.
+        ASSERT_TRUE(TsApplication::waitUntil([&] { return tsFocusWindow() == field; }, 10000))
+            << "the first field never got the keyboard";
         tsTypeText("R1");
         EXPECT_EQ(field->text(), "R1");
         EXPECT_EQ(treeSelections(), before) << "the typing went to a tree";
