@@ -203,7 +203,8 @@ private:
 
 // The root folders and the two special templates, set by the card-definitions loader.
 // Null until the loader has set them; the special templates stay null when the file
-// has none.
+// has none. Program-wide for the reason the card tables are (model/core/QKCardTables.h):
+// one set of card definitions per run, reached from every layer.
 extern QKControlCard* viewObjectsRoot;
 extern QKControlCard* networkResourcesRoot;
 extern QKControlCard* selectiveControlsRoot;

@@ -1,7 +1,7 @@
 // Whether this system can make a socket: the main window offers its host functions only
 // when it can.
 //
-//   socketsAvailable_ = probeSockets() ? 1 : 0;
+//   session.setSocketsAvailable(probeSockets());
 #pragma once
 
 // Whether the program may offer its host functions: the socket API can make a socket.

@@ -33,6 +33,10 @@
 class QKControlCard;
 class TsCnrCtl;
 
+// Program-wide on purpose: there is one set of card definitions per run, filled by the
+// loader thread and met by cards, the importer, host replies and the windows of every
+// layer, each under the table's mutex. Handing one object through all of them would add a
+// parameter to nearly every card operation for no second set that could ever exist.
 extern sHashTable* statementTable;
 extern sHashTable* resourceCardLookup;
 extern sHashTable* tarqClassLookup;

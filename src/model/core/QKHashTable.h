@@ -120,7 +120,8 @@ enum : unsigned char {
 
 // Flags that hashCreate gives every new table: move-to-front, auto-grow, no duplicates.
 extern std::uint32_t hashDefaultFlags;
-// Code of the calling thread's last failure; set only on failure.
+// Code of the calling thread's last failure; set only on failure. Per thread, as the
+// table's callers read it right after the call that failed, without passing it back.
 extern thread_local unsigned char hashError;
 
 // Main operations.

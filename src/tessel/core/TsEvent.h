@@ -2,7 +2,7 @@
 // or a request of the window system (close, help).
 //
 //   target.sendEvent(TsEvent::command(commandId));
-//   handle.post(TsEvent::user(0x401, requestId));
+//   handle.post(TsEvent::user(foundRowEvent, row));
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // freed memory.
 //
 //   TsTargetHandle reply(window);
-//   TsThread::start([reply] { ...; reply.postUser(0x401, code); });
+//   TsThread::start([reply] { ...; reply.postUser(foundRowEvent, row); });
 #pragma once
 
 #include "tessel/core/TsEvent.h"
