@@ -1,5 +1,6 @@
 // Starts the real program offscreen and reads the tree of its main window as shown.
 #include "support/ProgramWindow.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,11 @@
 namespace {
 
 TEST(Startup, MainWindowShowsItsTreesAndStatusLine) {
-    std::string d = startProgram("");
+    // A saved profile without the startup reminder: this looks at the main window alone,
+    // and the host notice would open over it at a moment of its own.
+    TempDir dir;
+    TempDir::write(dir.file("Koralt.INI"), "[Koralt]\nSettings1Bitfield=0\n");
+    std::string d = startProgram("", "KORALT_INI='" + dir.file("Koralt.INI") + "'");
     EXPECT_NE(d.find("id=10 kind=TsFrameWindow visible=1 text=\"Visual KORALT\""),
               std::string::npos)
         << d;
