@@ -111,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hostd::RequestHandler handler(store, users, faults, options);
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
+    // A file one request stores, a later one may fetch whole: a reply is bounded by the
+    // largest request so far, not by its own.
+    std::size_t largestRequest = 0;
     // Each frame is one connection's request; the bytes after it are the next one's.
     for (int i = 0; i < kMaxRequests && !input.empty(); ++i) {
         hostd::RequestReader reader(kMaxPayload);
@@ -122,14 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break; // refused, or the client gave up: the connection ends
         input.remove_prefix(frame->size);
         const std::string& payload = frame->payload;
+        largestRequest = std::max(largestRequest, payload.size());
         const auto changesBefore = store.changes();
         hostd::Reply reply = handler.handle(payload); // an escaping exception ends the run
         long rc = returnCodeOf(hostd::replyFrame("KORALT-HOSTD", reply.payload));
         if (store.changes() != changesBefore && !toldStored(rc, reply.payload))
             std::abort();
         // What a reply may hold besides repeated operands: a stored file (its text came in
-        // as operands too) or a report of the sample store.
-        if (reply.payload.size() > 256 * 1024 + 2 * payload.size())
+        // as operands too, perhaps of an earlier request) or a report of the sample store.
+        if (reply.payload.size() > 256 * 1024 + 2 * largestRequest)
             std::abort();
         if (reply.stopServer)
             break;
