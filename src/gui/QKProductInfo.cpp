@@ -78,7 +78,7 @@ bool QKProductInfoDialog::logoClicked(TsMouseEvent& event) {
     auto view = toggle_.press(month, day);
     logo_.setBitmap(view.bitmap);
     TsStaticText& wish = line(birthdayLineId);
-    if (view.bitmap == 101) {
+    if (view.bitmap == bitmapLogoFlipped) {
         if (view.birthdayLine) {
             wish.setText(TsStringTable::get(textBirthday));
             wish.setBackgroundColor(kDarkBlue);

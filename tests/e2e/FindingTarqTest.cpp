@@ -49,7 +49,7 @@ protected:
     // The running window's; each start of a window begins with empty ones.
     QKSearchHistories& histories() { return window->settings().histories(); }
     void startWindow() {
-        window = std::make_unique<OwnSettingsWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(frameMain);
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
         host.reachFrom(*window, "*");

@@ -273,7 +273,7 @@ protected:
     }
     void start(int port) {
         window =
-            std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, "127.0.0.1", TsString(port));
+            std::make_unique<OwnSettingsWindow>(QKWindowStart{}, frameMain, "127.0.0.1", TsString(port));
         window->show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
@@ -293,20 +293,20 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
         gone.stop();
     }
     start(downPort);
-    ASSERT_TRUE(TsApplication::waitUntil([] { return tsOpenFrame(12) != nullptr; }));
+    ASSERT_TRUE(TsApplication::waitUntil([] { return tsOpenFrame(frameHostUnavailable) != nullptr; }));
     TsApplication::waitUntil([] { return false; }, 500);
-    ASSERT_EQ(tsOpenFrames(12).size(), 1u);
+    ASSERT_EQ(tsOpenFrames(frameHostUnavailable).size(), 1u);
     // The silent ping logs nothing and says nothing on the status line.
     EXPECT_EQ(transactionWindowFrame()->textLength(), 0u);
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
 
     ASSERT_TRUE(Operator::act([&] {
-        auto* n = Operator::waitForFrame<QKHostUnavailableNotice>(12);
+        auto* n = Operator::waitForFrame<QKHostUnavailableNotice>(frameHostUnavailable);
         ASSERT_NE(n, nullptr);
         n->remind().click();
         n->button(QKHostUnavailableNotice::okId).click();
-        EXPECT_TRUE(Operator::waitUntilClosed(12));
+        EXPECT_TRUE(Operator::waitUntilClosed(frameHostUnavailable));
     }));
     EXPECT_FALSE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_FALSE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
@@ -323,7 +323,7 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
     start(up.port());
     TsApplication::waitUntil([] { return false; }, 1500);
     EXPECT_EQ(up.connectionsAccepted(), 0u);
-    EXPECT_EQ(tsOpenFrame(12), nullptr);
+    EXPECT_EQ(tsOpenFrame(frameHostUnavailable), nullptr);
     EXPECT_FALSE(window->settings().get(&QKSettings::remindAtStartup));
     window.reset();
     up.stop();

@@ -52,7 +52,7 @@ protected:
         TsMessageBoxScript::answers({});
         FileDialogScript::scriptAnswers({});
         // The card loader; no host, so no start-up ping.
-        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{.sockets = false}, 10);
+        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{.sockets = false}, frameMain);
         window->show();
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             return window->resourceTree()->objectCount() > 0 &&

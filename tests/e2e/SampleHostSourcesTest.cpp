@@ -68,7 +68,7 @@ protected:
         TsApplication::ensure();
         setHostSite(nullptr);
         TsMessageBoxScript::answers({});
-        window = std::make_unique<OwnSettingsWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(frameMain);
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
         SampleHost::shared().reachFrom(*window);
@@ -84,7 +84,7 @@ protected:
         return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
     }
 
-    // Open (4105) or Merge (4110) from host through its dialog; the status line once the
+    // Open (cmdOpenFromHost) or Merge (cmdMergeFromHost) from host through its dialog; the status line once the
     // job has ended.
     TsString openFromHost(unsigned long item, const SampleFile& f) {
         TsString status;

@@ -50,7 +50,7 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
 
     for (const char* personality : {"K", "T"}) {
         SCOPED_TRACE(personality);
-        OwnSettingsWindow window(QKWindowStart{.sockets = false}, 10, "", "", personality);
+        OwnSettingsWindow window(QKWindowStart{.sockets = false}, frameMain, "", "", personality);
         window.sizeTo({900, 600});
         window.show();
         ASSERT_TRUE(
@@ -77,7 +77,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
     std::mutex mutex;
     std::shared_ptr<QKFieldsShared> shown;
     {
-        OwnSettingsWindow window(10);
+        OwnSettingsWindow window(frameMain);
         mainWindowSite(&window).fieldsWindows().setWatcher([&](QKFieldsWindowController& c) {
             std::lock_guard lock(mutex);
             shown = c.shared();

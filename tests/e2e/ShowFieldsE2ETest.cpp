@@ -42,7 +42,7 @@ class ShowFieldsE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        window = std::make_unique<OwnSettingsWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(frameMain);
         host.reachFrom(*window);
         router = objectCard("RTR-BOS-01", routerId, "LtRouter");
         window->tarqTree()->addObject(router);
@@ -275,7 +275,7 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
         TsApplication::waitUntil([&] { return (progress = progressWindow(w)) != nullptr; }));
     EXPECT_EQ(progress->text(), "RTR-BOS-01");
     EXPECT_EQ(progress->indicator().ticks(), 4);
-    // Pressed again while the send runs: text 573.
+    // Pressed again while the send runs: textUpdateRunning.
     TsMessageBoxScript::answers({TsMessageBox::ok});
     w->sendButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
@@ -404,7 +404,7 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
     showAllFields(w);
     ASSERT_TRUE(openMenu(cnr, peer));
-    EXPECT_EQ(tsShownMenu().menuId, 4017u);
+    EXPECT_EQ(tsShownMenu().menuId, menuFieldsLink);
     ASSERT_TRUE(tsChooseMenuItem(cmdUnlink));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return cnr->childrenOf(nullptr).size() < before; }));
     // The unlink ends with its report box, which comes after the item has gone.

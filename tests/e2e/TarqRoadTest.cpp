@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         TsApplication::ensure();
         TsMessageBoxScript::answers({});
-        window = std::make_unique<OwnSettingsWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(frameMain);
         window->show();
         loadCardDefinitions(mainWindowSite(window.get()),
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
@@ -222,7 +222,7 @@ TEST_F(TarqRoad, SetFieldAndUnlinkAgainstTheStore) {
     EXPECT_EQ(host.store().field("00000000000A0001", "PollInterval")->value, "60");
 
     // A fields window's link list stands in for the window the unlink comes from.
-    TsFrameWindow fields{14, nullptr, nullptr, TsFrameWindow::dialogStyle};
+    TsFrameWindow fields{frameFields, nullptr, nullptr, TsFrameWindow::dialogStyle};
     TsCnrCtl links{3000, &fields};
     sUnlinkRequest r = unlinkPeers(links);
     TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});

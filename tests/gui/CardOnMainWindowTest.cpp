@@ -46,7 +46,7 @@ struct LoaderOnMainWindow : testing::Test {
 
 TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
     fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT", dir / "QKCards.DAT");
-    OwnSettingsWindow w(10);
+    OwnSettingsWindow w(frameMain);
     load(w);
     TsCnrTree& res = w.resourceTree()->tree();
     ASSERT_EQ(res.roots().size(), 3u);
@@ -62,7 +62,7 @@ TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
 }
 
 TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
-    OwnSettingsWindow w(10);
+    OwnSettingsWindow w(frameMain);
     load(w);
     EXPECT_TRUE(w.resourceTree()->tree().isEmpty());
     EXPECT_TRUE(w.menuBar()->isItemEnabled(cmdOpenFile));
@@ -74,7 +74,7 @@ TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
 
 TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
     struct Recorder : OwnSettingsWindow {
-        Recorder() : OwnSettingsWindow(10) {}
+        Recorder() : OwnSettingsWindow(frameMain) {}
         bool command(TsEvent& e) override {
             seen.push_back(e.id);
             return true;

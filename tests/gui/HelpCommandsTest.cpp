@@ -3,6 +3,7 @@
 
 #include "gui/QKHelp.h"
 #include "gui/QKProductInfo.h"
+#include "model/core/QKIds.h"
 #include "support/Operator.h"
 #include "tessel/qt/TsHelpWindow.h"
 #include "tessel/testing/TsDialogScripts.h"
@@ -18,7 +19,7 @@ TEST_F(HelpCommands, EachItemShowsItsPageOrSaysHelpIsUnavailable) {
         unsigned long panel; // 0: the contents or the index, which name no panel
         const char* shows;
     } cases[] = {
-        {cmdGeneralHelp, 102, "TARQView"},
+        {cmdGeneralHelp, helpPanelUsing, "TARQView"},
         {cmdHelpContents, 0, "Help\nUsing Visual KORALT\nResource types\n"}, // in file order
         {cmdHelpIndex, 0, "Help\nFind\nFind field\n"},                       // by title
     };

@@ -298,7 +298,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         EXPECT_TRUE(n->remind().isSelected());
         n->remind().click();
         n->close(); // title bar: not stored
-        EXPECT_TRUE(Operator::waitUntilClosed(12));
+        EXPECT_TRUE(Operator::waitUntilClosed(frameHostUnavailable));
     }));
     EXPECT_TRUE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
@@ -308,7 +308,7 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         ASSERT_NE(n, nullptr);
         n->remind().click();
         Operator::press(n, "Esc"); // acts as OK
-        EXPECT_TRUE(Operator::waitUntilClosed(12));
+        EXPECT_TRUE(Operator::waitUntilClosed(frameHostUnavailable));
     }));
     EXPECT_FALSE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_FALSE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
@@ -321,9 +321,9 @@ TEST_F(HostWindows, NoticeStoresItsReminderOnlyOnOkEscAndTheSettingsButton) {
         Operator::click(&n->button(QKHostUnavailableNotice::settingsId));
         auto* d = Operator::waitForFrame<S>(S::frameId);
         ASSERT_NE(d, nullptr);
-        EXPECT_NE(tsOpenFrame(12), nullptr);
+        EXPECT_NE(tsOpenFrame(frameHostUnavailable), nullptr);
         d->button(S::cancelId).click();
-        EXPECT_TRUE(Operator::waitUntilClosed(12));
+        EXPECT_TRUE(Operator::waitUntilClosed(frameHostUnavailable));
     }));
     EXPECT_TRUE(window->settings().get(&QKSettings::remindAtStartup));
     EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));

@@ -5,6 +5,8 @@
 #include "tessel/qt/TsHelpWindow.h"
 #include "tessel/testing/TsDialogScripts.h"
 
+#include <initializer_list>
+
 namespace {
 using Commands = MainWindowFixture;
 } // namespace
@@ -147,7 +149,9 @@ TEST_F(Commands, PromptItemsFlipTheirCheckAndFlag) {
 
 TEST_F(Commands, CommandsWithoutActionOrObjectAreNotHandled) {
     window->setCurrentObject(nullptr);
-    for (unsigned long id : {4121ul, 4122ul, 4006ul, 4013ul, 4007ul, 4019ul, 9999ul})
+    for (unsigned long id : std::initializer_list<unsigned long>{cmdAltBackspace, cmdShiftInsert, cmdGetChildren,
+                                                              cmdGetChildrenToo, cmdShowFields,
+                                                              cmdDeleteFromTarq, 9999})
         EXPECT_FALSE(command(id)) << id;
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }
@@ -169,7 +173,7 @@ TEST_F(Commands, HelpPanelsWrapTheirParagraphsAndEscPutsThemAway) {
     window->show();
     ASSERT_TRUE(window->menuBar()->selectItem(cmdGeneralHelp)); // Help > General help
     ASSERT_TRUE(window->helpWindow()->isShown());
-    ASSERT_EQ(window->helpWindow()->currentPanel(), 102u);
+    ASSERT_EQ(window->helpWindow()->currentPanel(), helpPanelUsing);
     const TsString text = window->helpWindow()->shownText();
     EXPECT_TRUE(text.includes("without writing them by hand, exchanges the source with the host"))
         << text;
@@ -183,14 +187,14 @@ TEST_F(Commands, HelpPanelsWrapTheirParagraphsAndEscPutsThemAway) {
 TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
     ASSERT_NE(window->helpWindow(), nullptr);
     EXPECT_TRUE(command(cmdHelpUsing));
-    EXPECT_EQ(window->helpWindow()->currentPanel(), 102u);
+    EXPECT_EQ(window->helpWindow()->currentPanel(), helpPanelUsing);
     EXPECT_TRUE(command(cmdHelpContents));
     EXPECT_EQ(window->helpWindow()->currentPanel(), 0u);
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     window->helpWindow()->hide();
 
     window->setHelpAvailable(0);
-    for (unsigned long id : {4163ul, 4135ul, 32787ul, 32788ul})
+    for (unsigned long id : {cmdHelpUsing, cmdHelpContents, cmdHelpIndex, cmdGeneralHelp})
         EXPECT_TRUE(command(id));
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 4u);

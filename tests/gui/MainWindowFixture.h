@@ -4,6 +4,7 @@
 
 #include "gui/QKMainWindow.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/FileDialogScript.h"
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
@@ -19,7 +20,7 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         TsApplication::ensure();
-        window = std::make_unique<OwnSettingsWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(frameMain);
         TsMessageBoxScript::answers({});
         FileDialogScript::scriptAnswers({});
     }

@@ -64,7 +64,7 @@ TEST_F(LocalFiles, YesThenCancelledSaveDialogCancelsNew) {
 
 TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
     TempDir dir;
-    for (unsigned long id : {4104ul, 4109ul}) {
+    for (unsigned long id : {cmdOpenFile, cmdMergeFile}) {
         for (const std::string& name : {dir.file("missing.QKS"), dir.path().string()}) {
             fillBuiltTrees();
             window->document().setModified(true);
@@ -150,7 +150,7 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
         {1, 1, {TsMessageBox::cancel}, false, {kUnsavedQuestion}},
     };
     for (const auto& c : cases) {
-        window = std::make_unique<OwnSettingsWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(frameMain);
         fillBuiltTrees();
         window->settings().set(&QKSettings::promptOnExit, c.prompt);
         window->document().setModified(c.modified);

@@ -22,7 +22,7 @@ namespace {
 
 // A main window per test; personality option and the sockets probe as the test asks.
 std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sockets = true) {
-    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets}, 10,
+    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets}, frameMain,
                                                "", "", personality);
 }
 
@@ -52,7 +52,7 @@ TEST(QKMainWindowState, StartValues) {
     EXPECT_EQ(w->resourceBuildTree()->title(), "Build/Set Resources");
     EXPECT_EQ(w->viewBuildTree()->title(), "Koralt");
     EXPECT_EQ(w->tarqTree()->title(), "TARQ Entities");
-    EXPECT_EQ(w->resourceTree()->id(), 2006u);
+    EXPECT_EQ(w->resourceTree()->id(), resourceTreeId);
     EXPECT_EQ(w->tarqTree()->backgroundColor(), TsColor::paleGray());
 }
 
@@ -187,7 +187,7 @@ TEST(QKMainWindowState, EveryMenuBarItemHasItsCommand) {
                     EXPECT_TRUE(w->commands().has(item.id)) << item.id << " " << item.text;
             }
         };
-    walk(TsMenuResource::loadMenu(10));
+    walk(TsMenuResource::loadMenu(frameMain));
     EXPECT_TRUE(w->commands().has(menuPersonality));
 }
 
@@ -254,7 +254,7 @@ TEST(QKMainWindowState, WorkerCallsKeepTheirOrder) {
 
 TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
     struct Recorder : OwnSettingsWindow {
-        Recorder() : OwnSettingsWindow(10) {}
+        Recorder() : OwnSettingsWindow(frameMain) {}
         bool command(TsEvent& e) override {
             seen.push_back(e.id);
             onGui.push_back(TsThread::isGuiThread());

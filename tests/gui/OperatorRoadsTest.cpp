@@ -43,7 +43,7 @@ protected:
 
 // A check item chosen from the menu flips once: its mark and the flag it stands for.
 TEST_F(OperatorRoads, PromptItemsSwitchOffAndOnFromTheMenu) {
-    for (unsigned long item : {4201ul, 4203ul}) {
+    for (unsigned long item : {cmdRemindAtStartup, cmdPromptOnExit}) {
         const bool before = window->menuBar()->isItemChecked(item);
         ASSERT_TRUE(window->menuBar()->selectItem(item));
         EXPECT_EQ(window->menuBar()->isItemChecked(item), !before) << item;
@@ -164,7 +164,7 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
         ASSERT_EQ(editors.size(), 1u);
         QKCardEditorWindow* e = editors.front();
         e->helpButton().click();
-        EXPECT_EQ(window->helpWindow()->currentPanel(), 105u);
+        EXPECT_EQ(window->helpWindow()->currentPanel(), helpPanelStatementSettings);
         ASSERT_TRUE(tsActivate(*e));
         e->inputControl(1)->setFocus();
         ASSERT_TRUE(tsPressKey("F1"));
@@ -182,7 +182,7 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
             dialog = dynamic_cast<QKTextFindDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         dialog->helpButton().click();
-        EXPECT_EQ(window->helpWindow()->currentPanel(), 110u);
+        EXPECT_EQ(window->helpWindow()->currentPanel(), helpPanelFindText);
         ASSERT_TRUE(tsPressKey("Esc"));
     });
     EXPECT_TRUE(TsMessageBoxScript::shown().empty()) << "no \"Help is unavailable\"";

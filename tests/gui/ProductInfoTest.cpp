@@ -23,7 +23,7 @@ TEST(ProductInfoTest, ShowsTitlePictureVersionsAndOkInOrder) {
     EXPECT_EQ(d.titleLine().font().name, "Times New Roman");
     EXPECT_EQ(d.titleLine().font().pointSize, 36);
     EXPECT_EQ(d.line(2053).font().name, "Helv");
-    EXPECT_EQ(d.logo().bitmap(), 100u);
+    EXPECT_EQ(d.logo().bitmap(), bitmapLogo);
     EXPECT_EQ(d.okButton().text(), "&OK");
     std::vector<unsigned long> order;
     for (TsWindow* w : d.client()->children())
@@ -62,10 +62,10 @@ TEST(ProductInfoTest, PicturePressesFlipBitmapsAndTheBirthdayLine) {
         // Only a press flips the picture.
         EXPECT_FALSE(d.logo().mouse(TsMouseEvent::buttonUp));
         EXPECT_FALSE(d.logo().mouse(TsMouseEvent::doubleClick));
-        EXPECT_EQ(d.logo().bitmap(), 100u);
+        EXPECT_EQ(d.logo().bitmap(), bitmapLogo);
 
         EXPECT_TRUE(d.logo().mouse(TsMouseEvent::buttonDown, 2));
-        EXPECT_EQ(d.logo().bitmap(), 101u);
+        EXPECT_EQ(d.logo().bitmap(), bitmapLogoFlipped);
         EXPECT_EQ(d.line(2058).text(), c.lineAfterFirstPress);
         if (c.today.first == 10) {
             EXPECT_EQ(d.line(2058).backgroundColor(), (TsColor{0, 0, 128}));
@@ -73,7 +73,7 @@ TEST(ProductInfoTest, PicturePressesFlipBitmapsAndTheBirthdayLine) {
         }
 
         EXPECT_TRUE(d.logo().mouse(TsMouseEvent::buttonDown));
-        EXPECT_EQ(d.logo().bitmap(), 100u);
+        EXPECT_EQ(d.logo().bitmap(), bitmapLogo);
         EXPECT_EQ(d.line(2058).text(), " ");
         EXPECT_EQ(d.line(2058).backgroundColor(), d.line(2057).backgroundColor());
     }

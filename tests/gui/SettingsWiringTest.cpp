@@ -5,6 +5,7 @@
 #include "gui/QKPasswordStore.h"
 #include "gui/QKSettings.h"
 #include "gui/core/QKCommandLine.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsProfile.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsFontDialog.h"
@@ -56,7 +57,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
         QKSettingsStore settings;
         QKDocument document;
         QKHostSession session;
-        QKMainWindow w(kTestWindowStart, settings, document, session, 10, host, port, personality);
+        QKMainWindow w(kTestWindowStart, settings, document, session, frameMain, host, port, personality);
         EXPECT_EQ(w.settings().get(&QKSettings::hostName), "cli.host");
         EXPECT_EQ(w.settings().get(&QKSettings::port), "2000");
         EXPECT_EQ(w.settings().get(&QKSettings::userName), "OPER");

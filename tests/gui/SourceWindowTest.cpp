@@ -21,7 +21,7 @@ void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act
         // OperatorRoadsTest).
         s.closeNow();
     });
-    QKSourceWindow window(w, 11);
+    QKSourceWindow window(w, frameSource);
     QKSourceWindow::setShownHook(nullptr);
 }
 

@@ -29,7 +29,7 @@ TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
     EXPECT_TRUE(cls->isSelected());
 
     ASSERT_TRUE(tsClickObject(*tarq, cls, TsClick::right));
-    EXPECT_EQ(tsShownMenu().menuId, 4014u);
+    EXPECT_EQ(tsShownMenu().menuId, menuTarqClass);
     EXPECT_EQ(window->currentObject(), cls);
     EXPECT_EQ(window->currentContainer(), tarq);
 
@@ -41,7 +41,7 @@ TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
         tarq->setFocus();
         tarq->setCursor(root);
         tsPressKey(*tarq, key);
-        EXPECT_EQ(tsShownMenu().menuId, 4000u) << key;
+        EXPECT_EQ(tsShownMenu().menuId, menuTreeRoot) << key;
         EXPECT_EQ(window->currentContainer(), tarq) << key;
     }
 

@@ -84,7 +84,7 @@ TEST_F(TreeMenuTest, ResourceRootGetNamesFollowsItsTemplates) {
     t->setTarqClass("\"\"");
     res->addObject(t, root);
     ASSERT_TRUE(request(res, root));
-    EXPECT_EQ(tsShownMenu().menuId, 4000u);
+    EXPECT_EQ(tsShownMenu().menuId, menuTreeRoot);
     EXPECT_EQ(shownItems().back(),
               (std::pair<unsigned long, TsString>{cmdGetChildren, "-Get names in &TARQ"}));
 

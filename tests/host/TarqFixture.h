@@ -9,6 +9,7 @@
 #include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
+#include "model/core/QKIds.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
@@ -119,8 +120,8 @@ protected:
     }
 
     TsFrameWindow frame{600, nullptr, nullptr, TsFrameWindow::dialogStyle};
-    TsCnrCtl resourceCtl{2006, &frame};
-    TsCnrCtl tarqCtl{2013, &frame};
+    TsCnrCtl resourceCtl{resourceTreeId, &frame};
+    TsCnrCtl tarqCtl{tarqTreeId, &frame};
     FakeTarqSite tarqSite;
     HostFixtureScope fx;
     std::unique_ptr<SampleHost> own;

@@ -1,6 +1,7 @@
 #include "model/QKCardLoader.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "tessel/core/TsCnrObj.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST_F(CardLoader, ExampleFileFillsTreesAndTables) {
     ASSERT_EQ(site.tarq.roots().size(), 1u);
     EXPECT_EQ(site.tarq.roots()[0], tarqClassesRoot);
     EXPECT_TRUE(tarqClassesRoot->isExpanded());
-    EXPECT_EQ(tarqClassesRoot->helpPanelId(), 113u);
+    EXPECT_EQ(tarqClassesRoot->helpPanelId(), helpPanelTarqClasses);
     EXPECT_EQ(tarqClassesRoot->iconId(), 147u);
     EXPECT_EQ(texts(tarqClassesRoot->children()),
               (std::vector<std::string>{"LtHost", "LtHub", "LtRegion", "LtRouter", "LtSwitch"}));

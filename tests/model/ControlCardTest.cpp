@@ -1,4 +1,5 @@
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/Operand.h"
 #include "tessel/core/TsException.h"
 
@@ -73,7 +74,7 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.statement) + " instance " + std::to_string(c.instance));
         auto src = card(c.statement, c.type, c.instance);
-        src->setHelpPanelId(100);
+        src->setHelpPanelId(helpPanelResourceTypes);
         src->setTarqViewQuery("Q");
         src->appendControl(
             operand(mainCardOperand, {.label = "Label", .value = "N1", .choices = "N1"}));
@@ -87,7 +88,7 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
         EXPECT_EQ(copy->findControl(mainCardOperand)->value(), "N1");
         EXPECT_EQ(copy->iconText(), "Desc");
         EXPECT_EQ(copy->iconId(), static_cast<unsigned long>(iconResource));
-        EXPECT_EQ(copy->helpPanelId(), 100u);
+        EXPECT_EQ(copy->helpPanelId(), helpPanelResourceTypes);
         EXPECT_EQ(copy->tarqViewQuery(), "Q");
         EXPECT_EQ(copy->statementType(), "T1");
         EXPECT_EQ(src->findControl("CREATE")->value(), "Yes"); // the source is untouched
@@ -96,7 +97,7 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
 
 TEST(ControlCard, CopyConstructorTakesNoOperandsFlagsOrHelp) {
     auto src = card("NODE", objResource, 1);
-    src->setHelpPanelId(100).setOpenEditorOnCopy(1).setObjectId("ID7");
+    src->setHelpPanelId(helpPanelResourceTypes).setOpenEditorOnCopy(1).setObjectId("ID7");
     src->appendControl(operand("A", {.label = "Label", .value = "1", .choices = "1"}));
     QKControlCard c(*src);
     EXPECT_EQ(c.controlCount(), 0);

@@ -7,6 +7,7 @@
 #include "host/QKHostSite.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "model/core/QKIds.h"
 #include "support/Operand.h"
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
@@ -31,7 +32,7 @@ protected:
     void setUpWindow(std::initializer_list<sControlDef> extra = {}, const char* textDefault = "") {
         TsApplication::ensure();
         setHostSite(nullptr);
-        window = std::make_unique<OwnSettingsWindow>(10);
+        window = std::make_unique<OwnSettingsWindow>(frameMain);
         createCardTables();
         for (auto [description, keyword, type] :
              {std::tuple{"Aggregate", "AGGREGATE", objAggregate},

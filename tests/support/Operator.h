@@ -8,8 +8,8 @@
 // the controls, whose operations are carried to the GUI thread in order.
 //
 //   Operator::act([&] {
-//       Operator::choose(window->menuBar(), 4146);
-//       TsFrameWindow* d = Operator::waitForFrame(2085);
+//       Operator::choose(window->menuBar(), cmdHostCommunications);
+//       TsFrameWindow* d = Operator::waitForFrame(frameHostSettings);
 //       ...
 //   });
 #pragma once

@@ -2,14 +2,14 @@
 // main() gives the program its ones: what a test puts into them (fonts, histories, host
 // values, the modified flag) goes with the window and never reaches the next test.
 //
-//   auto window = std::make_unique<OwnSettingsWindow>(10);   // then as a QKMainWindow
+//   auto window = std::make_unique<OwnSettingsWindow>(frameMain);   // then as a QKMainWindow
 //   window->settings().histories().find[0] = "older";
 //
 // Test windows start without the card-definitions loader and the start-up ping (they have
 // no card file and no host, and want no worker reporting into them); a test that wants
 // them gives its QKWindowStart first:
 //
-//   OwnSettingsWindow window(QKWindowStart{.sockets = false}, 10);   // loader, no host
+//   OwnSettingsWindow window(QKWindowStart{.sockets = false}, frameMain);   // loader, no host
 #pragma once
 
 #include "gui/QKMainWindow.h"

@@ -259,7 +259,7 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
     EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{cmdSendFields});
     EXPECT_TRUE(shared->send.sendRunning());
 
-    // Pressed again while the send runs: text 573, and the list in hand stays as it is.
+    // Pressed again while the send runs: textUpdateRunning, and the list in hand stays as it is.
     w->sendButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 2u);
     EXPECT_EQ(TsMessageBoxScript::shown()[1].text, TsStringTable::get(textUpdateRunning));
@@ -286,7 +286,7 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
 
     w->closeButton().click();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return fake()->seen().size() == 3; }));
-    EXPECT_EQ(fake()->seen().back(), 4243u);
+    EXPECT_EQ(fake()->seen().back(), cmdCloseFields);
 }
 
 // The menu bar's one item reads "Find", without the key beside it that a menu bar would
@@ -337,7 +337,7 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
     find->findNextButton().click();
     EXPECT_EQ(cnr->selectedObjects(), std::vector<TsCnrObj*>{items[2]});
 
-    // Nothing more: text 377, Find next disabled, the highlight gone.
+    // Nothing more: textNoMoreOccurrences, Find next disabled, the highlight gone.
     TsMessageBoxScript::answers({TsMessageBox::ok});
     find->findNextButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);

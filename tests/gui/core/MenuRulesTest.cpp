@@ -107,7 +107,7 @@ TEST(TreeMenuTable, EmptyAreaOffersExpandAndCollapseInEveryTree) {
         sMenuRequest r;
         r.treeId = tree;
         sMenuChoice m = chooseTreeMenu(r);
-        EXPECT_EQ(m.menuId, 4000u);
+        EXPECT_EQ(m.menuId, menuTreeRoot);
         EXPECT_TRUE(m.removeGetChildren);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "host/core/QKHostClient.h"
 #include "host/core/QKHostProtocol.h"
+#include "model/core/QKTextIds.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +252,7 @@ TEST(HostClientTest, TransportFailures) {
 
     for (int bad : {0, -1, 65536}) {
         EXPECT_EQ(hostExchange("127.0.0.1", bad, "ZYPQuit", reply), 8);
-        EXPECT_EQ(reply, "8 " + TsStringTable::format(5801, TsString(bad), "127.0.0.1")) << bad;
+        EXPECT_EQ(reply, "8 " + TsStringTable::format(textPortInvalid, TsString(bad), "127.0.0.1")) << bad;
     }
 }
 

@@ -126,7 +126,7 @@ TEST(FieldsRulesTest, HandOverOnlyWhileNoSendRunsAndCloseWaitsForTheSend) {
     ASSERT_TRUE(s.handOver(first, 2));
     EXPECT_TRUE(s.sendRunning());
     sFieldUpdate* second = updates(1);
-    EXPECT_FALSE(s.handOver(second, 1)); // text 573; the list stays the window's
+    EXPECT_FALSE(s.handOver(second, 1)); // textUpdateRunning; the list stays the window's
     freeFieldUpdates(second);
     int count = 0;
     sFieldUpdate* taken = s.takeList(count);

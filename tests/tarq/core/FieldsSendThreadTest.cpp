@@ -16,7 +16,7 @@ constexpr unsigned long sendCommand = cmdSendFields;
 constexpr unsigned long closeCommand = cmdCloseFields;
 
 // A controller as the fields window sees it: a target on the job thread that sends the
-// handed-over updates on 4230 and closes on 4243, never in the middle of a send.
+// handed-over updates on cmdSendFields and closes on cmdCloseFields, never in the middle of a send.
 struct Controller : TsEventTarget, TsHandler {
     explicit Controller(std::shared_ptr<QKFieldsSendState> s) : state(std::move(s)) {
         handleEventsFor(this);
