@@ -19,35 +19,30 @@ namespace {
 
 // A search window of each kind: the open one comes to the front, else a new one takes the
 // slot. Each deletes itself when it closes, which empties its slot.
-bool activateOrCreate(QKMainWindow& w, TsWindow* (QKMainWindow::*slot)() const,
+bool activateOrCreate(QKMainWindow& w, QKOpenWindow slot,
                       const std::function<TsFrameWindow*()>& make) {
-    if (auto* open = dynamic_cast<TsFrameWindow*>((w.*slot)())) {
+    QKOpenWindows& windows = w.openWindows();
+    if (auto* open = dynamic_cast<TsFrameWindow*>(windows.get(slot))) {
         open->activate();
         return true;
     }
-    make()->setAutoDeleteObject();
+    TsFrameWindow* made = make();
+    windows.set(slot, made);
+    made->setAutoDeleteObject();
     return true;
 }
 bool find(QKMainWindow& w) {
-    return activateOrCreate(w, &QKMainWindow::findDialog, [&w] {
-        auto* made = new QKFindDialog(&w, frameFind, &w);
-        w.setFindDialog(made);
-        return made;
-    });
+    return activateOrCreate(w, QKOpenWindow::find,
+                            [&w] { return new QKFindDialog(&w, frameFind, &w); });
 }
 bool locate(QKMainWindow& w) {
-    return activateOrCreate(w, &QKMainWindow::locateDialog, [&w] {
-        auto* made = new QKLocateDialog(mainWindowSite(&w), w.locateMemory(), frameLocate);
-        w.setLocateDialog(made);
-        return made;
+    return activateOrCreate(w, QKOpenWindow::locate, [&w] {
+        return new QKLocateDialog(mainWindowSite(&w), w.openWindows().locateMemory(), frameLocate);
     });
 }
 bool query(QKMainWindow& w) {
-    return activateOrCreate(w, &QKMainWindow::queryWindow, [&w] {
-        auto* made = new QKQueryWindow(mainWindowSite(&w), frameQuery);
-        w.setQueryWindow(made);
-        return made;
-    });
+    return activateOrCreate(w, QKOpenWindow::query,
+                            [&w] { return new QKQueryWindow(mainWindowSite(&w), frameQuery); });
 }
 
 bool openSettings(QKMainWindow& w) {

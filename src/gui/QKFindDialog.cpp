@@ -211,7 +211,7 @@ void QKFindDialog::searchStep() {
 void QKFindDialog::closeDialog() {
     settings_.set(&QKSettings::findCaseSensitive, caseBox_.isSelected());
     if (main_) {
-        main_->setFindDialog(nullptr);
+        main_->openWindows().set(QKOpenWindow::find, nullptr);
     }
     freeResults();
     close();

@@ -10,7 +10,7 @@
 namespace {
 
 void tellTransactionWindowFontChanged(QKMainWindow& w) {
-    if (TsWindow* log = w.transactionLogWindow())
+    if (TsWindow* log = w.openWindows().get(QKOpenWindow::transactionLog))
         TsTargetHandle(log).sendCommand(cmdFontChanged);
 }
 

@@ -58,7 +58,7 @@ bool saveAndCollect(QKMainWindow& w) {
 }
 
 bool showTransactions(QKMainWindow& w) {
-    if (TsWindow* log = w.transactionLogWindow())
+    if (TsWindow* log = w.openWindows().get(QKOpenWindow::transactionLog))
         TsTargetHandle(log).sendCommand(cmdShowTransactions);
     return true;
 }

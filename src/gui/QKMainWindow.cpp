@@ -7,7 +7,6 @@
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tarq/QKFieldsWindowController.h"
-#include "tarq/QKLocateDialog.h"
 
 #include "gui/QKCardEditor.h"
 #include "gui/QKCommands.h"
@@ -322,7 +321,6 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
 
 QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
 QK_GETSET(TsCnrCtl*, currentContainer, setCurrentContainer, currentContainer_)
-QK_GETSET(std::shared_ptr<TsThread>, logWindowThread, setLogWindowThread, logWindowThread_)
 #undef QK_GETSET
 
 // The operator, or a job, may delete the current object while the window holds it: it
@@ -355,26 +353,4 @@ int QKMainWindow::currentMainSplitPercentage() const {
 int QKMainWindow::currentAggSplitPercentage() const {
     return static_cast<int>(
         buildSplit_.splitWindowPercentage(const_cast<TsCnrCtl*>(&resourceBuildTree_)));
-}
-
-#define QK_SLOT(getter, setter, field)                                                             \
-    TsWindow* QKMainWindow::getter() const {                                                       \
-        std::lock_guard<std::mutex> lock(mutex_);                                                  \
-        return field.get();                                                                        \
-    }                                                                                              \
-    void QKMainWindow::setter(TsWindow* w) {                                                       \
-        std::lock_guard<std::mutex> lock(mutex_);                                                  \
-        field = TsWindowHandle(w);                                                                 \
-    }
-QK_SLOT(hostSettingsDialog, setHostSettingsDialog, hostSettingsDialog_)
-QK_SLOT(findDialog, setFindDialog, findDialog_)
-QK_SLOT(locateDialog, setLocateDialog, locateDialog_)
-QK_SLOT(queryWindow, setQueryWindow, queryWindow_)
-QK_SLOT(transactionLogWindow, setTransactionLogWindow, transactionLogWindow_)
-#undef QK_SLOT
-
-QKLocateMemory& QKMainWindow::locateMemory() {
-    if (!locateMemory_)
-        locateMemory_ = std::make_unique<QKLocateMemory>();
-    return *locateMemory_;
 }

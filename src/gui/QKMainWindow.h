@@ -21,6 +21,7 @@
 // command() runs on the GUI thread.
 #pragma once
 
+#include "gui/QKOpenWindows.h"
 #include "gui/core/QKCommandTable.h"
 #include "gui/core/QKDocument.h"
 #include "gui/core/QKSettingsStore.h"
@@ -39,7 +40,6 @@
 #include <mutex>
 
 class QKControlCard;
-struct QKLocateMemory;
 class QKSystemCommandHandler;
 class TsHelpWindow;
 
@@ -136,21 +136,8 @@ public:
     // Those still under way; the window abandons them when it goes.
     QKFieldsRequests& fieldsRequests() { return fieldsRequests_; }
 
-    // ---- window slots: empty (null) once the window they name has closed ----
-    TsWindow* hostSettingsDialog() const;
-    void setHostSettingsDialog(TsWindow* w);
-    TsWindow* findDialog() const;
-    void setFindDialog(TsWindow* w);
-    TsWindow* locateDialog() const;
-    void setLocateDialog(TsWindow* w);
-    // What one Locate dialog leaves to the next. GUI thread.
-    QKLocateMemory& locateMemory();
-    TsWindow* queryWindow() const;
-    void setQueryWindow(TsWindow* w);
-    TsWindow* transactionLogWindow() const;
-    void setTransactionLogWindow(TsWindow* w);
-    std::shared_ptr<TsThread> logWindowThread() const;
-    void setLogWindowThread(std::shared_ptr<TsThread> t);
+    // ---- the child windows open now ----
+    QKOpenWindows& openWindows() { return openWindows_; }
 
     // ---- panes (for the layout, the settings and the fonts) ----
     TsMultiCellCanvas* clientCanvas() { return &clientCanvas_; }
@@ -228,19 +215,15 @@ private:
     QKHostSession& session_;
     // State; guarded by mutex_ where other threads read it.
     mutable std::mutex mutex_;
+    // Serves the transaction window for the whole run (GUI thread).
     std::shared_ptr<TsThread> logWindowThread_;
     // Turns the title bar's close into the exit request.
     std::unique_ptr<QKSystemCommandHandler> systemCommandHandler_;
     std::unique_ptr<TsHelpWindow> help_;
-    TsWindowHandle transactionLogWindow_;
     QKControlCard* currentObject_ = nullptr;
     TsCnrObjRef currentObjectRef_;
     TsCnrCtl* currentContainer_ = nullptr;
-    TsWindowHandle hostSettingsDialog_;
-    TsWindowHandle findDialog_;
-    TsWindowHandle locateDialog_;
-    std::unique_ptr<QKLocateMemory> locateMemory_;
-    TsWindowHandle queryWindow_;
+    QKOpenWindows openWindows_;
     int helpAvailable_ = 1;
     bool workerRunning_ = false;
     QKFieldsRequests fieldsRequests_;

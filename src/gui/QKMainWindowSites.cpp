@@ -357,15 +357,15 @@ void QKMainWindowSite::checkRemindItem(bool on) {
 }
 TsWindow* QKMainWindowSite::hostSettingsDialog() {
     QKMainWindow* w = window();
-    return w ? w->hostSettingsDialog() : nullptr;
+    return w ? w->openWindows().get(QKOpenWindow::hostSettings) : nullptr;
 }
 void QKMainWindowSite::setHostSettingsDialog(TsWindow* dialog) {
     if (QKMainWindow* w = window())
-        w->setHostSettingsDialog(dialog);
+        w->openWindows().set(QKOpenWindow::hostSettings, dialog);
 }
 void QKMainWindowSite::setTransactionLogWindow(TsWindow* window) {
     if (QKMainWindow* w = this->window())
-        w->setTransactionLogWindow(window);
+        w->openWindows().set(QKOpenWindow::transactionLog, window);
 }
 void QKMainWindowSite::postCommand(unsigned long id) {
     if (QKMainWindow* w = window())
@@ -410,8 +410,5 @@ void QKMainWindowSite::windowClosing(TsWindow* window) {
     QKMainWindow* w = this->window();
     if (!w)
         return;
-    if (w->locateDialog() == window)
-        w->setLocateDialog(nullptr);
-    if (w->queryWindow() == window)
-        w->setQueryWindow(nullptr);
+    w->openWindows().closing(window);
 }

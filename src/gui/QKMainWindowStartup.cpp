@@ -45,14 +45,14 @@ void QKMainWindow::startHelpAndLoader() {
 }
 
 void QKMainWindow::endHostWork() {
-    endTransactionWindow(logWindowThread());
-    setLogWindowThread(nullptr);
+    endTransactionWindow(logWindowThread_);
+    logWindowThread_ = nullptr;
 }
 
 void QKMainWindow::startHostWork() {
     // The transaction window is built hidden on a thread of its own and serves that
     // thread's loop for the whole run; requests sent before it exists are not logged.
-    setLogWindowThread(TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSite(this))));
+    logWindowThread_ = TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSite(this)));
     const QKWindowSettings s = settings_.record();
     if (s.remindAtStartup && session_.socketsAvailable() && start_.jobs)
         TsThread::start(std::make_shared<QKPingJob>(s.hostName, s.port, s.userName, s.password,

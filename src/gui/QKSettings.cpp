@@ -61,7 +61,7 @@ void applyDefaultFonts(QKMainWindow& w) {
     w.settings().resetFonts();
     w.statusCombo()->setFont(w.settings().get(&QKSettings::mainFont));
     showContainerFont(w);
-    if (TsWindow* log = w.transactionLogWindow())
+    if (TsWindow* log = w.openWindows().get(QKOpenWindow::transactionLog))
         TsTargetHandle(log).sendCommand(cmdFontChanged);
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 // At most one settings dialog: a second request gives the open one the focus.
 bool hostCommunications(QKMainWindow& w) {
-    if (auto* open = dynamic_cast<TsFrameWindow*>(w.hostSettingsDialog())) {
+    if (auto* open =
+            dynamic_cast<TsFrameWindow*>(w.openWindows().get(QKOpenWindow::hostSettings))) {
         open->activate();
         return true;
     }

@@ -145,7 +145,7 @@ bool QKSourceWindow::command(TsEvent& event) {
     }
     case cmdFontOutput:
         ::chooseFont(main_.settings(), &QKSettings::outputFont, &text_);
-        if (TsWindow* log = main_.transactionLogWindow())
+        if (TsWindow* log = main_.openWindows().get(QKOpenWindow::transactionLog))
             TsTargetHandle(log).sendCommand(cmdFontChanged);
         return true;
     case cmdReimportText:

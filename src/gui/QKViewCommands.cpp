@@ -62,7 +62,9 @@ bool switchPersonality(QKMainWindow& w, QKPersonality personality) {
     bool koralt = personality == QKPersonality::koralt;
     (koralt ? w.resourceTree() : w.tarqTree())->setFocus();
     w.setStatusTextFromResource(koralt ? textKoraltStartHint : textTarqStartHint);
-    for (TsWindow* other : {w.findDialog(), w.locateDialog(), w.queryWindow()})
+    for (TsWindow* other :
+         {w.openWindows().get(QKOpenWindow::find), w.openWindows().get(QKOpenWindow::locate),
+          w.openWindows().get(QKOpenWindow::query)})
         if (other)
             TsTargetHandle(other).sendCommand(koralt ? cmdSwitchedToKoralt : cmdSwitchedToTarqView);
     return false;

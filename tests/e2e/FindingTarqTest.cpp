@@ -63,7 +63,7 @@ protected:
     QKQueryWindow* queryRtrRouters() {
         toTarqView();
         tsPressKey(*window, "Ctrl+Q");
-        auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+        auto* q = dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
         if (!q)
             return nullptr;
         q->criterion(qcClassName).setText("LtRouter");
@@ -90,7 +90,7 @@ protected:
         if (!window->menuBar()->selectItem(cmdToTarqView))
             return nullptr;
         tsPressKey(*window, "Ctrl+Q");
-        auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+        auto* q = dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
         if (!q)
             return nullptr;
         q->criterion(qcClassName).setText("LtRouter");
@@ -183,7 +183,7 @@ TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
     window.reset();
     startWindow();
     tsPressKey(*window, "Ctrl+Q");
-    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    auto* q = dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
     ASSERT_NE(q, nullptr);
     q->criterion(qcClassName).setText("LtHub");
     q->firstOperator().setText("<>");
@@ -197,7 +197,7 @@ TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
 
     startWindow();
     tsPressKey(*window, "Ctrl+Q");
-    q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    q = dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->criterion(qcClassName).text(), "LtHub");
     EXPECT_EQ(q->criterion(qcField).text(), "SnmpPort");
@@ -209,7 +209,7 @@ TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
 // widens to show it whole, whatever the font: "PollInterval", not its head.
 TEST_F(FindingTarq, FieldCombosWidenForTheFieldsQueriedBy) {
     tsPressKey(*window, "Ctrl+Q");
-    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    auto* q = dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
     ASSERT_NE(q, nullptr);
     for (std::size_t k : {qcField, qcFollowField, qcConnectedField})
         q->criterion(k).setText(k == qcField ? "PollInterval" : "DisplayResourceName");
@@ -238,14 +238,14 @@ TEST_F(FindingTarq, LocateFindsByNameInBothFields) {
             toTarqView();
         TsCnrCtl* tree = c.tarqView ? window->tarqTree() : window->resourceTree();
         tsPressKey(*window, "Ctrl+L");
-        auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+        auto* d = dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
         ASSERT_NE(d, nullptr);
         d->fieldBox().setText(c.field);
         d->nameBox().setText(c.typed);
         tree->clearSelection();
         tsPressKey(d->nameBox(), "Enter");
         EXPECT_EQ(waitForSelection(tree), c.name) << c.field;
-        EXPECT_EQ(window->locateMemory().name, TsString(c.typed).upper());
+        EXPECT_EQ(window->openWindows().locateMemory().name, TsString(c.typed).upper());
         EXPECT_EQ(histories().locate[0], c.typed);
         // Only one object holds the name: the next step says so with the name as typed.
         tree->clearSelection();
@@ -271,7 +271,7 @@ TEST_F(FindingTarq, TreeFindReachesAnObjectThatWasOnlyOnTheHost) {
     };
     ASSERT_FALSE(inTree("RTR-CHI-01"));
     tsPressKey(*window, "Ctrl+F");
-    auto* d = dynamic_cast<QKFindDialog*>(window->findDialog());
+    auto* d = dynamic_cast<QKFindDialog*>(window->openWindows().get(QKOpenWindow::find));
     ASSERT_NE(d, nullptr);
     d->searchTarqBox().select();
     d->leftSideButton().click();
@@ -291,7 +291,7 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
     // Locate: a return code from the host.
     host.faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:TARQ is not running.*1"));
     tsPressKey(*window, "Ctrl+L");
-    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    auto* d = dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
     ASSERT_NE(d, nullptr);
     d->nameBox().setText("RTR-BOS-01");
     d->findFirstButton().click();
@@ -309,7 +309,7 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
     // Query: the host cuts its reply short.
     host.faults().set("ZYPQuery", *hostd::Fault::parse("truncated*1"));
     tsPressKey(*window, "Ctrl+Q");
-    auto* q = dynamic_cast<QKQueryWindow*>(window->queryWindow());
+    auto* q = dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
     ASSERT_NE(q, nullptr);
     q->criterion(qcObjectName).setText("HUB*");
     q->findFirstButton().click();
@@ -322,7 +322,7 @@ TEST_F(FindingTarq, HostFailuresLeaveWindowsThatCanSearchAgain) {
     // Tree Find's host search: the server closes without a word.
     host.faults().set("ZYPLocate", *hostd::Fault::parse("empty*1"));
     tsPressKey(*window, "Ctrl+F");
-    auto* f = dynamic_cast<QKFindDialog*>(window->findDialog());
+    auto* f = dynamic_cast<QKFindDialog*>(window->openWindows().get(QKOpenWindow::find));
     ASSERT_NE(f, nullptr);
     f->searchTarqBox().select();
     f->findBox().setText("NOSUCH");
@@ -380,7 +380,7 @@ TEST_F(FindingTarq, AClassDeletedFromTheTreeComesBackWhenTheHostNamesIt) {
     // Locating a router looks its class up: the deleted card is passed over and the class
     // node made anew.
     tsPressKey(*window, "Ctrl+L");
-    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    auto* d = dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
     ASSERT_NE(d, nullptr);
     d->fieldBox().setText("LocateName");
     d->nameBox().setText("RTR-NYC-01");
@@ -395,12 +395,12 @@ TEST_F(FindingTarq, AClassDeletedFromTheTreeComesBackWhenTheHostNamesIt) {
 TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
     host.faults().set("ZYPLocate", *hostd::Fault::parse("delay:800*1"));
     tsPressKey(*window, "Ctrl+L");
-    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    auto* d = dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
     ASSERT_NE(d, nullptr);
     d->nameBox().setText("RTR-BOS-01");
     d->findFirstButton().click();
     d->cancelButton().click();
-    EXPECT_EQ(window->locateDialog(), nullptr);
+    EXPECT_EQ(window->openWindows().get(QKOpenWindow::locate), nullptr);
     // The job still places the object in the tree, and shows nothing.
     auto placed = [&] {
         bool found = false;
@@ -412,7 +412,7 @@ TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
     };
     EXPECT_TRUE(TsApplication::waitUntil(placed, 20000));
     TsApplication::waitUntil([] { return false; }, 300);
-    EXPECT_FALSE(window->locateMemory().results.pending())
+    EXPECT_FALSE(window->openWindows().locateMemory().results.pending())
         << "the list was destroyed by the job, not left pending";
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_TRUE(window->resourceTree()->selectedObjects().empty());
@@ -425,7 +425,7 @@ namespace {
 TEST_F(FindingTarq, ASwitchOfPersonalityDropsTheListAndReadiesTheButtons) {
     // Locate browsing in the KORALT personality; then to TARQView.
     tsPressKey(*window, "Ctrl+L");
-    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    auto* d = dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
     ASSERT_NE(d, nullptr);
     d->nameBox().setText("RTR*");
     d->findFirstButton().click();
@@ -486,7 +486,7 @@ TEST_F(FindingTarq, AReplyWhileAListIsPendingIsNotTakenButStepsOn) {
 
 TEST_F(FindingTarq, LocateFindNextAfterChangingOnlyTheFieldShowsTheNextResult) {
     tsPressKey(*window, "Ctrl+L");
-    auto* d = dynamic_cast<QKLocateDialog*>(window->locateDialog());
+    auto* d = dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
     ASSERT_NE(d, nullptr);
     d->fieldBox().setText("DisplayResourceName");
     d->nameBox().setText("RTR*");
@@ -506,7 +506,7 @@ TEST_F(FindingTarq, LocateFindNextAfterChangingOnlyTheFieldShowsTheNextResult) {
 
 TEST_F(FindingTarq, TreeFindNextDropsTheHostsResults) {
     tsPressKey(*window, "Ctrl+F");
-    auto* d = dynamic_cast<QKFindDialog*>(window->findDialog());
+    auto* d = dynamic_cast<QKFindDialog*>(window->openWindows().get(QKOpenWindow::find));
     ASSERT_NE(d, nullptr);
     d->searchTarqBox().select();
     d->leftSideButton().click();

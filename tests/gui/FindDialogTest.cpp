@@ -23,7 +23,7 @@ protected:
     void TearDown() override { MainWindowFixture::TearDown(); }
     QKFindDialog* open() {
         tsPressKey(*window, "Ctrl+F");
-        return dynamic_cast<QKFindDialog*>(window->findDialog());
+        return dynamic_cast<QKFindDialog*>(window->openWindows().get(QKOpenWindow::find));
     }
     // Resource tree: Routers > (IP_ROUTER - rtr01, IP_ROUTER - RTR02); built trees: R1 and
     // the view V1 (fillBuiltTrees). Everything collapsed.
@@ -63,10 +63,10 @@ TEST_F(FindDialogTest, OneDialogWithItsOptionsAndHistory) {
     EXPECT_FALSE(d->findNextButton().isEnabled());
     EXPECT_EQ(open(), d) << "Ctrl+F again activates the same dialog";
     EXPECT_TRUE(window->menuBar()->selectItem(cmdFind));
-    EXPECT_EQ(window->findDialog(), d);
+    EXPECT_EQ(window->openWindows().get(QKOpenWindow::find), d);
 
     tsPressKey(*d, "Esc");
-    EXPECT_EQ(window->findDialog(), nullptr);
+    EXPECT_EQ(window->openWindows().get(QKOpenWindow::find), nullptr);
     EXPECT_NE(open(), nullptr) << "after it closed, a new one";
 }
 

@@ -30,7 +30,9 @@ protected:
         fillBuiltTrees();
     }
     void TearDown() override {
-        for (TsWindow* w : {window->findDialog(), window->locateDialog(), window->queryWindow()})
+        for (TsWindow* w : {window->openWindows().get(QKOpenWindow::find),
+                            window->openWindows().get(QKOpenWindow::locate),
+                            window->openWindows().get(QKOpenWindow::query)})
             if (auto* f = dynamic_cast<TsFrameWindow*>(w))
                 f->close();
         TsApplication::processEvents();
@@ -61,17 +63,17 @@ TEST_F(KeyboardFocus, SearchWindowsTakeTheTypingInTheirFirstFieldReplacingWhatIt
     const KeyedWindow windows[] = {
         {"Ctrl+F",
          [](QKMainWindow& w) {
-             auto* d = dynamic_cast<QKFindDialog*>(w.findDialog());
+             auto* d = dynamic_cast<QKFindDialog*>(w.openWindows().get(QKOpenWindow::find));
              return d ? &d->findBox() : nullptr;
          }},
         {"Ctrl+L",
          [](QKMainWindow& w) {
-             auto* d = dynamic_cast<QKLocateDialog*>(w.locateDialog());
+             auto* d = dynamic_cast<QKLocateDialog*>(w.openWindows().get(QKOpenWindow::locate));
              return d ? &d->nameBox() : nullptr;
          }},
         {"Ctrl+Q",
          [](QKMainWindow& w) {
-             auto* d = dynamic_cast<QKQueryWindow*>(w.queryWindow());
+             auto* d = dynamic_cast<QKQueryWindow*>(w.openWindows().get(QKOpenWindow::query));
              return d ? &d->criterion(qcObjectName) : nullptr;
          }},
     };
@@ -129,7 +131,8 @@ TEST_F(KeyboardFocus, TheNextShortcutWorksAfterTheSaveAsDialogCloses) {
             },
             3000));
         TsThread::gui()->post([] { tsPressKey("Ctrl+F"); });
-        EXPECT_TRUE(Operator::waitFor([&] { return window->findDialog() != nullptr; }, 3000));
+        EXPECT_TRUE(Operator::waitFor(
+            [&] { return window->openWindows().get(QKOpenWindow::find) != nullptr; }, 3000));
     }));
 }
 

@@ -46,7 +46,7 @@ TEST(QKMainWindowState, StartValues) {
     EXPECT_EQ(w->settings().get(&QKSettings::mainSplitPercentage), 50);
     EXPECT_EQ(w->settings().get(&QKSettings::aggSplitPercentage), 50);
     EXPECT_TRUE(w->settings().get(&QKSettings::promptOnExit)); // first-run settings
-    EXPECT_EQ(w->findDialog(), nullptr);
+    EXPECT_EQ(w->openWindows().get(QKOpenWindow::find), nullptr);
     EXPECT_EQ(w->text(), "Visual KORALT");
     EXPECT_EQ(w->resourceTree()->title(), "Resource Types");
     EXPECT_EQ(w->resourceBuildTree()->title(), "Build/Set Resources");
@@ -280,10 +280,10 @@ TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
 TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
     auto w = makeWindow();
     auto* dlg = new TsFrameWindow(frameFind, nullptr, w.get(), TsFrameWindow::dialogStyle);
-    w->setFindDialog(dlg);
-    EXPECT_EQ(w->findDialog(), dlg);
+    w->openWindows().set(QKOpenWindow::find, dlg);
+    EXPECT_EQ(w->openWindows().get(QKOpenWindow::find), dlg);
     dlg->close();
-    EXPECT_EQ(w->findDialog(), nullptr);
+    EXPECT_EQ(w->openWindows().get(QKOpenWindow::find), nullptr);
     delete dlg;
 }
 

@@ -27,11 +27,11 @@ protected:
     }
     QKQueryWindow* openQuery() {
         tsPressKey(*window, "Ctrl+Q");
-        return dynamic_cast<QKQueryWindow*>(window->queryWindow());
+        return dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
     }
     QKLocateDialog* openLocate() {
         tsPressKey(*window, "Ctrl+L");
-        return dynamic_cast<QKLocateDialog*>(window->locateDialog());
+        return dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
     }
     void snapshotHistory(TsString (&out)[kQueryCriteria][kQueryHistorySize]) {
         for (int k = 0; k < kQueryCriteria; ++k)
@@ -71,7 +71,7 @@ TEST_F(TarqWindowsTest, QueryWindowShowsHistoriesClassesAndOperators) {
         TsApplication::waitUntil([&] { return w->criterion(qcObjectName).hasFocus(); }, 2000));
     EXPECT_EQ(openQuery(), w) << "Ctrl+Q again comes back to the one window";
     EXPECT_TRUE(window->menuBar()->selectItem(cmdQuery));
-    EXPECT_EQ(window->queryWindow(), w);
+    EXPECT_EQ(window->openWindows().get(QKOpenWindow::query), w);
 
     w->clearButton().click();
     for (std::size_t k = 0; k < kQueryCriteriaCount; ++k)
@@ -80,7 +80,7 @@ TEST_F(TarqWindowsTest, QueryWindowShowsHistoriesClassesAndOperators) {
     EXPECT_EQ(histories().query[qcClassName][0], "Rtr*") << "Clear leaves the histories";
 
     tsPressKey(*w, "Esc");
-    EXPECT_EQ(window->queryWindow(), nullptr);
+    EXPECT_EQ(window->openWindows().get(QKOpenWindow::query), nullptr);
 }
 
 TEST_F(TarqWindowsTest, QueryRefusedWithoutACriterionOrWithADoubleQuote) {
@@ -144,17 +144,18 @@ TEST_F(TarqWindowsTest, LocateDialogShowsItsFieldsAndHistory) {
     EXPECT_EQ(openLocate(), d);
 
     // An empty name: nothing happens, but the name searched is emptied.
-    window->locateMemory().name = window->locateMemory().nameTyped = "x";
+    window->openWindows().locateMemory().name = window->openWindows().locateMemory().nameTyped =
+        "x";
     d->nameBox().setText("");
     d->findFirstButton().click();
-    EXPECT_EQ(window->locateMemory().name, "");
-    EXPECT_EQ(window->locateMemory().nameTyped, "");
+    EXPECT_EQ(window->openWindows().locateMemory().name, "");
+    EXPECT_EQ(window->openWindows().locateMemory().nameTyped, "");
     EXPECT_TRUE(d->findFirstButton().isEnabled());
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_EQ(histories().locate[0], "RTR01");
 
     d->cancelButton().click();
-    EXPECT_EQ(window->locateDialog(), nullptr);
+    EXPECT_EQ(window->openWindows().get(QKOpenWindow::locate), nullptr);
 }
 
 } // namespace
