@@ -15,7 +15,10 @@
 //                     every reply must arrive and every get must give back exactly what its
 //                     put saved;
 //   HostdPingBesideLogonFlood/N  pings, each timed alone, while N clients flood the server
-//                     with logons of ever new unknown names (each a key derivation);
+//                     with logons of ever new unknown names (each a key derivation); in
+//                     turn with each, a ping of the echo server beside the same flood: the
+//                     flood's clients share the machine with the pinging one, and what the
+//                     echo's ping costs there is the machine's part of the figure;
 //   PingPairs, ClientPairs/N  the ratios' samples: each iteration runs the baselines and
 //                     hostd back to back (300 pings; a crowd of N clients), the side that
 //                     goes first changing from one iteration to the next;
@@ -33,6 +36,7 @@
 //                              5 unless --benchmark_repetitions says otherwise)
 //   ratio NAME_median VALUE    their median
 //   flood ping_beside_N_logon_flooders_median_ms VALUE (and _max_ms)
+//   flood echo_ping_beside_N_logon_flooders_median_ms VALUE (and _max_ms)
 //
 // Nothing here asserts a time; the machine may be shared, so compare figures of one run.
 #include "../tests/support/LoopbackServer.h"
@@ -371,8 +375,8 @@ BENCHMARK(ClientPairs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Each flood's ping times, for the figures at the end.
-std::map<int, std::vector<double>> floodPings;
+// Each flood's ping times, hostd's and the echo's, for the figures at the end.
+std::map<int, std::vector<double>> floodPings, floodEchoPings;
 
 void HostdPingBesideLogonFlood(benchmark::State& state) {
     const int flooders = static_cast<int>(state.range(0));
@@ -395,16 +399,22 @@ void HostdPingBesideLogonFlood(benchmark::State& state) {
         });
     while (sent < flooders && !stop) // every flooder under way
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<double>& times = floodPings[flooders];
+    std::vector<double>&times = floodPings[flooders], &echoTimes = floodEchoPings[flooders];
+    const int echoPort = echo().port();
+    // Each ping alone, after a pause that lets the flood take the machine back.
+    auto pingAlone = [](int at, const std::string& payload, std::string& reply) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return timed([&] { reply = roundTrip(at, payload); });
+    };
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::string r = roundTrip(port, ping);
-        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::string r, e;
+        double t = 0, te = 0;
+        inTurn([&] { te = pingAlone(echoPort, ping, e); }, [&] { t = pingAlone(port, ping, r); });
         state.SetIterationTime(t);
         times.push_back(t);
-        if (r.rfind("0 ", 0) != 0)
+        echoTimes.push_back(te);
+        if (r.rfind("0 ", 0) != 0 || e != ping)
             state.SkipWithError("a ping beside the flood failed");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     stop = true;
     for (auto& t : flood)
@@ -501,13 +511,14 @@ int main(int argc, char** argv) {
             if (!samples.count(p.name) && s.count(h) && s.count(b))
                 std::printf("ratio %s%s %.3f\n", p.name, kind, s[h] / s[b]);
         }
-    for (const auto& [flooders, times] : floodPings)
-        if (!times.empty()) {
-            std::printf("flood ping_beside_%d_logon_flooders_median_ms %.2f\n", flooders,
-                        median(times) * 1e3);
-            std::printf("flood ping_beside_%d_logon_flooders_max_ms %.2f\n", flooders,
-                        *std::max_element(times.begin(), times.end()) * 1e3);
-        }
+    for (auto [figure, pings] : {std::pair{"ping", &floodPings}, {"echo_ping", &floodEchoPings}})
+        for (const auto& [flooders, times] : *pings)
+            if (!times.empty()) {
+                std::printf("flood %s_beside_%d_logon_flooders_median_ms %.2f\n", figure,
+                            flooders, median(times) * 1e3);
+                std::printf("flood %s_beside_%d_logon_flooders_max_ms %.2f\n", figure,
+                            flooders, *std::max_element(times.begin(), times.end()) * 1e3);
+            }
     std::error_code ec;
     std::filesystem::remove_all(scratch(), ec);
     return 0;

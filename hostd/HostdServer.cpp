@@ -11,6 +11,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +53,23 @@ constexpr int kAcceptsPerTurn = 64;
 // How long accepting rests when the system has no descriptor or memory left for another
 // connection: the kernel's queue holds the clients while connections end.
 constexpr Ms kAcceptPause{100};
+
+// A key derivation takes milliseconds of a core, and a flood of logons keeps every
+// derivation worker busy: at the lowest ordinary priority they give way to the loop and the
+// quick workers at once, so a ping does not wait for a core while logons are checked, and
+// still get their turn on a machine that is busy otherwise.
+constexpr int kDerivationNice = 19;
+
+// On a derivation worker: the first derivation it runs lowers its priority, for good (the
+// pool's threads do nothing else).
+void giveWayToQuickWork() {
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    // Linux keeps a nice value per thread: this one alone gives way.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kDerivationNice);
+}
 
 std::string withNulByte(std::string payload) {
     std::size_t at = payload.find(' ');
@@ -614,6 +632,7 @@ struct Server::Loop {
             return;
         }
         asio::post(derivationPool, [this] {
+            giveWayToQuickWork();
             std::optional<std::pair<uid_t, Deferred>> d;
             {
                 std::lock_guard<std::mutex> g(derivationLock);

@@ -6,9 +6,12 @@
 #include "hostd/HostdPeerQueue.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -152,8 +155,9 @@ TEST(LogonFloodTest, PingsAreAnsweredWhileLogonsHoldEveryDerivationWorker) {
             << "a ping waited behind the logons";
     x.gate.release();
     for (std::size_t i = 0; i < logons.size(); ++i)
-        if (!answered[i])
+        if (!answered[i]) {
             EXPECT_EQ(payloadOf(logons[i]->read().bytes), "0 checked");
+        }
     EXPECT_EQ(x.gate.enteredSoFar(), 4) << "more logons were checked than the peer had places for";
 }
 
@@ -173,6 +177,32 @@ TEST(LogonFloodTest, LogonsBeyondThePeersPlacesAreToldLate) {
             ++checked;
         }
     EXPECT_EQ(checked, 4) << "the logons refused were answered at once";
+}
+
+// A derivation worker kept busy by a flood must not take the cores the loop and the quick
+// workers need: it runs at the lowest ordinary priority, and they run at the program's own.
+TEST(LogonFloodTest, KeyDerivationsGiveWayToRequestsThatNeedNone) {
+    std::mutex lock;
+    std::map<std::string, int> niceOf; // request -> nice value of the thread that answered it
+    auto niceHere = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+    hostd::ServerOptions o;
+    o.handle = [&](const std::string& payload) -> hostd::Reply {
+        if (payload == "LOGON")
+            hostd::beforeDerivation();
+        std::lock_guard<std::mutex> g(lock);
+        niceOf[payload] = niceHere();
+        return {"0 fine"};
+    };
+    ServerFixture f(o);
+    // A ping is answered on the loop, other quick requests on a worker; each logon on the
+    // worker that derived keys for the one before.
+    for (const char* request : {"LOGON", "ZYPPing x y", "GET", "LOGON"})
+        EXPECT_EQ(payloadOf(exchange(f.port(), request).bytes), "0 fine") << request;
+    std::lock_guard<std::mutex> g(lock);
+    const int own = niceHere();
+    EXPECT_EQ(niceOf["ZYPPing x y"], own) << "the loop";
+    EXPECT_EQ(niceOf["GET"], own) << "a quick worker";
+    EXPECT_EQ(niceOf["LOGON"], 19) << "a derivation worker";
 }
 
 TEST(LogonFloodTest, LogonsPassedOnAreAnsweredAsIfCheckedAtOnce) {
