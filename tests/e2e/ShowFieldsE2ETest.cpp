@@ -251,7 +251,9 @@ TEST_F(ShowFieldsE2E, ProgressCountsTheUpdatesAndCancelDropsTheRest) {
     showFields(window->tarqTree(), router);
     QKFieldsWindow* w = waitForFieldsWindow();
     ASSERT_NE(w, nullptr);
-    host.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:400"));
+    // The first update is held long enough for the operator's steps until Cancel to fall
+    // inside it, however loaded the machine.
+    host.faults().set("ZYPSetTARQField", *hostd::Fault::parse("delay:2500"));
     struct Change {
         const char* field;
         const char* before;
