@@ -10,6 +10,8 @@
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
+#include "support/FakeCardLoaderSite.h"
+#include "support/FakeSourceSite.h"
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -27,34 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct MainCardSite : QKCardLoaderSite {
-    explicit MainCardSite(QKMainWindow& m) : main(m) {}
-    QKMainWindow& main;
-    TsString language;
-    void enableMenus(bool) override {}
-    void showLeftOpening(bool) override {}
-    void setLanguageVersion(const TsString& v) override { language = v; }
-    void setStatusText(const TsString&) override {}
-    void showProblem(const TsString& t) override { ADD_FAILURE() << t; }
-    TsCnrTree& resourceTree() override { return main.resourceTree()->tree(); }
-    TsCnrTree& tarqTree() override { return main.tarqTree()->tree(); }
-    TsCnrCtl* resourceCtl() override { return main.resourceTree(); }
-    TsCnrCtl* tarqCtl() override { return main.tarqTree(); }
-};
-
-struct PlainSourceSite : QKSourceSite {
-    TsCnrTree res, views;
-    TsCnrTree& resourceBuildTree() override { return res; }
-    TsCnrTree& viewBuildTree() override { return views; }
-    TsString separator() override { return "|"; }
-    void enableMenus(bool) override {}
-    void showRightOpening(bool) override {}
-    void setStatusText(const TsString&) override {}
-    void setSourceFileName(const TsString&) override {}
-    void setSourceModified(int) override {}
-    void showInformation(const TsString&, const TsString& text) override { ADD_FAILURE() << text; }
-};
 
 QKControlCard* findTemplate(TsCnrCtl* tree, const char* description) {
     QKControlCard* found = nullptr;
@@ -129,7 +103,8 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     setenv("TZ", "UTC", 1);
     tzset();
     OwnSettingsWindow main;
-    MainCardSite cards(main);
+    FakeCardLoaderSite cards(*main.resourceTree(), *main.tarqTree());
+    cards.problemFails = true;
     loadCardDefinitions(cards, (fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT").string());
     attachEditing(&main);
     main.show();
@@ -181,7 +156,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     EXPECT_EQ(openedGone.load(), 0);
 
     int any = 0;
-    const TsString source = generateSource(build->tree(), views->tree(), "5.1.0.1", cards.language,
+    const TsString source = generateSource(build->tree(), views->tree(), "5.1.0.1", cards.version,
                                            QKLineEnd::lf, any, "|", std::time_t(1700000000));
     ASSERT_EQ(any, 1);
     const fs::path expected =
@@ -193,7 +168,8 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     // Read back into fresh trees: the same statements in the same places.
     sStatement* head = nullptr;
     ASSERT_EQ(parseStatementText(source.view(), head, "|"), 0);
-    PlainSourceSite reread;
+    FakeSourceSite reread;
+    reread.informationFails = true;
     EXPECT_EQ(instantiateStatements(reread, head), 0);
     freeStatements(head);
     EXPECT_EQ(shape(reread.res), shape(build->tree()));
@@ -201,7 +177,7 @@ TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     // The statements read back from the trees' new source are those that were saved
     // (the reader gives every keyword its canonical spelling).
     int any2 = 0;
-    const TsString again = generateSource(reread.res, reread.views, "5.1.0.1", cards.language,
+    const TsString again = generateSource(reread.res, reread.views, "5.1.0.1", cards.version,
                                           QKLineEnd::lf, any2, "|", std::time_t(1700000000));
     EXPECT_EQ(statements(again), statements(source));
 }

@@ -14,6 +14,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/FakeFieldsWindowSite.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "support/UnlinkRequest.h"
@@ -34,25 +35,6 @@
 #include <mutex>
 
 namespace {
-
-// Takes the report in the fields window's place, so the test reads what arrived.
-class ReportRecorder : public QKFieldsWindowSite {
-public:
-    explicit ReportRecorder(QKMainWindow& window) : window(window) {}
-    QKMainWindow& window;
-    std::atomic<int> count{0};
-    std::mutex m;
-    TsString last;
-    void runFieldsWindow(const sObjectRecord&, const TsString& report,
-                         const std::shared_ptr<QKFieldsRequest>& request) override {
-        {
-            std::lock_guard l(m);
-            last = report;
-        }
-        request->notify(QKFieldsProgress::done);
-        ++count;
-    }
-};
 
 class TarqRoad : public ::testing::Test {
 protected:
@@ -132,7 +114,7 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
     EXPECT_EQ(rtr->findControl(mainCardOperand)->value(), "Boston core router");
 
     // The object's own menu: show its fields; the report reaches the fields site.
-    ReportRecorder recorder(*window);
+    FakeFieldsWindowSite recorder;
     setFieldsWindowSite(&recorder);
     choose(res, rtr, cmdShowFields, menuTarqObject);
     ASSERT_TRUE(waitFor([&] { return recorder.count == 1; }));

@@ -1,6 +1,6 @@
 // The file, ping and stop requests end to end against the host-server emulator on a
 // free loopback port, with a scripted main window.
-#include "HostFakes.h"
+#include "support/FakeHostSite.h"
 
 #include "host/QKHostRequests.h"
 #include "model/core/QKIds.h"

@@ -1,4 +1,4 @@
-#include "HostFakes.h"
+#include "support/FakeHostSite.h"
 #include "support/LoopbackServer.h"
 
 #include "host/QKHostRequests.h"

@@ -3,10 +3,10 @@
 // the test's own after ownHost()): what the TARQ requests need, without the main window.
 #pragma once
 
-#include "HostFakes.h"
+#include "support/FakeHostSite.h"
+#include "support/FakeTarqSite.h"
 #include "support/Operand.h"
 
-#include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
@@ -21,20 +21,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-
-class FakeTarqSite : public QKTarqSite {
-public:
-    QKPersonality personalityValue = QKPersonality::koralt;
-    TsCnrCtl* resource = nullptr;
-    TsCnrCtl* tarq = nullptr;
-
-    QKPersonality personality() override { return personalityValue; }
-    TsString maxLines() override { return "15000"; }
-    TsString wildcard() override { return "*"; }
-    int helpAvailable() override { return 1; }
-    TsCnrCtl* resourceCtl() override { return resource; }
-    TsCnrCtl* tarqCtl() override { return tarq; }
-};
 
 class TarqFixture : public ::testing::Test {
 protected:

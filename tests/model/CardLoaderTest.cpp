@@ -2,6 +2,7 @@
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/FakeCardLoaderSite.h"
 #include "tessel/core/TsCnrObj.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Plain trees and a log of what the loader asked of the main window.
-struct FakeSite : QKCardLoaderSite {
-    TsCnrTree res, tarq;
-    std::vector<std::string> log;
-    TsString version;
-    void enableMenus(bool e) override { log.push_back(e ? "menus on" : "menus off"); }
-    void showLeftOpening(bool s) override { log.push_back(s ? "opening on" : "opening off"); }
-    void setLanguageVersion(const TsString& v) override { version = v; }
-    void setStatusText(const TsString& t) override { log.push_back("status " + t.str()); }
-    void showProblem(const TsString& t) override { log.push_back("problem " + t.str()); }
-    TsCnrTree& resourceTree() override { return res; }
-    TsCnrTree& tarqTree() override { return tarq; }
-    TsCnrCtl* resourceCtl() override { return reinterpret_cast<TsCnrCtl*>(0x10); }
-    TsCnrCtl* tarqCtl() override { return reinterpret_cast<TsCnrCtl*>(0x20); }
-};
+// The loader only hands the controls on: these addresses stand for the trees' windows.
+void standInControls(FakeCardLoaderSite& s) {
+    s.resourceControl = reinterpret_cast<TsCnrCtl*>(0x10);
+    s.tarqControl = reinterpret_cast<TsCnrCtl*>(0x20);
+}
 
 std::vector<std::string> texts(const std::vector<TsCnrObj*>& objs) {
     std::vector<std::string> out;
@@ -41,8 +32,9 @@ std::vector<std::string> texts(const std::vector<TsCnrObj*>& objs) {
 
 struct CardLoader : testing::Test {
     fs::path dir = fs::temp_directory_path() / ("koralt-cards-" + std::to_string(::getpid()));
-    FakeSite site;
+    FakeCardLoaderSite site;
     void SetUp() override {
+        standInControls(site);
         fs::create_directories(dir);
         aggChildTemplate = otherResourceTemplate = nullptr;
     }
@@ -112,7 +104,8 @@ TEST_F(CardLoader, UnusableFileLeavesEmptyTreesAndEnabledMenus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeSite s;
+        FakeCardLoaderSite s;
+        standInControls(s);
         loadCardDefinitions(s, c.path);
         ASSERT_EQ(s.log.size(), 3u);
         EXPECT_EQ(s.log[0], "menus off");

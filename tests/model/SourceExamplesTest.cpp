@@ -5,6 +5,8 @@
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
+#include "support/FakeCardLoaderSite.h"
+#include "support/FakeSourceSite.h"
 #include "tessel/core/TsCnrObj.h"
 
 #include <gtest/gtest.h>
@@ -23,47 +25,19 @@ namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(KORALT_SOURCE_DIR) / "examples";
 
-struct CardSite : QKCardLoaderSite {
-    TsCnrTree res, tarq;
-    void enableMenus(bool) override {}
-    void showLeftOpening(bool) override {}
-    void setLanguageVersion(const TsString&) override {}
-    void setStatusText(const TsString&) override {}
-    void showProblem(const TsString& t) override { ADD_FAILURE() << t; }
-    TsCnrTree& resourceTree() override { return res; }
-    TsCnrTree& tarqTree() override { return tarq; }
-    TsCnrCtl* resourceCtl() override { return nullptr; }
-    TsCnrCtl* tarqCtl() override { return nullptr; }
-};
-
-// Plain built trees and a log of what the loader asked of the main window.
-struct SourceSite : QKSourceSite {
-    TsCnrTree res, views;
-    std::vector<std::string> log;
-    TsString sep = "|";
-    TsCnrTree& resourceBuildTree() override { return res; }
-    TsCnrTree& viewBuildTree() override { return views; }
-    TsString separator() override { return sep; }
-    void enableMenus(bool e) override { log.push_back(e ? "menus on" : "menus off"); }
-    void showRightOpening(bool s) override { log.push_back(s ? "opening on" : "opening off"); }
-    void setStatusText(const TsString& t) override { log.push_back("status " + t.str()); }
-    void setSourceFileName(const TsString& n) override { log.push_back("name " + n.str()); }
-    void setSourceModified(int m) override { log.push_back("modified " + std::to_string(m)); }
-    void showInformation(const TsString& title, const TsString& text) override {
-        log.push_back("box " + title.str() + ": " + text.str());
-    }
-};
-
 // The templates of the sample card definitions, in the tables, for one test.
 class SampleCards : public ::testing::Test {
 protected:
-    void SetUp() override { loadCardDefinitions(cards, (kExamples / "QKCards.DAT").string()); }
+    void SetUp() override {
+        cards.problemFails = true;
+        loadCardDefinitions(cards, (kExamples / "QKCards.DAT").string());
+    }
     void TearDown() override {
         viewObjectsRoot = networkResourcesRoot = selectiveControlsRoot = tarqClassesRoot = nullptr;
         aggChildTemplate = otherResourceTemplate = nullptr;
         createCardTables();
     }
-    CardSite cards;
+    FakeCardLoaderSite cards;
 };
 
 // Every card of a tree with its nesting, text and operand values.
@@ -105,7 +79,7 @@ std::vector<fs::path> sampleSources() {
     return out;
 }
 
-void import(SourceSite& site, std::string_view text) {
+void import(FakeSourceSite& site, std::string_view text) {
     QKStatementList list;
     parseStatementText(text, list.head(), site.sep.view());
     instantiateStatements(site, list.first());
@@ -118,7 +92,7 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
     ASSERT_GE(samples.size(), 3u);
     for (const fs::path& sample : samples) {
         SCOPED_TRACE(sample.filename().string());
-        SourceSite first;
+        FakeSourceSite first;
         import(first, readFile(sample));
         int any = 0;
         const TsString written =
@@ -127,7 +101,7 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
         EXPECT_EQ(body(written),
                   readFile(kExamples / "expected" / (sample.stem().string() + ".out")));
 
-        SourceSite second;
+        FakeSourceSite second;
         import(second, written.view());
         EXPECT_EQ(dump(second.res), dump(first.res));
         EXPECT_EQ(dump(second.views), dump(first.views));
@@ -151,7 +125,7 @@ TEST_P(SourceLoader, ReportsTheResult) {
     ASSERT_NE(f, nullptr);
     std::fputs(c.text, f);
     std::rewind(f);
-    SourceSite site;
+    FakeSourceSite site;
     loadSourceFile(site, f, "net.QKS", c.mergeMode);
     EXPECT_EQ(site.log, c.log);
 }
@@ -214,7 +188,7 @@ TEST_F(SampleCards, AValueTooLongLeavesTheTreesAsTheyWere) {
     for (const Case& c : cases)
         for (int mergeMode : {0, 1}) {
             SCOPED_TRACE(std::string(c.where) + (mergeMode ? ", merge" : ", open"));
-            SourceSite site;
+            FakeSourceSite site;
             import(site, "IP_ROUTER=R0,TYPE=CORE\n");
             const std::string before = dump(site.res);
             std::FILE* f = std::tmpfile();

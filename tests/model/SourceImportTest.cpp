@@ -2,6 +2,7 @@
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
+#include "support/FakeSourceSite.h"
 #include "support/Operand.h"
 
 #include <gtest/gtest.h>
@@ -255,26 +256,6 @@ TEST(Writer, EmptyTreesAndTheHeader) {
 
 } // namespace
 
-namespace {
-
-// Built trees of plain data, and what the import asked of the window.
-struct SlicedSite : QKSourceSite {
-    TsCnrTree res, views;
-    std::vector<std::string> log;
-    TsCnrTree& resourceBuildTree() override { return res; }
-    TsCnrTree& viewBuildTree() override { return views; }
-    TsString separator() override { return "|"; }
-    void enableMenus(bool) override {}
-    void showRightOpening(bool) override {}
-    void setStatusText(const TsString&) override {}
-    void setSourceFileName(const TsString&) override {}
-    void setSourceModified(int) override {}
-    void showInformation(const TsString&, const TsString&) override {}
-    void lockBuiltTrees(bool locked) override { log.push_back(locked ? "locked" : "unlocked"); }
-};
-
-} // namespace
-
 // However finely the cards are handed over, the trees come out as in one step, the
 // operator is kept off the trees meanwhile, and progress only goes forward.
 TEST(Importer, SlicedHandOverGivesTheSameTreesWithTheTreesLocked) {
@@ -304,7 +285,8 @@ TEST(Importer, SlicedHandOverGivesTheSameTreesWithTheTreesLocked) {
     EXPECT_EQ(shape(r2), shape(r1));
     EXPECT_EQ(shape(v2), shape(v1));
 
-    SlicedSite site;
+    FakeSourceSite site;
+    site.logsLocks = true;
     QKImportPlan again = planImport(list.first(), t.lookup());
     std::size_t last = 0, total = 0;
     applyImportPlan(site, again, [&](std::size_t placed, std::size_t all) {

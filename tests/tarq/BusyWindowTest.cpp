@@ -1,4 +1,4 @@
-#include "FakeFieldsSite.h"
+#include "support/FakeFieldsMainSite.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
 #include "tarq/QKBusyWindow.h"
@@ -39,7 +39,7 @@ struct Request {
 class BusyWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { TsApplication::ensure(); }
-    FakeFieldsSite site;
+    FakeFieldsMainSite site;
 };
 
 TEST_F(BusyWindowTest, CancelBeforeTheReplyClosesAndMarksOnlyThatRequest) {

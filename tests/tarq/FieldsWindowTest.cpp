@@ -1,6 +1,6 @@
 // The fields window and its Find dialog, built from a report on a thread of their own,
 // with a scripted controller and main window.
-#include "FakeFieldsSite.h"
+#include "support/FakeFieldsMainSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
@@ -142,7 +142,7 @@ protected:
             m->setChanged(true);
     }
 
-    FakeFieldsSite site;
+    FakeFieldsMainSite site;
     QKControlCard card;
     std::shared_ptr<QKFieldsShared> shared = std::make_shared<QKFieldsShared>();
     std::atomic<bool> stopController{false};

@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-class FakeFieldsSite : public QKFieldsMainSite {
+class FakeFieldsMainSite : public QKFieldsMainSite {
 public:
     void setStatusText(const TsString& text) override {
         std::lock_guard lock(mutex);

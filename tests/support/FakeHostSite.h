@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class FakeSite : public QKHostSite {
+class FakeHostSite : public QKHostSite {
 public:
     TsString host = "127.0.0.1";
     TsString portText;
@@ -68,7 +68,7 @@ public:
 
 // The transaction window's text as lines joined by line feeds. textLength can be
 // scripted per call to put the window at an exact length.
-class FakeLog : public QKTransactionLog {
+class FakeTransactionLog : public QKTransactionLog {
 public:
     std::string content;
     std::deque<std::size_t> scriptedLengths;
@@ -105,8 +105,8 @@ private:
 
 // Installs a site and a transaction window for one test.
 struct HostFixtureScope {
-    FakeSite site;
-    FakeLog log;
+    FakeHostSite site;
+    FakeTransactionLog log;
     HostFixtureScope() {
         setHostSite(&site);
         setTransactionWindow(&log);
