@@ -195,7 +195,7 @@ struct Templates {
     QKControlCard* make(const char* description, const char* keyword, const char* type,
                         unsigned char objType) {
         auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
-                                                    0, sObjType{objType, 0});
+                                                    false, sObjType{objType, 0});
         card->setIconId(iconResource);
         card->appendControl(operand(mainCardOperand, {.label = "Name", .choices = "x"}));
         if (*type)
@@ -498,7 +498,7 @@ struct BenchSite : QKSourceSite {
     void showRightOpening(bool) override {}
     void setStatusText(const TsString& t) override { status = t; }
     void setSourceFileName(const TsString&) override {}
-    void setSourceModified(int) override {}
+    void setSourceModified(bool) override {}
     void showInformation(const TsString&, const TsString&) override {}
     void lockBuiltTrees(bool locked) override {
         resources.cnr.setOperatorLocked(locked);

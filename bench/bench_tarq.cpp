@@ -41,7 +41,7 @@ struct BenchSite : QKTarqSite {
     QKPersonality personality() override { return QKPersonality::tarqView; }
     TsString maxLines() override { return "15000"; }
     TsString wildcard() override { return "*"; }
-    int helpAvailable() override { return 1; }
+    bool helpAvailable() override { return true; }
     TsCnrCtl* resourceCtl() override { return nullptr; }
     TsCnrCtl* tarqCtl() override { return tarq; }
 };
@@ -81,11 +81,11 @@ double placeReply(double& blockedMs) {
     frame.show();
     createCardTables();
     auto* root =
-        new QKControlCard("TARQ Classes", "", "", "", "", "", "", "", 0, {objRootFolder, 0});
+        new QKControlCard("TARQ Classes", "", "", "", "", "", "", "", false, {objRootFolder, 0});
     tarq.addObject(root);
     tarqClassesRoot = root;
     auto* cls =
-        new QKControlCard("LtBench", "", "", "", "", "LtBench", "", "", 0, {objTarqClass, 0});
+        new QKControlCard("LtBench", "", "", "", "", "LtBench", "", "", false, {objTarqClass, 0});
     cls->setIconText("LtBench");
     cls->setIconId(iconTarqClass);
     tarq.addObject(cls, root);

@@ -71,14 +71,14 @@ bool QKCardDragItem::targetDrop(TsDMDropEvent& event) {
     if (dropMakesAggregateChild(c)) {
         if (event.operation() == tsDragMove) {
             dragged->makeAggregateChild(firstOperandValue(dragged));
-            dragged->setMakeAggregateChildOnCopy(0);
+            dragged->setMakeAggregateChildOnCopy(false);
             changedCard = true;
         } else {
-            dragged->setMakeAggregateChildOnCopy(1);
+            dragged->setMakeAggregateChildOnCopy(true);
         }
     }
     if (dropOpensEditor(c.sourceTree, dragged->objType().subtype)) {
-        dragged->setOpenEditorOnCopy(1);
+        dragged->setOpenEditorOnCopy(true);
         dragged->setDropContainer(target);
     }
 

@@ -28,8 +28,8 @@ bool getFromHost(QKMainWindow& w, bool merge) {
     QKOpenFromHostDialog dialog(mainWindowSite(&w));
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
-        TsThread::start(std::make_shared<QKGetFileJob>(merge ? 0 : 1, file,
-                                                       w.settings().get(&QKSettings::useLoadDD)));
+        TsThread::start(
+            std::make_shared<QKGetFileJob>(!merge, file, w.settings().get(&QKSettings::useLoadDD)));
     return true;
 }
 bool openFromHost(QKMainWindow& w) {

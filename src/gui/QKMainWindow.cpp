@@ -319,7 +319,7 @@ void QKMainWindow::showHelpUnavailable(TsWindow* owner) {
         field = value;                                                                             \
     }
 
-QK_GETSET(int, helpAvailable, setHelpAvailable, helpAvailable_)
+QK_GETSET(bool, helpAvailable, setHelpAvailable, helpAvailable_)
 QK_GETSET(TsCnrCtl*, currentContainer, setCurrentContainer, currentContainer_)
 #undef QK_GETSET
 

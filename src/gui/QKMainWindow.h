@@ -99,8 +99,8 @@ public:
     void showRightDeleting(bool show);
 
     // ---- help ----
-    int helpAvailable() const;
-    void setHelpAvailable(int available);
+    bool helpAvailable() const;
+    void setHelpAvailable(bool available);
     // The help window, null when its file could not be read.
     TsHelpWindow* helpWindow() const { return help_.get(); }
     // The message that help is unavailable, owned by the given window; returns when closed.
@@ -224,7 +224,7 @@ private:
     TsCnrObjRef currentObjectRef_;
     TsCnrCtl* currentContainer_ = nullptr;
     QKOpenWindows openWindows_;
-    int helpAvailable_ = 1;
+    bool helpAvailable_ = true;
     bool workerRunning_ = false;
     QKFieldsRequests fieldsRequests_;
     // Each feature module's commands with their handlers and enable rules.

@@ -14,8 +14,8 @@ TsFont QKMainWindowSite::containerFont() {
     QKMainWindow* w = window();
     return w ? w->settings().get(&QKSettings::containerFont) : defaultContainerFont();
 }
-int QKMainWindowSite::helpAvailable() {
-    return availableHelp(window()) ? 1 : 0;
+bool QKMainWindowSite::helpAvailable() {
+    return availableHelp(window()) != nullptr;
 }
 void QKMainWindowSite::associateHelp(TsFrameWindow* frame) {
     ::associateHelp(frame, window());
@@ -37,11 +37,11 @@ TsCnrCtl* QKMainWindowSite::currentContainer() {
 std::unique_ptr<TsCnrMenuHandler> QKMainWindowSite::makeItemMenuHandler() {
     return std::make_unique<QKTreeMenuHandler>(window());
 }
-int QKMainWindowSite::fieldFindCaseSensitive() {
+bool QKMainWindowSite::fieldFindCaseSensitive() {
     QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::fieldFindCaseSensitive) : 0;
+    return w && w->settings().get(&QKSettings::fieldFindCaseSensitive);
 }
-void QKMainWindowSite::setFieldFindCaseSensitive(int on) {
+void QKMainWindowSite::setFieldFindCaseSensitive(bool on) {
     if (QKMainWindow* w = window())
         w->settings().set(&QKSettings::fieldFindCaseSensitive, on);
 }

@@ -87,9 +87,9 @@ void QKMainWindowSite::showRightOpening(bool show) {
     if (QKMainWindow* w = window())
         w->showRightOpening(show);
 }
-void QKMainWindowSite::setSourceModified(int modified) {
+void QKMainWindowSite::setSourceModified(bool modified) {
     if (QKMainWindow* w = window())
-        w->document().setModified(modified != 0);
+        w->document().setModified(modified);
 }
 
 void QKMainWindowSite::showLeftOpening(bool show) {

@@ -11,8 +11,9 @@
 //   loadSourceFile(this, file, name);                   // File Open / Merge thread
 //   TsString text = generateSource(this, QKLineEnd::cr, any);
 //
-// The main window registers its adapter for the host requests when it is built. Every operation may be called from any thread: the window carries window
-// work to the GUI thread, and message boxes block only the calling thread.
+// The main window registers its adapter for the host requests when it is built. Every operation may
+// be called from any thread: the window carries window work to the GUI thread, and message boxes
+// block only the calling thread.
 #pragma once
 
 #include "gui/core/QKSettingsProfile.h"
@@ -52,7 +53,7 @@ public:
     void enableMenus(bool enable) override;
     void setStatusText(const TsString& text) override;
     void showRightOpening(bool show) override;
-    void setSourceModified(int modified) override;
+    void setSourceModified(bool modified) override;
 
     // Card-definitions loader.
     void showLeftOpening(bool show) override;
@@ -71,7 +72,6 @@ public:
     void setSourceFileName(const TsString& name) override;
     void showInformation(const TsString& title, const TsString& text) override;
     void lockBuiltTrees(bool locked) override;
-
 
     // Host requests.
     TsString hostName() override;
@@ -92,14 +92,14 @@ public:
     // Show-fields windows (defined in QKMainWindowFields.cpp).
     TsFont mainFont() override;
     TsFont containerFont() override;
-    int helpAvailable() override;
+    bool helpAvailable() override;
     void associateHelp(TsFrameWindow* frame) override;
     TsFrameWindow* mainFrame() override;
     QKControlCard* currentObject() override;
     TsCnrCtl* currentContainer() override;
     std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() override;
-    int fieldFindCaseSensitive() override;
-    void setFieldFindCaseSensitive(int on) override;
+    bool fieldFindCaseSensitive() override;
+    void setFieldFindCaseSensitive(bool on) override;
     std::vector<TsString> fieldFindHistory() override;
     void setFieldFindHistory(const std::vector<TsString>& history) override;
     // TARQ requests (help above serves them too).

@@ -33,7 +33,7 @@ void QKMainWindow::startHelpAndLoader() {
         help_->associateWindow(this);
         TsHelpWindow::setHelpId(resourceTree(), helpPanelResourceTypesTree);
     } catch (const TsAccessError&) {
-        setHelpAvailable(0);
+        setHelpAvailable(false);
     }
 
     if (start_.jobs)

@@ -2,7 +2,7 @@
 // request and runs it on a thread of its own, so windows stay responsive while the
 // exchange waits for the host.
 //
-//   TsThread::start(std::make_shared<QKPutFileJob>(fileName, useSaveDD, 1));
+//   TsThread::start(std::make_shared<QKPutFileJob>(fileName, useSaveDD, QKSaveMode::run));
 //
 // The starter keeps neither the thread nor the job; the thread holds the only reference
 // and the job dies when run() returns. Jobs report back through hostSite(): status line,
@@ -31,25 +31,25 @@ private:
 
 class QKGetFileJob : public TsThreadFn {
 public:
-    QKGetFileJob(int clearTrees, const TsString& file, int ddFlag)
+    QKGetFileJob(bool clearTrees, const TsString& file, bool ddFlag)
         : clearTrees_(clearTrees), file_(file), ddFlag_(ddFlag) {}
     void run() override;
 
 private:
-    int clearTrees_;
+    bool clearTrees_;
     TsString file_;
-    int ddFlag_;
+    bool ddFlag_;
 };
 
 class QKPutFileJob : public TsThreadFn {
 public:
-    QKPutFileJob(const TsString& file, int ddFlag, QKSaveMode mode)
+    QKPutFileJob(const TsString& file, bool ddFlag, QKSaveMode mode)
         : file_(file), ddFlag_(ddFlag), mode_(mode) {}
     void run() override;
 
 private:
     TsString file_;
-    int ddFlag_;
+    bool ddFlag_;
     QKSaveMode mode_;
 };
 

@@ -37,7 +37,7 @@ public:
         return QKImportResult::NoStatements;
     }
     bool mergeMode() override { return false; }
-    void setSourceModified(int) override {}
+    void setSourceModified(bool) override {}
 };
 
 QKHostSite& site() {
@@ -118,24 +118,24 @@ void stopHostServer() {
     s.setStatusText(splitReturnCode(reply).rest);
 }
 
-void getHostFile(int clearTrees, TsString file, int ddFlag) {
+void getHostFile(bool clearTrees, TsString file, bool ddFlag) {
     QKHostSite& s = site();
     s.enableMenus(false);
     s.showRightOpening(true);
     QKHostConnection c = hostConnection();
     s.setStatusText(TsStringTable::format(textOpenFileStarted, file));
     TsString reply;
-    hostTransaction(c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag != 0), reply);
+    hostTransaction(c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag), reply);
     sReplyWords w = splitReturnCode(reply);
     if (returnCodeValue(w.code) == 0) {
         s.setStatusText(TsStringTable::format(textOpenFileFinished, file));
-        QKImportResult result = s.importSource(w.rest, clearTrees != 0);
+        QKImportResult result = s.importSource(w.rest, clearTrees);
         if (result == QKImportResult::ParseFailed || result == QKImportResult::NoneMatched) {
             TsString text = TsStringTable::format(textNoStatementsInFile, file);
             s.setStatusText(text);
             s.messageBox(box(textOpenFileTitle, text, sHostBox::Information));
         }
-        s.setSourceModified(s.mergeMode() ? 1 : 0);
+        s.setSourceModified(s.mergeMode());
     } else {
         s.setStatusText(w.rest);
     }
@@ -143,7 +143,7 @@ void getHostFile(int clearTrees, TsString file, int ddFlag) {
     s.enableMenus(true);
 }
 
-void putHostFile(TsString file, int ddFlag, QKSaveMode mode) {
+void putHostFile(TsString file, bool dd, QKSaveMode mode) {
     QKHostSite& s = site();
     s.enableMenus(false);
     s.showRightSaving(true);
@@ -153,7 +153,6 @@ void putHostFile(TsString file, int ddFlag, QKSaveMode mode) {
         s.messageBox(box(textProgramTitle, TsStringTable::get(textNothingToSave), sHostBox::Error));
     } else {
         QKHostConnection c = hostConnection();
-        const bool dd = ddFlag != 0;
         s.setStatusText(TsStringTable::format(textSaveFileStarted, file));
         TsString rest;
         long rc = sendPut(c, mode, dd, true, file, source, rest);

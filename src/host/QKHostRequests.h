@@ -22,11 +22,10 @@ enum { QKPingLogged = 1, QKPingNotifyUnavailable = 2 };
 int pingHost(const TsString& host, int port, const TsString& user, const TsString& password,
              int flags);
 void stopHostServer();
-// clearTrees non-zero for Open, 0 for Merge. The file is a data set name, or a DD name
-// and member joined by a point (ddFlag non-zero).
-void getHostFile(int clearTrees, TsString file, int ddFlag);
-// mode 0 save, 1 save and run, 2 save and create collections (others count as 0).
-void putHostFile(TsString file, int ddFlag, QKSaveMode mode);
+// clearTrees true for Open, false for Merge. The file is a data set name, or a DD name
+// and member joined by a point (ddFlag true).
+void getHostFile(bool clearTrees, TsString file, bool ddFlag);
+void putHostFile(TsString file, bool ddFlag, QKSaveMode mode);
 
 // The main window's connection settings, read once per request.
 struct QKHostConnection {

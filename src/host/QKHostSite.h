@@ -70,7 +70,7 @@ public:
     // asked and creates the statements in them.
     virtual QKImportResult importSource(const TsString& text, bool clearTrees) = 0;
     virtual bool mergeMode() = 0;
-    virtual void setSourceModified(int modified) = 0;
+    virtual void setSourceModified(bool modified) = 0;
 };
 
 // The site the host requests report to: the one installed, else the main window's once

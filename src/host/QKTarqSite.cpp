@@ -12,7 +12,7 @@ public:
     QKPersonality personality() override { return QKPersonality::koralt; }
     TsString maxLines() override { return {}; }
     TsString wildcard() override { return {}; }
-    int helpAvailable() override { return 0; }
+    bool helpAvailable() override { return false; }
     TsCnrCtl* resourceCtl() override { return nullptr; }
     TsCnrCtl* tarqCtl() override { return nullptr; }
 };

@@ -26,7 +26,7 @@ public:
     virtual QKPersonality personality() = 0;
     virtual TsString maxLines() = 0;
     virtual TsString wildcard() = 0;
-    virtual int helpAvailable() = 0;
+    virtual bool helpAvailable() = 0;
     // Null while there is no such tree.
     virtual TsCnrCtl* resourceCtl() = 0;
     virtual TsCnrCtl* tarqCtl() = 0;

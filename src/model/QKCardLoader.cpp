@@ -36,7 +36,7 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 QKControlCard* makeRoot(unsigned long textId, unsigned long icon, std::uint32_t help) {
-    auto* root = new QKControlCard(TsStringTable::get(textId), "", "", "", "", "", "", "", 0,
+    auto* root = new QKControlCard(TsStringTable::get(textId), "", "", "", "", "", "", "", false,
                                    {objRootFolder, 0});
     root->setIconId(icon);
     root->setHelpPanelId(help);
@@ -58,7 +58,7 @@ struct Batch {
 
 QKControlCard* makeTemplate(const sCardRecord& r) {
     auto* c = new QKControlCard(r.description, r.statements, r.statementTypes, r.tarqViewQuery,
-                                r.aggChildType, r.tarqClass, "", "", 0, {r.objectType, 0});
+                                r.aggChildType, r.tarqClass, "", "", false, {r.objectType, 0});
     c->setIconId(r.iconId);
     c->setHelpPanelId(r.helpPanelId);
     for (const sControlDef& d : r.operands)

@@ -21,9 +21,9 @@ std::function<void(QKControlCard*)> QKControlCard::editorOpener;
 QKControlCard::QKControlCard(const TsString& description, const TsString& statement,
                              const TsString& statementType, const TsString& tarqViewQuery,
                              const TsString& aggChildType, const TsString& tarqClass,
-                             const TsString& objectName, const TsString& fieldId, int instance,
+                             const TsString& objectName, const TsString& fieldId, bool instance,
                              sObjType objType)
-    : TsCnrObj(description), isInstance_(instance != 0), objType_(objType) {
+    : TsCnrObj(description), isInstance_(instance), objType_(objType) {
     TS_REQUIRE(description != TsString());
     texts_.own() = {description, statement,  statementType, aggChildType, tarqViewQuery,
                     tarqClass,   objectName, fieldId,       TsString()};
@@ -77,12 +77,12 @@ QKControlCard& QKControlCard::setObjectId(const TsString& t) {
     texts_.own().objectId = t;
     return *this;
 }
-QKControlCard& QKControlCard::setOpenEditorOnCopy(int on) {
-    openEditorOnCopy_ = on != 0;
+QKControlCard& QKControlCard::setOpenEditorOnCopy(bool on) {
+    openEditorOnCopy_ = on;
     return *this;
 }
-QKControlCard& QKControlCard::setMakeAggregateChildOnCopy(int on) {
-    makeAggregateChildOnCopy_ = on != 0;
+QKControlCard& QKControlCard::setMakeAggregateChildOnCopy(bool on) {
+    makeAggregateChildOnCopy_ = on;
     return *this;
 }
 QKControlCard::DragState& QKControlCard::drag() {

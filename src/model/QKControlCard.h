@@ -14,7 +14,7 @@
 // just before the copy ask it to open the card editor on the copy or to turn the copy
 // into an aggregate child. A card owns its operand records and frees them.
 //
-//   auto* t = new QKControlCard("Router", "", "", "", "", "", "", "", 0, {objResource, 0});
+//   auto* t = new QKControlCard("Router", "", "", "", "", "", "", "", false, {objResource, 0});
 //   t->appendControl(sControlDef{...});
 //   auto* built = static_cast<QKControlCard*>(t->objectCopy());
 //
@@ -38,7 +38,7 @@ public:
     QKControlCard(const TsString& description, const TsString& statement,
                   const TsString& statementType, const TsString& tarqViewQuery,
                   const TsString& aggChildType, const TsString& tarqClass,
-                  const TsString& objectName, const TsString& fieldId, int instance,
+                  const TsString& objectName, const TsString& fieldId, bool instance,
                   sObjType objType);
     QKControlCard();
     // Copies the node's text and icon, the nine texts and the object type; no operands,
@@ -74,12 +74,12 @@ public:
     // A byte value of 1 (objKeep) leaves that byte unchanged.
     QKControlCard& setObjType(const unsigned char& type, const unsigned char& subtype);
 
-    int isInstance() const { return isInstance_; }
-    int setInstance() { return isInstance_ = 1; }
-    int openEditorOnCopy() const { return openEditorOnCopy_; }
-    QKControlCard& setOpenEditorOnCopy(int on);
-    int makeAggregateChildOnCopy() const { return makeAggregateChildOnCopy_; }
-    QKControlCard& setMakeAggregateChildOnCopy(int on);
+    bool isInstance() const { return isInstance_; }
+    void setInstance() { isInstance_ = true; }
+    bool openEditorOnCopy() const { return openEditorOnCopy_; }
+    QKControlCard& setOpenEditorOnCopy(bool on);
+    bool makeAggregateChildOnCopy() const { return makeAggregateChildOnCopy_; }
+    QKControlCard& setMakeAggregateChildOnCopy(bool on);
     TsCnrCtl* dropContainer() const { return drag_ ? drag_->dropContainer : nullptr; }
     QKControlCard& setDropContainer(TsCnrCtl* c);
     unsigned long dragOperation() const { return drag_ ? drag_->operation : 0; }

@@ -192,11 +192,11 @@ public:
         // An editor that a drop asked of the template's next copy is started here, once the
         // copy holds the statement's values: a refused statement then starts none (its
         // card is freed) and leaves both of the drop's flags to the copy they were meant for.
-        const int editor = templ.openEditorOnCopy();
-        const int aggregateChild = templ.makeAggregateChildOnCopy();
+        const bool editor = templ.openEditorOnCopy();
+        const bool aggregateChild = templ.makeAggregateChildOnCopy();
         // Written only when set: the template is shared with the GUI thread.
         if (editor)
-            templ.setOpenEditorOnCopy(0);
+            templ.setOpenEditorOnCopy(false);
         // What the copy itself adds or sets is overwritten by the statement's values.
         auto* card = static_cast<QKControlCard*>(templ.objectCopy());
         std::unique_ptr<QKControlCard> refused(card); // until no value is refused
@@ -540,7 +540,7 @@ long remainingSize(std::FILE* file) {
 
 } // namespace
 
-void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileName, int mergeMode,
+void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileName, bool mergeMode,
                     const QKTemplateLookup& lookup) {
     const auto started = std::chrono::steady_clock::now();
     site.enableMenus(false);
@@ -570,7 +570,7 @@ void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileNam
                                                          TsString(placed), TsString(total)));
         });
     }
-    site.setSourceModified(mergeMode ? 1 : 0);
+    site.setSourceModified(mergeMode);
     site.enableMenus(true);
     site.showRightOpening(false);
     if (file)

@@ -151,7 +151,7 @@ public:
     virtual void showRightOpening(bool show) = 0;
     virtual void setStatusText(const TsString& text) = 0;
     virtual void setSourceFileName(const TsString& name) = 0;
-    virtual void setSourceModified(int modified) = 0;
+    virtual void setSourceModified(bool modified) = 0;
     // An information message box owned by the main window.
     virtual void showInformation(const TsString& title, const TsString& text) = 0;
     // Keeps the operator's hands off the built trees (keys, clicks, drags, drops) while
@@ -176,9 +176,9 @@ int instantiateStatements(QKSourceSite& site, const sStatement* first,
                           const QKTemplateLookup& lookup = statementTableLookup(),
                           QKImportPlan::Notes* notes = nullptr);
 
-// The body of the thread that File Open (mergeMode 0) and Merge (1) start: reads the
-// opened file, imports it, sets the modified flag (merge: 1, open: 0), closes the file
-// and reports the result on the status line; a file without statements that match
-// also resets the file name to "*.QKS" and is reported in a message box.
-void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileName, int mergeMode,
+// The body of the thread that File Open (mergeMode false) and Merge (true) start: reads the
+// opened file, imports it, sets the modified flag (set by a merge, cleared by an open), closes the
+// file and reports the result on the status line; a file without statements that match also resets
+// the file name to "*.QKS" and is reported in a message box.
+void loadSourceFile(QKSourceSite& site, std::FILE* file, const TsString& fileName, bool mergeMode,
                     const QKTemplateLookup& lookup = statementTableLookup());

@@ -48,7 +48,7 @@ QKFieldFindDialog::QKFieldFindDialog(sFieldRow* rows, TsFrameWindow* fieldsWindo
                 text_.addAsLast(h);
         if (!history.empty())
             text_.setText(history.front());
-        case_.select(site.fieldFindCaseSensitive() != 0);
+        case_.select(site.fieldFindCaseSensitive());
         if (site.helpAvailable())
             site.associateHelp(this);
         setFont(site.mainFont());
@@ -74,7 +74,7 @@ bool QKFieldFindDialog::command(TsEvent& event) {
     case cancelId:
     case tsCancelKey:
         restoreHighlight();
-        site_.setFieldFindCaseSensitive(case_.isSelected() ? 1 : 0);
+        site_.setFieldFindCaseSensitive(case_.isSelected());
         closeNow();
         return true;
     case helpId:
@@ -89,7 +89,7 @@ void QKFieldFindDialog::find(bool first) {
     restoreHighlight();
     if (first)
         state_.restart();
-    site_.setFieldFindCaseSensitive(case_.isSelected() ? 1 : 0);
+    site_.setFieldFindCaseSensitive(case_.isSelected());
     const TsString text = text_.text();
     std::vector<TsString> history = site_.fieldFindHistory();
     history.resize(historySize);

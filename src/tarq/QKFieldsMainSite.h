@@ -33,7 +33,7 @@ public:
 
     // Help: whether it is available, the help window's association with a frame, and a
     // panel shown for a window (or the message that help is unavailable).
-    virtual int helpAvailable() = 0;
+    virtual bool helpAvailable() = 0;
     virtual void associateHelp(TsFrameWindow* frame) = 0;
     virtual void showHelp(TsWindow* owner, unsigned long panel) = 0;
 
@@ -47,8 +47,8 @@ public:
     virtual std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() = 0;
 
     // The fields Find dialog's case setting and history (newest first).
-    virtual int fieldFindCaseSensitive() = 0;
-    virtual void setFieldFindCaseSensitive(int on) = 0;
+    virtual bool fieldFindCaseSensitive() = 0;
+    virtual void setFieldFindCaseSensitive(bool on) = 0;
     virtual std::vector<TsString> fieldFindHistory() = 0;
     virtual void setFieldFindHistory(const std::vector<TsString>& history) = 0;
 };

@@ -51,20 +51,20 @@ protected:
 
 TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     window->document().setModified(true);
-    run(std::make_shared<QKGetFileJob>(1, "OPER.NET", 0));
+    run(std::make_shared<QKGetFileJob>(true, "OPER.NET", false));
     EXPECT_EQ(status(), "Open file OPER.NET finished.");
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 2u);
     EXPECT_EQ(window->viewBuildTree()->objectCount(), 1u);
     EXPECT_EQ(window->document().modified(), 0);
 
     window->document().setMergeMode(1);
-    run(std::make_shared<QKGetFileJob>(0, "KORALT.MORE", 1));
+    run(std::make_shared<QKGetFileJob>(false, "KORALT.MORE", true));
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
     EXPECT_EQ(window->document().modified(), 1);
 
     // The file on the host is not ours yet (no generated header): the warning question.
     TsMessageBoxScript::answers({TsMessageBox::yes});
-    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, QKSaveMode::save));
+    run(std::make_shared<QKPutFileJob>("OPER.NET", false, QKSaveMode::save));
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Warning: host file exists");
@@ -79,7 +79,7 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     // Now it is ours: the milder question; No keeps the host file.
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({TsMessageBox::no});
-    run(std::make_shared<QKPutFileJob>("OPER.NET", 0, QKSaveMode::run));
+    run(std::make_shared<QKPutFileJob>("OPER.NET", false, QKSaveMode::run));
     boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, TsMessageBox::queryIcon);

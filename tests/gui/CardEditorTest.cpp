@@ -94,7 +94,7 @@ TEST_F(CardEditorTest, ControlsByKindAndValuesOnOk) {
     e->okButton().click();
     ASSERT_TRUE(closedAndGone());
 
-    EXPECT_EQ(c->isInstance(), 1);
+    EXPECT_TRUE(c->isInstance());
     EXPECT_EQ(document.modified(), 1);
     EXPECT_EQ(c->iconText(), "IP Router - R1");
     const char* expected[] = {"R1", "'fixed value'", "Y", "", "'two words'"};
@@ -167,7 +167,7 @@ TEST_F(CardEditorTest, NoOperandsAlwaysAcceptedAndLongListFitsTheDesktop) {
     EXPECT_EQ(e->operandCount(), 0u);
     e->okButton().click();
     ASSERT_TRUE(closedAndGone());
-    EXPECT_EQ(empty->isInstance(), 1);
+    EXPECT_TRUE(empty->isInstance());
 
     QKControlCard* big = newCard("Big");
     for (int i = 0; i < 80; ++i)

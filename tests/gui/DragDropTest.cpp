@@ -152,7 +152,7 @@ TEST_F(DragDropTest, ResourceTemplateCopiedOntoEmptyAreaWithEditor) {
     EXPECT_EQ(copy->dropContainer(), &build);
     EXPECT_EQ(document.modified(), 1);
     EXPECT_TRUE(res.containsObject(plain)) << "templates are copied, never moved";
-    EXPECT_EQ(static_cast<QKControlCard*>(plain)->openEditorOnCopy(), 0) << "one-shot flag";
+    EXPECT_FALSE(static_cast<QKControlCard*>(plain)->openEditorOnCopy()) << "one-shot flag";
 
     ASSERT_TRUE(TsApplication::waitUntil([] { return openedCount.load() == 1; }, 5000));
     std::lock_guard lock(openedMutex);
@@ -178,7 +178,7 @@ TEST_F(DragDropTest, TemplateOntoAggregateBecomesAggregateChildCopy) {
     EXPECT_EQ(child->statement(), "AGGC");
     EXPECT_EQ(child->iconText(), "Aggregate Child - R9");
     EXPECT_EQ(router->objType().type, objResource) << "the template keeps its type";
-    EXPECT_EQ(router->makeAggregateChildOnCopy(), 0);
+    EXPECT_FALSE(router->makeAggregateChildOnCopy());
 
     EXPECT_EQ(drag(res, plain, build, agg).operation, tsDragNone) << "N/A is refused";
     EXPECT_EQ(drag(res, control, build, agg).operation, tsDragCopy);
@@ -200,7 +200,7 @@ TEST_F(DragDropTest, AggregateChildMovedOntoAnotherAggregateIsRemade) {
     EXPECT_EQ(child->parent(), agg2) << "the same card, moved";
     EXPECT_EQ(child->iconText(), "Aggregate Child - C1");
     EXPECT_EQ(child->description(), "Aggregate Child");
-    EXPECT_EQ(child->makeAggregateChildOnCopy(), 0);
+    EXPECT_FALSE(child->makeAggregateChildOnCopy());
 
     EXPECT_EQ(drag(build, stuck, build, agg2).operation, tsDragNone);
     EXPECT_EQ(stuck->parent(), agg1);

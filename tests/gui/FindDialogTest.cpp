@@ -106,7 +106,7 @@ TEST_F(FindDialogTest, FindsThroughBothSidesExpandingCollapsedBranchesThenStarts
 TEST_F(FindDialogTest, FindNextLooksAtANewObjectMadeWhereADeletedOneWas) {
     TsCnrCtl* tree = window->resourceTree();
     auto reborn = [](const char* name) {
-        auto* c = new Reborn<QKControlCard>(name, "IP_ROUTER", "", "", "", "", "", "", 1,
+        auto* c = new Reborn<QKControlCard>(name, "IP_ROUTER", "", "", "", "", "", "", true,
                                             sObjType{objResource, 0});
         c->setIconText(name);
         return c;

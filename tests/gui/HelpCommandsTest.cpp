@@ -35,7 +35,7 @@ TEST_F(HelpCommands, EachItemShowsItsPageOrSaysHelpIsUnavailable) {
     window->helpWindow()->hide();
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 
-    window->setHelpAvailable(0);
+    window->setHelpAvailable(false);
     for (const auto& c : cases)
         ASSERT_TRUE(window->menuBar()->selectItem(c.item));
     EXPECT_FALSE(window->helpWindow()->isShown());

@@ -193,7 +193,7 @@ TEST_F(Commands, HelpShowsItsPanelsOrSaysItIsUnavailable) {
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     window->helpWindow()->hide();
 
-    window->setHelpAvailable(0);
+    window->setHelpAvailable(false);
     for (unsigned long id : {cmdHelpUsing, cmdHelpContents, cmdHelpIndex, cmdGeneralHelp})
         EXPECT_TRUE(command(id));
     auto boxes = TsMessageBoxScript::shown();

@@ -34,8 +34,8 @@ TEST(QKMainWindowState, StartValues) {
     EXPECT_EQ(w->currentObject(), nullptr);
     EXPECT_EQ(w->currentContainer(), nullptr);
     EXPECT_EQ(w->settings().get(&QKSettings::personality), QKPersonality::koralt);
-    EXPECT_EQ(w->helpAvailable(), 1);
-    EXPECT_EQ(w->session().socketsAvailable(), 1);
+    EXPECT_TRUE(w->helpAvailable());
+    EXPECT_TRUE(w->session().socketsAvailable());
     EXPECT_EQ(w->session().programVersion(), "5.1.0.1");
     EXPECT_EQ(w->session().languageVersion(), "");
     EXPECT_EQ(w->session().serverLevel(), -1.0f);
@@ -149,7 +149,7 @@ TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sockets);
         auto w = makeWindow("", c.sockets);
-        EXPECT_EQ(w->session().socketsAvailable(), c.sockets ? 1 : 0);
+        EXPECT_EQ(w->session().socketsAvailable(), c.sockets);
         EXPECT_EQ(disabledOf(*w), c.atStart);
         w->setWorkerRunning(true);
         EXPECT_EQ(disabledOf(*w), c.whileWorking);

@@ -149,7 +149,7 @@ TEST_F(OperatorRoads, SourceWindowAsksBeforeDroppingHandEdits) {
 // panel of the operand being filled in.
 TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
     ASSERT_NE(window->helpWindow(), nullptr);
-    ASSERT_NE(window->helpAvailable(), 0);
+    ASSERT_TRUE(window->helpAvailable());
     QKCardEditorWindow::install(*window);
     QKControlCard* c = card("R1");
     sControlDef desc;

@@ -39,7 +39,7 @@ public:
     QKControlCard* add(const char* description, const char* keyword, const char* type,
                        unsigned char objType) {
         cards_.push_back(std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "",
-                                                         "", 0, sObjType{objType, 0}));
+                                                         "", false, sObjType{objType, 0}));
         return cards_.back().get();
     }
     QKControlCard* find(const TsString& k, const TsString& t) const {

@@ -28,7 +28,7 @@ Items shownItems() {
 }
 
 QKControlCard* card(unsigned char type, unsigned char subtype = 0) {
-    auto* c = new QKControlCard("Card", "S", "", "", "N/A", "", "", "", 0, sObjType{type, 0});
+    auto* c = new QKControlCard("Card", "S", "", "", "N/A", "", "", "", false, sObjType{type, 0});
     c->setObjType(objKeep, subtype);
     return c;
 }
@@ -137,7 +137,7 @@ TEST_F(TreeMenuTest, RemoveChildIconsFreesTheObjectsItTakesOut) {
     // A TARQ object that counts its end.
     struct Counted : QKControlCard {
         explicit Counted(int& gone)
-            : QKControlCard("Obj", "S", "", "", "N/A", "", "", "", 0, sObjType{objTarqObject, 0}),
+            : QKControlCard("Obj", "S", "", "", "N/A", "", "", "", false, sObjType{objTarqObject, 0}),
               gone_(gone) {}
         ~Counted() override { ++gone_; }
         int& gone_;

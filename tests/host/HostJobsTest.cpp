@@ -32,9 +32,9 @@ TEST(HostJobsTest, FileJobsRunTheirRequests) {
     LoopbackServer server(
         {{{serverFrame("0 saved")}}, {{serverFrame("0 SRC")}}, {{serverFrame("0 bye")}}});
     fx.site.portText = TsString(server.port());
-    ASSERT_TRUE(
-        finished(TsThread::start(std::make_shared<QKPutFileJob>("DD.M", 1, QKSaveMode::collect))));
-    ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKGetFileJob>(0, "A.B", 0))));
+    ASSERT_TRUE(finished(
+        TsThread::start(std::make_shared<QKPutFileJob>("DD.M", true, QKSaveMode::collect))));
+    ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKGetFileJob>(false, "A.B", false))));
     ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKStopServerJob>())));
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);

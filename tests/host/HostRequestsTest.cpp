@@ -85,8 +85,8 @@ TEST(HostRequestsTest, StopServer) {
 TEST(HostRequestsTest, GetFile) {
     struct Case {
         const char* name;
-        int clear;
-        int dd;
+        bool clear;
+        bool dd;
         const char* reply;
         QKImportResult result;
         bool merge;
@@ -98,8 +98,8 @@ TEST(HostRequestsTest, GetFile) {
     };
     const Case cases[] = {
         {"open",
-         1,
-         0,
+         true,
+         false,
          "0 SRC TEXT",
          QKImportResult::Imported,
          false,
@@ -109,8 +109,8 @@ TEST(HostRequestsTest, GetFile) {
          false,
          0},
         {"merge DD",
-         0,
-         1,
+         false,
+         true,
          "0 SRC",
          QKImportResult::Imported,
          true,
@@ -120,8 +120,8 @@ TEST(HostRequestsTest, GetFile) {
          false,
          1},
         {"not source",
-         1,
-         0,
+         true,
+         false,
          "0 junk",
          QKImportResult::ParseFailed,
          false,
@@ -132,8 +132,8 @@ TEST(HostRequestsTest, GetFile) {
          true,
          0},
         {"no template matched",
-         1,
-         0,
+         true,
+         false,
          "0 X",
          QKImportResult::NoneMatched,
          false,
@@ -144,8 +144,8 @@ TEST(HostRequestsTest, GetFile) {
          true,
          0},
         {"host failure",
-         1,
-         0,
+         true,
+         false,
          "12 No such dataset",
          QKImportResult::Imported,
          false,
@@ -168,7 +168,7 @@ TEST(HostRequestsTest, GetFile) {
         EXPECT_EQ(fx.site.imports.size(), c.imported ? 1u : 0u) << c.name;
         if (c.imported) {
             EXPECT_EQ(fx.site.imports[0].first, TsString(c.reply).afterWord(1));
-            EXPECT_EQ(fx.site.imports[0].second, c.clear != 0);
+            EXPECT_EQ(fx.site.imports[0].second, c.clear);
         }
         EXPECT_EQ(fx.site.boxes.size(), c.noStatementsBox ? 1u : 0u) << c.name;
         if (c.noStatementsBox) {
@@ -185,7 +185,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
     struct Case {
         const char* name;
         QKSaveMode mode;
-        int dd;
+        bool dd;
         std::vector<std::string> replies;
         std::vector<TsAnswer> answers;
         std::vector<std::string> words;
@@ -195,7 +195,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
     const Case cases[] = {
         {"saved",
          QKSaveMode::save,
-         0,
+         false,
          {"0 ok"},
          {},
          {"ZYPPutFileC"},
@@ -203,7 +203,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          0},
         {"exists, Yes",
          QKSaveMode::run,
-         0,
+         false,
          {"-4 exists", "0 ok"},
          {TsAnswer::yes},
          {"ZYPPutRunFileC", "ZYPPutRunFile"},
@@ -211,7 +211,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          1},
         {"exists, No",
          QKSaveMode::collect,
-         1,
+         true,
          {"-4 exists"},
          {TsAnswer::no},
          {"ZYPPutXPWDDFileC"},
@@ -219,7 +219,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          1},
         {"other file, Cancel",
          QKSaveMode::save,
-         1,
+         true,
          {"-8 other"},
          {TsAnswer::cancel},
          {"ZYPPutDDFileC"},
@@ -227,7 +227,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          1},
         {"exists twice",
          QKSaveMode::save,
-         0,
+         false,
          {"-4 a", "-4 still there"},
          {TsAnswer::yes},
          {"ZYPPutFileC", "ZYPPutFile"},
@@ -235,7 +235,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
          1},
         {"host failure",
          static_cast<QKSaveMode>(7),
-         0,
+         false,
          {"12 disk full"},
          {},
          {"ZYPPutFileC"},
@@ -286,7 +286,7 @@ TEST(HostRequestsTest, PutFileQuestions) {
         fx.site.sourceCount = 1;
         LoopbackServer server({{{serverFrame(c.reply)}}});
         fx.site.portText = TsString(server.port());
-        putHostFile("F", 0, QKSaveMode::save);
+        putHostFile("F", false, QKSaveMode::save);
         ASSERT_EQ(fx.site.boxes.size(), 1u);
         EXPECT_EQ(fx.site.boxes[0].title, "Warning: host file exists");
         EXPECT_EQ(fx.site.boxes[0].text, c.text);
@@ -301,7 +301,7 @@ TEST(HostRequestsTest, NothingToSaveSendsNothing) {
     LoopbackServer server(std::vector<LoopbackAnswer>{});
     fx.site.portText = TsString(server.port());
     fx.site.sourceCount = 0;
-    putHostFile("F", 0, QKSaveMode::run);
+    putHostFile("F", false, QKSaveMode::run);
     EXPECT_TRUE(server.requests().empty());
     ASSERT_EQ(fx.site.boxes.size(), 1u);
     EXPECT_EQ(fx.site.boxes[0].text, "There is nothing to save!");

@@ -15,7 +15,8 @@
 
 namespace {
 
-std::unique_ptr<QKControlCard> card(const char* statement, unsigned char type, int instance = 0) {
+std::unique_ptr<QKControlCard> card(const char* statement, unsigned char type,
+                                    bool instance = false) {
     auto c = std::make_unique<QKControlCard>("Desc", statement, "T1", "", "", "", "", "", instance,
                                              sObjType{type, 0});
     c->setIconId(iconResource);
@@ -28,7 +29,7 @@ std::unique_ptr<QKControlCard> copyOf(QKControlCard& c) {
 
 TEST(ControlCard, FullConstructorRefusesAnEmptyDescription) {
     try {
-        QKControlCard c("", "KW", "", "", "", "", "", "", 0, {objResource, 0});
+        QKControlCard c("", "KW", "", "", "", "", "", "", false, {objResource, 0});
         FAIL() << "no exception";
     } catch (const TsInvalidParameter& e) {
         EXPECT_EQ(e.text(), "description != TsString()");
@@ -62,14 +63,14 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
     struct Case {
         const char* statement;
         unsigned char type;
-        int instance;
+        bool instance;
         const char* create;
         const char* typeValue;
     } cases[] = {
-        {"NODE", objResource, 0, "Yes", "T"},   {"NODE", objResource, 1, "No", "T"},
-        {"NONQLX", objResource, 1, "No", ""},   {"QLX", objResource, 1, "No", ""},
-        {"NONQLX", objResource, 0, "Yes", "T"}, {"GROUP", objAggregate, 1, "No", ""},
-        {"GROUP", objAggregate, 0, "Yes", "T"},
+        {"NODE", objResource, false, "Yes", "T"},   {"NODE", objResource, true, "No", "T"},
+        {"NONQLX", objResource, true, "No", ""},    {"QLX", objResource, true, "No", ""},
+        {"NONQLX", objResource, false, "Yes", "T"}, {"GROUP", objAggregate, true, "No", ""},
+        {"GROUP", objAggregate, false, "Yes", "T"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.statement) + " instance " + std::to_string(c.instance));
@@ -97,13 +98,13 @@ TEST(ControlCard, CopyResetsCreateAndTypeOnlyForCopiesOfInstances) {
 
 TEST(ControlCard, CopyConstructorTakesNoOperandsFlagsOrHelp) {
     auto src = card("NODE", objResource, 1);
-    src->setHelpPanelId(helpPanelResourceTypes).setOpenEditorOnCopy(1).setObjectId("ID7");
+    src->setHelpPanelId(helpPanelResourceTypes).setOpenEditorOnCopy(true).setObjectId("ID7");
     src->appendControl(operand("A", {.label = "Label", .value = "1", .choices = "1"}));
     QKControlCard c(*src);
     EXPECT_EQ(c.controlCount(), 0);
     EXPECT_EQ(c.firstControl(), nullptr);
-    EXPECT_EQ(c.isInstance(), 0);
-    EXPECT_EQ(c.openEditorOnCopy(), 0);
+    EXPECT_FALSE(c.isInstance());
+    EXPECT_FALSE(c.openEditorOnCopy());
     EXPECT_EQ(c.helpPanelId(), 0u);
     EXPECT_EQ(c.objectId(), "ID7");
     EXPECT_EQ(c.objType(), (sObjType{objResource, 0}));
@@ -143,9 +144,9 @@ TEST_F(AggregateChildFixture, ClassCardDroppedOnAnAggregate) {
             cls.appendControl(
                 operand("CLASS", {.label = "Label", .value = "CLS9", .choices = "CLS9"}));
         }
-        cls.setMakeAggregateChildOnCopy(1);
+        cls.setMakeAggregateChildOnCopy(true);
         auto child = copyOf(cls);
-        EXPECT_EQ(cls.makeAggregateChildOnCopy(), 0);
+        EXPECT_FALSE(cls.makeAggregateChildOnCopy());
         EXPECT_EQ(child->iconText(), c.text);
         EXPECT_EQ(child->iconId(), static_cast<unsigned long>(iconAggregateChild));
         EXPECT_EQ(child->description(), "Aggregate Child");
@@ -162,8 +163,8 @@ TEST_F(AggregateChildFixture, ClassCardDroppedOnAnAggregate) {
 
 TEST(ControlCard, AggregateChildWithoutTemplateHasNoOperands) {
     aggChildTemplate = nullptr;
-    QKControlCard cls("Net class", "", "", "", "", "NETCLASS", "", "", 0, {objTarqClass, 0});
-    cls.setMakeAggregateChildOnCopy(1);
+    QKControlCard cls("Net class", "", "", "", "", "NETCLASS", "", "", false, {objTarqClass, 0});
+    cls.setMakeAggregateChildOnCopy(true);
     auto child = copyOf(cls);
     EXPECT_EQ(child->controlCount(), 0);
     EXPECT_EQ(child->statement(), "AGGC");
@@ -373,9 +374,9 @@ TEST(ControlCard, DropWithEditorOnCopyOpensTheEditorOnTheCopy) {
     };
     auto src = card("NODE", objResource);
     auto* drop = reinterpret_cast<TsCnrCtl*>(0x1234);
-    src->setOpenEditorOnCopy(1).setDropContainer(drop);
+    src->setOpenEditorOnCopy(true).setDropContainer(drop);
     auto copy = copyOf(*src);
-    EXPECT_EQ(src->openEditorOnCopy(), 0);
+    EXPECT_FALSE(src->openEditorOnCopy());
     EXPECT_EQ(copy->dropContainer(), drop);
     {
         std::unique_lock<std::mutex> lock(m);

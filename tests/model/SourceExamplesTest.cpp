@@ -113,7 +113,7 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
 struct LoadCase {
     const char* name;
     const char* text;
-    int mergeMode;
+    bool mergeMode;
     std::vector<std::string> log;
 };
 
@@ -133,24 +133,24 @@ TEST_P(SourceLoader, ReportsTheResult) {
 const LoadCase kLoadCases[] = {
     {"open",
      "IP_ROUTER=R1,TYPE=CORE\n",
-     0,
+     false,
      {"menus off", "opening on", "modified 0", "menus on", "opening off",
       "status Open file net.QKS finished."}},
     {"merge",
      "IP_ROUTER=R1,TYPE=CORE\n",
-     1,
+     true,
      {"menus off", "opening on", "modified 1", "menus on", "opening off",
       "status Open file net.QKS finished."}},
     {"onlyComments",
      "* nothing\n* here\n",
-     0,
+     false,
      {"menus off", "opening on", "modified 0", "menus on", "opening off",
       "status File net.QKS contains no KORALT language statements.", "name *.QKS",
       "box Open File: File net.QKS contains no KORALT language statements."}},
     // What matched nothing is named, so that a later Save does not drop it unnoticed.
     {"nothingMatches",
      "FOO=1\n",
-     1,
+     true,
      {"menus off", "opening on", "modified 1", "menus on", "opening off",
       "status File net.QKS contains no KORALT language statements. 1 statement(s) matched no "
       "template and were skipped; the first begins in line 1.",
@@ -159,7 +159,7 @@ const LoadCase kLoadCases[] = {
       "matched no template and were skipped; the first begins in line 1."}},
     {"someSkipped",
      "* header\nIP_ROUTER=R1,TYPE=CORE\nFOO=1,\n  BAR=2\nNOPE=3\n",
-     0,
+     false,
      {"menus off", "opening on", "modified 0", "menus on", "opening off",
       "status Open file net.QKS finished. 2 statement(s) matched no template and were "
       "skipped; the first begins in line 3."}},
@@ -186,7 +186,7 @@ TEST_F(SampleCards, AValueTooLongLeavesTheTreesAsTheyWere) {
         {"IP_ROUTER=R1,TYPE=CORE\nAGGREGATE=ABCDEFGHI,TYPE=REGION\n", "AGGREGATE in line 2"},
     };
     for (const Case& c : cases)
-        for (int mergeMode : {0, 1}) {
+        for (bool mergeMode : {false, true}) {
             SCOPED_TRACE(std::string(c.where) + (mergeMode ? ", merge" : ", open"));
             FakeSourceSite site;
             import(site, "IP_ROUTER=R0,TYPE=CORE\n");
@@ -203,7 +203,7 @@ TEST_F(SampleCards, AValueTooLongLeavesTheTreesAsTheyWere) {
             std::vector<std::string> log = {
                 "menus off", "opening on",  "modified " + std::to_string(mergeMode),
                 "menus on",  "opening off", "status " + told};
-            if (mergeMode == 0)
+            if (!mergeMode)
                 log.push_back("name *.QKS");
             log.push_back("box Open File: " + told);
             EXPECT_EQ(site.log, log);

@@ -34,7 +34,7 @@ public:
     QKControlCard* add(const char* description, const char* keyword, const char* type,
                        unsigned char objType) {
         auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
-                                                    0, sObjType{objType, 0});
+                                                    false, sObjType{objType, 0});
         card->appendControl(operand(mainCardOperand, {.choices = "x"}));
         if (*type)
             card->appendControl(
@@ -394,15 +394,15 @@ TEST(Importer, AnEditorAskedOfTheCopyOpensOnlyOnACardThatHoldsItsValues) {
     Templates t;
     QKControlCard* templ = t.add("Host", "EDITED", "", objResource);
     auto* drop = reinterpret_cast<TsCnrCtl*>(0x1234);
-    templ->setOpenEditorOnCopy(1).setDropContainer(drop);
+    templ->setOpenEditorOnCopy(true).setDropContainer(drop);
 
     EXPECT_THROW(planText(t, "EDITED=E1,DESC=too long a value\n"), QKValueTooLong);
-    EXPECT_EQ(templ->openEditorOnCopy(), 1);
+    EXPECT_TRUE(templ->openEditorOnCopy());
 
     const QKImportPlan plan = planText(t, "EDITED=E2,DESC=short\n");
     ASSERT_EQ(plan.placements().size(), 1u);
     EXPECT_EQ(plan.placements()[0].card->dropContainer(), drop);
-    EXPECT_EQ(templ->openEditorOnCopy(), 0);
+    EXPECT_FALSE(templ->openEditorOnCopy());
     std::unique_lock<std::mutex> lock(m);
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [] { return !opened.empty(); }));
     EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"E2", "short"}}));

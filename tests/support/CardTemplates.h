@@ -39,7 +39,7 @@ protected:
               std::tuple{"Child", "AGGCHILD", objAggregateChild},
               std::tuple{"View", "VIEW", objView}}) {
             auto card =
-                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", 0,
+                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", false,
                                                 sObjType{static_cast<unsigned char>(type), 0});
             card->appendControl(operand(mainCardOperand, {.choices = textDefault}));
             card->appendControl(operand("DESC", {.choices = textDefault}));

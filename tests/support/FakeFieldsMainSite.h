@@ -20,7 +20,7 @@ public:
     }
     TsFont mainFont() override { return {"Sans", 9}; }
     TsFont containerFont() override { return {"Sans", 9}; }
-    int helpAvailable() override { return 0; }
+    bool helpAvailable() override { return false; }
     void associateHelp(TsFrameWindow*) override {}
     void showHelp(TsWindow*, unsigned long panel) override { helpPanels.push_back(panel); }
     TsFrameWindow* mainFrame() override { return nullptr; }
@@ -31,8 +31,8 @@ public:
     QKControlCard* currentObject() override { return current; }
     TsCnrCtl* currentContainer() override { return currentCnr; }
     std::unique_ptr<TsCnrMenuHandler> makeItemMenuHandler() override { return nullptr; }
-    int fieldFindCaseSensitive() override { return caseSensitive; }
-    void setFieldFindCaseSensitive(int on) override { caseSensitive = on; }
+    bool fieldFindCaseSensitive() override { return caseSensitive; }
+    void setFieldFindCaseSensitive(bool on) override { caseSensitive = on; }
     std::vector<TsString> fieldFindHistory() override { return history; }
     void setFieldFindHistory(const std::vector<TsString>& h) override { history = h; }
 
@@ -42,6 +42,6 @@ public:
     std::vector<unsigned long> helpPanels;
     QKControlCard* current = nullptr;
     TsCnrCtl* currentCnr = nullptr;
-    int caseSensitive = 0;
+    bool caseSensitive = false;
     std::vector<TsString> history = std::vector<TsString>(15);
 };

@@ -18,7 +18,7 @@ public:
     TsString pass = "s3cret";
     bool logging = true;
     std::deque<TsAnswer> answers; // message box answers, taken in order (Cancel when empty)
-    TsString source;         // what generateSource gives
+    TsString source;              // what generateSource gives
     int sourceCount = 0;
     QKImportResult importResult = QKImportResult::Imported;
     bool merge = false;
@@ -63,7 +63,7 @@ public:
         return importResult;
     }
     bool mergeMode() override { return merge; }
-    void setSourceModified(int v) override { sourceModified = v; }
+    void setSourceModified(bool v) override { sourceModified = v; }
 };
 
 // The transaction window's text as lines joined by line feeds. textLength can be

@@ -29,7 +29,7 @@ public:
     void showRightOpening(bool s) override { log.push_back(s ? "opening on" : "opening off"); }
     void setStatusText(const TsString& t) override { log.push_back("status " + t.str()); }
     void setSourceFileName(const TsString& n) override { log.push_back("name " + n.str()); }
-    void setSourceModified(int m) override { log.push_back("modified " + std::to_string(m)); }
+    void setSourceModified(bool m) override { log.push_back("modified " + std::to_string(m)); }
     void showInformation(const TsString& title, const TsString& text) override {
         if (informationFails)
             ADD_FAILURE() << text;

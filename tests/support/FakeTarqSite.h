@@ -13,7 +13,7 @@ public:
     QKPersonality personality() override { return personalityValue; }
     TsString maxLines() override { return "15000"; }
     TsString wildcard() override { return "*"; }
-    int helpAvailable() override { return 1; }
+    bool helpAvailable() override { return true; }
     TsCnrCtl* resourceCtl() override { return resource; }
     TsCnrCtl* tarqCtl() override { return tarq; }
 };

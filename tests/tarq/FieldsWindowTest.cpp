@@ -350,7 +350,7 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
     find->caseSensitive().select(true);
     find->searchText().setText("F100");
     find->findFirstButton().click();
-    EXPECT_EQ(site.caseSensitive, 1);
+    EXPECT_TRUE(site.caseSensitive);
     EXPECT_EQ(row(w, "F100")->labelControl->backgroundColor(), (TsColor{0, 255, 255}));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return tsScrollPosition(w->viewPort()) == 0; }));
     EXPECT_EQ(site.history[0], "F100");
