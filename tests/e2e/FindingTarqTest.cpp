@@ -11,6 +11,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/Jobs.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "support/TempDir.h"
@@ -394,6 +395,7 @@ TEST_F(FindingTarq, AClassDeletedFromTheTreeComesBackWhenTheHostNamesIt) {
 
 TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
     host.faults().set("ZYPLocate", *hostd::Fault::parse("delay:800*1"));
+    const int jobs = runningJobs();
     tsPressKey(*window, "Ctrl+L");
     auto* d = dynamic_cast<QKLocateDialog*>(window->openWindows().get(QKOpenWindow::locate));
     ASSERT_NE(d, nullptr);
@@ -411,7 +413,7 @@ TEST_F(FindingTarq, AClosedDialogGetsNothingFromItsJob) {
         return found;
     };
     EXPECT_TRUE(TsApplication::waitUntil(placed, 20000));
-    TsApplication::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(jobsEnded(jobs));
     EXPECT_FALSE(window->openWindows().locateMemory().results.pending())
         << "the list was destroyed by the job, not left pending";
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());

@@ -13,6 +13,7 @@
 #include "model/core/QKIds.h"
 #include "support/CardTemplates.h"
 #include "support/FileDialogScript.h"
+#include "support/Jobs.h"
 #include "support/Operator.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
@@ -292,11 +293,16 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
         downPort = gone.port();
         gone.stop();
     }
+    const int jobs = runningJobs();
     start(downPort);
     ASSERT_TRUE(TsApplication::waitUntil([] { return tsOpenFrame(frameHostUnavailable) != nullptr; }));
-    TsApplication::waitUntil([] { return false; }, 500);
+    // The ping has ended once the notice is built; only the transaction window's thread
+    // runs on, so no second notice can come.
+    ASSERT_TRUE(jobsEnded(jobs + 1));
     ASSERT_EQ(tsOpenFrames(frameHostUnavailable).size(), 1u);
-    // The silent ping logs nothing and says nothing on the status line.
+    // The silent ping logs nothing and says nothing on the status line. The transaction
+    // window is built on its own thread, in its own time.
+    ASSERT_TRUE(TsApplication::waitUntil([] { return transactionWindowFrame() != nullptr; }));
     EXPECT_EQ(transactionWindowFrame()->textLength(), 0u);
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     EXPECT_TRUE(window->menuBar()->isItemChecked(cmdRemindAtStartup));
@@ -317,11 +323,14 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
     ASSERT_TRUE(window->menuBar()->selectItem(cmdClose));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return window->isClosed(); }));
     window.reset();
+    ASSERT_TRUE(jobsEnded(jobs)) << "the first window's threads end with it";
 
     hostd::Server up;
     up.start();
     start(up.port());
-    TsApplication::waitUntil([] { return false; }, 1500);
+    // A start-up ping would have ended, and connected, by the time only the transaction
+    // window's thread is left.
+    ASSERT_TRUE(jobsEnded(jobs + 1));
     EXPECT_EQ(up.connectionsAccepted(), 0u);
     EXPECT_EQ(tsOpenFrame(frameHostUnavailable), nullptr);
     EXPECT_FALSE(window->settings().get(&QKSettings::remindAtStartup));

@@ -55,12 +55,13 @@ TEST(Screenshot, MainWindowShowsInEachPersonality) {
         window.show();
         ASSERT_TRUE(
             TsApplication::waitUntil([&] { return window.resourceTree()->objectCount() > 0; }));
-        // Let the window manager map it and the views paint.
-        TsApplication::waitUntil([] { return false; }, 700);
         const std::string png =
             std::string(KORALT_BINARY_DIR) + "/screenshot-" + personality + ".png";
-        ASSERT_TRUE(tsGrabWindow(&window, png));
-        EXPECT_GT(tsImageColorCount(png), 8) << png;
+        // The screen shows the window once the window manager has mapped it and its views
+        // have painted: until then a picture of it is a blank of few colours.
+        EXPECT_TRUE(TsApplication::waitUntil(
+            [&] { return tsGrabWindow(&window, png) && tsImageColorCount(png) > 8; }))
+            << png;
     }
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
     TsMessageBoxScript::stop();
@@ -102,10 +103,10 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
             fields = shown ? dynamic_cast<QKFieldsWindow*>(shown->fieldsWindow().get()) : nullptr;
             return fields && fields->isVisible();
         }));
-        TsApplication::waitUntil([] { return false; }, 700);
         const std::string png = std::string(KORALT_BINARY_DIR) + "/screenshot-fields.png";
-        ASSERT_TRUE(tsGrabWindow(fields, png));
-        EXPECT_GT(tsImageColorCount(png), 8) << png;
+        EXPECT_TRUE(TsApplication::waitUntil(
+            [&] { return tsGrabWindow(fields, png) && tsImageColorCount(png) > 8; }))
+            << png;
         fields->closeButton().click();
         TsApplication::waitUntil([&] { return !shown->fieldsWindow().get(); });
         mainWindowSite(&window).fieldsWindows().setWatcher(nullptr);

@@ -8,6 +8,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
+#include "support/Jobs.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "tarq/QKBusyWindow.h"
@@ -237,13 +238,14 @@ TEST_F(ShowFieldsE2E, OpensWideEnoughForEveryNameAndValue) {
 
 TEST_F(ShowFieldsE2E, CancelBeforeTheReplyShowsNoFieldsWindow) {
     host.faults().set("ZYPGetTARQFields", *hostd::Fault::parse("delay:800*1"));
+    const int jobs = runningJobs();
     showFields(window->tarqTree(), router);
     QKBusyWindow* busy = nullptr;
     ASSERT_TRUE(TsApplication::waitUntil([&] { return (busy = busyWindow()) != nullptr; }));
     busy->cancelButton().click();
     EXPECT_EQ(window->statusCombo()->text(), "Retrieving fields from RTR-BOS-01 canceled.");
-    // Long enough for the reply to arrive and be dropped.
-    TsApplication::waitUntil([] { return false; }, 1500);
+    // The job ends once the reply has arrived and been dropped.
+    ASSERT_TRUE(jobsEnded(jobs));
     EXPECT_TRUE(sharedStates().empty());
 }
 

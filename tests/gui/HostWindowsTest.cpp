@@ -8,6 +8,7 @@
 #include "host/QKHostUnavailableNotice.h"
 #include "host/QKTransactionWindow.h"
 #include "model/core/QKIds.h"
+#include "support/Jobs.h"
 #include "support/Operator.h"
 #include "tessel/testing/TsDialogScripts.h"
 
@@ -222,6 +223,7 @@ TEST_F(HostWindows, LoggingSwitchesAtOnceAndTheButtonShowsTheTransactionWindow) 
 }
 
 TEST_F(HostWindows, HostFileDialogEdgeCases) {
+    const int jobs = runningJobs();
     // Cancel in the DD form answers "." and starts nothing; the form chosen sticks.
     window->settings().set(&QKSettings::useLoadDD, false);
     withFileDialog(cmdOpenFromHost, frameOpenFromHost, [&](QKHostFileDialog& d) {
@@ -279,7 +281,7 @@ TEST_F(HostWindows, HostFileDialogEdgeCases) {
     EXPECT_EQ(boxes[1].title, "Visual KORALT");
     EXPECT_EQ(boxes[1].icon, TsMessageBox::informationIcon);
     // No job ran: a job would have reported the missing host in a box of its own.
-    TsApplication::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(jobsEnded(jobs));
     EXPECT_EQ(TsMessageBoxScript::shown().size(), 2u);
 }
 

@@ -183,8 +183,9 @@ TEST(QKMainWindowState, EveryMenuBarItemHasItsCommand) {
             for (const auto& item : items) {
                 if (item.kind == TsMenuItemDef::Submenu)
                     walk(item.children);
-                else if (item.kind != TsMenuItemDef::Separator)
+                else if (item.kind != TsMenuItemDef::Separator) {
                     EXPECT_TRUE(w->commands().has(item.id)) << item.id << " " << item.text;
+                }
             }
         };
     walk(TsMenuResource::loadMenu(frameMain));

@@ -379,8 +379,9 @@ TEST_F(FieldsWindowTest, TabReachesEveryControlInGridOrder) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             TsWindow* f = tsFocusWindow();
             seen.push_back(f ? f->id() : 0);
-            if (i + 1 < expected.size())
+            if (i + 1 < expected.size()) {
                 EXPECT_TRUE(tsPressKey(key));
+            }
         }
         return seen;
     };
