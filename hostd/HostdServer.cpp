@@ -8,10 +8,10 @@
 #include <asio/thread_pool.hpp>
 
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,21 +54,22 @@ constexpr int kAcceptsPerTurn = 64;
 // connection: the kernel's queue holds the clients while connections end.
 constexpr Ms kAcceptPause{100};
 
-// A key derivation takes milliseconds of a core, and a flood of logons keeps every
-// derivation worker busy: at the lowest ordinary priority they give way to the loop and the
-// quick workers at once, so a ping does not wait for a core while logons are checked, and
-// still get their turn on a machine that is busy otherwise.
-constexpr int kDerivationNice = 19;
+// The cores this thread may run on: a taskset or a container may allow fewer than the
+// machine has.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
-// On a derivation worker: the first derivation it runs lowers its priority, for good (the
-// pool's threads do nothing else).
-void giveWayToQuickWork() {
-    thread_local bool lowered = false;
-    if (lowered)
-        return;
-    lowered = true;
-    // Linux keeps a nice value per thread: this one alone gives way.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kDerivationNice);
+// A flood of logons keeps every derivation worker busy, each on a core of its own: one
+// core is left to the loop and the quick workers, or a ping waits for a core while logons
+// are checked. Lowering the derivations' priority instead would let a machine busy with
+// other work starve them.
+int derivationThreads(int wanted) {
+    return std::max(1, std::min(wanted, usableCores() - 1));
 }
 
 std::string withNulByte(std::string payload) {
@@ -141,7 +142,7 @@ struct Server::Loop {
     explicit Loop(Server& s)
         : server(s), options(s.options_),
           pool(static_cast<std::size_t>(std::max(1, s.options_.workers))),
-          derivationPool(static_cast<std::size_t>(std::max(1, s.options_.derivationWorkers))),
+          derivationPool(static_cast<std::size_t>(derivationThreads(s.options_.derivationWorkers))),
           derivationQueue(static_cast<std::size_t>(std::max(1, s.options_.derivationsPerPeer))) {
         epoll = ::epoll_create1(EPOLL_CLOEXEC);
         wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -632,7 +633,6 @@ struct Server::Loop {
             return;
         }
         asio::post(derivationPool, [this] {
-            giveWayToQuickWork();
             std::optional<std::pair<uid_t, Deferred>> d;
             {
                 std::lock_guard<std::mutex> g(derivationLock);

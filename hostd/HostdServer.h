@@ -70,8 +70,8 @@ struct ServerOptions {
     int hangLimitMs = 120000;
     // Threads that carry out requests that need no key derivation, and threads that carry
     // out those that do (logons not answered from memory): a crowd of logons then waits
-    // apart and never holds up a ping. The latter run at the lowest ordinary priority, so
-    // that they never keep the loop or the former from a core either.
+    // apart and never holds up a ping. There are never so many of the latter that they
+    // take every core the server may run on: one is left for the loop and the former.
     int workers = 4;
     int derivationWorkers = 2;
     // Requests of one peer (the user at the other end) that wait for a key derivation at

@@ -6,12 +6,10 @@
 #include "hostd/HostdPeerQueue.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -84,9 +82,9 @@ struct Gate {
         cv.notify_all();
         cv.wait_for(g, std::chrono::seconds(20), [this] { return open; });
     }
-    bool waitEntered(int n) {
+    bool waitEntered(int n, std::chrono::milliseconds within = std::chrono::seconds(10)) {
         std::unique_lock<std::mutex> g(lock);
-        return cv.wait_for(g, std::chrono::seconds(10), [&] { return entered >= n; });
+        return cv.wait_for(g, within, [&] { return entered >= n; });
     }
     int enteredSoFar() {
         std::lock_guard<std::mutex> g(lock);
@@ -99,17 +97,18 @@ struct Gate {
     }
 };
 
-// A server with one derivation worker and four places per peer, whose requests LOGON stand
-// for logons that need a key derivation and are held at the gate.
+// A server with one derivation worker (unless told otherwise) and four places per peer,
+// whose requests LOGON stand for logons that need a key derivation and are held at the gate.
 struct FloodFixture {
     Gate gate;
     ServerFixture f;
-    explicit FloodFixture(int busyDelayMs) : f(options(gate, busyDelayMs)) {}
+    explicit FloodFixture(int busyDelayMs, int derivationWorkers = 1)
+        : f(options(gate, busyDelayMs, derivationWorkers)) {}
     ~FloodFixture() { gate.release(); } // before the server stops
-    static hostd::ServerOptions options(Gate& gate, int busyDelayMs) {
+    static hostd::ServerOptions options(Gate& gate, int busyDelayMs, int derivationWorkers) {
         hostd::ServerOptions o;
         o.workers = 2;
-        o.derivationWorkers = 1;
+        o.derivationWorkers = derivationWorkers;
         o.derivationsPerPeer = 4;
         o.derivationBusyDelayMs = busyDelayMs;
         o.handle = [&gate](const std::string& payload) -> hostd::Reply {
@@ -179,30 +178,47 @@ TEST(LogonFloodTest, LogonsBeyondThePeersPlacesAreToldLate) {
     EXPECT_EQ(checked, 4) << "the logons refused were answered at once";
 }
 
-// A derivation worker kept busy by a flood must not take the cores the loop and the quick
-// workers need: it runs at the lowest ordinary priority, and they run at the program's own.
-TEST(LogonFloodTest, KeyDerivationsGiveWayToRequestsThatNeedNone) {
-    std::mutex lock;
-    std::map<std::string, int> niceOf; // request -> nice value of the thread that answered it
-    auto niceHere = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
-    hostd::ServerOptions o;
-    o.handle = [&](const std::string& payload) -> hostd::Reply {
-        if (payload == "LOGON")
-            hostd::beforeDerivation();
-        std::lock_guard<std::mutex> g(lock);
-        niceOf[payload] = niceHere();
-        return {"0 fine"};
+// Keeps the calling thread, and the threads it starts, to the first few of its cores until
+// destroyed; ok is false when it has fewer.
+struct FewerCores {
+    cpu_set_t all;
+    bool ok = false;
+    explicit FewerCores(int cores) {
+        CPU_ZERO(&all);
+        if (::sched_getaffinity(0, sizeof all, &all) != 0 || CPU_COUNT(&all) < cores)
+            return;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int c = 0, n = 0; c < CPU_SETSIZE && n < cores; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &some);
+                ++n;
+            }
+        ok = ::sched_setaffinity(0, sizeof some, &some) == 0;
+    }
+    ~FewerCores() {
+        if (ok)
+            ::sched_setaffinity(0, sizeof all, &all);
+    }
+};
+
+TEST(LogonFloodTest, DerivationsLeaveACoreToTheLoopAndTheQuickWorkers) {
+    struct Case {
+        int cores, derivationWorkers, atOnce;
     };
-    ServerFixture f(o);
-    // A ping is answered on the loop, other quick requests on a worker; each logon on the
-    // worker that derived keys for the one before.
-    for (const char* request : {"LOGON", "ZYPPing x y", "GET", "LOGON"})
-        EXPECT_EQ(payloadOf(exchange(f.port(), request).bytes), "0 fine") << request;
-    std::lock_guard<std::mutex> g(lock);
-    const int own = niceHere();
-    EXPECT_EQ(niceOf["ZYPPing x y"], own) << "the loop";
-    EXPECT_EQ(niceOf["GET"], own) << "a quick worker";
-    EXPECT_EQ(niceOf["LOGON"], 19) << "a derivation worker";
+    for (Case c : {Case{2, 4, 1}, Case{3, 4, 2}, Case{3, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.cores) + " cores, " + std::to_string(c.derivationWorkers) +
+                     " derivation workers asked for");
+        FewerCores fewer(c.cores);
+        if (!fewer.ok)
+            continue; // a machine with fewer cores tests the cases it has
+        FloodFixture x(100, c.derivationWorkers); // its threads have the cores of this one
+        auto logons = x.flood();
+        EXPECT_TRUE(x.gate.waitEntered(c.atOnce));
+        EXPECT_FALSE(x.gate.waitEntered(c.atOnce + 1, std::chrono::milliseconds(300)))
+            << "more derivations ran at once than leave a core free";
+        EXPECT_EQ(payloadOf(exchange(x.f.port(), "PING").bytes), "0 fine");
+    }
 }
 
 TEST(LogonFloodTest, LogonsPassedOnAreAnsweredAsIfCheckedAtOnce) {
