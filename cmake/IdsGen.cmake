@@ -1,7 +1,10 @@
 # Makes the header of id names from res/: each kind of id has one enum, and each name
-# stands beside its number in res/ (texts in res/strings, the others in res/ids). Stops
-# with a message naming both places when a number or a name is given twice in one kind,
-# or one name is used in two kinds, since code would then mean two things by one name.
+# stands beside its number in res/ (texts in res/strings, help panels in the help file or,
+# while it lacks them, in res/ids, the others in res/ids). Stops with a message naming both
+# places when a number or a name is given twice in one kind, or one name is used in two
+# kinds, since code would then mean two things by one name. It also stops when a menu item
+# or an accelerator (res/menus, res/accel) gives a number no command has, or a named menu
+# is nowhere in res/menus, since the item would then do nothing or code would reach no menu.
 #   cmake -DRES_DIR=res -DOUT=QKResIds.h -P IdsGen.cmake
 # Lines are "NUMBER NAME", optionally followed by a tab and the rest of the entry (a text,
 # or "# comment" in res/ids); lines starting with '#' are comments.
@@ -27,16 +30,34 @@ function(ids_define kind enum number name comment where)
     set(ids_num_of_${name} "${number}" PARENT_SCOPE)
     set(ids_where_of_${name} "${where}" PARENT_SCOPE)
     set(ids_names_${kind} ${ids_names_${kind}} ${name} PARENT_SCOPE)
-    set(line "    ${name} = ${number},")
-    if(NOT comment STREQUAL "")
-      string(APPEND line " // ${comment}")
+    if(name MATCHES "^ts[A-Z]")
+      # The class library names it (tessel/core/TsIds.h): listed so that res/ may give it,
+      # held to the library's number instead of defined again.
+      string(APPEND ids_library "static_assert(${name} == ${number},\n"
+        "              \"${where} gives ${name} another number than the class library does\");\n")
+      set(ids_library "${ids_library}" PARENT_SCOPE)
+    else()
+      set(line "    ${name} = ${number},")
+      if(NOT comment STREQUAL "")
+        string(APPEND line " // ${comment}")
+      endif()
+      set(ids_body_${enum} "${ids_body_${enum}}${line}\n" PARENT_SCOPE)
     endif()
-    set(ids_body_${enum} "${ids_body_${enum}}${line}\n" PARENT_SCOPE)
   else()
     set(name "(no name)")
   endif()
   set(ids_${kind}_num_${number} "${name}" PARENT_SCOPE)
   set(ids_where_${kind}_${number} "${where}" PARENT_SCOPE)
+endfunction()
+
+# The lines of a file's text as a list. Only the head of a line matters here; characters
+# that CMake lists treat specially (; [ ] \) are blanked so that every line stays one list
+# element.
+function(ids_lines content out)
+  string(REGEX REPLACE "[][;\\]" "_" content "${content}")
+  string(REPLACE "\r" "" content "${content}")
+  string(REPLACE "\n" ";" content "${content}")
+  set(${out} "${content}" PARENT_SCOPE)
 endfunction()
 
 # Reads one file into the enum. mode "list" (res/ids): every line is NUMBER NAME, then
@@ -50,12 +71,8 @@ macro(ids_read_file kind enum file mode)
   else()
     file(READ "${RES_DIR}/${file}" content)
   endif()
-  # Only the head of a line matters here; characters that CMake lists treat specially
-  # (; [ ] \) are blanked so that every line stays one list element.
   set(mode_ ${mode})
-  string(REGEX REPLACE "[][;\\]" "_" content "${content}")
-  string(REPLACE "\r" "" content "${content}")
-  string(REPLACE "\n" ";" lines "${content}")
+  ids_lines("${content}" lines)
   set(lineno 0)
   foreach(line IN LISTS lines)
     math(EXPR lineno "${lineno} + 1")
@@ -91,19 +108,29 @@ macro(ids_read_file kind enum file mode)
     if(NOT number STREQUAL "")
       # A number written with leading zeros is the same number to the loaders.
       math(EXPR number "${number}")
+      if(mode_ STREQUAL "help" AND "${ids_where_help_${number}}" MATCHES "^ids/")
+        # Its name waited in res/ids for the panel; now that the file has it, it is named there.
+        string(APPEND problems "${file}:${lineno}: help panel ${number} is in the help file now: "
+          "name it there (${ids_help_num_${number}}) and take it out of ${ids_where_help_${number}}\n")
+        set(number "")
+      endif()
+    endif()
+    if(NOT number STREQUAL "")
       ids_define(${kind} ${enum} "${number}" "${name}" "${comment}" "${file}:${lineno}")
     endif()
   endforeach()
 endmacro()
 
 # The kinds, each with its enum and where its names stand.
-set(enums QKWindowId QKFrameId QKCommandId QKMenuId QKTextId QKHelpPanel QKBitmapId QKIconId)
+set(enums QKWindowId QKFrameId QKCommandId QKMenuId QKTextId QKHelpPanel QKHelpTableId QKBitmapId QKIconId)
 ids_read_file(window QKWindowId ids/windows.txt list)
 ids_read_file(frame QKFrameId ids/frames.txt list)
 ids_read_file(command QKCommandId ids/commands.txt list)
 ids_read_file(menu QKMenuId ids/menus.txt list)
 ids_read_file(bitmap QKBitmapId ids/bitmaps.txt list)
 ids_read_file(icon QKIconId ids/icons.txt list)
+ids_read_file(help QKHelpPanel ids/help.txt list)
+ids_read_file(helpTable QKHelpTableId ids/helptables.txt list)
 file(GLOB text_files RELATIVE "${RES_DIR}" "${RES_DIR}/strings/*.txt")
 list(SORT text_files)
 foreach(f IN LISTS text_files)
@@ -126,16 +153,63 @@ foreach(pair "bitmap;bitmaps;png" "icon;icons;xpm")
   endforeach()
 endforeach()
 
+# Menu items and accelerators issue commands by number: each must be a command, or the item
+# does nothing. A named menu is a pop-up of its own file or a submenu of a menu bar.
+file(GLOB menu_files RELATIVE "${RES_DIR}" "${RES_DIR}/menus/*.txt")
+file(GLOB accel_files RELATIVE "${RES_DIR}" "${RES_DIR}/accel/*.txt")
+list(SORT menu_files)
+list(SORT accel_files)
+set(submenus "")
+foreach(f IN LISTS menu_files accel_files)
+  file(READ "${RES_DIR}/${f}" content)
+  ids_lines("${content}" lines)
+  set(lineno 0)
+  foreach(line IN LISTS lines)
+    math(EXPR lineno "${lineno} + 1")
+    set(number "")
+    if(f MATCHES "^menus/" AND line MATCHES "^ *(item|check|separator) +([0-9]+)")
+      set(what "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+      set(number "${CMAKE_MATCH_2}")
+    elseif(f MATCHES "^menus/" AND line MATCHES "^ *submenu +([0-9]+)")
+      math(EXPR number "${CMAKE_MATCH_1}")
+      list(APPEND submenus "${number}")
+      set(number "")
+    elseif(f MATCHES "^accel/" AND line MATCHES "^([^#\t][^\t]*)\t *([0-9]+) *$")
+      set(what "key ${CMAKE_MATCH_1}")
+      set(number "${CMAKE_MATCH_2}")
+    endif()
+    if(NOT number STREQUAL "")
+      math(EXPR number "${number}")
+      if("${ids_command_num_${number}}" STREQUAL "")
+        string(APPEND problems "${f}:${lineno}: ${what}: ids/commands.txt has no command ${number}\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+foreach(name IN LISTS ids_names_menu)
+  set(number "${ids_num_of_${name}}")
+  if(NOT EXISTS "${RES_DIR}/menus/${number}.txt" AND NOT number IN_LIST submenus)
+    string(APPEND problems "${ids_where_of_${name}}: menu ${name} (${number}) is neither menus/${number}.txt nor a submenu in res/menus\n")
+  endif()
+endforeach()
+
 if(NOT problems STREQUAL "")
   # Printed as written (a fatal message would wrap the lines), then the stop.
   message(NOTICE "Ids in ${RES_DIR}:\n${problems}")
-  message(FATAL_ERROR "Each number and each name stands once in its kind; see above.")
+  message(FATAL_ERROR "Each number and each name stands once in its kind, and menus and keys give named commands; see above.")
 endif()
 
-set(out "// Generated from res/ (texts in res/strings, the other ids in res/ids); do not edit.\n#pragma once\n")
+string(CONCAT out "// Generated from res/ (texts in res/strings, help panels in res/help and res/ids, the other ids\n"
+        "// in res/ids); do not edit.\n#pragma once\n")
+if(NOT ids_library STREQUAL "")
+  string(APPEND out "\n#include \"tessel/core/TsIds.h\"\n")
+endif()
 foreach(enum IN LISTS enums)
   string(APPEND out "\nenum ${enum} : unsigned long {\n${ids_body_${enum}}};\n")
 endforeach()
+if(NOT ids_library STREQUAL "")
+  string(APPEND out "\n${ids_library}")
+endif()
 file(WRITE "${OUT}.tmp" "${out}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUT}.tmp" "${OUT}")
 file(REMOVE "${OUT}.tmp")

@@ -17,7 +17,6 @@
 #include "tessel/qt/TsHelpWindow.h"
 
 namespace {
-constexpr unsigned long kHelpTable = 5001;
 constexpr int kSilentPingWithNotice = 2;
 } // namespace
 
@@ -27,7 +26,7 @@ void QKMainWindow::startHelpAndLoader() {
     // Help: without its file the program runs on and every Help shows why there is none.
     try {
         help_ = std::make_unique<TsHelpWindow>(TsHelpSettings{TsStringTable::get(textHelpTitle),
-                                                              kHelpTable, "Koralt.HLP", menuHelp,
+                                                              helpTableKoralt, "Koralt.HLP", menuHelp,
                                                               helpPanelUsing},
                                                this);
         help_->associateWindow(this);

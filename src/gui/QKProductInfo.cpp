@@ -3,12 +3,12 @@
 #include "gui/QKMainWindow.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
+#include "tessel/core/TsIds.h"
 #include "tessel/core/TsStringTable.h"
 
 #include <ctime>
 
 namespace {
-constexpr unsigned long kEscapeCommand = 2;
 constexpr TsColor kDarkBlue{0, 0, 128};
 constexpr TsColor kYellow{255, 255, 0};
 
@@ -64,7 +64,7 @@ QKProductInfoDialog::~QKProductInfoDialog() {
 }
 
 bool QKProductInfoDialog::command(TsEvent& event) {
-    if (event.id == okId || event.id == kEscapeCommand) {
+    if (event.id == okId || event.id == tsCancelKey) {
         dismiss(okId);
         return true;
     }

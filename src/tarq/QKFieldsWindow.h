@@ -40,7 +40,7 @@ public:
         buttonCanvasId = 2392,
         sendButtonId = 2393,
         helpButtonId = 2394,
-        closeButtonId = 2395,
+        closeButtonId = cmdFieldsCloseButton,
         viewPortId = 2396,
         gridId = 2397,
         firstControlId = 3000,

@@ -1,40 +1,35 @@
 #include "tarq/core/QKFieldsRules.h"
 
+#include "model/core/QKIds.h"
 #include "tarq/core/QKFieldReport.h"
-
-namespace {
-
-constexpr unsigned long helpOther = 917;
-
-} // namespace
 
 sFieldControlSpec fieldControlSpec(unsigned char code) {
     sFieldControlSpec s;
     switch (code) {
     case fieldAnonymousVar:
-        return {fieldControlEntry, true, 32767, true, 900};
+        return {fieldControlEntry, true, 32767, true, helpPanelFieldAnonymousVar};
     case fieldBerVar:
-        return {fieldControlEntry, true, 32768, true, 901};
+        return {fieldControlEntry, true, 32768, true, helpPanelFieldBerVar};
     case fieldCharVar:
-        return {fieldControlEntry, true, 32767, true, 902};
+        return {fieldControlEntry, true, 32767, true, helpPanelFieldCharVar};
     case fieldFloating:
-        return {fieldControlEntry, true, 16, true, 905};
+        return {fieldControlEntry, true, 16, true, helpPanelFieldFloating};
     case fieldIndexList:
-        return {fieldControlMultiLine, true, -1, true, 906};
+        return {fieldControlMultiLine, true, -1, true, helpPanelFieldIndexList};
     case fieldInteger:
-        return {fieldControlEntry, true, 16, true, 907};
+        return {fieldControlEntry, true, 16, true, helpPanelFieldInteger};
     case fieldObjectName:
-        return {fieldControlEntry, false, 256, false, 913};
+        return {fieldControlEntry, false, 256, false, helpPanelFieldObjectName};
     case fieldShortName:
-        return {fieldControlEntry, false, 64, false, 914};
+        return {fieldControlEntry, false, 64, false, helpPanelFieldShortName};
     case fieldSmallInt:
-        return {fieldControlEntry, true, 16, true, 915};
+        return {fieldControlEntry, true, 16, true, helpPanelFieldSmallInt};
     case fieldReferenceWithoutItems:
-        return {fieldControlEntry, false, -1, false, helpOther};
+        return {fieldControlEntry, false, -1, false, helpPanelFieldOther};
     default:
         if (isReferenceFieldType(code))
             return {fieldControlContainer, false, -1, true, 0};
-        return {fieldControlMultiLine, false, -1, false, helpOther};
+        return {fieldControlMultiLine, false, -1, false, helpPanelFieldOther};
     }
     return s;
 }

@@ -1,3 +1,4 @@
+#include "model/core/QKIds.h"
 #include "tarq/core/QKFieldFindRules.h"
 #include "tarq/core/QKFieldReport.h"
 #include "tarq/core/QKFieldsRules.h"
@@ -19,24 +20,24 @@ TEST(FieldsRulesTest, EachTypeGetsItsControl) {
         bool white;
         unsigned long help;
     } cases[] = {
-        {fieldAnonymousVar, 1, true, 32767, true, 900},
-        {fieldBerVar, 1, true, 32768, true, 901},
-        {fieldCharVar, 1, true, 32767, true, 902},
+        {fieldAnonymousVar, 1, true, 32767, true, helpPanelFieldAnonymousVar},
+        {fieldBerVar, 1, true, 32768, true, helpPanelFieldBerVar},
+        {fieldCharVar, 1, true, 32767, true, helpPanelFieldCharVar},
         {fieldClassId, 2, false, -1, true, 0},
         {fieldClassIdList, 2, false, -1, true, 0},
-        {fieldFloating, 1, true, 16, true, 905},
-        {fieldIndexList, 3, true, -1, true, 906},
-        {fieldInteger, 1, true, 16, true, 907},
+        {fieldFloating, 1, true, 16, true, helpPanelFieldFloating},
+        {fieldIndexList, 3, true, -1, true, helpPanelFieldIndexList},
+        {fieldInteger, 1, true, 16, true, helpPanelFieldInteger},
         {fieldMethodSpec, 2, false, -1, true, 0},
         {fieldObjectId, 2, false, -1, true, 0},
         {fieldObjectIdList, 2, false, -1, true, 0},
         {fieldObjectLink, 2, false, -1, true, 0},
         {fieldObjectLinkList, 2, false, -1, true, 0},
-        {fieldObjectName, 1, false, 256, false, 913},
-        {fieldShortName, 1, false, 64, false, 914},
-        {fieldSmallInt, 1, true, 16, true, 915},
-        {fieldReferenceWithoutItems, 1, false, -1, false, 917},
-        {fieldOther, 3, false, -1, false, 917},
+        {fieldObjectName, 1, false, 256, false, helpPanelFieldObjectName},
+        {fieldShortName, 1, false, 64, false, helpPanelFieldShortName},
+        {fieldSmallInt, 1, true, 16, true, helpPanelFieldSmallInt},
+        {fieldReferenceWithoutItems, 1, false, -1, false, helpPanelFieldOther},
+        {fieldOther, 3, false, -1, false, helpPanelFieldOther},
     };
     for (const auto& c : cases) {
         sFieldControlSpec s = fieldControlSpec(c.code);
