@@ -218,72 +218,72 @@ const SecretSchema* schema() {
         nullptr};
     return &s;
 }
+
+class SecretServiceKeyring : public QKKeyring {
+public:
+    bool store(const TsString& profilePath, const TsString& password) override {
+        GError* error = nullptr;
+        gboolean stored = secret_password_store_sync(
+            schema(), SECRET_COLLECTION_DEFAULT, "Visual KORALT TARQView password",
+            password.c_str(), nullptr, &error, "profile", profilePath.c_str(), nullptr);
+        if (error)
+            g_error_free(error);
+        return stored;
+    }
+
+    std::optional<TsString> lookup(const TsString& profilePath) override {
+        GError* error = nullptr;
+        gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "profile",
+                                                    profilePath.c_str(), nullptr);
+        if (error)
+            g_error_free(error);
+        if (!secret)
+            return std::nullopt;
+        TsString password(secret);
+        secret_password_free(secret);
+        return password;
+    }
+};
 #endif
 
 } // namespace
 
-QKPasswordStore::QKPasswordStore(const TsString& profilePath, Backend backend)
-    : profilePath_(absolutePath(profilePath)), backend_(backend) {}
+QKPasswordStore::QKPasswordStore(const TsString& profilePath, QKKeyring* keyring)
+    : profilePath_(absolutePath(profilePath)), keyring_(keyring) {}
 
 TsString QKPasswordStore::keyFilePath(const TsString& profilePath) {
     std::filesystem::path p(profilePath.str());
     return TsString((p.parent_path() / "Koralt.key").string());
 }
 
-bool QKPasswordStore::keyringWanted() const {
-#ifdef KORALT_HAVE_LIBSECRET
-    if (backend_ != Backend::automatic)
-        return false;
-    const char* off = std::getenv("KORALT_NO_KEYRING");
-    if (off && *off)
-        return false;
-    // Without a session bus the library would try to start one; there is no store then.
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus && *bus)
+bool sessionBusReachable(const char* busAddress, const char* runtimeDir) {
+    if (busAddress && *busAddress)
         return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    return runtime && *runtime &&
-           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
-#else
-    return false;
+    return runtimeDir && *runtimeDir &&
+           std::filesystem::exists(std::filesystem::path(runtimeDir) / "bus", ec);
+}
+
+std::unique_ptr<QKKeyring> desktopKeyring() {
+#ifdef KORALT_HAVE_LIBSECRET
+    if (sessionBusReachable(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+                            std::getenv("XDG_RUNTIME_DIR")))
+        return std::make_unique<SecretServiceKeyring>();
 #endif
+    return nullptr;
 }
 
 TsString QKPasswordStore::protect(const TsString& password) {
-#ifdef KORALT_HAVE_LIBSECRET
-    if (keyringWanted()) {
-        GError* error = nullptr;
-        gboolean stored = secret_password_store_sync(
-            schema(), SECRET_COLLECTION_DEFAULT, "Visual KORALT TARQView password",
-            password.c_str(), nullptr, &error, "profile", profilePath_.c_str(), nullptr);
-        if (error)
-            g_error_free(error);
-        if (stored)
-            return TsString(kKeyringForm);
-    }
-#endif
+    if (keyring_ && keyring_->store(profilePath_, password))
+        return TsString(kKeyringForm);
     Wiped key = readOrCreateKey(keyFilePath(profilePath_).str());
     return TsString(encrypt(key, password));
 }
 
 std::optional<TsString> QKPasswordStore::unprotect(const TsString& stored) {
     if (stored == kKeyringForm) {
-#ifdef KORALT_HAVE_LIBSECRET
-        if (backend_ == Backend::automatic) {
-            GError* error = nullptr;
-            gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "profile",
-                                                        profilePath_.c_str(), nullptr);
-            if (error)
-                g_error_free(error);
-            if (secret) {
-                TsString password(secret);
-                secret_password_free(secret);
-                return password;
-            }
-        }
-#endif
-        return TsString();
+        std::optional<TsString> filed = keyring_ ? keyring_->lookup(profilePath_) : std::nullopt;
+        return filed.value_or(TsString());
     }
     if (!stored.startsWith(kCipherForm))
         return std::nullopt;

@@ -35,7 +35,7 @@ void showFonts(QKMainWindow& w) {
 
 void loadSettings(QKMainWindow& w) {
     const TsString path = koraltProfilePath();
-    QKPasswordStore store(path);
+    QKPasswordStore store(path, w.settings().keyring());
     TsString failure;
     w.settings().load(path, store, &failure);
     if (!failure.isEmpty())
@@ -46,7 +46,7 @@ void loadSettings(QKMainWindow& w) {
 
 void saveSettings(QKMainWindow& w, QKSettingsGroups groups) {
     const TsString path = koraltProfilePath();
-    QKPasswordStore store(path);
+    QKPasswordStore store(path, w.settings().keyring());
     // The operator may have moved the splitters since the shares were stored.
     w.settings().change([&](QKWindowSettings& s) {
         s.mainSplitPercentage = w.currentMainSplitPercentage();

@@ -1,9 +1,12 @@
+#include "support/FakeKeyring.h"
 #include "support/TempDir.h"
 
 #include "gui/QKPasswordStore.h"
 #include "gui/core/QKSettingsProfile.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -12,7 +15,7 @@ class PasswordStoreTest : public ::testing::Test {
 protected:
     TempDir dir;
     std::string profile = dir.file("cfg/Koralt.INI");
-    QKPasswordStore store{profile.c_str(), QKPasswordStore::Backend::keyFileOnly};
+    QKPasswordStore store{profile.c_str(), nullptr};
 };
 
 } // namespace
@@ -69,7 +72,7 @@ TEST_F(PasswordStoreTest, ProfileHoldsNoReadablePasswordAndReadsItBack) {
     EXPECT_NE(text.find("ZXPass={KRLT-GCM1}"), std::string::npos);
 
     QKSettings loaded;
-    QKPasswordStore nextRun(profile.c_str(), QKPasswordStore::Backend::keyFileOnly);
+    QKPasswordStore nextRun(profile.c_str(), nullptr);
     loadSettings(profile.c_str(), loaded, nextRun);
     EXPECT_EQ(loaded.password, "TopSecret42");
 
@@ -81,4 +84,49 @@ TEST_F(PasswordStoreTest, ProfileHoldsNoReadablePasswordAndReadsItBack) {
     EXPECT_EQ(old.password, "TopSecret42");
     ASSERT_TRUE(saveSettings(profile.c_str(), old, nextRun, QKSettingsGroups::all()));
     EXPECT_EQ(TempDir::read(profile).find("GbcFrperg42"), std::string::npos);
+}
+
+TEST_F(PasswordStoreTest, AKeyringKeepsThePasswordAndTheKeyFileStandsInWhenItRefuses) {
+    FakeKeyring keyring;
+    QKPasswordStore withKeyring(profile.c_str(), &keyring);
+    const std::string key = QKPasswordStore::keyFilePath(profile.c_str()).str();
+    EXPECT_EQ(withKeyring.protect("TopSecret42"), "{KRLT-KEYRING1}");
+    EXPECT_FALSE(std::filesystem::exists(key)) << "no key file while the keyring takes it";
+    ASSERT_EQ(keyring.filed.size(), 1u);
+    EXPECT_EQ(keyring.filed.begin()->first,
+              std::filesystem::absolute(profile).lexically_normal().string());
+    EXPECT_EQ(withKeyring.unprotect("{KRLT-KEYRING1}"), "TopSecret42");
+    EXPECT_EQ(store.unprotect("{KRLT-KEYRING1}"), TsString()) << "a run without the keyring";
+
+    keyring.takes = false;
+    const TsString kept = withKeyring.protect("Other1");
+    EXPECT_TRUE(kept.startsWith("{KRLT-GCM1}"));
+    EXPECT_EQ(withKeyring.unprotect(kept), "Other1");
+    keyring.filed.clear();
+    EXPECT_EQ(withKeyring.unprotect("{KRLT-KEYRING1}"), TsString()) << "nothing filed any more";
+}
+
+// The program reaches the desktop's keyring only where the session has a bus: a run with
+// none keeps the password under the key file.
+TEST(SessionBus, IsThereWithAnAddressOrASocketInTheRuntimeFolder) {
+    TempDir withBus;
+    TempDir::write(withBus.file("bus"), "");
+    TempDir withoutBus;
+    const std::string busDir = withBus.path().string();
+    const std::string emptyDir = withoutBus.path().string();
+    struct Case {
+        const char* name;
+        const char* address;
+        const char* runtimeDir;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"an address", "unix:path=/run/user/1/bus", nullptr, true},
+        {"a socket in the runtime folder", nullptr, busDir.c_str(), true},
+        {"an empty address and a runtime folder without one", "", emptyDir.c_str(), false},
+        {"neither", nullptr, nullptr, false},
+        {"an empty runtime folder name", nullptr, "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sessionBusReachable(c.address, c.runtimeDir), c.reachable) << c.name;
 }

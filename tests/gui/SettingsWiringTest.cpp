@@ -1,3 +1,4 @@
+#include "support/FakeKeyring.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 
@@ -30,7 +31,7 @@ protected:
     }
     QKSettings reload() {
         QKSettings s;
-        QKPasswordStore store(profile.c_str(), QKPasswordStore::Backend::keyFileOnly);
+        QKPasswordStore store(profile.c_str(), nullptr);
         loadSettings(profile.c_str(), s, store);
         return s;
     }
@@ -57,7 +58,8 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
         QKSettingsStore settings;
         QKDocument document;
         QKHostSession session;
-        QKMainWindow w(kTestWindowStart, settings, document, session, frameMain, host, port, personality);
+        QKMainWindow w(kTestWindowStart, settings, document, session, frameMain, host, port,
+                       personality);
         EXPECT_EQ(w.settings().get(&QKSettings::hostName), "cli.host");
         EXPECT_EQ(w.settings().get(&QKSettings::port), "2000");
         EXPECT_EQ(w.settings().get(&QKSettings::userName), "OPER");
@@ -99,6 +101,37 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     EXPECT_EQ(again.settings().get(&QKSettings::hostName), "cli.host");
     EXPECT_EQ(again.settings().get(&QKSettings::port), "2000");
     EXPECT_EQ(again.settings().get(&QKSettings::password), "n3w pass");
+}
+
+// The keyring main() hands the settings is where the window's saves put the password and
+// where the next start finds it; a start without it finds none.
+TEST_F(SettingsWiringTest, TheWindowKeepsThePasswordInTheKeyringItsSettingsWereGiven) {
+    FakeKeyring keyring;
+    {
+        QKSettingsStore settings(&keyring);
+        QKDocument document;
+        QKHostSession session;
+        QKMainWindow w(kTestWindowStart, settings, document, session);
+        w.settings().setTarqViewSettings("OPER", "kept aside", "400", "*");
+        saveSettings(w, QKSettingsGroups::all());
+    }
+    TsProfile p(profile.c_str());
+    EXPECT_EQ(p.elementWithKey("ZXPass", "Koralt"), "{KRLT-KEYRING1}");
+    ASSERT_EQ(keyring.filed.size(), 1u);
+    EXPECT_EQ(keyring.filed.begin()->second, "kept aside");
+
+    struct Case {
+        const char* name;
+        QKKeyring* keyring;
+        const char* password;
+    } cases[] = {{"with the keyring", &keyring, "kept aside"}, {"without one", nullptr, ""}};
+    for (const Case& c : cases) {
+        QKSettingsStore settings(c.keyring);
+        QKDocument document;
+        QKHostSession session;
+        QKMainWindow w(kTestWindowStart, settings, document, session);
+        EXPECT_EQ(w.settings().get(&QKSettings::password), c.password) << c.name;
+    }
 }
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {

@@ -27,10 +27,11 @@ wait_for() {
 }
 
 # A process group of its own, as a terminal gives the command it runs: Ctrl+C reaches
-# every process in it.
+# every process in it. No session bus either, so that the user's keyring stays untouched.
 set -m
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KORALT_RUN_BIN="$bin" KORALT_RUN_SCREENSHOT="$shot" \
-  KORALT_INI=/dev/null/Koralt.INI KORALT_NO_KEYRING=1 "$src/scripts/run" >"$out" 2>&1 &
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR \
+  KORALT_RUN_BIN="$bin" KORALT_RUN_SCREENSHOT="$shot" KORALT_INI=/dev/null/Koralt.INI \
+  "$src/scripts/run" >"$out" 2>&1 &
 run_pid=$!
 set +m
 

@@ -13,15 +13,16 @@
 #include <cstdlib>
 #include <string>
 
-// args: the program's command line; env: further NAME=value settings for it.
+// args: the program's command line; env: further NAME=value settings for it. The program
+// finds no session bus, so that it keeps away from the user's keyring.
 inline std::string startProgram(const std::string& args, const std::string& env = "") {
     TempDir dir;
     const std::string dump = dir.file("window.txt");
-    const std::string cmd = "cd '" KORALT_BINARY_DIR "' && env QT_QPA_PLATFORM=offscreen "
+    const std::string cmd = "cd '" KORALT_BINARY_DIR "' && env -u DBUS_SESSION_BUS_ADDRESS "
+                            "-u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen "
                             "QT_PLUGIN_PATH='" KORALT_BINARY_DIR "/testing-plugins' "
                             "QT_QPA_GENERIC_PLUGINS='koraltwindowdump:" +
-                            dump + "' " + env + " timeout 60 ./koralt " + args +
-                            " >/dev/null 2>&1";
+                            dump + "' " + env + " timeout 60 ./koralt " + args + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return TempDir::read(dump);
 }

@@ -144,6 +144,18 @@ public:
     virtual std::optional<TsString> unprotect(const TsString& stored) = 0;
 };
 
+// A credential store of the desktop, which files a password under its profile's path so
+// that the profile itself holds only a mark.
+class QKKeyring {
+public:
+    virtual ~QKKeyring() = default;
+    // false when the store did not take it.
+    virtual bool store(const TsString& profilePath, const TsString& password) = 0;
+    // The password filed for the profile; none when there is none or the store is out of
+    // reach.
+    virtual std::optional<TsString> lookup(const TsString& profilePath) = 0;
+};
+
 // Letter rotation by 13 places in each alphabet; every other byte stays. Its own inverse.
 TsString rot13(const TsString& text);
 

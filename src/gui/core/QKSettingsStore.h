@@ -27,7 +27,9 @@
 
 class QKSettingsStore {
 public:
-    QKSettingsStore() = default;
+    // The keyring, when given, keeps the TARQView password for the profile; it is main()'s
+    // and outlives the store. Without one the password is kept under a key file.
+    explicit QKSettingsStore(QKKeyring* keyring = nullptr) : keyring_(keyring) {}
     QKSettingsStore(const QKSettingsStore&) = delete;
     QKSettingsStore& operator=(const QKSettingsStore&) = delete;
 
@@ -79,7 +81,10 @@ public:
     bool save(const TsString& path, QKPasswordGuard& guard, QKSettingsGroups groups,
               TsString* failure = nullptr) const;
 
+    QKKeyring* keyring() const { return keyring_; }
+
 private:
     mutable std::mutex mutex_;
     QKSettings values_;
+    QKKeyring* const keyring_;
 };
