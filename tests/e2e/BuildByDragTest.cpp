@@ -10,9 +10,9 @@
 #include "model/QKControlCard.h"
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
+#include "support/AppHarness.h"
 #include "support/FakeCardLoaderSite.h"
 #include "support/FakeSourceSite.h"
-#include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/testing/TsOperatorInput.h"
@@ -98,11 +98,13 @@ std::vector<std::string> statements(const TsString& source) {
     return out;
 }
 
-TEST(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
+using BuildByDrag = AppHarness;
+
+TEST_F(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     // The generated header carries the local time of the save.
     setenv("TZ", "UTC", 1);
     tzset();
-    OwnSettingsWindow main;
+    QKMainWindow& main = openWindow();
     FakeCardLoaderSite cards(*main.resourceTree(), *main.tarqTree());
     cards.problemFails = true;
     loadCardDefinitions(cards, (fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT").string());

@@ -7,14 +7,11 @@
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
 #include "gui/core/QKSettingsProfile.h"
-#include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
-#include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/Jobs.h"
-#include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
-#include "support/TempDir.h"
 #include "tarq/QKLocateDialog.h"
 #include "tarq/QKQueryWindow.h"
 #include "tessel/qt/TsApplication.h"
@@ -33,26 +30,21 @@
 
 namespace {
 
-class FindingTarq : public ::testing::Test {
+class FindingTarq : public AppHarness {
 protected:
     void SetUp() override {
-        TsApplication::ensure();
+        AppHarness::SetUp();
         startWindow();
-        TsMessageBoxScript::answers({});
     }
     void TearDown() override {
-        TsMessageBoxScript::stop();
-        window.reset();
+        AppHarness::TearDown();
         SampleHost::endOfTest();
-        createCardTables();
-        ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
     }
     // The running window's; each start of a window begins with empty ones.
     QKSearchHistories& histories() { return window->settings().histories(); }
     void startWindow() {
-        window = std::make_unique<OwnSettingsWindow>(frameMain);
-        loadCardDefinitions(mainWindowSite(window.get()),
-                            KORALT_SOURCE_DIR "/examples/QKCards.DAT");
+        openWindow();
+        loadSampleCards();
         host.reachFrom(*window, "*");
         window->show();
         window->resourceTree()->clearSelection();
@@ -122,7 +114,6 @@ protected:
     }
 
     SampleHost& host = SampleHost::shared();
-    std::unique_ptr<QKMainWindow> window;
 };
 
 TEST_F(FindingTarq, QueryByClassAndNameStepsThroughTheObjectsFound) {
@@ -179,9 +170,8 @@ TEST_F(FindingTarq, AQueryRefusedOnFindNextStaysOutOfTheHistory) {
 }
 
 TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
-    TempDir dir;
-    ::setenv("KORALT_INI", dir.file("Koralt.INI").c_str(), 1);
-    window.reset();
+    startInOwnFolder(true);
+    closeWindow();
     startWindow();
     tsPressKey(*window, "Ctrl+Q");
     auto* q = dynamic_cast<QKQueryWindow*>(window->openWindows().get(QKOpenWindow::query));
@@ -194,7 +184,7 @@ TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
     // F3 and Yes: the exit saves the settings.
     TsMessageBoxScript::answers({TsMessageBox::yes});
     tsPressKey(*window, "F3");
-    window.reset();
+    closeWindow();
 
     startWindow();
     tsPressKey(*window, "Ctrl+Q");

@@ -34,7 +34,6 @@ protected:
         window->settings().setTarqViewSettings("TESTER", "secret", "15000", "");
     }
     void TearDown() override {
-        TsMessageBoxScript::stop();
         server.stop();
         MainWindowWithTemplates::TearDown();
     }

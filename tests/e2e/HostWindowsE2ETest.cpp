@@ -15,7 +15,6 @@
 #include "support/FileDialogScript.h"
 #include "support/Jobs.h"
 #include "support/Operator.h"
-#include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -39,10 +38,7 @@ namespace {
 class HostWindowsE2E : public MainWindowWithTemplates {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        fs::current_path(dir.path());
-        TsMessageBoxScript::answers({});
-        FileDialogScript::scriptAnswers({});
+        startInOwnFolder();
         MainWindowWithTemplates::SetUp();
         window->show();
         server.users().add("TESTER", "SECRET");
@@ -56,11 +52,8 @@ protected:
         ASSERT_TRUE(TsApplication::waitUntil([] { return transactionWindowFrame() != nullptr; }));
     }
     void TearDown() override {
-        TsMessageBoxScript::stop();
-        FileDialogScript::stopScripting();
         server.stop();
         MainWindowWithTemplates::TearDown();
-        fs::current_path(previous);
     }
 
     TsString status() { return window->statusCombo()->text(); }
@@ -88,8 +81,6 @@ protected:
         EXPECT_TRUE(window->settings().get(&QKSettings::logTransactions));
     }
 
-    TempDir dir;
-    fs::path previous;
     hostd::Server server;
 };
 
@@ -210,7 +201,7 @@ TEST_F(HostWindowsE2E, HostFilesThroughTheMenusAndKeysAreLoggedWithoutThePasswor
     EXPECT_EQ(log().statusText().text(), " Logging of host transactions is active.");
 
     // Save as (Ctrl+A in the window) writes it byte for byte, readable only by its owner.
-    const std::string saved = dir.file("session.LOG");
+    const std::string saved = folder().file("session.LOG");
     FileDialogScript::scriptAnswers({saved});
     ASSERT_TRUE(Operator::act([&] {
         Operator::press(&log(), "Ctrl+A");
@@ -254,35 +245,17 @@ TEST_F(HostWindowsE2E, TestPingsTheTypedHostAndCancelKeepsTheOldOne) {
 }
 
 // The start-up ping against a host that is down, and the reminder that stops it.
-class StartupNoticeE2E : public ::testing::Test {
+class StartupNoticeE2E : public AppHarness {
 protected:
     void SetUp() override {
-        fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT",
-                      dir.file("QKCards.DAT"));
-        previous = fs::current_path();
-        fs::current_path(dir.path());
-        ::setenv("KORALT_INI", dir.file("Koralt.INI").c_str(), 1);
-        TsApplication::ensure();
-        setHostSite(nullptr);
-        TsMessageBoxScript::answers({});
-    }
-    void TearDown() override {
-        window.reset();
-        TsMessageBoxScript::stop();
-        ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
-        fs::current_path(previous);
+        AppHarness::SetUp();
+        startInOwnFolder(true);
     }
     void start(int port) {
-        window =
-            std::make_unique<OwnSettingsWindow>(QKWindowStart{}, frameMain, "127.0.0.1", TsString(port));
+        openWindow(QKWindowStart{}, frameMain, "127.0.0.1", TsString(port));
         window->show();
-        ASSERT_TRUE(
-            TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
+        waitForCards();
     }
-
-    TempDir dir;
-    fs::path previous;
-    std::unique_ptr<QKMainWindow> window;
 };
 
 TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPing) {

@@ -5,10 +5,9 @@
 #include "gui/QKMainWindow.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/FileDialogScript.h"
 #include "support/Operator.h"
-#include "support/OwnSettingsWindow.h"
-#include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/testing/TsDialogScripts.h"
@@ -42,28 +41,18 @@ std::string opened(const std::string& file) {
     return text;
 }
 
-class LocalFilesE2E : public ::testing::Test {
+class LocalFilesE2E : public AppHarness {
 protected:
     void SetUp() override {
-        fs::copy_file(kExamples / "QKCards.DAT", dir.file("QKCards.DAT"));
-        previous = fs::current_path();
-        fs::current_path(dir.path());
-        TsApplication::ensure();
-        TsMessageBoxScript::answers({});
-        FileDialogScript::scriptAnswers({});
+        AppHarness::SetUp();
+        startInOwnFolder();
         // The card loader; no host, so no start-up ping.
-        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{.sockets = false}, frameMain);
+        openWindow(QKWindowStart{.sockets = false}, frameMain);
         window->show();
         ASSERT_TRUE(TsApplication::waitUntil([&] {
             return window->resourceTree()->objectCount() > 0 &&
                    window->menuBar()->isItemEnabled(cmdOpenFile);
         }));
-    }
-    void TearDown() override {
-        window.reset();
-        TsMessageBoxScript::stop();
-        FileDialogScript::stopScripting();
-        fs::current_path(previous);
     }
 
     // Chooses the menu item with the file dialog answering name, and waits for the
@@ -79,10 +68,6 @@ protected:
     unsigned long builtCount() const {
         return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
     }
-
-    TempDir dir;
-    fs::path previous;
-    std::unique_ptr<QKMainWindow> window;
 };
 } // namespace
 
@@ -99,7 +84,7 @@ TEST_F(LocalFilesE2E, EachSampleOpensAndSavesAsItsExpectedSource) {
         EXPECT_EQ(window->document().modified(), 0);
         EXPECT_EQ(window->document().fileName(), in);
 
-        const std::string out = dir.file(e.path().stem().string() + "-saved.QKS");
+        const std::string out = folder().file(e.path().stem().string() + "-saved.QKS");
         fileCommand(cmdSaveFileAs, out, "Save file " + out + " finished.");
         const std::string written = TempDir::read(out);
         EXPECT_EQ(
@@ -146,12 +131,12 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
     EXPECT_EQ(window->document().modified(), 1);
 
     // A save onto a place that cannot take it keeps the old file and the changed mark.
-    const std::string old = dir.file("merged.QKS");
+    const std::string old = folder().file("merged.QKS");
     TempDir::write(old, "old contents\n");
-    ::chmod(dir.path().c_str(), 0555);
-    bool writable = ::access(dir.path().c_str(), W_OK) == 0; // root writes anyway
-    ::chmod(dir.path().c_str(), 0755);
-    const std::string blocked = dir.file("QKCards.DAT") + "/merged.QKS";
+    ::chmod(folder().path().c_str(), 0555);
+    bool writable = ::access(folder().path().c_str(), W_OK) == 0; // root writes anyway
+    ::chmod(folder().path().c_str(), 0755);
+    const std::string blocked = folder().file("QKCards.DAT") + "/merged.QKS";
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({});
     FileDialogScript::scriptAnswers({blocked});
@@ -170,11 +155,11 @@ TEST_F(LocalFilesE2E, MergeAddsToTheTreesAndNewWithChangesCanBeCancelled) {
 // whole: OK with nothing changed saves the same source as before.
 TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
     const std::string desc(49000, 'D');
-    const std::string in = dir.file("long.QKS");
+    const std::string in = folder().file("long.QKS");
     TempDir::write(in,
                    "IP_ROUTER=CORE1,\n  TYPE=CORE,\n  DESC=" + desc + ",\n  ADDRESS=10.1.0.1\n");
     fileCommand(cmdOpenFile, in, opened(in));
-    const std::string before = dir.file("before.QKS");
+    const std::string before = folder().file("before.QKS");
     fileCommand(cmdSaveFileAs, before, "Save file " + before + " finished.");
 
     auto roots = window->resourceBuildTree()->childrenOf(nullptr);
@@ -194,7 +179,7 @@ TEST_F(LocalFilesE2E, ALongValueComesBackWholeFromTheCardEditor) {
     EXPECT_TRUE(card->findControl("DESC")->value() == desc);
     EXPECT_EQ(window->document().modified(), 1) << "OK made it a built statement again";
 
-    const std::string after = dir.file("after.QKS");
+    const std::string after = folder().file("after.QKS");
     fileCommand(cmdSaveFileAs, after, "Save file " + after + " finished.");
     EXPECT_EQ(body(TempDir::read(after)), body(TempDir::read(before)));
     // And the file saved reads back with the value whole.

@@ -7,8 +7,8 @@
 #include "host/QKHostSettingsDialog.h"
 #include "host/QKHostSite.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/Operator.h"
-#include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
@@ -26,35 +26,20 @@ using S = QKHostSettingsDialog;
 
 namespace {
 
-class ReadmeRoad : public ::testing::Test {
+class ReadmeRoad : public AppHarness {
 protected:
     void SetUp() override {
-        fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT",
-                      dir.file("QKCards.DAT"));
-        previous = fs::current_path();
-        fs::current_path(dir.path());
-        TsApplication::ensure();
-        setHostSite(nullptr);
-        TsMessageBoxScript::answers({});
-        window = std::make_unique<OwnSettingsWindow>(QKWindowStart{}, 10, SampleHost::hostName,
-                                                     SampleHost::shared().portText());
+        AppHarness::SetUp();
+        startInOwnFolder();
+        openWindow(QKWindowStart{}, frameMain, SampleHost::hostName,
+                   SampleHost::shared().portText());
         window->show();
-        ASSERT_TRUE(
-            TsApplication::waitUntil([&] { return window->resourceTree()->objectCount() > 0; }));
-    }
-    void TearDown() override {
-        window.reset();
-        TsMessageBoxScript::stop();
-        fs::current_path(previous);
+        waitForCards();
     }
     TsString status() { return window->statusCombo()->text(); }
     unsigned long builtCount() const {
         return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
     }
-
-    TempDir dir;
-    fs::path previous;
-    std::unique_ptr<QKMainWindow> window;
 };
 
 TEST_F(ReadmeRoad, TheSampleUserLogsOnAndOpensASampleFileFromTheHost) {

@@ -6,11 +6,9 @@
 #include "gui/QKMainWindowSites.h"
 #include "host/QKHostFileDialogs.h"
 #include "host/QKHostSite.h"
-#include "model/QKCardLoader.h"
-#include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/Operator.h"
-#include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "support/TempDir.h"
 #include "tessel/qt/TsApplication.h"
@@ -62,30 +60,22 @@ std::vector<SampleFile> sampleFiles() {
     return files;
 }
 
-class SampleHostSources : public ::testing::Test {
+class SampleHostSources : public AppHarness {
 protected:
     void SetUp() override {
-        TsApplication::ensure();
-        setHostSite(nullptr);
-        TsMessageBoxScript::answers({});
-        window = std::make_unique<OwnSettingsWindow>(frameMain);
-        loadCardDefinitions(mainWindowSite(window.get()),
-                            KORALT_SOURCE_DIR "/examples/QKCards.DAT");
+        AppHarness::SetUp();
+        openWindow();
+        loadSampleCards();
         SampleHost::shared().reachFrom(*window);
         window->show();
-    }
-    void TearDown() override {
-        TsMessageBoxScript::stop();
-        window.reset();
-        createCardTables();
     }
 
     std::size_t builtCount() {
         return window->resourceBuildTree()->objectCount() + window->viewBuildTree()->objectCount();
     }
 
-    // Open (cmdOpenFromHost) or Merge (cmdMergeFromHost) from host through its dialog; the status line once the
-    // job has ended.
+    // Open (cmdOpenFromHost) or Merge (cmdMergeFromHost) from host through its dialog; the status
+    // line once the job has ended.
     TsString openFromHost(unsigned long item, const SampleFile& f) {
         TsString status;
         window->setStatusText(TsString());
@@ -114,8 +104,6 @@ protected:
         }));
         return status;
     }
-
-    std::unique_ptr<QKMainWindow> window;
 };
 
 TEST_F(SampleHostSources, EveryFileOpensAndMergesWithNothingSkipped) {

@@ -6,9 +6,8 @@
 #include "gui/QKMainWindowSites.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
-#include "support/OwnSettingsWindow.h"
+#include "support/AppHarness.h"
 #include "support/SampleHost.h"
-#include "support/TempDir.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
 #include "tessel/qt/TsApplication.h"
@@ -21,11 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
-
-namespace fs = std::filesystem;
 
 // The real screen, not the offscreen one the other tests use; false without an X display.
 static bool useRealScreen() {
@@ -37,48 +33,44 @@ static bool useRealScreen() {
     return true;
 }
 
-TEST(Screenshot, MainWindowShowsInEachPersonality) {
-    if (!useRealScreen())
-        GTEST_SKIP() << "no X display";
-    TempDir dir;
-    fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT",
-                  dir.file("QKCards.DAT"));
-    fs::path previous = fs::current_path();
-    fs::current_path(dir.path());
-    TsApplication::ensure();
-    TsMessageBoxScript::answers({});
+class Screenshot : public AppHarness {
+protected:
+    void SetUp() override {
+        // The screen is chosen before the application starts.
+        if (!useRealScreen())
+            GTEST_SKIP() << "no X display";
+        AppHarness::SetUp();
+    }
+    // The fields windows that open, as the window's watcher reports them: the watcher
+    // goes with the window, which may outlive a failed test's body.
+    std::mutex mutex;
+    std::shared_ptr<QKFieldsShared> shown;
+};
 
+TEST_F(Screenshot, MainWindowShowsInEachPersonality) {
+    startInOwnFolder();
     for (const char* personality : {"K", "T"}) {
         SCOPED_TRACE(personality);
-        OwnSettingsWindow window(QKWindowStart{.sockets = false}, frameMain, "", "", personality);
-        window.sizeTo({900, 600});
-        window.show();
-        ASSERT_TRUE(
-            TsApplication::waitUntil([&] { return window.resourceTree()->objectCount() > 0; }));
+        openWindow(QKWindowStart{.sockets = false}, frameMain, "", "", personality);
+        window->sizeTo({900, 600});
+        window->show();
+        waitForCards();
         const std::string png =
             std::string(KORALT_BINARY_DIR) + "/screenshot-" + personality + ".png";
         // The screen shows the window once the window manager has mapped it and its views
         // have painted: until then a picture of it is a blank of few colours.
         EXPECT_TRUE(TsApplication::waitUntil(
-            [&] { return tsGrabWindow(&window, png) && tsImageColorCount(png) > 8; }))
+            [&] { return tsGrabWindow(window.get(), png) && tsImageColorCount(png) > 8; }))
             << png;
     }
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
-    TsMessageBoxScript::stop();
-    fs::current_path(previous);
 }
 
 // The fields window of a router, its fields in the data file's order and every name
 // whole, as the README shows it (docs/fields-window.png is this picture).
-TEST(Screenshot, FieldsWindowShowsEveryField) {
-    if (!useRealScreen())
-        GTEST_SKIP() << "no X display";
-    TsApplication::ensure();
-    TsMessageBoxScript::answers({});
-    std::mutex mutex;
-    std::shared_ptr<QKFieldsShared> shown;
+TEST_F(Screenshot, FieldsWindowShowsEveryField) {
     {
-        OwnSettingsWindow window(frameMain);
+        QKMainWindow& window = openWindow();
         mainWindowSite(&window).fieldsWindows().setWatcher([&](QKFieldsWindowController& c) {
             std::lock_guard lock(mutex);
             shown = c.shared();
@@ -110,7 +102,7 @@ TEST(Screenshot, FieldsWindowShowsEveryField) {
         fields->closeButton().click();
         TsApplication::waitUntil([&] { return !shown->fieldsWindow().get(); });
         mainWindowSite(&window).fieldsWindows().setWatcher(nullptr);
+        closeWindow();
     }
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
-    TsMessageBoxScript::stop();
 }

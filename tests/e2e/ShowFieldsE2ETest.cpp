@@ -8,8 +8,8 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
+#include "support/AppHarness.h"
 #include "support/Jobs.h"
-#include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldFindDialog.h"
@@ -39,11 +39,11 @@ namespace {
 
 const char* const routerId = "00000000000A0001";
 
-class ShowFieldsE2E : public ::testing::Test {
+class ShowFieldsE2E : public AppHarness {
 protected:
     void SetUp() override {
-        TsApplication::ensure();
-        window = std::make_unique<OwnSettingsWindow>(frameMain);
+        AppHarness::SetUp();
+        openWindow();
         host.reachFrom(*window);
         router = objectCard("RTR-BOS-01", routerId, "LtRouter");
         window->tarqTree()->addObject(router);
@@ -51,7 +51,6 @@ protected:
         window->show();
         if (window->settings().get(&QKSettings::personality) == QKPersonality::koralt)
             window->menuBar()->selectItem(cmdToTarqView);
-        TsMessageBoxScript::answers({});
         mainWindowSite(window.get())
             .fieldsWindows()
             .setWatcher([this](QKFieldsWindowController& c) {
@@ -60,9 +59,6 @@ protected:
             });
     }
     void TearDown() override {
-        EXPECT_FALSE(tsPopupOpen()) << "a menu left open";
-        if (tsPopupOpen())
-            tsPressKey("Esc");
         for (auto& c : sharedStates())
             if (auto* w = c->fieldsWindow().get())
                 static_cast<QKFieldsWindow*>(w)->closeButton().click();
@@ -72,10 +68,10 @@ protected:
                     return false;
             return true;
         });
-        mainWindowSite(window.get()).fieldsWindows().setWatcher(nullptr);
-        TsMessageBoxScript::stop();
+        if (window)
+            mainWindowSite(window.get()).fieldsWindows().setWatcher(nullptr);
         host.stop();
-        window.reset();
+        AppHarness::TearDown();
     }
     std::vector<std::shared_ptr<QKFieldsShared>> sharedStates() {
         std::lock_guard lock(mutex);
@@ -163,7 +159,6 @@ protected:
     }
 
     SampleHost host; // its own: the tests set fields, unlink and delete
-    std::unique_ptr<QKMainWindow> window;
     QKControlCard* router = nullptr;
     std::mutex mutex;
     std::vector<std::shared_ptr<QKFieldsShared>> controllers;
@@ -430,6 +425,8 @@ TEST_F(ShowFieldsE2E, UnlinkAndDeleteFromAnItemsMenu) {
     ASSERT_TRUE(openMenu(regionCnr, regionObj));
     ASSERT_TRUE(tsClickMenuItem(cmdDeleteFromTarq));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return !host.store().findObject(regionId); }));
+    // The delete, too, ends with its report box.
+    ASSERT_TRUE(TsApplication::waitUntil([] { return TsMessageBoxScript::shown().size() == 2; }));
 }
 
 // The unlink's job asks its question for the fields window; the operator closes that

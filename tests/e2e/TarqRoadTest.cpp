@@ -10,12 +10,10 @@
 #include "host/QKTarqJobs.h"
 #include "host/QKTarqRequests.h"
 #include "host/core/QKHostClient.h"
-#include "model/QKCardLoader.h"
 #include "model/QKControlCard.h"
-#include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/FakeFieldsWindowSite.h"
-#include "support/OwnSettingsWindow.h"
 #include "support/SampleHost.h"
 #include "support/UnlinkRequest.h"
 #include "tessel/qt/TsApplication.h"
@@ -36,26 +34,19 @@
 
 namespace {
 
-class TarqRoad : public ::testing::Test {
+class TarqRoad : public AppHarness {
 protected:
     void SetUp() override {
-        TsApplication::ensure();
-        TsMessageBoxScript::answers({});
-        window = std::make_unique<OwnSettingsWindow>(frameMain);
+        AppHarness::SetUp();
+        openWindow();
         window->show();
-        loadCardDefinitions(mainWindowSite(window.get()),
-                            KORALT_SOURCE_DIR "/examples/QKCards.DAT");
+        loadSampleCards();
         host.reachFrom(*window, "*");
     }
     void TearDown() override {
-        EXPECT_FALSE(tsPopupOpen()) << "a menu left open";
-        if (tsPopupOpen())
-            tsPressKey("Esc");
         QKHost::setHostClientSettings(QKHost::sHostClientSettings());
-        TsMessageBoxScript::stop();
         host.stop();
-        window.reset();
-        createCardTables();
+        AppHarness::TearDown();
     }
 
     QKControlCard* find(TsCnrCtl* tree, const char* text) {
@@ -83,10 +74,7 @@ protected:
         return TsApplication::waitUntil(cond, 20000);
     }
     TsString status() { return window->statusCombo()->text(); }
-    void toTarqView() {
-        TsEvent e = TsEvent::command(cmdToTarqView);
-        window->command(e);
-    }
+    void toTarqView() { ASSERT_TRUE(window->menuBar()->selectItem(cmdToTarqView)); }
     // Waits until the jobs started so far have ended (they report on the status line
     // last; a short settle covers the GUI work after it).
     void settle() {
@@ -94,7 +82,6 @@ protected:
             TsApplication::processEvents();
     }
 
-    std::unique_ptr<QKMainWindow> window;
     SampleHost host; // its own: the tests delete objects and set fields
 };
 
@@ -226,8 +213,9 @@ TEST_F(TarqRoad, HostFailuresGiveAMessageAndLeaveTheTrees) {
     const unsigned long before = tarq->objectCount();
     for (const char* fault : {"truncated", "empty", "hang", "rc:12:TARQ is not running"}) {
         host.faults().set("*", *hostd::Fault::parse(fault));
+        // Whatever boxes a failure brings answer with their one button, OK.
         TsMessageBoxScript::stop();
-        TsMessageBoxScript::answers({TsMessageBox::ok, TsMessageBox::ok});
+        TsMessageBoxScript::answers({});
         window->setStatusText("-");
         choose(tarq, router, cmdGetChildren, menuTarqClass);
         ASSERT_TRUE(waitFor([&] { return status() != "-" && !status().startsWith("Retrieving"); }))

@@ -25,19 +25,8 @@ class KeyboardFocus : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        createCardTables();
         window->show();
         fillBuiltTrees();
-    }
-    void TearDown() override {
-        for (TsWindow* w : {window->openWindows().get(QKOpenWindow::find),
-                            window->openWindows().get(QKOpenWindow::locate),
-                            window->openWindows().get(QKOpenWindow::query)})
-            if (auto* f = dynamic_cast<TsFrameWindow*>(w))
-                f->close();
-        TsApplication::processEvents();
-        createCardTables();
-        MainWindowFixture::TearDown();
     }
     // Nothing the operator typed reached the trees: their selections are as they were.
     std::vector<TsCnrObj*> treeSelections() {

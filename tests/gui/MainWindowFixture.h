@@ -1,37 +1,17 @@
-// A main window for one test, with scripted message boxes and file dialogs, and helpers
-// that fill its built trees.
+// A main window for one test (support/AppHarness.h), and helpers that fill its built
+// trees.
 #pragma once
 
-#include "gui/QKMainWindow.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
-#include "support/FileDialogScript.h"
-#include "support/OwnSettingsWindow.h"
-#include "tessel/qt/TsApplication.h"
+#include "support/AppHarness.h"
 #include "tessel/qt/TsMessageBox.h"
-#include "tessel/testing/TsDialogScripts.h"
-#include "tessel/testing/TsOperatorInput.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class MainWindowFixture : public ::testing::Test {
+class MainWindowFixture : public AppHarness {
 protected:
     void SetUp() override {
-        TsApplication::ensure();
-        window = std::make_unique<OwnSettingsWindow>(frameMain);
-        TsMessageBoxScript::answers({});
-        FileDialogScript::scriptAnswers({});
-    }
-    void TearDown() override {
-        // A menu or list left open would take the next test's keys.
-        EXPECT_FALSE(tsPopupOpen()) << "a pop-up left open";
-        if (tsPopupOpen())
-            tsPressKey("Esc");
-        TsMessageBoxScript::stop();
-        FileDialogScript::stopScripting();
-        window.reset();
+        AppHarness::SetUp();
+        openWindow();
     }
 
     static QKControlCard* card(const char* name, unsigned char type = objResource) {
@@ -56,10 +36,10 @@ protected:
     }
     // The window's search histories; each test's window starts with empty ones.
     QKSearchHistories& histories() { return window->settings().histories(); }
+    // Runs the command straight from the window's command table, for the tests of the
+    // table itself; the operator's roads go through the menus and keys.
     bool command(unsigned long id) {
         TsEvent e = TsEvent::command(id);
         return window->command(e);
     }
-
-    std::unique_ptr<QKMainWindow> window;
 };

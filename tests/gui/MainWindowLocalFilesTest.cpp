@@ -33,7 +33,8 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
         window->document().setNeedsFileName(0);
         window->document().setModified(c.modified);
         TsMessageBoxScript::stop();
-        TsMessageBoxScript::answers({c.answer});
+        TsMessageBoxScript::answers(c.asked ? std::vector<TsAnswer>{c.answer}
+                                            : std::vector<TsAnswer>{});
         EXPECT_TRUE(command(cmdNewFile));
         auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);

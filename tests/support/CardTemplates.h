@@ -1,39 +1,29 @@
-// A main window for one test, with the card templates that the tests' source is made of:
-// an aggregate (AGGREGATE), its child (AGGCHILD) and a view (VIEW), each with its key
-// operand and DESC, entered in the statement lookup as a card file would enter them.
+// A main window for one test (AppHarness.h), with the card templates that the tests'
+// source is made of: an aggregate (AGGREGATE), its child (AGGCHILD) and a view (VIEW), each
+// with its key operand and DESC, entered in the statement lookup as a card file would
+// enter them.
 #pragma once
 
-#include "gui/QKMainWindow.h"
-#include "host/QKHostSite.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/Operand.h"
-#include "support/OwnSettingsWindow.h"
-#include "tessel/qt/TsApplication.h"
-
-#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
 #include <tuple>
 #include <vector>
 
-class MainWindowWithTemplates : public ::testing::Test {
+class MainWindowWithTemplates : public AppHarness {
 protected:
     void SetUp() override { setUpWindow(); }
-    void TearDown() override {
-        window.reset();
-        createCardTables();
-    }
 
     // extra: operands every template gets after its key and DESC; textDefault: the default
     // value of the key and DESC.
     void setUpWindow(std::initializer_list<sControlDef> extra = {}, const char* textDefault = "") {
-        TsApplication::ensure();
-        setHostSite(nullptr);
-        window = std::make_unique<OwnSettingsWindow>(frameMain);
-        createCardTables();
+        AppHarness::SetUp();
+        openWindow();
         for (auto [description, keyword, type] :
              {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
               std::tuple{"Child", "AGGCHILD", objAggregateChild},
@@ -50,6 +40,5 @@ protected:
         }
     }
 
-    std::unique_ptr<QKMainWindow> window;
     std::vector<std::unique_ptr<QKControlCard>> templates;
 };

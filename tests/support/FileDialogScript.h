@@ -5,6 +5,7 @@
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/testing/TsDialogScripts.h"
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,11 @@ inline void stopScripting() {
     std::lock_guard lock(state().mutex);
     state().answers.clear();
     state().shown.clear();
+}
+// Names queued that no dialog has taken yet.
+inline std::size_t unused() {
+    std::lock_guard lock(state().mutex);
+    return state().answers.size();
 }
 inline std::vector<Record> shown() {
     std::lock_guard lock(state().mutex);

@@ -117,6 +117,11 @@ std::vector<TsMessageBox::Record> TsMessageBoxScript::shown() {
     return standIn().boxesShown;
 }
 
+std::size_t TsMessageBoxScript::unused() {
+    std::lock_guard lock(standIn().mutex);
+    return standIn().boxAnswers.size();
+}
+
 int TsMessageBoxScript::showing() {
     return standIn().boxesShowing.load();
 }

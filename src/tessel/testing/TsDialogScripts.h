@@ -23,6 +23,7 @@
 #include "tessel/qt/TsFileDialog.h"
 #include "tessel/qt/TsMessageBox.h"
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     static void beforeShow(std::function<void()> hook);
     static void stop(); // clears the queue, the records and the hook
     static std::vector<TsMessageBox::Record> shown();
+    // Answers queued that no box has taken yet: a test that queued more than it showed
+    // expected a box that never came.
+    static std::size_t unused();
     // How many boxes are showing now, scripted or not.
     static int showing();
 };
