@@ -147,13 +147,27 @@ std::string Users::tag(const std::string& user, const std::string& password) con
     std::string data = storeKey(user) + '\0' + password;
     unsigned char out[EVP_MAX_MD_SIZE];
     std::size_t len = 0;
+    Mac mac;
+    {
+        std::lock_guard<std::mutex> g(spareMacsLock_);
+        if (!spareMacs_.empty()) {
+            mac = std::move(spareMacs_.back());
+            spareMacs_.pop_back();
+        }
+    }
     // The keyed state is only read here, so threads may copy it at once.
-    std::unique_ptr<evp_mac_ctx_st, FreeMac> mac(EVP_MAC_CTX_dup(tagMac_.get()));
-    if (!mac ||
+    if (!mac)
+        mac.reset(EVP_MAC_CTX_dup(tagMac_.get()));
+    // Without a key, the digest starts again from the keyed state it holds.
+    if (!mac || EVP_MAC_init(mac.get(), nullptr, 0, nullptr) != 1 ||
         EVP_MAC_update(mac.get(), reinterpret_cast<const unsigned char*>(data.data()),
                        data.size()) != 1 ||
         EVP_MAC_final(mac.get(), out, &len, sizeof out) != 1)
         throw std::runtime_error("keyed digest failed");
+    {
+        std::lock_guard<std::mutex> g(spareMacsLock_);
+        spareMacs_.push_back(std::move(mac));
+    }
     return std::string(reinterpret_cast<char*>(out), len);
 }
 

@@ -148,7 +148,12 @@ private:
     struct FreeMac {
         void operator()(evp_mac_ctx_st* ctx) const;
     };
-    std::unique_ptr<evp_mac_ctx_st, FreeMac> tagMac_;
+    using Mac = std::unique_ptr<evp_mac_ctx_st, FreeMac>;
+    Mac tagMac_;
+    // Copies of it that tags have used, one for each thread that made a tag at once: a
+    // copy of the keyed state costs several times the tag itself, and a ping makes one.
+    mutable std::mutex spareMacsLock_;
+    mutable std::vector<Mac> spareMacs_;
     // What an unknown user's logon is checked against, at the cost of a real one.
     std::string decoyHash_;
     int decoyIterations_ = 0;
