@@ -35,7 +35,7 @@ TEST_F(LocalFiles, NewAsksAboutChangesAndCancelKeepsTheTrees) {
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers(c.asked ? std::vector<TsAnswer>{c.answer}
                                             : std::vector<TsAnswer>{});
-        EXPECT_TRUE(command(cmdNewFile));
+        EXPECT_TRUE(window->menuBar()->selectItem(cmdNewFile));
         auto boxes = TsMessageBoxScript::shown();
         ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
         if (c.asked) {
@@ -55,7 +55,7 @@ TEST_F(LocalFiles, YesThenCancelledSaveDialogCancelsNew) {
     window->document().setModified(true);
     TsMessageBoxScript::answers({TsMessageBox::yes});
     FileDialogScript::scriptAnswers({""});
-    EXPECT_TRUE(command(cmdNewFile));
+    EXPECT_TRUE(window->menuBar()->selectItem(cmdNewFile));
     EXPECT_EQ(builtCount(), 4u);
     EXPECT_EQ(window->document().modified(), 1);
     ASSERT_EQ(FileDialogScript::shown().size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(LocalFiles, FileThatCannotBeOpenedChangesNothing) {
             TsMessageBoxScript::answers({TsMessageBox::no, TsMessageBox::ok});
             FileDialogScript::stopScripting();
             FileDialogScript::scriptAnswers({name});
-            EXPECT_TRUE(command(id));
+            EXPECT_TRUE(window->menuBar()->selectItem(id));
             auto dialogs = FileDialogScript::shown();
             ASSERT_EQ(dialogs.size(), 1u);
             EXPECT_EQ(dialogs[0].title, id == cmdOpenFile ? "Open File" : "Merge File");
@@ -157,7 +157,7 @@ TEST_F(LocalFiles, ExitRequestAsksTheRightQuestion) {
         window->document().setModified(c.modified);
         TsMessageBoxScript::stop();
         TsMessageBoxScript::answers(c.answers);
-        EXPECT_TRUE(command(cmdClose));
+        EXPECT_TRUE(window->menuBar()->selectItem(cmdClose));
         std::vector<std::string> asked;
         for (auto& b : TsMessageBoxScript::shown())
             asked.push_back(b.text.str());

@@ -1,6 +1,7 @@
 #include "gui/QKProductInfo.h"
 #include "model/core/QKIds.h"
 #include "tessel/qt/TsApplication.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,18 @@ TEST(ProductInfoTest, ShowsTitlePictureVersionsAndOkInOrder) {
 }
 
 TEST(ProductInfoTest, OkAndEscCloseTheBoxOtherCommandsDoNot) {
-    for (unsigned long id : {2061ul, 2ul}) {
+    for (bool byKey : {false, true}) {
         Box b("1");
-        TsEvent e = TsEvent::command(id);
-        EXPECT_TRUE(b.dialog.command(e));
-        EXPECT_TRUE(b.dialog.isClosed());
-        EXPECT_EQ(b.dialog.result(), 2061u);
+        b.dialog.show();
+        if (byKey)
+            ASSERT_TRUE(tsPressKey(b.dialog, "Esc"));
+        else
+            b.dialog.okButton().click();
+        EXPECT_TRUE(b.dialog.isClosed()) << (byKey ? "Esc" : "OK");
+        EXPECT_EQ(b.dialog.result(), 2061u) << (byKey ? "Esc" : "OK");
     }
+    // No operator's road gives the box another command; one that reaches it anyway is
+    // not the box's to act on.
     Box b("1");
     TsEvent other = TsEvent::command(cmdClose);
     EXPECT_FALSE(b.dialog.command(other));

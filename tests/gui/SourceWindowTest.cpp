@@ -25,6 +25,11 @@ void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act
     QKSourceWindow::setShownHook(nullptr);
 }
 
+// The operator's road to a command: the window's menu bar.
+bool choose(QKSourceWindow& s, unsigned long id) {
+    return s.menuBar()->selectItem(id);
+}
+// A command that no menu item gives, straight to the window's handler.
 bool run(QKSourceWindow& s, unsigned long id) {
     TsEvent e = TsEvent::command(id);
     return s.command(e);
@@ -68,20 +73,20 @@ TEST_F(SourceWindow, DisplayModeShowsEditableTextWithClipboardAndUndo) {
 
         // Copy and cut without a selection do nothing.
         tsSetClipboardText("before");
-        EXPECT_TRUE(run(s, cmdCopy));
-        EXPECT_TRUE(run(s, cmdCut));
+        EXPECT_TRUE(choose(s, cmdCopy));
+        EXPECT_TRUE(choose(s, cmdCut));
         EXPECT_EQ(tsClipboardText(), "before");
         TsString whole = text.text();
 
         text.selectRange(0, 9);
-        EXPECT_TRUE(run(s, cmdCopy));
+        EXPECT_TRUE(choose(s, cmdCopy));
         EXPECT_EQ(tsClipboardText(), whole.subString(1, 9));
-        EXPECT_TRUE(run(s, cmdCut));
+        EXPECT_TRUE(choose(s, cmdCut));
         EXPECT_EQ(text.text(), whole.subString(10));
-        EXPECT_TRUE(run(s, cmdUndo));
+        EXPECT_TRUE(choose(s, cmdUndo));
         EXPECT_EQ(text.text(), whole);
         tsEditSetCursor(text, 0);
-        EXPECT_TRUE(run(s, cmdPaste));
+        EXPECT_TRUE(choose(s, cmdPaste));
         EXPECT_EQ(text.text(), whole.subString(1, 9) + whole);
         EXPECT_FALSE(run(s, cmdSaveFileAs)); // Ctrl+A has no action here
         EXPECT_TRUE(TsMessageBoxScript::shown().empty());
@@ -94,7 +99,7 @@ TEST_F(SourceWindow, FindOpensAnotherDialogEachTime) {
     QKSourceWindow::setFindDialogFactory([&](TsMultiLineEdit&, TsWindow*) { ++opened; });
     showSource(*window, [&](QKSourceWindow& s) {
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(run(s, cmdFind));
+            EXPECT_TRUE(choose(s, cmdFind));
     });
     QKSourceWindow::setFindDialogFactory(nullptr);
     EXPECT_EQ(opened, 3);
@@ -106,7 +111,7 @@ TEST_F(SourceWindow, ReimportCancelledKeepsTreesAndMark) {
     TsMessageBoxScript::answers({TsMessageBox::cancel});
     showSource(*window, [&](QKSourceWindow& s) {
         s.textControl().setText("");
-        EXPECT_TRUE(run(s, cmdReimportText));
+        EXPECT_TRUE(choose(s, cmdReimportText));
     });
     EXPECT_EQ(builtCount(), 4u);
     EXPECT_EQ(window->document().modified(), 1);
@@ -119,7 +124,7 @@ TEST_F(SourceWindow, ReimportWithoutStatementsEmptiesTheTreesAndForgetsTheFile) 
     window->document().setModified(false);
     showSource(*window, [&](QKSourceWindow& s) {
         s.textControl().setText("* nothing but a comment\n");
-        EXPECT_TRUE(run(s, cmdReimportText));
+        EXPECT_TRUE(choose(s, cmdReimportText));
         // The window stays open with its text.
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(s.textControl().text(), "* nothing but a comment\n");

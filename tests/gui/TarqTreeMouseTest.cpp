@@ -12,7 +12,7 @@ using TarqTreeMouse = MainWindowFixture;
 
 TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
     window->show();
-    EXPECT_FALSE(command(cmdToTarqView));
+    ASSERT_TRUE(window->menuBar()->selectItem(cmdToTarqView));
     TsCnrCtl* tarq = window->tarqTree();
     auto* root = new QKControlCard("TARQ Classes", "", "", "", "", "", "", "", 0,
                                    sObjType{objRootFolder, 0});
