@@ -37,12 +37,14 @@ bool find(QKMainWindow& w) {
 }
 bool locate(QKMainWindow& w) {
     return activateOrCreate(w, QKOpenWindow::locate, [&w] {
-        return new QKLocateDialog(mainWindowSite(&w), w.openWindows().locateMemory(), frameLocate);
+        return new QKLocateDialog(mainWindowSites(&w).tarq, w.openWindows().locateMemory(),
+                                  frameLocate);
     });
 }
 bool query(QKMainWindow& w) {
-    return activateOrCreate(w, QKOpenWindow::query,
-                            [&w] { return new QKQueryWindow(mainWindowSite(&w), frameQuery); });
+    return activateOrCreate(w, QKOpenWindow::query, [&w] {
+        return new QKQueryWindow(mainWindowSites(&w).tarq, frameQuery);
+    });
 }
 
 bool openSettings(QKMainWindow& w) {

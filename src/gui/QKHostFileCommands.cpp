@@ -25,7 +25,7 @@ bool getFromHost(QKMainWindow& w, bool merge) {
     if (!merge && w.checkUnsavedChanges() == TsMessageBox::cancel)
         return true;
     w.document().setMergeMode(merge);
-    QKOpenFromHostDialog dialog(mainWindowSite(&w));
+    QKOpenFromHostDialog dialog(mainWindowSites(&w).hostWindows);
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
         TsThread::start(
@@ -40,7 +40,7 @@ bool mergeFromHost(QKMainWindow& w) {
 }
 
 bool putToHost(QKMainWindow& w, unsigned long titleId, QKSaveMode mode) {
-    QKSaveToHostDialog dialog(mainWindowSite(&w), titleId);
+    QKSaveToHostDialog dialog(mainWindowSites(&w).hostWindows, titleId);
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
         TsThread::start(
@@ -72,7 +72,7 @@ bool stopServer(QKMainWindow& w) {
 }
 
 bool hostUnavailable(QKMainWindow& w) {
-    QKHostUnavailableNotice::open(mainWindowSite(&w));
+    QKHostUnavailableNotice::open(mainWindowSites(&w).hostWindows);
     return true;
 }
 

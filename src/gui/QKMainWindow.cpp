@@ -54,8 +54,8 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
       rightDeleting_(rightDeletingId, &rightPane_), settings_(settings), document_(document),
       session_(session) {
     // The lower layers reach this window only through its site.
-    setMainHostSite(&mainWindowSite(this));
-    setTarqSite(&mainWindowSite(this));
+    setMainHostSite(&mainWindowSites(this).host);
+    setTarqSite(&mainWindowSites(this).tarq);
     handleEventsFor(this);
     addCommands(commands_, *this);
 
@@ -128,7 +128,7 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     session_.setSocketsAvailable(start_.sockets && probeSockets());
     applyCommandRules();
 
-    setFieldsWindowSite(&mainWindowSite(this).fieldsWindows());
+    setFieldsWindowSite(&mainWindowSites(this).fieldsWindows);
 
     session_.setProgramVersion(TsStringTable::get(textProgramVersion));
     startHostWork();
@@ -141,7 +141,7 @@ QKMainWindow::~QKMainWindow() {
     TsThread::endWorkers(std::chrono::seconds(20));
     fieldsRequests_.abandonAll();
     endHostWork();
-    forgetMainWindowSite(this);
+    forgetMainWindowSites(this);
     QKCardEditorWindow::uninstall(*this);
 }
 

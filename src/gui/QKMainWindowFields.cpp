@@ -1,60 +1,68 @@
-// The main window's part in showing an object's fields: the show-fields windows' site
-// operations of QKMainWindowSite, and the start of a request by the main window.
+// The main window's part in showing an object's fields: the show-fields windows' adapter,
+// and the start of a request by the main window.
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKTreeMenuHandler.h"
 #include "tarq/QKBusyWindow.h"
 
-TsFont QKMainWindowSite::mainFont() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::mainFont) : defaultMainFont();
+QKFieldsAdapter::QKFieldsAdapter(const QKMainWindowLink& link, QKSettingsStore& settings)
+    : link_(link), settings_(settings) {}
+
+void QKFieldsAdapter::setStatusText(const TsString& text) {
+    if (QKMainWindow* w = link_.get())
+        w->setStatusText(text);
 }
-TsFont QKMainWindowSite::containerFont() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::containerFont) : defaultContainerFont();
+TsFont QKFieldsAdapter::mainFont() {
+    return link_.get() ? settings_.get(&QKSettings::mainFont) : defaultMainFont();
 }
-bool QKMainWindowSite::helpAvailable() {
-    return availableHelp(window()) != nullptr;
+TsFont QKFieldsAdapter::containerFont() {
+    return link_.get() ? settings_.get(&QKSettings::containerFont) : defaultContainerFont();
 }
-void QKMainWindowSite::associateHelp(TsFrameWindow* frame) {
-    ::associateHelp(frame, window());
+bool QKFieldsAdapter::helpAvailable() {
+    return availableHelp(link_.get()) != nullptr;
 }
-void QKMainWindowSite::showHelp(TsWindow* owner, unsigned long panel) {
-    ::showHelp(owner, panel, window());
+void QKFieldsAdapter::associateHelp(TsFrameWindow* frame) {
+    ::associateHelp(frame, link_.get());
 }
-TsFrameWindow* QKMainWindowSite::mainFrame() {
-    return window();
+void QKFieldsAdapter::showHelp(TsWindow* owner, unsigned long panel) {
+    ::showHelp(owner, panel, link_.get());
 }
-QKControlCard* QKMainWindowSite::currentObject() {
-    QKMainWindow* w = window();
+TsFrameWindow* QKFieldsAdapter::mainFrame() {
+    return link_.get();
+}
+void QKFieldsAdapter::sendCommand(unsigned long id) {
+    if (QKMainWindow* w = link_.get())
+        TsTargetHandle(w).sendCommand(id);
+}
+QKControlCard* QKFieldsAdapter::currentObject() {
+    QKMainWindow* w = link_.get();
     return w ? w->currentObject() : nullptr;
 }
-TsCnrCtl* QKMainWindowSite::currentContainer() {
-    QKMainWindow* w = window();
+TsCnrCtl* QKFieldsAdapter::currentContainer() {
+    QKMainWindow* w = link_.get();
     return w ? w->currentContainer() : nullptr;
 }
-std::unique_ptr<TsCnrMenuHandler> QKMainWindowSite::makeItemMenuHandler() {
-    return std::make_unique<QKTreeMenuHandler>(window());
+std::unique_ptr<TsCnrMenuHandler> QKFieldsAdapter::makeItemMenuHandler() {
+    return std::make_unique<QKTreeMenuHandler>(link_.get());
 }
-bool QKMainWindowSite::fieldFindCaseSensitive() {
-    QKMainWindow* w = window();
-    return w && w->settings().get(&QKSettings::fieldFindCaseSensitive);
+bool QKFieldsAdapter::fieldFindCaseSensitive() {
+    return link_.get() && settings_.get(&QKSettings::fieldFindCaseSensitive);
 }
-void QKMainWindowSite::setFieldFindCaseSensitive(bool on) {
-    if (QKMainWindow* w = window())
-        w->settings().set(&QKSettings::fieldFindCaseSensitive, on);
+void QKFieldsAdapter::setFieldFindCaseSensitive(bool on) {
+    if (link_.get())
+        settings_.set(&QKSettings::fieldFindCaseSensitive, on);
 }
 // The histories belong to the GUI thread, which loads and saves them with the settings.
-std::vector<TsString> QKMainWindowSite::fieldFindHistory() {
+std::vector<TsString> QKFieldsAdapter::fieldFindHistory() {
     return tsOnGui([this] {
-        const TsString* entries = histories().fieldFind;
+        const TsString* entries = (link_.get() ? settings_.histories() : spareHistories_).fieldFind;
         return std::vector<TsString>(entries, entries + kHistorySize);
     });
 }
-void QKMainWindowSite::setFieldFindHistory(const std::vector<TsString>& history) {
+void QKFieldsAdapter::setFieldFindHistory(const std::vector<TsString>& history) {
     tsOnGui([&] {
-        TsString* entries = histories().fieldFind;
+        TsString* entries = (link_.get() ? settings_.histories() : spareHistories_).fieldFind;
         for (int i = 0; i < kHistorySize; ++i)
             entries[i] = i < static_cast<int>(history.size()) ? history[i] : TsString();
     });
@@ -65,6 +73,6 @@ void QKMainWindowSite::setFieldFindHistory(const std::vector<TsString>& history)
 std::shared_ptr<QKFieldsRequest> QKMainWindow::startFieldsRequest(const TsString& text) {
     auto request = fieldsRequests_.add();
     TsThread::start(
-        std::make_shared<QKBusyWindowThread>(nullptr, text, request, mainWindowSite(this)));
+        std::make_shared<QKBusyWindowThread>(nullptr, text, request, mainWindowSites(this).fields));
     return request;
 }

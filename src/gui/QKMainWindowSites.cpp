@@ -32,15 +32,13 @@ TsMessageBox::Icon boxIcon(sHostBox::Icon icon) {
     }
     return TsMessageBox::noIcon;
 }
-} // namespace
 
-namespace {
 struct Sites {
     std::mutex lock;
-    std::vector<std::unique_ptr<QKMainWindowSite>> live;
-    // The sites of windows that have gone: a job may still hold one, which now reaches
+    std::vector<std::unique_ptr<QKMainWindowSites>> live;
+    // The adapters of windows that have gone: a job may still hold one, which now reaches
     // nothing.
-    std::vector<std::unique_ptr<QKMainWindowSite>> gone;
+    std::vector<std::unique_ptr<QKMainWindowSites>> gone;
 };
 Sites& sites() {
     static Sites s;
@@ -48,20 +46,28 @@ Sites& sites() {
 }
 } // namespace
 
-QKMainWindowSite& mainWindowSite(QKMainWindow* window) {
+QKMainWindowSites::QKMainWindowSites(QKMainWindow& w)
+    : link(w), cardLoader(link, w.session(), *w.resourceTree(), *w.tarqTree()),
+      source(link, w.settings(), w.document(), *w.resourceBuildTree(), *w.viewBuildTree()),
+      host(link, w.settings(), w.session(), w.document(), source),
+      hostWindows(link, w.settings(), w.openWindows()),
+      tarq(link, w.settings(), w.openWindows(), *w.resourceTree(), *w.tarqTree()),
+      fields(link, w.settings()) {}
+
+QKMainWindowSites& mainWindowSites(QKMainWindow* window) {
     Sites& all = sites();
     std::lock_guard l(all.lock);
     for (auto& s : all.live)
         if (s->window() == window)
             return *s;
-    all.live.push_back(std::make_unique<QKMainWindowSite>(window));
+    all.live.push_back(std::make_unique<QKMainWindowSites>(*window));
     return *all.live.back();
 }
 
-void forgetMainWindowSite(QKMainWindow* window) {
-    QKMainWindowSite& site = mainWindowSite(window);
+void forgetMainWindowSites(QKMainWindow* window) {
+    QKMainWindowSites& site = mainWindowSites(window);
     {
-        // A window built later at the same address gets a site of its own.
+        // A window built later at the same address gets adapters of its own.
         Sites& all = sites();
         std::lock_guard l(all.lock);
         auto it = std::find_if(all.live.begin(), all.live.end(),
@@ -69,210 +75,141 @@ void forgetMainWindowSite(QKMainWindow* window) {
         all.gone.push_back(std::move(*it));
         all.live.erase(it);
     }
-    site.windowGone();
-    clearMainHostSite(&site);
-    if (&tarqSite() == &site)
+    site.link.gone();
+    clearMainHostSite(&site.host);
+    if (&tarqSite() == &site.tarq)
         setTarqSite(nullptr);
 }
 
-void QKMainWindowSite::enableMenus(bool enable) {
-    if (QKMainWindow* w = window())
+// ---- card-definitions loader -------------------------------------------------------------
+
+QKCardLoaderAdapter::QKCardLoaderAdapter(const QKMainWindowLink& link, QKHostSession& session,
+                                         TsCnrCtl& resourceTree, TsCnrCtl& tarqTree)
+    : link_(link), session_(session), resourceTree_(resourceTree), tarqTree_(tarqTree) {}
+
+void QKCardLoaderAdapter::enableMenus(bool enable) {
+    if (QKMainWindow* w = link_.get())
         w->setWorkerRunning(!enable);
 }
-void QKMainWindowSite::setStatusText(const TsString& text) {
-    if (QKMainWindow* w = window())
-        w->setStatusText(text);
-}
-void QKMainWindowSite::showRightOpening(bool show) {
-    if (QKMainWindow* w = window())
-        w->showRightOpening(show);
-}
-void QKMainWindowSite::setSourceModified(bool modified) {
-    if (QKMainWindow* w = window())
-        w->document().setModified(modified);
-}
-
-void QKMainWindowSite::showLeftOpening(bool show) {
-    if (QKMainWindow* w = window())
+void QKCardLoaderAdapter::showLeftOpening(bool show) {
+    if (QKMainWindow* w = link_.get())
         w->showLeftOpening(show);
 }
-void QKMainWindowSite::setLanguageVersion(const TsString& version) {
-    if (QKMainWindow* w = window())
-        w->session().setLanguageVersion(version);
+void QKCardLoaderAdapter::setLanguageVersion(const TsString& version) {
+    if (link_.get())
+        session_.setLanguageVersion(version);
 }
-void QKMainWindowSite::showProblem(const TsString& text) {
-    showProgramMessage(window(), text);
+void QKCardLoaderAdapter::setStatusText(const TsString& text) {
+    if (QKMainWindow* w = link_.get())
+        w->setStatusText(text);
 }
-TsCnrTree& QKMainWindowSite::resourceTree() {
-    QKMainWindow* w = window();
-    return w ? w->resourceTree()->tree() : spareTree_;
+void QKCardLoaderAdapter::showProblem(const TsString& text) {
+    showProgramMessage(link_.get(), text);
 }
-TsCnrTree& QKMainWindowSite::tarqTree() {
-    QKMainWindow* w = window();
-    return w ? w->tarqTree()->tree() : spareTree_;
+TsCnrTree& QKCardLoaderAdapter::resourceTree() {
+    return link_.get() ? resourceTree_.tree() : spareTree_;
 }
-TsCnrCtl* QKMainWindowSite::resourceCtl() {
-    QKMainWindow* w = window();
-    return w ? w->resourceTree() : nullptr;
+TsCnrTree& QKCardLoaderAdapter::tarqTree() {
+    return link_.get() ? tarqTree_.tree() : spareTree_;
 }
-TsCnrCtl* QKMainWindowSite::tarqCtl() {
-    QKMainWindow* w = window();
-    return w ? w->tarqTree() : nullptr;
+TsCnrCtl* QKCardLoaderAdapter::resourceCtl() {
+    return link_.get() ? &resourceTree_ : nullptr;
+}
+TsCnrCtl* QKCardLoaderAdapter::tarqCtl() {
+    return link_.get() ? &tarqTree_ : nullptr;
 }
 
-TsCnrTree& QKMainWindowSite::resourceBuildTree() {
-    QKMainWindow* w = window();
-    return w ? w->resourceBuildTree()->tree() : spareTree_;
+// ---- source importer and writer ---------------------------------------------------------
+
+QKSourceAdapter::QKSourceAdapter(const QKMainWindowLink& link, QKSettingsStore& settings,
+                                 QKDocument& document, TsCnrCtl& resourceBuildTree,
+                                 TsCnrCtl& viewBuildTree)
+    : link_(link), settings_(settings), document_(document), resourceBuildTree_(resourceBuildTree),
+      viewBuildTree_(viewBuildTree) {}
+
+TsCnrTree& QKSourceAdapter::resourceBuildTree() {
+    return link_.get() ? resourceBuildTree_.tree() : spareTree_;
 }
-TsCnrTree& QKMainWindowSite::viewBuildTree() {
-    QKMainWindow* w = window();
-    return w ? w->viewBuildTree()->tree() : spareTree_;
+TsCnrTree& QKSourceAdapter::viewBuildTree() {
+    return link_.get() ? viewBuildTree_.tree() : spareTree_;
 }
-TsString QKMainWindowSite::separator() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::separator) : TsString();
+TsString QKSourceAdapter::separator() {
+    return link_.get() ? settings_.get(&QKSettings::separator) : TsString();
 }
-void QKMainWindowSite::setSourceFileName(const TsString& name) {
-    if (QKMainWindow* w = window())
-        w->document().setFileName(name);
+void QKSourceAdapter::enableMenus(bool enable) {
+    if (QKMainWindow* w = link_.get())
+        w->setWorkerRunning(!enable);
 }
-void QKMainWindowSite::showInformation(const TsString& title, const TsString& text) {
-    TsMessageBox box(window());
+void QKSourceAdapter::showRightOpening(bool show) {
+    if (QKMainWindow* w = link_.get())
+        w->showRightOpening(show);
+}
+void QKSourceAdapter::setStatusText(const TsString& text) {
+    if (QKMainWindow* w = link_.get())
+        w->setStatusText(text);
+}
+void QKSourceAdapter::setSourceFileName(const TsString& name) {
+    if (link_.get())
+        document_.setFileName(name);
+}
+void QKSourceAdapter::setSourceModified(bool modified) {
+    if (link_.get())
+        document_.setModified(modified);
+}
+void QKSourceAdapter::showInformation(const TsString& title, const TsString& text) {
+    TsMessageBox box(link_.get());
     box.setTitle(title);
     box.show(text, TsMessageBox::okButton, TsMessageBox::informationIcon);
 }
-
-void QKMainWindowSite::lockBuiltTrees(bool locked) {
-    QKMainWindow* w = window();
-    if (!w)
+void QKSourceAdapter::lockBuiltTrees(bool locked) {
+    if (!link_.get())
         return;
-    w->resourceBuildTree()->setOperatorLocked(locked);
-    w->viewBuildTree()->setOperatorLocked(locked);
+    resourceBuildTree_.setOperatorLocked(locked);
+    viewBuildTree_.setOperatorLocked(locked);
 }
 
-TsString QKMainWindowSite::hostName() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::hostName) : TsString();
-}
-TsString QKMainWindowSite::port() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::port) : TsString();
-}
-TsString QKMainWindowSite::userName() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::userName) : TsString();
-}
-TsString QKMainWindowSite::password() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::password) : TsString();
-}
-bool QKMainWindowSite::logTransactions() {
-    QKMainWindow* w = window();
-    return w && w->settings().get(&QKSettings::logTransactions);
-}
-TsString QKMainWindowSite::programVersion() {
-    QKMainWindow* w = window();
-    return w ? w->session().programVersion() : TsString();
-}
-TsString QKMainWindowSite::languageVersion() {
-    QKMainWindow* w = window();
-    return w ? w->session().languageVersion() : TsString();
-}
-void QKMainWindowSite::setServerLevel(float level) {
-    if (QKMainWindow* w = window())
-        w->session().setServerLevel(level);
-}
-void QKMainWindowSite::sendCommand(unsigned long id) {
-    if (QKMainWindow* w = window())
-        TsTargetHandle(w).sendCommand(id);
-}
-void QKMainWindowSite::showRightSaving(bool show) {
-    if (QKMainWindow* w = window())
-        w->showRightSaving(show);
-}
-bool QKMainWindowSite::mergeMode() {
-    QKMainWindow* w = window();
-    return w && w->document().mergeMode();
-}
-
-TsAnswer QKMainWindowSite::messageBox(const sHostBox& b) {
-    // Boxes are asked for from jobs, and a window other than this one may close on its
-    // own thread meanwhile: its handle goes to the box, which looks at it on the GUI thread.
-    TsMessageBox box(b.ownedByWindow ? b.owner
-                                     : TsWindowHandle(b.ownedByMain ? window() : nullptr));
-    box.setTitle(b.title);
-    return box.show(b.text,
-                    b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton
-                                                       : TsMessageBox::okButton,
-                    boxIcon(b.icon), b.defaultButton);
-}
-
-QKPersonality QKMainWindowSite::personality() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::personality) : QKPersonality::koralt;
-}
-TsString QKMainWindowSite::maxLines() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::maxLines) : TsString();
-}
-TsString QKMainWindowSite::wildcard() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::wildcard) : TsString();
-}
-
-TsString QKMainWindowSite::generateSource(int& count) {
-    QKMainWindow* w = window();
-    if (!w) {
-        count = 0;
-        return {};
-    }
-    // Line ends of a carriage return alone, as the host expects.
-    return ::generateSource(w, QKLineEnd::cr, count);
-}
-
-QKImportResult QKMainWindowSite::importSource(const TsString& text, bool clearTrees) {
-    QKMainWindow* w = window();
-    if (!w)
+QKImportResult QKSourceAdapter::importSource(const TsString& text, bool clearTrees) {
+    if (!link_.get())
         return QKImportResult::NoStatements;
     QKStatementList list;
-    parseStatementText(text.view(), list.head(), w->settings().get(&QKSettings::separator).view());
+    parseStatementText(text.view(), list.head(), settings_.get(&QKSettings::separator).view());
     if (!list.first())
         return QKImportResult::NoStatements;
     if (clearTrees) {
         // What Open does to the built trees: the host text takes their place, and a
         // later local Save asks for a file name instead of overwriting the last one.
-        w->resourceBuildTree()->deleteAllObjects();
-        w->viewBuildTree()->deleteAllObjects();
-        w->document().setFileName(TsStringTable::get(textSourceFilePattern));
-        w->document().setNeedsFileName(true);
+        resourceBuildTree_.deleteAllObjects();
+        viewBuildTree_.deleteAllObjects();
+        document_.setFileName(TsStringTable::get(textSourceFilePattern));
+        document_.setNeedsFileName(true);
     }
     QKImportPlan::Notes notes;
-    const int rc = instantiateStatements(w, list.first(), &notes);
+    const int rc = instantiateStatements(*this, list.first(), statementTableLookup(), &notes);
     if (notes.any())
-        w->setStatusText(importNotice(notes));
+        setStatusText(importNotice(notes));
     return rc == 0 ? QKImportResult::Imported : QKImportResult::NoneMatched;
 }
 
 int instantiateStatements(QKMainWindow* window, const sStatement* first,
                           QKImportPlan::Notes* notes) {
-    return instantiateStatements(static_cast<QKSourceSite&>(mainWindowSite(window)), first,
-                                 statementTableLookup(), notes);
+    return instantiateStatements(mainWindowSites(window).source, first, statementTableLookup(),
+                                 notes);
 }
 
 void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileName) {
-    loadSourceFile(mainWindowSite(window), file, fileName, window->document().mergeMode());
+    loadSourceFile(mainWindowSites(window).source, file, fileName, window->document().mergeMode());
 }
 
 TsString generateSource(QKMainWindow* window, QKLineEnd lineEnd, int& result) {
-    return generateSource(mainWindowSite(window), window->session().programVersion(),
+    return generateSource(mainWindowSites(window).source, window->session().programVersion(),
                           window->session().languageVersion(), lineEnd, result);
 }
 
 QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion,
                             const TsString& languageVersion, const TsString& fileName,
                             int& generated) {
-    TsString source = generateSource(mainWindowSite(window), programVersion, languageVersion,
-                                     QKLineEnd::lf, generated);
+    TsString source = generateSource(mainWindowSites(window).source, programVersion,
+                                     languageVersion, QKLineEnd::lf, generated);
     if (!generated) {
         showProgramMessage(window, TsStringTable::get(textNothingToSave));
         return QKSaveResult();
@@ -280,135 +217,268 @@ QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion
     return writeFileAtomically(fileName, source.view());
 }
 
+// ---- host connection and host requests ---------------------------------------------------
+
+TsString QKConnectionAdapter::hostName() {
+    return link_.get() ? settings_.get(&QKSettings::hostName) : TsString();
+}
+TsString QKConnectionAdapter::port() {
+    return link_.get() ? settings_.get(&QKSettings::port) : TsString();
+}
+TsString QKConnectionAdapter::userName() {
+    return link_.get() ? settings_.get(&QKSettings::userName) : TsString();
+}
+TsString QKConnectionAdapter::password() {
+    return link_.get() ? settings_.get(&QKSettings::password) : TsString();
+}
+bool QKConnectionAdapter::logTransactions() {
+    return link_.get() && settings_.get(&QKSettings::logTransactions);
+}
+
+QKHostAdapter::QKHostAdapter(const QKMainWindowLink& link, QKSettingsStore& settings,
+                             QKHostSession& session, QKDocument& document, QKSourceAdapter& source)
+    : QKConnectionAdapter(link, settings), session_(session), document_(document), source_(source) {
+}
+
+TsString QKHostAdapter::programVersion() {
+    return link_.get() ? session_.programVersion() : TsString();
+}
+TsString QKHostAdapter::languageVersion() {
+    return link_.get() ? session_.languageVersion() : TsString();
+}
+void QKHostAdapter::setStatusText(const TsString& text) {
+    source_.setStatusText(text);
+}
+void QKHostAdapter::setServerLevel(float level) {
+    if (link_.get())
+        session_.setServerLevel(level);
+}
+void QKHostAdapter::sendCommand(unsigned long id) {
+    if (QKMainWindow* w = link_.get())
+        TsTargetHandle(w).sendCommand(id);
+}
+void QKHostAdapter::enableMenus(bool enable) {
+    source_.enableMenus(enable);
+}
+void QKHostAdapter::showRightOpening(bool show) {
+    source_.showRightOpening(show);
+}
+void QKHostAdapter::showRightSaving(bool show) {
+    if (QKMainWindow* w = link_.get())
+        w->showRightSaving(show);
+}
+bool QKHostAdapter::mergeMode() {
+    return link_.get() && document_.mergeMode();
+}
+void QKHostAdapter::setSourceModified(bool modified) {
+    source_.setSourceModified(modified);
+}
+
+TsAnswer QKHostAdapter::messageBox(const sHostBox& b) {
+    // Boxes are asked for from jobs, and a window other than this one may close on its
+    // own thread meanwhile: its handle goes to the box, which looks at it on the GUI thread.
+    TsMessageBox box(b.ownedByWindow ? b.owner
+                                     : TsWindowHandle(b.ownedByMain ? link_.get() : nullptr));
+    box.setTitle(b.title);
+    return box.show(b.text,
+                    b.buttons == sHostBox::YesNoCancel ? TsMessageBox::yesNoCancelButton
+                                                       : TsMessageBox::okButton,
+                    boxIcon(b.icon), b.defaultButton);
+}
+
+TsString QKHostAdapter::generateSource(int& count) {
+    if (!link_.get()) {
+        count = 0;
+        return {};
+    }
+    // Line ends of a carriage return alone, as the host expects.
+    return ::generateSource(source_, session_.programVersion(), session_.languageVersion(),
+                            QKLineEnd::cr, count);
+}
+
+QKImportResult QKHostAdapter::importSource(const TsString& text, bool clearTrees) {
+    return source_.importSource(text, clearTrees);
+}
+
 // ---- host windows ----------------------------------------------------------------------
 
-void QKMainWindowSite::setHostSettings(const TsString& hostName, const TsString& port,
-                                       const TsString& separator) {
-    if (QKMainWindow* w = window())
-        w->settings().setHostSettings(hostName, port, separator);
+QKHostWindowAdapter::QKHostWindowAdapter(const QKMainWindowLink& link, QKSettingsStore& settings,
+                                         QKOpenWindows& openWindows)
+    : QKConnectionAdapter(link, settings), openWindows_(openWindows) {}
+
+TsFrameWindow* QKHostWindowAdapter::mainFrame() {
+    return link_.get();
 }
-void QKMainWindowSite::setTarqViewSettings(const TsString& userName, const TsString& password,
-                                           const TsString& maxLines, const TsString& wildcard) {
-    if (QKMainWindow* w = window())
-        w->settings().setTarqViewSettings(userName, password, maxLines, wildcard);
+TsString QKHostWindowAdapter::maxLines() {
+    return link_.get() ? settings_.get(&QKSettings::maxLines) : TsString();
 }
-void QKMainWindowSite::setLogTransactions(bool on) {
-    if (QKMainWindow* w = window())
-        w->settings().set(&QKSettings::logTransactions, on);
+TsString QKHostWindowAdapter::wildcard() {
+    return link_.get() ? settings_.get(&QKSettings::wildcard) : TsString();
 }
-TsString QKMainWindowSite::fileDD(bool save) {
-    QKMainWindow* w = window();
-    if (!w)
+TsString QKHostWindowAdapter::separator() {
+    return link_.get() ? settings_.get(&QKSettings::separator) : TsString();
+}
+void QKHostWindowAdapter::setHostSettings(const TsString& hostName, const TsString& port,
+                                          const TsString& separator) {
+    if (link_.get())
+        settings_.setHostSettings(hostName, port, separator);
+}
+void QKHostWindowAdapter::setTarqViewSettings(const TsString& userName, const TsString& password,
+                                              const TsString& maxLines, const TsString& wildcard) {
+    if (link_.get())
+        settings_.setTarqViewSettings(userName, password, maxLines, wildcard);
+}
+void QKHostWindowAdapter::setLogTransactions(bool on) {
+    if (link_.get())
+        settings_.set(&QKSettings::logTransactions, on);
+}
+TsString QKHostWindowAdapter::fileDD(bool save) {
+    if (!link_.get())
         return {};
-    return save ? w->settings().get(&QKSettings::saveDD) : w->settings().get(&QKSettings::loadDD);
+    return save ? settings_.get(&QKSettings::saveDD) : settings_.get(&QKSettings::loadDD);
 }
-TsString QKMainWindowSite::fileMember(bool save) {
-    QKMainWindow* w = window();
-    if (!w)
+TsString QKHostWindowAdapter::fileMember(bool save) {
+    if (!link_.get())
         return {};
-    return save ? w->settings().get(&QKSettings::saveMember)
-                : w->settings().get(&QKSettings::loadMember);
+    return save ? settings_.get(&QKSettings::saveMember) : settings_.get(&QKSettings::loadMember);
 }
-TsString QKMainWindowSite::fileDataset(bool save) {
-    QKMainWindow* w = window();
-    if (!w)
+TsString QKHostWindowAdapter::fileDataset(bool save) {
+    if (!link_.get())
         return {};
-    return save ? w->settings().get(&QKSettings::saveDataset)
-                : w->settings().get(&QKSettings::loadDataset);
+    return save ? settings_.get(&QKSettings::saveDataset) : settings_.get(&QKSettings::loadDataset);
 }
-void QKMainWindowSite::setFileDDMember(bool save, const TsString& dd, const TsString& member) {
-    if (QKMainWindow* w = window())
-        w->settings().change([&](QKWindowSettings& s) {
+void QKHostWindowAdapter::setFileDDMember(bool save, const TsString& dd, const TsString& member) {
+    if (link_.get())
+        settings_.change([&](QKWindowSettings& s) {
             (save ? s.saveDD : s.loadDD) = dd;
             (save ? s.saveMember : s.loadMember) = member;
         });
 }
-void QKMainWindowSite::setFileDataset(bool save, const TsString& dataset) {
-    if (QKMainWindow* w = window())
-        save ? w->settings().set(&QKSettings::saveDataset, dataset)
-             : w->settings().set(&QKSettings::loadDataset, dataset);
+void QKHostWindowAdapter::setFileDataset(bool save, const TsString& dataset) {
+    if (link_.get())
+        save ? settings_.set(&QKSettings::saveDataset, dataset)
+             : settings_.set(&QKSettings::loadDataset, dataset);
 }
-bool QKMainWindowSite::useDD(bool save) {
-    QKMainWindow* w = window();
-    if (!w)
+bool QKHostWindowAdapter::useDD(bool save) {
+    if (!link_.get())
         return false;
-    return (save ? w->settings().get(&QKSettings::useSaveDD)
-                 : w->settings().get(&QKSettings::useLoadDD)) != 0;
+    return (save ? settings_.get(&QKSettings::useSaveDD) : settings_.get(&QKSettings::useLoadDD)) !=
+           0;
 }
-void QKMainWindowSite::setUseDD(bool save, bool on) {
-    if (QKMainWindow* w = window())
-        save ? w->settings().set(&QKSettings::useSaveDD, on)
-             : w->settings().set(&QKSettings::useLoadDD, on);
+void QKHostWindowAdapter::setUseDD(bool save, bool on) {
+    if (link_.get())
+        save ? settings_.set(&QKSettings::useSaveDD, on)
+             : settings_.set(&QKSettings::useLoadDD, on);
 }
-bool QKMainWindowSite::remindAtStartup() {
-    QKMainWindow* w = window();
-    return w && w->settings().get(&QKSettings::remindAtStartup);
+bool QKHostWindowAdapter::remindAtStartup() {
+    return link_.get() && settings_.get(&QKSettings::remindAtStartup);
 }
-void QKMainWindowSite::setRemindAtStartup(bool on) {
-    if (QKMainWindow* w = window())
-        w->settings().set(&QKSettings::remindAtStartup, on);
+void QKHostWindowAdapter::setRemindAtStartup(bool on) {
+    if (link_.get())
+        settings_.set(&QKSettings::remindAtStartup, on);
 }
-void QKMainWindowSite::checkRemindItem(bool on) {
-    QKMainWindow* w = window();
+void QKHostWindowAdapter::checkRemindItem(bool on) {
+    QKMainWindow* w = link_.get();
     if (!w)
         return;
     if (auto* m = w->menuBar())
         m->checkItem(cmdRemindAtStartup, on);
 }
-TsWindow* QKMainWindowSite::hostSettingsDialog() {
-    QKMainWindow* w = window();
-    return w ? w->openWindows().get(QKOpenWindow::hostSettings) : nullptr;
+TsWindow* QKHostWindowAdapter::hostSettingsDialog() {
+    return link_.get() ? openWindows_.get(QKOpenWindow::hostSettings) : nullptr;
 }
-void QKMainWindowSite::setHostSettingsDialog(TsWindow* dialog) {
-    if (QKMainWindow* w = window())
-        w->openWindows().set(QKOpenWindow::hostSettings, dialog);
+void QKHostWindowAdapter::setHostSettingsDialog(TsWindow* dialog) {
+    if (link_.get())
+        openWindows_.set(QKOpenWindow::hostSettings, dialog);
 }
-void QKMainWindowSite::setTransactionLogWindow(TsWindow* window) {
-    if (QKMainWindow* w = this->window())
-        w->openWindows().set(QKOpenWindow::transactionLog, window);
+void QKHostWindowAdapter::setTransactionLogWindow(TsWindow* window) {
+    if (link_.get())
+        openWindows_.set(QKOpenWindow::transactionLog, window);
 }
-void QKMainWindowSite::postCommand(unsigned long id) {
-    if (QKMainWindow* w = window())
+void QKHostWindowAdapter::sendCommand(unsigned long id) {
+    if (QKMainWindow* w = link_.get())
+        TsTargetHandle(w).sendCommand(id);
+}
+void QKHostWindowAdapter::postCommand(unsigned long id) {
+    if (QKMainWindow* w = link_.get())
         TsTargetHandle(w).postCommand(id);
 }
-TsFont QKMainWindowSite::outputFont() {
-    QKMainWindow* w = window();
-    return w ? w->settings().get(&QKSettings::outputFont) : defaultOutputFont();
+void QKHostWindowAdapter::associateHelp(TsFrameWindow* frame) {
+    ::associateHelp(frame, link_.get());
 }
-void QKMainWindowSite::openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
-    if (QKMainWindow* w = window())
+void QKHostWindowAdapter::showHelp(TsWindow* owner, unsigned long panel) {
+    ::showHelp(owner, panel, link_.get());
+}
+TsFont QKHostWindowAdapter::mainFont() {
+    return link_.get() ? settings_.get(&QKSettings::mainFont) : defaultMainFont();
+}
+TsFont QKHostWindowAdapter::outputFont() {
+    return link_.get() ? settings_.get(&QKSettings::outputFont) : defaultOutputFont();
+}
+void QKHostWindowAdapter::openTextFind(TsMultiLineEdit* text, bool reverse, TsWindow* owner) {
+    if (QKMainWindow* w = link_.get())
         QKTextFindDialog::open(*w, text, reverse, owner);
 }
+
+// ---- TARQ requests and windows ------------------------------------------------------------
 
 static_assert(kQueryHistorySize == kQueryHistoryDepth && kQueryCriteria == kQueryCriteriaCount,
               "the Query window's histories are the settings' query histories");
 
-QKSearchHistories& QKMainWindowSite::histories() {
-    QKMainWindow* w = window();
-    return w ? w->settings().histories() : spareHistories_;
+QKTarqAdapter::QKTarqAdapter(const QKMainWindowLink& link, QKSettingsStore& settings,
+                             QKOpenWindows& openWindows, TsCnrCtl& resourceTree, TsCnrCtl& tarqTree)
+    : link_(link), settings_(settings), openWindows_(openWindows), resourceTree_(resourceTree),
+      tarqTree_(tarqTree) {}
+
+QKPersonality QKTarqAdapter::personality() {
+    return link_.get() ? settings_.get(&QKSettings::personality) : QKPersonality::koralt;
 }
-TsString* QKMainWindowSite::locateHistory() {
+TsString QKTarqAdapter::maxLines() {
+    return link_.get() ? settings_.get(&QKSettings::maxLines) : TsString();
+}
+TsString QKTarqAdapter::wildcard() {
+    return link_.get() ? settings_.get(&QKSettings::wildcard) : TsString();
+}
+bool QKTarqAdapter::helpAvailable() {
+    return availableHelp(link_.get()) != nullptr;
+}
+TsCnrCtl* QKTarqAdapter::resourceCtl() {
+    return link_.get() ? &resourceTree_ : nullptr;
+}
+TsCnrCtl* QKTarqAdapter::tarqCtl() {
+    return link_.get() ? &tarqTree_ : nullptr;
+}
+QKSearchHistories& QKTarqAdapter::histories() {
+    return link_.get() ? settings_.histories() : spareHistories_;
+}
+TsString* QKTarqAdapter::locateHistory() {
     return histories().locate;
 }
-QKQueryHistoryRows QKMainWindowSite::queryHistory() {
+QKQueryHistoryRows QKTarqAdapter::queryHistory() {
     return histories().query;
 }
-TsString* QKMainWindowSite::queryConjHistory() {
+TsString* QKTarqAdapter::queryConjHistory() {
     return histories().queryConj;
 }
-sQuerySettings QKMainWindowSite::querySettings() {
-    QKMainWindow* w = window();
-    if (!w)
+sQuerySettings QKTarqAdapter::querySettings() {
+    if (!link_.get())
         return {};
-    const QKWindowSettings s = w->settings().record();
+    const QKWindowSettings s = settings_.record();
     return {s.userName, s.password, s.maxLines, s.wildcard};
 }
-TsWindow* QKMainWindowSite::owner() {
-    return window();
+TsFont QKTarqAdapter::mainFont() {
+    return link_.get() ? settings_.get(&QKSettings::mainFont) : defaultMainFont();
 }
-void QKMainWindowSite::windowClosing(TsWindow* window) {
-    QKMainWindow* w = this->window();
-    if (!w)
-        return;
-    w->openWindows().closing(window);
+TsWindow* QKTarqAdapter::owner() {
+    return link_.get();
+}
+void QKTarqAdapter::associateHelp(TsFrameWindow* frame) {
+    ::associateHelp(frame, link_.get());
+}
+void QKTarqAdapter::showHelp(TsWindow* owner, unsigned long panel) {
+    ::showHelp(owner, panel, link_.get());
+}
+void QKTarqAdapter::windowClosing(TsWindow* window) {
+    if (link_.get())
+        openWindows_.closing(window);
 }

@@ -36,7 +36,7 @@ void QKMainWindow::startHelpAndLoader() {
     }
 
     if (start_.jobs)
-        startCardDefinitionsLoader(mainWindowSite(this));
+        startCardDefinitionsLoader(mainWindowSites(this).cardLoader);
 
     // Opening a card goes to the card through the container control itself; the trees'
     // pop-up menus, dragging and the card editor come with the editing windows.
@@ -51,7 +51,8 @@ void QKMainWindow::endHostWork() {
 void QKMainWindow::startHostWork() {
     // The transaction window is built hidden on a thread of its own and serves that
     // thread's loop for the whole run; requests sent before it exists are not logged.
-    logWindowThread_ = TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSite(this)));
+    logWindowThread_ =
+        TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSites(this).hostWindows));
     const QKWindowSettings s = settings_.record();
     if (s.remindAtStartup && session_.socketsAvailable() && start_.jobs)
         TsThread::start(std::make_shared<QKPingJob>(s.hostName, s.port, s.userName, s.password,

@@ -17,7 +17,7 @@ bool hostCommunications(QKMainWindow& w) {
         open->activate();
         return true;
     }
-    QKHostSettingsDialog dialog(mainWindowSite(&w));
+    QKHostSettingsDialog dialog(mainWindowSites(&w).hostWindows);
     return true;
 }
 

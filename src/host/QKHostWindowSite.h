@@ -5,7 +5,7 @@
 // below the main window. They reach it only through this interface, which the main window's
 // layer implements; whoever builds a host window hands it the site:
 //
-//   QKHostSettingsDialog dialog(mainWindowSite(mainWindow));
+//   QKHostSettingsDialog dialog(mainWindowSites(mainWindow).hostWindows);
 //   site.setTarqViewSettings(user, password, lines, wildcard);   // inside the dialog
 //
 // The windows run on the GUI thread (the transaction window's events are handled there

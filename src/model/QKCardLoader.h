@@ -4,7 +4,7 @@
 //
 // It runs once, on a worker thread that the main window starts:
 //
-//   startCardDefinitionsLoader(mainWindowSite(mainWindow));
+//   startCardDefinitionsLoader(mainWindowSites(mainWindow).cardLoader);
 //
 // The worker reads and parses the file and builds the cards; the trees are then filled
 // in one batch per tree on the GUI thread, with the views' updates held, so a large

@@ -71,7 +71,7 @@ TEST_F(Screenshot, MainWindowShowsInEachPersonality) {
 TEST_F(Screenshot, FieldsWindowShowsEveryField) {
     {
         QKMainWindow& window = openWindow();
-        mainWindowSite(&window).fieldsWindows().setWatcher([&](QKFieldsWindowController& c) {
+        mainWindowSites(&window).fieldsWindows.setWatcher([&](QKFieldsWindowController& c) {
             std::lock_guard lock(mutex);
             shown = c.shared();
         });
@@ -101,7 +101,7 @@ TEST_F(Screenshot, FieldsWindowShowsEveryField) {
             << png;
         fields->closeButton().click();
         TsApplication::waitUntil([&] { return !shown->fieldsWindow().get(); });
-        mainWindowSite(&window).fieldsWindows().setWatcher(nullptr);
+        mainWindowSites(&window).fieldsWindows.setWatcher(nullptr);
         closeWindow();
     }
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());

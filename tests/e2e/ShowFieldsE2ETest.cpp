@@ -51,12 +51,10 @@ protected:
         window->show();
         if (window->settings().get(&QKSettings::personality) == QKPersonality::koralt)
             window->menuBar()->selectItem(cmdToTarqView);
-        mainWindowSite(window.get())
-            .fieldsWindows()
-            .setWatcher([this](QKFieldsWindowController& c) {
-                std::lock_guard lock(mutex);
-                controllers.push_back(c.shared());
-            });
+        mainWindowSites(window.get()).fieldsWindows.setWatcher([this](QKFieldsWindowController& c) {
+            std::lock_guard lock(mutex);
+            controllers.push_back(c.shared());
+        });
     }
     void TearDown() override {
         for (auto& c : sharedStates())
@@ -69,7 +67,7 @@ protected:
             return true;
         });
         if (window)
-            mainWindowSite(window.get()).fieldsWindows().setWatcher(nullptr);
+            mainWindowSites(window.get()).fieldsWindows.setWatcher(nullptr);
         host.stop();
         AppHarness::TearDown();
     }

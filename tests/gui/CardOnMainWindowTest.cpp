@@ -38,7 +38,7 @@ struct LoaderOnMainWindow : testing::Test {
         createCardTables();
     }
     void load(QKMainWindow& w) {
-        auto thread = startCardDefinitionsLoader(mainWindowSite(&w));
+        auto thread = startCardDefinitionsLoader(mainWindowSites(&w).cardLoader);
         ASSERT_TRUE(TsApplication::waitUntil([&] { return thread->ended(); }));
         TsApplication::processEvents();
     }

@@ -22,8 +22,8 @@ namespace {
 
 // A main window per test; personality option and the sockets probe as the test asks.
 std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sockets = true) {
-    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets}, frameMain,
-                                               "", "", personality);
+    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets},
+                                               frameMain, "", "", personality);
 }
 
 TEST(QKMainWindowState, StartValues) {
@@ -291,7 +291,7 @@ TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
 TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
     auto w = makeWindow();
     QKTarqSite* itsTarqSite = &tarqSite();
-    QKFieldsMainSite& itsFieldsSite = mainWindowSite(w.get());
+    QKFieldsMainSite& itsFieldsSite = mainWindowSites(w.get()).fields;
     w.reset();
     EXPECT_EQ(hostSite(), nullptr);
     EXPECT_NE(&tarqSite(), itsTarqSite);
@@ -321,19 +321,23 @@ TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
 TEST(QKMainWindowState, TheWindowsAdapterLetsGoOfItWhenItGoes) {
     auto first = makeWindow();
     QKMainWindow* was = first.get();
-    QKMainWindowSite& held = mainWindowSite(was);
+    QKMainWindowSites& held = mainWindowSites(was);
     EXPECT_EQ(held.window(), was);
     first.reset();
     EXPECT_EQ(held.window(), nullptr);
-    held.setStatusText("late");
-    held.enableMenus(true);
-    EXPECT_EQ(held.hostName(), "");
-    EXPECT_EQ(held.resourceCtl(), nullptr);
-    EXPECT_EQ(held.owner(), nullptr);
-    EXPECT_TRUE(held.resourceBuildTree().isEmpty());
+    held.host.setStatusText("late");
+    held.cardLoader.enableMenus(true);
+    EXPECT_EQ(held.host.hostName(), "");
+    EXPECT_EQ(held.tarq.resourceCtl(), nullptr);
+    EXPECT_EQ(held.tarq.owner(), nullptr);
+    EXPECT_TRUE(held.source.resourceBuildTree().isEmpty());
+    EXPECT_EQ(held.cardLoader.tarqCtl(), nullptr);
+    EXPECT_EQ(held.hostWindows.mainFrame(), nullptr);
+    EXPECT_EQ(held.hostWindows.hostName(), "");
+    EXPECT_EQ(held.fields.mainFrame(), nullptr);
 
     auto second = makeWindow();
-    QKMainWindowSite& fresh = mainWindowSite(second.get());
+    QKMainWindowSites& fresh = mainWindowSites(second.get());
     EXPECT_NE(&fresh, &held);
     EXPECT_EQ(fresh.window(), second.get());
     EXPECT_EQ(held.window(), nullptr);

@@ -110,7 +110,7 @@ protected:
     // The sample card definitions in the window's template tree, read as the program's
     // loader reads them (at once, on this thread).
     void loadSampleCards() {
-        loadCardDefinitions(mainWindowSite(window.get()),
+        loadCardDefinitions(mainWindowSites(window.get()).cardLoader,
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
     }
 
