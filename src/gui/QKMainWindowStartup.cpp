@@ -26,8 +26,8 @@ void QKMainWindow::startHelpAndLoader() {
     // Help: without its file the program runs on and every Help shows why there is none.
     try {
         help_ = std::make_unique<TsHelpWindow>(TsHelpSettings{TsStringTable::get(textHelpTitle),
-                                                              helpTableKoralt, "Koralt.HLP", menuHelp,
-                                                              helpPanelUsing},
+                                                              helpTableKoralt, "Koralt.HLP",
+                                                              menuHelp, helpPanelUsing},
                                                this);
         help_->associateWindow(this);
         TsHelpWindow::setHelpId(resourceTree(), helpPanelResourceTypesTree);

@@ -3,6 +3,8 @@
 #include "support/ProgramWindow.h"
 #include "support/TempDir.h"
 
+#include "model/core/QKIds.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,10 +34,10 @@ TEST(CommandLineStartup, PersonalityOptionOverridesTheSavedOne) {
         TempDir::write(dir.file("Koralt.INI"),
                        "[Koralt]\nSettings1Bitfield=" + std::to_string(c.savedFlags) + "\n");
         const std::string d = startWith(dir, c.args);
-        const std::string tarq =
-            std::string("id=2011 kind=TsMultiCellCanvas visible=") + (c.tarqPane ? "1" : "0");
-        const std::string koralt =
-            std::string("id=2002 kind=TsSplitCanvas visible=") + (c.tarqPane ? "0" : "1");
+        const std::string tarq = dumpedWindow(
+            tarqPaneId, std::string("kind=TsMultiCellCanvas visible=") + (c.tarqPane ? "1" : "0"));
+        const std::string koralt = dumpedWindow(
+            koraltPaneId, std::string("kind=TsSplitCanvas visible=") + (c.tarqPane ? "0" : "1"));
         EXPECT_NE(d.find(tarq), std::string::npos) << c.args << " " << c.savedFlags << "\n" << d;
         EXPECT_NE(d.find(koralt), std::string::npos) << c.args << " " << c.savedFlags;
     }

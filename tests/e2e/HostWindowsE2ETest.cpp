@@ -268,7 +268,8 @@ TEST_F(StartupNoticeE2E, HostDownOpensTheNoticeOnceAndItsReminderStopsTheNextPin
     }
     const int jobs = runningJobs();
     start(downPort);
-    ASSERT_TRUE(TsApplication::waitUntil([] { return tsOpenFrame(frameHostUnavailable) != nullptr; }));
+    ASSERT_TRUE(
+        TsApplication::waitUntil([] { return tsOpenFrame(frameHostUnavailable) != nullptr; }));
     // The ping has ended once the notice is built; only the transaction window's thread
     // runs on, so no second notice can come.
     ASSERT_TRUE(jobsEnded(jobs + 1));

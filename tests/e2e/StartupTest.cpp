@@ -2,9 +2,12 @@
 #include "support/ProgramWindow.h"
 #include "support/TempDir.h"
 
+#include "model/core/QKIds.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -14,19 +17,21 @@ TEST(Startup, MainWindowShowsItsTreesAndStatusLine) {
     TempDir dir;
     TempDir::write(dir.file("Koralt.INI"), "[Koralt]\nSettings1Bitfield=0\n");
     std::string d = startProgram("", "KORALT_INI='" + dir.file("Koralt.INI") + "'");
-    EXPECT_NE(d.find("id=10 kind=TsFrameWindow visible=1 text=\"Visual KORALT\""),
-              std::string::npos)
-        << d;
-    for (const char* tree :
-         {"id=2006 kind=TsCnrCtl visible=1 text=\"\" title=\"Resource Types\"",
-          "id=2007 kind=TsCnrCtl visible=1 text=\"\" title=\"Build/Set Resources\"",
-          "id=2010 kind=TsCnrCtl visible=1 text=\"\" title=\"Koralt\"",
-          "id=2013 kind=TsCnrCtl visible=1 text=\"\" title=\"TARQ Entities\""})
-        EXPECT_NE(d.find(tree), std::string::npos) << tree << "\n" << d;
-    EXPECT_NE(d.find("id=2014 kind=TsComboBox visible=1"), std::string::npos) << d;
-    // The KORALT pane shows; the TARQ pane waits hidden.
-    EXPECT_NE(d.find("id=2002 kind=TsSplitCanvas visible=1"), std::string::npos) << d;
-    EXPECT_NE(d.find("id=2011 kind=TsMultiCellCanvas visible=0"), std::string::npos) << d;
+    const std::pair<unsigned long, const char*> parts[] = {
+        {frameMain, "kind=TsFrameWindow visible=1 text=\"Visual KORALT\""},
+        {resourceTreeId, "kind=TsCnrCtl visible=1 text=\"\" title=\"Resource Types\""},
+        {resourceBuildTreeId, "kind=TsCnrCtl visible=1 text=\"\" title=\"Build/Set Resources\""},
+        {viewBuildTreeId, "kind=TsCnrCtl visible=1 text=\"\" title=\"Koralt\""},
+        {tarqTreeId, "kind=TsCnrCtl visible=1 text=\"\" title=\"TARQ Entities\""},
+        {statusComboId, "kind=TsComboBox visible=1"},
+        // The KORALT pane shows; the TARQ pane waits hidden.
+        {koraltPaneId, "kind=TsSplitCanvas visible=1"},
+        {tarqPaneId, "kind=TsMultiCellCanvas visible=0"},
+    };
+    for (const auto& [id, rest] : parts) {
+        const std::string part = dumpedWindow(id, rest);
+        EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d;
+    }
 }
 
 } // namespace

@@ -149,9 +149,9 @@ TEST_F(Commands, PromptItemsFlipTheirCheckAndFlag) {
 
 TEST_F(Commands, CommandsWithoutActionOrObjectAreNotHandled) {
     window->setCurrentObject(nullptr);
-    for (unsigned long id : std::initializer_list<unsigned long>{cmdAltBackspace, cmdShiftInsert, cmdGetChildren,
-                                                              cmdGetChildrenToo, cmdShowFields,
-                                                              cmdDeleteFromTarq, 9999})
+    for (unsigned long id : std::initializer_list<unsigned long>{
+             cmdAltBackspace, cmdShiftInsert, cmdGetChildren, cmdGetChildrenToo, cmdShowFields,
+             cmdDeleteFromTarq, 9999})
         EXPECT_FALSE(command(id)) << id;
     EXPECT_TRUE(TsMessageBoxScript::shown().empty());
 }

@@ -4,6 +4,7 @@
 // settings, writes the tree and ends the program.
 //
 //   const std::string tree = startProgram("/M T", "KORALT_INI='" + dir.file("Koralt.INI") + "'");
+//   tree.find(dumpedWindow(tarqPaneId, "kind=TsMultiCellCanvas visible=1"))
 #pragma once
 
 #include "support/TempDir.h"
@@ -25,4 +26,9 @@ inline std::string startProgram(const std::string& args, const std::string& env 
                             dump + "' " + env + " timeout 60 ./koralt " + args + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return TempDir::read(dump);
+}
+
+// The head of a window's line in the tree: its id, then what follows it there.
+inline std::string dumpedWindow(unsigned long id, const std::string& rest) {
+    return "id=" + std::to_string(id) + " " + rest;
 }

@@ -252,7 +252,8 @@ TEST(HostClientTest, TransportFailures) {
 
     for (int bad : {0, -1, 65536}) {
         EXPECT_EQ(hostExchange("127.0.0.1", bad, "ZYPQuit", reply), 8);
-        EXPECT_EQ(reply, "8 " + TsStringTable::format(textPortInvalid, TsString(bad), "127.0.0.1")) << bad;
+        EXPECT_EQ(reply, "8 " + TsStringTable::format(textPortInvalid, TsString(bad), "127.0.0.1"))
+            << bad;
     }
 }
 
