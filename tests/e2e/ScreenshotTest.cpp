@@ -7,6 +7,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "support/AppHarness.h"
+#include "support/CardBuilder.h"
 #include "support/SampleHost.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -76,13 +77,14 @@ TEST_F(Screenshot, FieldsWindowShowsEveryField) {
             shown = c.shared();
         });
         SampleHost::shared().reachFrom(window);
-        auto* router = new QKControlCard();
-        router->setIconText("RTR-CHI-01");
-        router->setObjectName("RTR-CHI-01");
-        router->setObjectId("00000000000A0003");
-        router->setTarqClass("LtRouter");
-        router->setObjType(objTarqObject, objSubtypeTarqObject);
-        router->setInstance();
+        auto* router = CardBuilder()
+                           .text("RTR-CHI-01")
+                           .objectName("RTR-CHI-01")
+                           .objectId("00000000000A0003")
+                           .tarqClass("LtRouter")
+                           .type(objTarqObject, objSubtypeTarqObject)
+                           .instance()
+                           .build();
         window.tarqTree()->addObject(router);
         window.show();
         if (window.settings().get(&QKSettings::personality) == QKPersonality::koralt)

@@ -7,6 +7,7 @@
 #include "host/core/QKFieldsRequest.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "model/core/QKTextIds.h"
 #include "support/AppHarness.h"
 #include "support/Jobs.h"
@@ -99,15 +100,15 @@ protected:
     }
 
     static QKControlCard* objectCard(const char* name, const char* id, const char* cls) {
-        auto* c = new QKControlCard();
-        c->setIconText(name);
-        c->setDescription(name);
-        c->setObjectName(name);
-        c->setObjectId(id);
-        c->setTarqClass(cls);
-        c->setObjType(objTarqObject, objSubtypeTarqObject);
-        c->setInstance();
-        return c;
+        return CardBuilder()
+            .text(name)
+            .description(name)
+            .objectName(name)
+            .objectId(id)
+            .tarqClass(cls)
+            .type(objTarqObject, objSubtypeTarqObject)
+            .instance()
+            .build();
     }
 
     // The operator's right click on the object; true when a menu opened.

@@ -4,6 +4,7 @@
 #include "gui/core/QKDocument.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "support/Operand.h"
 #include "tessel/core/TsThread.h"
 #include "tessel/qt/TsApplication.h"
@@ -29,8 +30,11 @@ protected:
     void TearDown() override { TsMessageBoxScript::stop(); }
 
     QKControlCard* newCard(const char* description) {
-        return new QKControlCard(description, "IP_ROUTER", "", "", "N/A", "", "", "", 0,
-                                 sObjType{objResource, 0});
+        return CardBuilder("IP_ROUTER")
+            .description(description)
+            .aggChildType("N/A")
+            .type(objResource)
+            .build();
     }
 
     // Opens the editor on a worker and waits until it shows.

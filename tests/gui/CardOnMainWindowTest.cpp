@@ -4,6 +4,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -84,10 +85,8 @@ TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
     static QKControlCard* edited = nullptr;
     QKControlCard::editorOpener = [](QKControlCard* c) { edited = c; };
 
-    auto* cls = new QKControlCard();
-    cls->setObjType(objTarqClass, 0).setTarqClass("LtRouter");
-    auto* obj = new QKControlCard();
-    obj->setObjType(objTarqObject, objSubtypeTarqObject);
+    auto* cls = CardBuilder().type(objTarqClass).tarqClass("LtRouter").build();
+    auto* obj = CardBuilder().type(objTarqObject, objSubtypeTarqObject).build();
     w.tarqTree()->addObject(cls);
     w.tarqTree()->addObject(obj, cls);
     w.tarqTree()->openObject(cls);
@@ -99,8 +98,7 @@ TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
     w.tarqTree()->openObject(cls); // expanded: nothing
     EXPECT_EQ(w.seen, (std::vector<unsigned long>{cmdGetChildren, cmdShowFields}));
 
-    auto* built = new QKControlCard();
-    built->setObjType(objResource, 0).setTarqClass("LtRouter");
+    auto* built = CardBuilder().type(objResource).tarqClass("LtRouter").build();
     w.viewBuildTree()->addObject(built);
     w.viewBuildTree()->openObject(built);
     EXPECT_EQ(edited, built);

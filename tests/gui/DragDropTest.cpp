@@ -3,6 +3,7 @@
 #include "gui/core/QKDocument.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCanvas.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -28,18 +29,15 @@ void recordEditor(QKControlCard* card) {
 
 QKControlCard* card(const char* description, unsigned char type, const char* aggChildType = "N/A",
                     unsigned char subtype = 0) {
-    auto* c = new QKControlCard(description, "STMT", "", "", aggChildType, "", "", "", 0,
-                                sObjType{type, 0});
-    c->setObjType(objKeep, subtype);
-    return c;
+    return CardBuilder("STMT")
+        .description(description)
+        .aggChildType(aggChildType)
+        .type(type, subtype)
+        .build();
 }
 
 QKControlCard* withName(QKControlCard* c, const char* name) {
-    sControlDef d;
-    d.setLabel("Name");
-    d.setOperand(mainCardOperand);
-    d.setValue(name);
-    c->appendControl(d);
+    c->appendControl(operand(mainCardOperand, {.label = "Name", .value = name}));
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/core/QKCardEditorRules.h"
 #include "gui/core/QKSettingsProfile.h"
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "support/Operand.h"
 #include "support/Operator.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -81,17 +82,18 @@ TEST_F(FontsAndSizes, EditorShowsEveryRowInTheDialogFontAndKeepsThemAtTheTop) {
             chooseFontSize(cmdFontDialogs, pointSize);
             EXPECT_EQ(window->statusCombo()->font().pointSize, pointSize);
         }
-        auto* c = new QKControlCard("Router", "IP_ROUTER", "", "", "", "", "", "", 1,
-                                    sObjType{objResource, 0});
-        c->appendControl(operand("MAIN_ZYP_CARD", {.label = "Name", .value = "R1"}));
-        c->appendControl(operand("DESC", {.label = "Description", .value = "core router"}));
-        c->appendControl(
-            operand("TIER", {.label = "Tier", .kind = kindSpin, .value = "X", .choices = "X|Y|Z"}));
-        c->appendControl(operand("SITE", {.label = "Site", .kind = kindTextRO, .value = "CHI"}));
-        c->appendControl(
-            operand("MONITOR", {.label = "Monitor", .kind = kindCheckbox, .value = "Y"}));
-        c->setInstance();
-        c->setIconText("Router - R1");
+        QKControlCard* c =
+            CardBuilder("IP_ROUTER")
+                .description("Router")
+                .type(objResource)
+                .instance()
+                .text("Router - R1")
+                .operand("MAIN_ZYP_CARD", {.label = "Name", .value = "R1"})
+                .operand("DESC", {.label = "Description", .value = "core router"})
+                .operand("TIER", {.label = "Tier", .kind = kindSpin, .value = "X", .choices = "X|Y|Z"})
+                .operand("SITE", {.label = "Site", .kind = kindTextRO, .value = "CHI"})
+                .operand("MONITOR", {.label = "Monitor", .kind = kindCheckbox, .value = "Y"})
+                .build();
         window->resourceBuildTree()->addObject(c);
 
         ASSERT_TRUE(Operator::act([&] {

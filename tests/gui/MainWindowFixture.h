@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/QKControlCard.h"
+#include "support/CardBuilder.h"
 #include "model/core/QKIds.h"
 #include "support/AppHarness.h"
 #include "tessel/qt/TsMessageBox.h"
@@ -15,14 +16,13 @@ protected:
     }
 
     static QKControlCard* card(const char* name, unsigned char type = objResource) {
-        auto* c =
-            new QKControlCard(name, "IP_ROUTER", "", "", "", "", "", "", 1, sObjType{type, 0});
-        c->setIconText(name);
-        sControlDef key;
-        key.setLabel(mainCardOperand).setOperand(mainCardOperand);
-        key.setValue(name);
-        c->appendControl(key);
-        return c;
+        return CardBuilder("IP_ROUTER")
+            .description(name)
+            .type(type)
+            .instance()
+            .text(name)
+            .operand(mainCardOperand, {.value = name})
+            .build();
     }
     // A resource with two children in the resource build tree and one view.
     void fillBuiltTrees() {

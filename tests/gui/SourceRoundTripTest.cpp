@@ -7,6 +7,7 @@
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
 #include "model/core/QKSourceText.h"
+#include "support/CardBuilder.h"
 #include "support/Operand.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ public:
     }
     QKControlCard* add(const char* description, const char* keyword, const char* type,
                        unsigned char objType) {
-        cards_.push_back(std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "",
-                                                         "", false, sObjType{objType, 0}));
+        cards_.push_back(
+            CardBuilder(keyword).description(description).statementType(type).type(objType).owned());
         return cards_.back().get();
     }
     QKControlCard* find(const TsString& k, const TsString& t) const {

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "tessel/qt/TsFormParts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
@@ -14,13 +15,14 @@ TEST_F(TarqTreeMouse, ClickSelectsAndRightClickOpensTheClassMenu) {
     window->show();
     ASSERT_TRUE(window->menuBar()->selectItem(cmdToTarqView));
     TsCnrCtl* tarq = window->tarqTree();
-    auto* root = new QKControlCard("TARQ Classes", "", "", "", "", "", "", "", 0,
-                                   sObjType{objRootFolder, 0});
-    root->setIconText("TARQ Classes");
+    auto* root = CardBuilder().description("TARQ Classes").type(objRootFolder).text("TARQ Classes").build();
     tarq->addObject(root);
-    auto* cls = new QKControlCard("LtRouter", "", "", "", "", "LtRouter", "", "", 0,
-                                  sObjType{objTarqClass, 0});
-    cls->setIconText("LtRouter");
+    auto* cls = CardBuilder()
+                    .description("LtRouter")
+                    .tarqClass("LtRouter")
+                    .type(objTarqClass)
+                    .text("LtRouter")
+                    .build();
     tarq->addObject(cls, root);
     tarq->expand(root);
     TsApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "gui/QKTreeMenuHandler.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
@@ -28,9 +29,7 @@ Items shownItems() {
 }
 
 QKControlCard* card(unsigned char type, unsigned char subtype = 0) {
-    auto* c = new QKControlCard("Card", "S", "", "", "N/A", "", "", "", false, sObjType{type, 0});
-    c->setObjType(objKeep, subtype);
-    return c;
+    return CardBuilder("S").description("Card").aggChildType("N/A").type(type, subtype).build();
 }
 
 class TreeMenuTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "support/FakeHostSite.h"
 #include "support/FakeTarqSite.h"
+#include "support/CardBuilder.h"
 #include "support/Operand.h"
 
 #include "model/QKControlCard.h"
@@ -70,9 +71,13 @@ protected:
     QKControlCard* add(TsCnrCtl& ctl, QKControlCard* parent, const char* description,
                        const char* keyword, const char* type, const char* tarqClass,
                        unsigned char objType) {
-        auto* c = new QKControlCard(description, keyword, type, "", "", tarqClass, "", "", 0,
-                                    {objType, 0});
-        c->setIconText(description);
+        auto* c = CardBuilder(keyword)
+                      .description(description)
+                      .statementType(type)
+                      .tarqClass(tarqClass)
+                      .type(objType)
+                      .text(description)
+                      .build();
         ctl.addObject(c, parent);
         return c;
     }

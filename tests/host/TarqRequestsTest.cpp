@@ -491,7 +491,7 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
               "Unlinking objects RTR-BOS-01 and RTR-NYC-01 received TARQ return/reason codes: 0/0");
 
     // Not linked any more: the codes in a box, nothing removed.
-    auto* again = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
+    auto* again = CardBuilder().description("RTR-NYC-01").build();
     links.addObject(again);
     r.setOther(&links, again);
     fx.site.answers = {TsAnswer::yes, TsAnswer::ok};

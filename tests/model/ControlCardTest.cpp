@@ -1,5 +1,6 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/CardBuilder.h"
 #include "support/Operand.h"
 #include "tessel/core/TsException.h"
 
@@ -17,10 +18,11 @@ namespace {
 
 std::unique_ptr<QKControlCard> card(const char* statement, unsigned char type,
                                     bool instance = false) {
-    auto c = std::make_unique<QKControlCard>("Desc", statement, "T1", "", "", "", "", "", instance,
-                                             sObjType{type, 0});
-    c->setIconId(iconResource);
-    return c;
+    CardBuilder c(statement);
+    c.description("Desc").statementType("T1").type(type).icon(iconResource);
+    if (instance)
+        c.instance();
+    return c.owned();
 }
 
 std::unique_ptr<QKControlCard> copyOf(QKControlCard& c) {

@@ -2,6 +2,7 @@
 #include "model/QKSourceImporter.h"
 #include "model/QKSourceWriter.h"
 #include "model/core/QKSourceReader.h"
+#include "support/CardBuilder.h"
 #include "support/FakeSourceSite.h"
 #include "support/Operand.h"
 
@@ -33,14 +34,13 @@ public:
     }
     QKControlCard* add(const char* description, const char* keyword, const char* type,
                        unsigned char objType) {
-        auto card = std::make_unique<QKControlCard>(description, keyword, type, "", "", "", "", "",
-                                                    false, sObjType{objType, 0});
-        card->appendControl(operand(mainCardOperand, {.choices = "x"}));
+        CardBuilder card(keyword);
+        card.description(description).statementType(type).type(objType);
+        card.operand(mainCardOperand, {.choices = "x"});
         if (*type)
-            card->appendControl(
-                operand(mainTypeOperand, {.kind = kindTextRO, .value = type, .choices = "x"}));
-        card->appendControl(operand("DESC", {.value = "template default", .choices = "x"}));
-        cards_.push_back(std::move(card));
+            card.operand(mainTypeOperand, {.kind = kindTextRO, .value = type, .choices = "x"});
+        card.operand("DESC", {.value = "template default", .choices = "x"});
+        cards_.push_back(card.owned());
         return cards_.back().get();
     }
     QKTemplateLookup lookup() {

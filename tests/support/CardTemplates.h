@@ -6,6 +6,7 @@
 
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
+#include "support/CardBuilder.h"
 #include "model/core/QKIds.h"
 #include "support/AppHarness.h"
 #include "support/Operand.h"
@@ -28,13 +29,13 @@ protected:
              {std::tuple{"Aggregate", "AGGREGATE", objAggregate},
               std::tuple{"Child", "AGGCHILD", objAggregateChild},
               std::tuple{"View", "VIEW", objView}}) {
-            auto card =
-                std::make_unique<QKControlCard>(description, keyword, "", "", "", "", "", "", false,
-                                                sObjType{static_cast<unsigned char>(type), 0});
-            card->appendControl(operand(mainCardOperand, {.choices = textDefault}));
-            card->appendControl(operand("DESC", {.choices = textDefault}));
+            CardBuilder builder(keyword);
+            builder.description(description).type(type);
+            builder.operand(mainCardOperand, {.choices = textDefault});
+            builder.operand("DESC", {.choices = textDefault});
             for (const sControlDef& c : extra)
-                card->appendControl(c);
+                builder.operand(c);
+            std::unique_ptr<QKControlCard> card = builder.owned();
             enterStatementKey(keyword, "", card.get());
             templates.push_back(std::move(card));
         }

@@ -5,11 +5,12 @@
 
 #include "host/QKTarqRequests.h"
 #include "model/QKControlCard.h"
+#include "support/CardBuilder.h"
 #include "tessel/qt/TsCnrCtl.h"
 
 // Adds the peer's item to the link list and makes the request that removes it there.
 inline sUnlinkRequest unlinkPeers(TsCnrCtl& links) {
-    auto* peer = new QKControlCard("RTR-NYC-01", "", "", "", "", "", "", "", 0, {0, 0});
+    auto* peer = CardBuilder().description("RTR-NYC-01").build();
     links.addObject(peer);
     sUnlinkRequest r;
     r.ownObjectName = "RTR-BOS-01";
