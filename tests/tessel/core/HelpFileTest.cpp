@@ -1,3 +1,4 @@
+#include "res/QKResIds.h"
 #include "tessel/core/TsHelpFile.h"
 #include "tessel/core/TsResources.h"
 
@@ -36,7 +37,10 @@ TEST(HelpFileTest, ProgramHelpHasEveryPanelTheWindowsShow) {
     auto help = TsHelpFile::parse(TsResources::find("help/Koralt.HLP", &found));
     ASSERT_TRUE(found);
     for (unsigned long id :
-         {100, 101, 102, 103, 104, 105, 106, 107, 108, 110, 112, 113, 114, 115, 903, 908})
+         {helpPanelResourceTypes, helpPanelHostSettings, helpPanelUsing, helpPanelHostUnavailable,
+          helpPanelLocate, helpPanelStatementSettings, helpPanelFind, helpPanelOpenFromHost,
+          helpPanelSaveToHost, helpPanelFindText, helpPanelObjectFields, helpPanelTarqClasses,
+          helpPanelQuery, helpPanelFindField, helpPanelResourceTypesTree, helpPanelTarqObject})
         EXPECT_NE(help.panel(id), nullptr) << id;
 }
 

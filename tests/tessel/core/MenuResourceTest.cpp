@@ -1,3 +1,4 @@
+#include "res/QKResIds.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsMenuResource.h"
 
@@ -33,25 +34,32 @@ TEST(TsMenuResource, RejectsMalformedLines) {
 }
 
 TEST(TsMenuResource, MainMenuAndAcceleratorsAreEmbedded) {
-    auto m = TsMenuResource::loadMenu(10);
+    auto m = TsMenuResource::loadMenu(frameMain);
     const auto* host = TsMenuResource::findItem(m, 4160);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->kind, TsMenuItemDef::Submenu);
-    EXPECT_EQ(TsMenuResource::findItem(host->children, 4161)->text,
+    EXPECT_EQ(TsMenuResource::findItem(host->children, cmdSaveAndRun)->text,
               "Save to host and &run\tCtrl+R");
-    EXPECT_EQ(TsMenuResource::findItem(m, 4201)->kind, TsMenuItemDef::Check);
-    for (unsigned long id :
-         {4101ul, 4112ul, 4103ul, 4104ul, 4109ul,  4106ul, 4107ul,  4105ul, 4110ul, 4108ul,
-          4162ul, 4211ul, 4113ul, 4111ul, 4120ul,  4123ul, 4125ul,  4126ul, 4150ul, 4151ul,
-          4152ul, 4173ul, 4155ul, 4156ul, 4140ul,  4146ul, 4200ul,  4203ul, 4141ul, 4143ul,
-          4142ul, 4144ul, 4145ul, 4130ul, 32788ul, 4135ul, 32787ul, 4134ul})
+    EXPECT_EQ(TsMenuResource::findItem(m, cmdRemindAtStartup)->kind, TsMenuItemDef::Check);
+    // The submenus that code does not reach by id have no name: File 4101, Edit 4120, View
+    // 4150, Settings 4140, its Prompts 4200 and Fonts 4141.
+    // clang-format off
+    const unsigned long items[] = {
+        4101, cmdNewFile, cmdShowSource, cmdOpenFile, cmdMergeFile, cmdSaveFile, cmdSaveFileAs,
+        cmdOpenFromHost, cmdMergeFromHost, cmdSaveToHost, cmdSaveAndCollect, cmdShowTransactions,
+        cmdStopServer, cmdClose, 4120, cmdFind, cmdLocate, cmdQuery, 4150, cmdExpandAll,
+        cmdCollapseAll, menuPersonality, cmdToKoralt, cmdToTarqView, 4140, cmdHostCommunications,
+        4200, cmdPromptOnExit, 4141, cmdFontContainers, cmdFontDialogs, cmdFontOutput, cmdFontReset,
+        menuHelp, cmdGeneralHelp, cmdHelpContents, cmdHelpIndex, cmdProductInfo};
+    // clang-format on
+    for (unsigned long id : items)
         EXPECT_NE(TsMenuResource::findItem(m, id), nullptr) << id;
-    auto a = TsMenuResource::loadAccelerators(10);
+    auto a = TsMenuResource::loadAccelerators(frameMain);
     ASSERT_EQ(a.size(), 12u);
     EXPECT_EQ(a[0].key, "Ctrl+O");
-    EXPECT_EQ(a[0].command, 4104u);
+    EXPECT_EQ(a[0].command, cmdOpenFile);
     EXPECT_EQ(a[11].key, "Delete");
-    EXPECT_EQ(a[11].command, 4005u);
+    EXPECT_EQ(a[11].command, cmdDeleteKey);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "res/QKResIds.h"
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsString.h"
 #include "tessel/core/TsStringTable.h"
@@ -103,7 +104,7 @@ TEST(TsStringTableTest, SubstitutesPlaceholdersInOrder) {
 }
 
 TEST(TsStringTableTest, ProgramTitleIsInTheEmbeddedTable) {
-    EXPECT_EQ(TsStringTable::get(301), "Visual KORALT");
+    EXPECT_EQ(TsStringTable::get(textProgramTitle), "Visual KORALT");
     EXPECT_FALSE(TsStringTable::has(999999));
     EXPECT_EQ(TsStringTable::find(999999), "");
 }

@@ -1,3 +1,4 @@
+#include "res/QKResIds.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsTimer.h"
@@ -7,7 +8,7 @@
 namespace {
 
 struct Recorder : TsFrameWindow, TsCommandHandler {
-    Recorder() : TsFrameWindow(10) { handleEventsFor(this); }
+    Recorder() : TsFrameWindow(frameMain) { handleEventsFor(this); }
     bool command(TsEvent& e) override {
         commands.push_back({e.id, e.source});
         return true;
@@ -20,23 +21,23 @@ TEST(TsMenu, MenuBarItemsByIdAndTheirCommands) {
     TsMenu* m = f.menuBar();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(f.text(), "Visual KORALT");
-    EXPECT_TRUE(m->hasItem(4173)); // a submenu by its id
-    m->disableItem(4173).disableItem(4104);
-    EXPECT_FALSE(m->isItemEnabled(4173));
-    EXPECT_FALSE(m->selectItem(4104));
-    m->enableItem(4104);
-    EXPECT_TRUE(m->selectItem(4104));
-    m->checkItem(4201);
-    EXPECT_TRUE(m->isItemChecked(4201));
-    m->uncheckItem(4201);
-    EXPECT_FALSE(m->isItemChecked(4201));
-    EXPECT_EQ(m->itemText(4161), "Save to host and &run\tCtrl+R");
+    EXPECT_TRUE(m->hasItem(menuPersonality)); // a submenu by its id
+    m->disableItem(menuPersonality).disableItem(cmdOpenFile);
+    EXPECT_FALSE(m->isItemEnabled(menuPersonality));
+    EXPECT_FALSE(m->selectItem(cmdOpenFile));
+    m->enableItem(cmdOpenFile);
+    EXPECT_TRUE(m->selectItem(cmdOpenFile));
+    m->checkItem(cmdRemindAtStartup);
+    EXPECT_TRUE(m->isItemChecked(cmdRemindAtStartup));
+    m->uncheckItem(cmdRemindAtStartup);
+    EXPECT_FALSE(m->isItemChecked(cmdRemindAtStartup));
+    EXPECT_EQ(m->itemText(cmdSaveAndRun), "Save to host and &run\tCtrl+R");
     EXPECT_FALSE(m->selectItem(4160)); // a submenu issues nothing
     m->removeItem(4120);               // a submenu goes with its items
-    EXPECT_FALSE(m->hasItem(4123));
-    EXPECT_FALSE(m->selectItem(4123));
+    EXPECT_FALSE(m->hasItem(cmdFind));
+    EXPECT_FALSE(m->selectItem(cmdFind));
     EXPECT_TRUE(m->hasItem(4150));
-    EXPECT_EQ(f.commands, (std::vector<std::pair<unsigned long, int>>{{4104, 0}}));
+    EXPECT_EQ(f.commands, (std::vector<std::pair<unsigned long, int>>{{cmdOpenFile, 0}}));
 }
 
 TEST(TsTimer, TicksOnTheGuiThreadUntilStopped) {
