@@ -72,8 +72,8 @@ bool deleteSelected(QKMainWindow& w) {
     w.document().setModified(true);
     cnr->deleteSelectedObjects();
     cnr->refresh();
-    w.buildSplit()->refresh();
-    w.leftPane()->refresh();
+    w.panes().buildSplit.refresh();
+    w.panes().leftPane.refresh();
     w.setCurrentContainer(nullptr);
     return true;
 }

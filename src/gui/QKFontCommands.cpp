@@ -20,9 +20,9 @@ bool fontDialogs(QKMainWindow& w) {
     return true;
 }
 bool fontContainers(QKMainWindow& w) {
-    chooseFont(w.settings(), &QKSettings::containerFont, w.koraltPane());
-    w.rightPane()->setFont(w.settings().get(&QKSettings::containerFont));
-    w.tarqPane()->setFont(w.settings().get(&QKSettings::containerFont));
+    chooseFont(w.settings(), &QKSettings::containerFont, &w.panes().koraltPane);
+    w.panes().rightPane.setFont(w.settings().get(&QKSettings::containerFont));
+    w.panes().tarqPane.setFont(w.settings().get(&QKSettings::containerFont));
     return true;
 }
 bool fontOutput(QKMainWindow& w) {

@@ -39,29 +39,17 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
                            QKDocument& document, QKHostSession& session, unsigned long resourceId,
                            const TsString& host, const TsString& port,
                            const TsString& personalityOption)
-    : TsFrameWindow(resourceId), start_(starting), clientCanvas_(clientCanvasId, this),
-      paneCanvas_(paneCanvasId, &clientCanvas_), tarqPane_(tarqPaneId, &paneCanvas_),
-      koraltPane_(koraltPaneId, &paneCanvas_, TsSplitCanvas::horizontalSplit),
-      leftPane_(leftPaneId, &koraltPane_), leftOutline_(leftOutlineId, &leftPane_),
-      resourceSplit_(resourceSplitId, &leftPane_), resourceTree_(resourceTreeId, &resourceSplit_),
-      rightPane_(rightPaneId, &koraltPane_), rightOutline_(rightOutlineId, &rightPane_),
-      buildSplit_(buildSplitId, &rightPane_), resourceBuildTree_(resourceBuildTreeId, &buildSplit_),
-      viewBuildTree_(viewBuildTreeId, &buildSplit_),
-      statusCombo_(statusComboId, &clientCanvas_, TsComboBox::dropDown),
-      rightSaving_(rightSavingId, &rightPane_), leftOpening_(leftOpeningId, &leftPane_),
-      rightOpening_(rightOpeningId, &rightPane_), tarqOpening_(tarqOpeningId, &tarqPane_),
-      tarqTree_(tarqTreeId, &tarqPane_), tarqOutline_(tarqOutlineId, &tarqPane_),
-      rightDeleting_(rightDeletingId, &rightPane_), settings_(settings), document_(document),
-      session_(session) {
+    : TsFrameWindow(resourceId), start_(starting), panes_(this), settings_(settings),
+      document_(document), session_(session) {
     // The lower layers reach this window only through its site.
     setMainHostSite(&mainWindowSites(this).host);
     setTarqSite(&mainWindowSites(this).tarq);
     handleEventsFor(this);
     addCommands(commands_, *this);
 
-    setClient(&clientCanvas_);
+    setClient(&panes_.clientCanvas);
     setIcon(iconProgram);
-    clientCanvas_.setBackgroundColor(TsColor::paleGray());
+    panes_.clientCanvas.setBackgroundColor(TsColor::paleGray());
     applyDefaultFonts(*this);
     layOut();
     loadSettings(*this);
@@ -88,11 +76,11 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     struct {
         TsStaticText* text;
         unsigned long id;
-    } placeholders[] = {{&leftOpening_, textOpening},
-                        {&rightOpening_, textOpening},
-                        {&tarqOpening_, textOpening},
-                        {&rightDeleting_, textDeleting},
-                        {&rightSaving_, textSaving}};
+    } placeholders[] = {{&panes_.leftOpening, textOpening},
+                        {&panes_.rightOpening, textOpening},
+                        {&panes_.tarqOpening, textOpening},
+                        {&panes_.rightDeleting, textDeleting},
+                        {&panes_.rightSaving, textSaving}};
     for (auto& p : placeholders) {
         p.text->setText(TsStringTable::get(p.id));
         p.text->setAlignment(TsStaticText::centered, TsStaticText::verticallyCentered);
@@ -104,10 +92,10 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     struct {
         TsCnrCtl* tree;
         unsigned long title;
-    } trees[] = {{&resourceTree_, textResourceTypes},
-                 {&resourceBuildTree_, textBuildSetResources},
-                 {&viewBuildTree_, textKoraltTreeTitle},
-                 {&tarqTree_, textTarqEntities}};
+    } trees[] = {{&panes_.resourceTree, textResourceTypes},
+                 {&panes_.resourceBuildTree, textBuildSetResources},
+                 {&panes_.viewBuildTree, textKoraltTreeTitle},
+                 {&panes_.tarqTree, textTarqEntities}};
     for (auto& t : trees) {
         t.tree->setTitle(TsStringTable::get(t.title)).showTitle().showTitleSeparator();
         t.tree->showTreeIconView().showSmallIcons();
@@ -146,43 +134,48 @@ QKMainWindow::~QKMainWindow() {
 }
 
 void QKMainWindow::layOut() {
-    clientCanvas_.addToCell(&paneCanvas_, 1, 1).addToCell(&statusCombo_, 1, 2);
-    clientCanvas_.setColumnWidth(1, 0, true).setRowHeight(1, 0, true).setRowHeight(2, 0, false);
+    panes_.clientCanvas.addToCell(&panes_.paneCanvas, 1, 1).addToCell(&panes_.statusCombo, 1, 2);
+    panes_.clientCanvas.setColumnWidth(1, 0, true)
+        .setRowHeight(1, 0, true)
+        .setRowHeight(2, 0, false);
 
-    paneCanvas_.setColumnWidth(1, 0, true).setRowHeight(1, 0, false).setRowHeight(2, 0, true);
+    panes_.paneCanvas.setColumnWidth(1, 0, true).setRowHeight(1, 0, false).setRowHeight(2, 0, true);
 
-    leftPane_.addToCell(&leftOutline_, 1, 1, 3, 3).addToCell(&resourceSplit_, 2, 2);
-    leftPane_.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 2);
-    leftPane_.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
-    resourceSplit_.setOrientation(TsSplitCanvas::verticalSplit);
+    panes_.leftPane.addToCell(&panes_.leftOutline, 1, 1, 3, 3)
+        .addToCell(&panes_.resourceSplit, 2, 2);
+    panes_.leftPane.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 2);
+    panes_.leftPane.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
+    panes_.resourceSplit.setOrientation(TsSplitCanvas::verticalSplit);
 
-    rightPane_.addToCell(&rightOutline_, 1, 1, 3, 3).addToCell(&buildSplit_, 2, 2);
-    rightPane_.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 2);
-    rightPane_.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
-    buildSplit_.setOrientation(TsSplitCanvas::verticalSplit);
+    panes_.rightPane.addToCell(&panes_.rightOutline, 1, 1, 3, 3)
+        .addToCell(&panes_.buildSplit, 2, 2);
+    panes_.rightPane.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 2);
+    panes_.rightPane.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
+    panes_.buildSplit.setOrientation(TsSplitCanvas::verticalSplit);
 
-    tarqPane_.addToCell(&tarqOutline_, 1, 1, 3, 3).addToCell(&tarqTree_, 2, 2);
-    tarqPane_.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 1);
-    tarqPane_.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
+    panes_.tarqPane.addToCell(&panes_.tarqOutline, 1, 1, 3, 3).addToCell(&panes_.tarqTree, 2, 2);
+    panes_.tarqPane.setColumnWidth(1, 2).setColumnWidth(2, 0, true).setColumnWidth(3, 1);
+    panes_.tarqPane.setRowHeight(1, 2).setRowHeight(2, 0, true).setRowHeight(3, 2);
 
-    leftPane_.setBackgroundColor(TsColor::white());
-    rightPane_.setBackgroundColor(TsColor::white());
-    statusCombo_.setBackgroundColor(TsColor::paleGray()).setForegroundColor(TsColor::black());
+    panes_.leftPane.setBackgroundColor(TsColor::white());
+    panes_.rightPane.setBackgroundColor(TsColor::white());
+    panes_.statusCombo.setBackgroundColor(TsColor::paleGray()).setForegroundColor(TsColor::black());
     // The status line reports; it is not a place to type.
-    statusCombo_.setEntryReadOnly();
-    for (TsWindow* w : std::initializer_list<TsWindow*>{&leftPane_, &resourceTree_,
-                                                        &resourceBuildTree_, &viewBuildTree_})
+    panes_.statusCombo.setEntryReadOnly();
+    for (TsWindow* w :
+         std::initializer_list<TsWindow*>{&panes_.leftPane, &panes_.resourceTree,
+                                          &panes_.resourceBuildTree, &panes_.viewBuildTree})
         w->setMinimumSize({5, 5});
 }
 
 void QKMainWindow::placePersonalityPane() {
     tsOnGui([&] {
         bool tarq = settings_.get(&QKSettings::personality) == QKPersonality::tarqView;
-        TsWindow& shown = tarq ? static_cast<TsWindow&>(tarqPane_) : koraltPane_;
-        TsWindow& other = tarq ? static_cast<TsWindow&>(koraltPane_) : tarqPane_;
-        paneCanvas_.removeFromCell(&other);
+        TsWindow& shown = tarq ? static_cast<TsWindow&>(panes_.tarqPane) : panes_.koraltPane;
+        TsWindow& other = tarq ? static_cast<TsWindow&>(panes_.koraltPane) : panes_.tarqPane;
+        panes_.paneCanvas.removeFromCell(&other);
         other.hide();
-        paneCanvas_.addToCell(&shown, 1, 2);
+        panes_.paneCanvas.addToCell(&shown, 1, 2);
         shown.show();
         applyCommandRules();
     });
@@ -192,10 +185,10 @@ void QKMainWindow::placePersonalityPane() {
 
 void QKMainWindow::setStatusText(const TsString& text) {
     tsOnGui([&] {
-        statusCombo_.deselect();
-        statusCombo_.insertItem(0, text);
+        panes_.statusCombo.deselect();
+        panes_.statusCombo.insertItem(0, text);
         // setText cuts the text to the entry's limit.
-        statusCombo_.setText(text);
+        panes_.statusCombo.setText(text);
     });
 }
 
@@ -253,11 +246,11 @@ void QKMainWindow::showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area,
 void QKMainWindow::showLeftOpening(bool show) {
     tsOnGui([&] {
         if (settings_.get(&QKSettings::personality) == QKPersonality::tarqView)
-            showPlaceholder(tarqPane_, tarqTree_, tarqOpening_, show,
-                            [this] { tarqTree_.setFocus().refresh(); });
+            showPlaceholder(panes_.tarqPane, panes_.tarqTree, panes_.tarqOpening, show,
+                            [this] { panes_.tarqTree.setFocus().refresh(); });
         else
-            showPlaceholder(leftPane_, resourceSplit_, leftOpening_, show,
-                            [this] { resourceTree_.setFocus().refresh(); });
+            showPlaceholder(panes_.leftPane, panes_.resourceSplit, panes_.leftOpening, show,
+                            [this] { panes_.resourceTree.setFocus().refresh(); });
     });
 }
 
@@ -270,35 +263,21 @@ void restoreBuilt(TsSplitCanvas& split, TsCnrCtl& view, TsCnrCtl& resource) {
 } // namespace
 
 void QKMainWindow::showRightOpening(bool show) {
-    showPlaceholder(rightPane_, buildSplit_, rightOpening_, show,
-                    [this] { restoreBuilt(buildSplit_, viewBuildTree_, resourceBuildTree_); });
+    showPlaceholder(panes_.rightPane, panes_.buildSplit, panes_.rightOpening, show, [this] {
+        restoreBuilt(panes_.buildSplit, panes_.viewBuildTree, panes_.resourceBuildTree);
+    });
 }
 
 void QKMainWindow::showRightSaving(bool show) {
-    showPlaceholder(rightPane_, buildSplit_, rightSaving_, show,
-                    [this] { restoreBuilt(buildSplit_, viewBuildTree_, resourceBuildTree_); });
+    showPlaceholder(panes_.rightPane, panes_.buildSplit, panes_.rightSaving, show, [this] {
+        restoreBuilt(panes_.buildSplit, panes_.viewBuildTree, panes_.resourceBuildTree);
+    });
 }
 
 void QKMainWindow::showRightDeleting(bool show) {
-    showPlaceholder(rightPane_, buildSplit_, rightDeleting_, show,
-                    [this] { restoreBuilt(buildSplit_, viewBuildTree_, resourceBuildTree_); });
-}
-
-TsStaticText* QKMainWindow::placeholder(unsigned long id) {
-    switch (id) {
-    case rightSavingId:
-        return &rightSaving_;
-    case leftOpeningId:
-        return &leftOpening_;
-    case rightOpeningId:
-        return &rightOpening_;
-    case tarqOpeningId:
-        return &tarqOpening_;
-    case rightDeletingId:
-        return &rightDeleting_;
-    default:
-        return nullptr;
-    }
+    showPlaceholder(panes_.rightPane, panes_.buildSplit, panes_.rightDeleting, show, [this] {
+        restoreBuilt(panes_.buildSplit, panes_.viewBuildTree, panes_.resourceBuildTree);
+    });
 }
 
 // ---- help -------------------------------------------------------------------------------
@@ -339,18 +318,21 @@ void QKMainWindow::setCurrentObject(QKControlCard* obj) {
 void QKMainWindow::showSplitShares() {
     const QKWindowSettings stored = settings_.record();
     const auto share = [](int percent) { return static_cast<unsigned long>(percent); };
-    koraltPane_.setSplitWindowPercentage(&leftPane_, share(stored.mainSplitPercentage));
-    koraltPane_.setSplitWindowPercentage(&rightPane_, share(100 - stored.mainSplitPercentage));
-    buildSplit_.setSplitWindowPercentage(&resourceBuildTree_, share(stored.aggSplitPercentage));
-    buildSplit_.setSplitWindowPercentage(&viewBuildTree_, share(100 - stored.aggSplitPercentage));
+    panes_.koraltPane.setSplitWindowPercentage(&panes_.leftPane, share(stored.mainSplitPercentage));
+    panes_.koraltPane.setSplitWindowPercentage(&panes_.rightPane,
+                                               share(100 - stored.mainSplitPercentage));
+    panes_.buildSplit.setSplitWindowPercentage(&panes_.resourceBuildTree,
+                                               share(stored.aggSplitPercentage));
+    panes_.buildSplit.setSplitWindowPercentage(&panes_.viewBuildTree,
+                                               share(100 - stored.aggSplitPercentage));
 }
 
 int QKMainWindow::currentMainSplitPercentage() const {
     return static_cast<int>(
-        koraltPane_.splitWindowPercentage(const_cast<TsMultiCellCanvas*>(&leftPane_)));
+        panes_.koraltPane.splitWindowPercentage(const_cast<TsMultiCellCanvas*>(&panes_.leftPane)));
 }
 
 int QKMainWindow::currentAggSplitPercentage() const {
     return static_cast<int>(
-        buildSplit_.splitWindowPercentage(const_cast<TsCnrCtl*>(&resourceBuildTree_)));
+        panes_.buildSplit.splitWindowPercentage(const_cast<TsCnrCtl*>(&panes_.resourceBuildTree)));
 }

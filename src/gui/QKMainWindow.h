@@ -21,6 +21,7 @@
 // command() runs on the GUI thread.
 #pragma once
 
+#include "gui/QKMainPanes.h"
 #include "gui/QKOpenWindows.h"
 #include "gui/core/QKCommandTable.h"
 #include "gui/core/QKDocument.h"
@@ -73,11 +74,11 @@ public:
     ~QKMainWindow() override;
 
     // ---- trees ----
-    TsCnrCtl* resourceTree() { return &resourceTree_; }
-    TsCnrCtl* resourceBuildTree() { return &resourceBuildTree_; }
-    TsCnrCtl* viewBuildTree() { return &viewBuildTree_; }
-    TsCnrCtl* tarqTree() { return &tarqTree_; }
-    TsComboBox* statusCombo() { return &statusCombo_; }
+    TsCnrCtl* resourceTree() { return &panes_.resourceTree; }
+    TsCnrCtl* resourceBuildTree() { return &panes_.resourceBuildTree; }
+    TsCnrCtl* viewBuildTree() { return &panes_.viewBuildTree; }
+    TsCnrCtl* tarqTree() { return &panes_.tarqTree; }
+    TsComboBox* statusCombo() { return &panes_.statusCombo; }
 
     // ---- status line ----
     // Adds text as the newest entry of the status list and shows it in the entry field
@@ -139,15 +140,8 @@ public:
     // ---- the child windows open now ----
     QKOpenWindows& openWindows() { return openWindows_; }
 
-    // ---- panes (for the layout, the settings and the fonts) ----
-    TsMultiCellCanvas* clientCanvas() { return &clientCanvas_; }
-    TsMultiCellCanvas* paneCanvas() { return &paneCanvas_; }
-    TsSplitCanvas* koraltPane() { return &koraltPane_; }
-    TsMultiCellCanvas* leftPane() { return &leftPane_; }
-    TsMultiCellCanvas* rightPane() { return &rightPane_; }
-    TsMultiCellCanvas* tarqPane() { return &tarqPane_; }
-    TsSplitCanvas* buildSplit() { return &buildSplit_; }
-    TsStaticText* placeholder(unsigned long id);
+    // ---- the panes, the trees they hold, the status line and the placeholders ----
+    QKMainPanes& panes() { return panes_; }
 
     // The command handler (menus, accelerators, other windows and threads): runs the
     // command's entry in the window's command table (gui/QKCommands.h).
@@ -187,28 +181,7 @@ private:
     void showPlaceholder(TsMultiCellCanvas& pane, TsWindow& area, TsStaticText& placeholder,
                          bool show, const std::function<void()>& restored);
 
-    // Windows, in the order they are created.
-    TsMultiCellCanvas clientCanvas_;
-    TsMultiCellCanvas paneCanvas_;
-    TsMultiCellCanvas tarqPane_;
-    TsSplitCanvas koraltPane_;
-    TsMultiCellCanvas leftPane_;
-    TsGroupBox leftOutline_;
-    TsSplitCanvas resourceSplit_;
-    TsCnrCtl resourceTree_;
-    TsMultiCellCanvas rightPane_;
-    TsGroupBox rightOutline_;
-    TsSplitCanvas buildSplit_;
-    TsCnrCtl resourceBuildTree_;
-    TsCnrCtl viewBuildTree_;
-    TsComboBox statusCombo_;
-    TsStaticText rightSaving_;
-    TsStaticText leftOpening_;
-    TsStaticText rightOpening_;
-    TsStaticText tarqOpening_;
-    TsCnrCtl tarqTree_;
-    TsGroupBox tarqOutline_;
-    TsStaticText rightDeleting_;
+    QKMainPanes panes_;
 
     QKSettingsStore& settings_;
     QKDocument& document_;

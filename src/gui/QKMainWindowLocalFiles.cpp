@@ -68,7 +68,7 @@ void QKMainWindow::newFile() {
     showRightDeleting(true);
     clearTrees();
     showRightDeleting(false);
-    buildSplit()->refresh();
+    panes_.buildSplit.refresh();
     document_.setNeedsFileName(true);
     document_.setModified(false);
 }

@@ -17,16 +17,16 @@ namespace {
 // on the KORALT pane alone would no longer reach.
 void showContainerFont(QKMainWindow& w) {
     const TsFont font = w.settings().get(&QKSettings::containerFont);
-    w.koraltPane()->setFont(font);
-    w.rightPane()->setFont(font);
-    w.tarqPane()->setFont(font);
+    w.panes().koraltPane.setFont(font);
+    w.panes().rightPane.setFont(font);
+    w.panes().tarqPane.setFont(font);
 }
 
 // The main window's own font-bearing parts: the status line and client take the main
 // font, the panes the container font.
 void showFonts(QKMainWindow& w) {
     const TsFont font = w.settings().get(&QKSettings::mainFont);
-    w.clientCanvas()->setFont(font);
+    w.panes().clientCanvas.setFont(font);
     w.statusCombo()->setFont(font);
     showContainerFont(w);
 }

@@ -115,15 +115,15 @@ TEST_F(Commands, PersonalitySwitchMovesPanesMenusAndHint) {
 
     EXPECT_FALSE(command(cmdToTarqView));
     EXPECT_EQ(window->settings().get(&QKSettings::personality), QKPersonality::tarqView);
-    EXPECT_TRUE(window->tarqPane()->isVisible());
-    EXPECT_FALSE(window->koraltPane()->isVisible());
+    EXPECT_TRUE(window->panes().tarqPane.isVisible());
+    EXPECT_FALSE(window->panes().koraltPane.isVisible());
     EXPECT_FALSE(menu->isItemEnabled(cmdToTarqView));
     EXPECT_TRUE(menu->isItemEnabled(cmdToKoralt));
     EXPECT_EQ(window->statusCombo()->text(), " Start by right-clicking on a class.");
 
     EXPECT_FALSE(command(cmdToKoralt));
     EXPECT_EQ(window->settings().get(&QKSettings::personality), QKPersonality::koralt);
-    EXPECT_TRUE(window->koraltPane()->isVisible());
+    EXPECT_TRUE(window->panes().koraltPane.isVisible());
     EXPECT_TRUE(menu->isItemEnabled(cmdToTarqView));
     EXPECT_FALSE(menu->isItemEnabled(cmdToKoralt));
     EXPECT_EQ(window->statusCombo()->text(),

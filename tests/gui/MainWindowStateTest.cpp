@@ -102,12 +102,12 @@ TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
         EXPECT_FALSE(w->menuBar()->isItemEnabled(c.disabledItem));
         EXPECT_TRUE(w->menuBar()->isItemEnabled(c.enabledItem));
         const bool tarq = c.personality == QKPersonality::tarqView;
-        TsWindow* shown = tarq ? static_cast<TsWindow*>(w->tarqPane()) : w->koraltPane();
-        TsWindow* hidden = tarq ? static_cast<TsWindow*>(w->koraltPane()) : w->tarqPane();
-        EXPECT_EQ(w->paneCanvas()->windowAt(1, 2), shown);
+        TsWindow* shown = tarq ? static_cast<TsWindow*>(&w->panes().tarqPane) : &w->panes().koraltPane;
+        TsWindow* hidden = tarq ? static_cast<TsWindow*>(&w->panes().koraltPane) : &w->panes().tarqPane;
+        EXPECT_EQ(w->panes().paneCanvas.windowAt(1, 2), shown);
         EXPECT_TRUE(shown->isVisible());
         EXPECT_FALSE(hidden->isVisible());
-        EXPECT_FALSE(w->paneCanvas()->cellOf(hidden).has_value());
+        EXPECT_FALSE(w->panes().paneCanvas.cellOf(hidden).has_value());
     }
 }
 
@@ -249,8 +249,8 @@ TEST(QKMainWindowState, WorkerCallsKeepTheirOrder) {
     ASSERT_EQ(items.size(), 200u);
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(items[std::size_t(i)], TsString(199 - i));
-    EXPECT_EQ(w->rightPane()->windowAt(2, 2), w->buildSplit());
-    EXPECT_FALSE(w->placeholder(rightSavingId)->isVisible());
+    EXPECT_EQ(w->panes().rightPane.windowAt(2, 2), &w->panes().buildSplit);
+    EXPECT_FALSE(w->panes().rightSaving.isVisible());
 }
 
 TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {

@@ -225,11 +225,11 @@ TEST_F(OperatorRoads, DraggedSplitIsKeptWhileItsPaneIsHidden) {
     window->sizeTo({1000, 700});
     TsApplication::processEvents();
     const int before = window->currentMainSplitPercentage();
-    const TsSize left = window->leftPane()->size();
-    const TsSize all = window->koraltPane()->size();
+    const TsSize left = window->panes().leftPane.size();
+    const TsSize all = window->panes().koraltPane.size();
     ASSERT_GT(all.width, 0);
     const int target = before < 50 ? 60 : 25;
-    tsDrag(*window->koraltPane(), left.width + 2, all.height / 2, all.width * target / 100,
+    tsDrag(window->panes().koraltPane, left.width + 2, all.height / 2, all.width * target / 100,
            all.height / 2);
     const int dragged = window->currentMainSplitPercentage();
     ASSERT_NEAR(dragged, target, 3) << "the drag moved the split";

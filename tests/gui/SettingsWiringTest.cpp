@@ -154,16 +154,16 @@ TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
             f.pointSize = 17;
             return c.ok;
         });
-        EXPECT_EQ(chooseFont(settings, &QKSettings::containerFont, w.koraltPane()), c.ok) << c.name;
+        EXPECT_EQ(chooseFont(settings, &QKSettings::containerFont, &w.panes().koraltPane), c.ok) << c.name;
         EXPECT_EQ(seenTitle, "Set Font") << c.name;
         EXPECT_EQ(settings.get(&QKSettings::containerFont).name, c.expectedFace) << c.name;
-        EXPECT_EQ(w.koraltPane()->font().name, c.expectedFace) << c.name;
+        EXPECT_EQ(w.panes().koraltPane.font().name, c.expectedFace) << c.name;
     }
     EXPECT_EQ(settings.get(&QKSettings::containerFont).pointSize, 17);
 
     applyDefaultFonts(w);
     EXPECT_EQ(settings.get(&QKSettings::containerFont), defaultContainerFont());
-    EXPECT_EQ(w.koraltPane()->font().name, "Helv");
+    EXPECT_EQ(w.panes().koraltPane.font().name, "Helv");
     saveSettings(w, QKSettingsGroups::fontsOnly());
     TsProfile p(profile.c_str());
     EXPECT_EQ(p.numberOfKeys("Koralt"), 18u);
