@@ -600,9 +600,8 @@ void coldReadWrite() {
                 seconds(t1, t2b) / seconds(t0, t1));
     list = QKStatementList();
     auto t3 = Clock::now();
-    int any = 0;
     TsString written =
-        generateSource(resources, views, "5.1.0.1", "1.0", QKLineEnd::lf, any, "|", 0);
+        generateSource(resources, views, "5.1.0.1", "1.0", QKLineEnd::lf, "|", 0).text;
     auto t4 = Clock::now();
     std::unique_ptr<char[]> copy(new char[written.size()]);
     std::memcpy(copy.get(), written.data(), written.size());

@@ -126,21 +126,20 @@ TsAnswer QKMainWindow::saveLocalFile() {
     TsString name = document_.fileName();
     setWorkerRunning(true);
     showRightSaving(true);
-    int generated = 0;
-    QKSaveResult written = saveSourceFile(this, session_.programVersion(),
-                                          session_.languageVersion(), name, generated);
+    const std::optional<QKSaveResult> written =
+        saveSourceFile(this, session_.programVersion(), session_.languageVersion(), name);
     showRightSaving(false);
     setWorkerRunning(false);
-    if (!written.ok) {
+    if (written && !written->ok) {
         // The old file is untouched and the trees keep their changed mark; the file name
         // goes back to what it was, so the next Save asks again if there was none.
         document_.setFileName(previousName);
         document_.setNeedsFileName(previousNeeds);
-        showProgramMessage(this, TsStringTable::format(textSaveFailed, name, written.reason()));
+        showProgramMessage(this, TsStringTable::format(textSaveFailed, name, written->reason()));
         return TsAnswer::cancel;
     }
     document_.setModified(false);
-    if (generated)
+    if (written)
         setStatusText(TsStringTable::format(textSaveFileFinished, name));
     return TsAnswer::yes;
 }

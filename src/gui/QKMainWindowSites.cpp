@@ -200,21 +200,21 @@ void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileN
     loadSourceFile(mainWindowSites(window).source, file, fileName, window->document().mergeMode());
 }
 
-TsString generateSource(QKMainWindow* window, QKLineEnd lineEnd, int& result) {
+QKGeneratedSource generateSource(QKMainWindow* window, QKLineEnd lineEnd) {
     return generateSource(mainWindowSites(window).source, window->session().programVersion(),
-                          window->session().languageVersion(), lineEnd, result);
+                          window->session().languageVersion(), lineEnd);
 }
 
-QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion,
-                            const TsString& languageVersion, const TsString& fileName,
-                            int& generated) {
-    TsString source = generateSource(mainWindowSites(window).source, programVersion,
-                                     languageVersion, QKLineEnd::lf, generated);
-    if (!generated) {
+std::optional<QKSaveResult> saveSourceFile(QKMainWindow* window, const TsString& programVersion,
+                                           const TsString& languageVersion,
+                                           const TsString& fileName) {
+    const QKGeneratedSource source = generateSource(mainWindowSites(window).source, programVersion,
+                                                    languageVersion, QKLineEnd::lf);
+    if (!source.generated) {
         showProgramMessage(window, TsStringTable::get(textNothingToSave));
-        return QKSaveResult();
+        return std::nullopt;
     }
-    return writeFileAtomically(fileName, source.view());
+    return writeFileAtomically(fileName, source.text.view());
 }
 
 // ---- host connection and host requests ---------------------------------------------------
@@ -286,14 +286,12 @@ TsAnswer QKHostAdapter::messageBox(const sHostBox& b) {
                     boxIcon(b.icon), b.defaultButton);
 }
 
-TsString QKHostAdapter::generateSource(int& count) {
-    if (!link_.get()) {
-        count = 0;
+QKGeneratedSource QKHostAdapter::generateSource() {
+    if (!link_.get())
         return {};
-    }
     // Line ends of a carriage return alone, as the host expects.
     return ::generateSource(source_, session_.programVersion(), session_.languageVersion(),
-                            QKLineEnd::cr, count);
+                            QKLineEnd::cr);
 }
 
 QKImportResult QKHostAdapter::importSource(const TsString& text, bool clearTrees) {

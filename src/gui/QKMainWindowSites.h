@@ -12,7 +12,7 @@
 //
 //   startCardDefinitionsLoader(mainWindowSites(this).cardLoader);
 //   QKHostSettingsDialog dialog(mainWindowSites(&w).hostWindows);
-//   TsString text = generateSource(this, QKLineEnd::cr, any);
+//   TsString text = generateSource(this, QKLineEnd::cr).text;
 //
 // The adapters of one window share its link: once the window has gone every operation
 // does nothing and answers as a site that reports nowhere, since a job or a window on
@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 class QKDocument;
 class QKHostSession;
@@ -138,7 +139,7 @@ public:
     void enableMenus(bool enable) override;
     void showRightOpening(bool show) override;
     void showRightSaving(bool show) override;
-    TsString generateSource(int& count) override;
+    QKGeneratedSource generateSource() override;
     QKImportResult importSource(const TsString& text, bool clearTrees) override;
     bool mergeMode() override;
     void setSourceModified(bool modified) override;
@@ -287,12 +288,12 @@ int instantiateStatements(QKMainWindow* window, const sStatement* first,
 void loadSourceFile(QKMainWindow* window, std::FILE* file, const TsString& fileName);
 
 // The source of the main window's built trees with its versions and separator.
-TsString generateSource(QKMainWindow* window, QKLineEnd lineEnd, int& result);
+QKGeneratedSource generateSource(QKMainWindow* window, QKLineEnd lineEnd);
 
 // The local save's writer: the source of the built trees with these versions, in line-feed
 // lines, written to fileName so that the old file is replaced only once the new one is on
-// the disk. When both trees are empty (generated is then 0) nothing is written and the
-// operator is told so; the result is then ok.
-QKSaveResult saveSourceFile(QKMainWindow* window, const TsString& programVersion,
-                            const TsString& languageVersion, const TsString& fileName,
-                            int& generated);
+// the disk. When both trees are empty nothing is written and the operator is told so;
+// the result is then none.
+std::optional<QKSaveResult> saveSourceFile(QKMainWindow* window, const TsString& programVersion,
+                                           const TsString& languageVersion,
+                                           const TsString& fileName);

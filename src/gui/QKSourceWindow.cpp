@@ -42,11 +42,11 @@ QKSourceWindow::QKSourceWindow(QKMainWindow& main, unsigned long windowId)
     setClient(&text_);
     // The trees are read on the GUI thread, which owns them.
     TsString separator = main_.settings().get(&QKSettings::separator);
-    int generated = 0;
     TsString source = tsOnGui([&] {
         return generateSource(main_.resourceBuildTree()->tree(), main_.viewBuildTree()->tree(),
                               main_.session().programVersion(), main_.session().languageVersion(),
-                              QKLineEnd::crLf, generated, separator.view());
+                              QKLineEnd::crLf, separator.view())
+            .text;
     });
 
     associateHelp(this, &main_);

@@ -29,10 +29,7 @@ public:
     void enableMenus(bool) override {}
     void showRightOpening(bool) override {}
     void showRightSaving(bool) override {}
-    TsString generateSource(int& count) override {
-        count = 0;
-        return {};
-    }
+    QKGeneratedSource generateSource() override { return {}; }
     QKImportResult importSource(const TsString&, bool) override {
         return QKImportResult::NoStatements;
     }
@@ -147,9 +144,9 @@ void putHostFile(TsString file, bool dd, QKSaveMode mode) {
     QKHostSite& s = site();
     s.enableMenus(false);
     s.showRightSaving(true);
-    int count = 0;
-    TsString source = s.generateSource(count);
-    if (count == 0) {
+    const QKGeneratedSource generated = s.generateSource();
+    const TsString& source = generated.text;
+    if (!generated.generated) {
         s.messageBox(box(textProgramTitle, TsStringTable::get(textNothingToSave), sHostBox::Error));
     } else {
         QKHostConnection c = hostConnection();

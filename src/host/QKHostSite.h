@@ -15,6 +15,7 @@
 #pragma once
 
 #include "host/QKHostConnectionSite.h"
+#include "model/QKSourceWriter.h"
 #include "tessel/core/TsIds.h"
 #include "tessel/core/TsString.h"
 #include "tessel/qt/TsWindow.h"
@@ -64,8 +65,8 @@ public:
     virtual void showRightSaving(bool show) = 0;
 
     // The source text of both built trees (resource build tree first), lines ended by a
-    // carriage return, and the number of statements generated.
-    virtual TsString generateSource(int& count) = 0;
+    // carriage return.
+    virtual QKGeneratedSource generateSource() = 0;
     // Parses source text; when it holds statements, empties the built trees first if
     // asked and creates the statements in them.
     virtual QKImportResult importSource(const TsString& text, bool clearTrees) = 0;

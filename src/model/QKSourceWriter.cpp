@@ -131,13 +131,13 @@ private:
 
 } // namespace
 
-int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& second,
-                 const TsString& programVersion, const TsString& languageVersion,
-                 QKLineEnd lineEndKind, std::string_view separator, std::time_t when) {
+bool appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& second,
+                  const TsString& programVersion, const TsString& languageVersion,
+                  QKLineEnd lineEndKind, std::string_view separator, std::time_t when) {
     const std::string_view lineEnd = lineEndText(lineEndKind);
     if (first.isEmpty() && second.isEmpty()) {
         out.append(TsStringTable::get(textNoBuiltObjects).view());
-        return 0;
+        return false;
     }
     std::string header;
     appendSourceHeader(header, localHeaderDateTime(when), programVersion, languageVersion, lineEnd);
@@ -147,26 +147,23 @@ int appendSource(std::string& out, const TsCnrTree& first, const TsCnrTree& seco
     text.writeTree(first);
     text.writeTree(second);
     text.finish();
-    return 1;
+    return true;
 }
 
-TsString generateSource(const TsCnrTree& first, const TsCnrTree& second,
-                        const TsString& programVersion, const TsString& languageVersion,
-                        QKLineEnd lineEnd, int& result, std::string_view separator,
-                        std::time_t when) {
+QKGeneratedSource generateSource(const TsCnrTree& first, const TsCnrTree& second,
+                                 const TsString& programVersion, const TsString& languageVersion,
+                                 QKLineEnd lineEnd, std::string_view separator, std::time_t when) {
     std::string out;
-    result =
+    const bool generated =
         appendSource(out, first, second, programVersion, languageVersion, lineEnd, separator, when);
-    return TsString(std::move(out));
+    return {TsString(std::move(out)), generated};
 }
 
-TsString generateSource(QKSourceSite& site, const TsString& programVersion,
-                        const TsString& languageVersion, QKLineEnd lineEnd, int& result) {
+QKGeneratedSource generateSource(QKSourceSite& site, const TsString& programVersion,
+                                 const TsString& languageVersion, QKLineEnd lineEnd) {
     const TsString separator = site.separator();
-    TsString text;
-    tsOnGui([&] {
-        text = generateSource(site.resourceBuildTree(), site.viewBuildTree(), programVersion,
-                              languageVersion, lineEnd, result, separator.view());
+    return tsOnGui([&] {
+        return generateSource(site.resourceBuildTree(), site.viewBuildTree(), programVersion,
+                              languageVersion, lineEnd, separator.view());
     });
-    return text;
 }

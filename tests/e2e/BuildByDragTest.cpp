@@ -157,10 +157,11 @@ TEST_F(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     ASSERT_TRUE(TsApplication::waitUntil([&] { return openedGone.load() >= 0; }));
     EXPECT_EQ(openedGone.load(), 0);
 
-    int any = 0;
-    const TsString source = generateSource(build->tree(), views->tree(), "5.1.0.1", cards.version,
-                                           QKLineEnd::lf, any, "|", std::time_t(1700000000));
-    ASSERT_EQ(any, 1);
+    const QKGeneratedSource generated =
+        generateSource(build->tree(), views->tree(), "5.1.0.1", cards.version, QKLineEnd::lf, "|",
+                       std::time_t(1700000000));
+    ASSERT_TRUE(generated.generated);
+    const TsString& source = generated.text;
     const fs::path expected =
         fs::path(KORALT_SOURCE_DIR) / "tests" / "e2e" / "data" / "drag_build.QKS";
     if (std::getenv("KORALT_WRITE_EXPECTED"))
@@ -178,9 +179,9 @@ TEST_F(BuildByDrag, NetworkFromTemplatesSavesAndReadsBack) {
     EXPECT_EQ(shape(reread.views), shape(views->tree()));
     // The statements read back from the trees' new source are those that were saved
     // (the reader gives every keyword its canonical spelling).
-    int any2 = 0;
     const TsString again = generateSource(reread.res, reread.views, "5.1.0.1", cards.version,
-                                          QKLineEnd::lf, any2, "|", std::time_t(1700000000));
+                                          QKLineEnd::lf, "|", std::time_t(1700000000))
+                               .text;
     EXPECT_EQ(statements(again), statements(source));
 }
 

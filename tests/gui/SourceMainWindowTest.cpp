@@ -56,9 +56,9 @@ TEST_F(MainWindowSource, OpenMergeAndWriteBack) {
     EXPECT_EQ(window->document().modified(), 1);
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
 
-    int any = 0;
-    const TsString text = generateSource(window.get(), QKLineEnd::lf, any);
-    EXPECT_EQ(any, 1);
+    const QKGeneratedSource generated = generateSource(window.get(), QKLineEnd::lf);
+    EXPECT_TRUE(generated.generated);
+    const TsString& text = generated.text;
     const std::string s = text.str();
     EXPECT_NE(s.find("Program version 5.1.0.1"), std::string::npos);
     EXPECT_NE(s.find("\nAGGREGATE=A1,\n  DESC=first\nAGGCHILD=C1\nAGGREGATE=A2\nVIEW=V1,\n  "

@@ -81,9 +81,8 @@ struct Trip {
 std::unique_ptr<Trip> roundTrip(const Templates& t, const TsCnrTree& resources,
                                 const TsCnrTree& views, const std::string& separator,
                                 QKLineEnd lineEnd, std::string* text = nullptr) {
-    int result = 0;
     const TsString source =
-        generateSource(resources, views, "5.1.0.1", "3.2", lineEnd, result, separator);
+        generateSource(resources, views, "5.1.0.1", "3.2", lineEnd, separator).text;
     if (text)
         *text = source.str();
     QKStatementList list;
@@ -183,11 +182,11 @@ TEST_P(RoundTrip, EditedCardsReadBackUnchanged) {
         // The imported cards keep what the import found out about their values: written
         // under any separator they must come out as the typed ones do.
         for (const char* other : {"|", "-", "§"}) {
-            int result = 0;
             EXPECT_EQ(
-                generateSource(trip->resources, trip->views, "5.1.0.1", "3.2", QKLineEnd::lf,
-                               result, other, 0),
-                generateSource(resources, views, "5.1.0.1", "3.2", QKLineEnd::lf, result, other, 0))
+                generateSource(trip->resources, trip->views, "5.1.0.1", "3.2", QKLineEnd::lf, other,
+                               0)
+                    .text,
+                generateSource(resources, views, "5.1.0.1", "3.2", QKLineEnd::lf, other, 0).text)
                 << text;
         }
     }

@@ -39,18 +39,16 @@ bool run(QKSourceWindow& s, unsigned long id) {
 TEST_F(SourceWindow, TheSaveWritesTheSourceOrSaysThereIsNothing) {
     TempDir dir;
     std::string name = dir.file("out.QKS");
-    int generated = -1;
-    QKSaveResult written = saveSourceFile(window.get(), "5.1.0.1", "", name, generated);
-    EXPECT_TRUE(written.ok);
-    EXPECT_EQ(generated, 0);
+    std::optional<QKSaveResult> written = saveSourceFile(window.get(), "5.1.0.1", "", name);
+    EXPECT_FALSE(written) << "nothing was generated, so nothing was written";
     EXPECT_FALSE(std::filesystem::exists(name));
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(TsMessageBoxScript::shown()[0].text, "There is nothing to save!");
 
     fillBuiltTrees();
-    written = saveSourceFile(window.get(), "5.1.0.1", "2.0", name, generated);
-    EXPECT_EQ(generated, 1);
-    EXPECT_TRUE(written.ok);
+    written = saveSourceFile(window.get(), "5.1.0.1", "2.0", name);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->ok);
     std::string text = TempDir::read(name);
     EXPECT_NE(text.find("Program version 5.1.0.1"), std::string::npos);
     EXPECT_NE(text.find("IP_ROUTER=V1"), std::string::npos);

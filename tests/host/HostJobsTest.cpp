@@ -28,7 +28,7 @@ TEST(HostJobsTest, StartUpPingOfAnUnreachableHost) {
 TEST(HostJobsTest, FileJobsRunTheirRequests) {
     HostFixtureScope fx;
     fx.site.source = "S\r";
-    fx.site.sourceCount = 1;
+    fx.site.generated = true;
     LoopbackServer server(
         {{{serverFrame("0 saved")}}, {{serverFrame("0 SRC")}}, {{serverFrame("0 bye")}}});
     fx.site.portText = TsString(server.port());

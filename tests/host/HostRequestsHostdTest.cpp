@@ -28,7 +28,7 @@ protected:
         fx_.site.user = SampleHost::user;
         fx_.site.pass = SampleHost::password;
         fx_.site.source = programSource;
-        fx_.site.sourceCount = 1;
+        fx_.site.generated = true;
     }
     TsString lastStatus() {
         return fx_.site.statuses.empty() ? TsString() : fx_.site.statuses.back();

@@ -245,7 +245,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
     for (const auto& c : cases) {
         HostFixtureScope fx;
         fx.site.source = "QKS SOURCE\rLINE2\r";
-        fx.site.sourceCount = 2;
+        fx.site.generated = true;
         fx.site.answers.assign(c.answers.begin(), c.answers.end());
         std::vector<LoopbackAnswer> scripts;
         for (auto& r : c.replies)
@@ -283,7 +283,7 @@ TEST(HostRequestsTest, PutFileQuestions) {
     for (const auto& c : cases) {
         HostFixtureScope fx;
         fx.site.source = "S";
-        fx.site.sourceCount = 1;
+        fx.site.generated = true;
         LoopbackServer server({{{serverFrame(c.reply)}}});
         fx.site.portText = TsString(server.port());
         putHostFile("F", false, QKSaveMode::save);
@@ -300,7 +300,7 @@ TEST(HostRequestsTest, NothingToSaveSendsNothing) {
     HostFixtureScope fx;
     LoopbackServer server(std::vector<LoopbackAnswer>{});
     fx.site.portText = TsString(server.port());
-    fx.site.sourceCount = 0;
+    fx.site.generated = false;
     putHostFile("F", false, QKSaveMode::run);
     EXPECT_TRUE(server.requests().empty());
     ASSERT_EQ(fx.site.boxes.size(), 1u);

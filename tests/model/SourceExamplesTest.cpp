@@ -94,10 +94,10 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
         SCOPED_TRACE(sample.filename().string());
         FakeSourceSite first;
         import(first, readFile(sample));
-        int any = 0;
-        const TsString written =
-            generateSource(first, "5.1.0.1", "3.2 Lattice", QKLineEnd::lf, any);
-        EXPECT_EQ(any, 1);
+        const QKGeneratedSource generated =
+            generateSource(first, "5.1.0.1", "3.2 Lattice", QKLineEnd::lf);
+        EXPECT_TRUE(generated.generated);
+        const TsString& written = generated.text;
         EXPECT_EQ(body(written),
                   readFile(kExamples / "expected" / (sample.stem().string() + ".out")));
 
@@ -105,7 +105,7 @@ TEST_F(SampleCards, SampleSourcesRoundTrip) {
         import(second, written.view());
         EXPECT_EQ(dump(second.res), dump(first.res));
         EXPECT_EQ(dump(second.views), dump(first.views));
-        EXPECT_EQ(body(generateSource(second, "5.1.0.1", "3.2 Lattice", QKLineEnd::lf, any)),
+        EXPECT_EQ(body(generateSource(second, "5.1.0.1", "3.2 Lattice", QKLineEnd::lf).text),
                   body(written));
     }
 }

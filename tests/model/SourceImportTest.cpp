@@ -200,49 +200,49 @@ TEST(Writer, GeneratedSourceReadsBackToTheSameTrees) {
         planImport(list.first(), t.lookup()).applyTo(r1, v1);
     }
     for (QKLineEnd mode : {QKLineEnd::crLf, QKLineEnd::lf, QKLineEnd::cr}) {
-        int any = -1;
-        const TsString text = generateSource(r1, v1, "5.1.0.1", "2.3", mode, any, "#");
-        EXPECT_EQ(any, 1);
+        const QKGeneratedSource generated = generateSource(r1, v1, "5.1.0.1", "2.3", mode, "#");
+        EXPECT_TRUE(generated.generated);
+        const TsString& text = generated.text;
         TsCnrTree r2, v2;
         QKStatementList list;
         parseStatementText(text.view(), list.head(), "#");
         planImport(list.first(), t.lookup()).applyTo(r2, v2);
         EXPECT_EQ(shape(r2), shape(r1));
         EXPECT_EQ(shape(v2), shape(v1));
-        int again = -1;
-        const TsString text2 = generateSource(r2, v2, "5.1.0.1", "2.3", mode, again, "#");
+        const TsString text2 = generateSource(r2, v2, "5.1.0.1", "2.3", mode, "#").text;
         // The same but for the header's time, which may have moved on.
         EXPECT_EQ(body(text2, mode), body(text, mode));
         // Written into memory already held, behind what it holds, with a fixed time.
         std::string held = "kept";
         held.reserve(1 << 16);
         const char* const memory = held.data();
-        EXPECT_EQ(appendSource(held, r1, v1, "5.1.0.1", "2.3", mode, "#", 0), 1);
+        EXPECT_TRUE(appendSource(held, r1, v1, "5.1.0.1", "2.3", mode, "#", 0));
         EXPECT_EQ(held.data(), memory);
-        EXPECT_EQ(held, "kept" + generateSource(r1, v1, "5.1.0.1", "2.3", mode, any, "#", 0).str());
+        EXPECT_EQ(held, "kept" + generateSource(r1, v1, "5.1.0.1", "2.3", mode, "#", 0).text.str());
         // Memory held that runs out part way: the same text.
         std::string tight = "kept";
         tight.reserve(held.size() - 40);
-        EXPECT_EQ(appendSource(tight, r1, v1, "5.1.0.1", "2.3", mode, "#", 0), 1);
+        EXPECT_TRUE(appendSource(tight, r1, v1, "5.1.0.1", "2.3", mode, "#", 0));
         EXPECT_EQ(tight, held);
     }
 }
 
 TEST(Writer, EmptyTreesAndTheHeader) {
     TsCnrTree empty1, empty2;
-    int any = -1;
-    EXPECT_EQ(generateSource(empty1, empty2, "5.1.0.1", "2.3", QKLineEnd::crLf, any),
-              "*** No built objects to process!");
-    EXPECT_EQ(any, 0);
+    const QKGeneratedSource none =
+        generateSource(empty1, empty2, "5.1.0.1", "2.3", QKLineEnd::crLf);
+    EXPECT_EQ(none.text, "*** No built objects to process!");
+    EXPECT_FALSE(none.generated);
 
     Templates t;
     TsCnrTree resources;
     QKStatementList list;
     parseStatementText("AGG=A1,TYPE=GROUP,DESC=d\n", list.head());
     planImport(list.first(), t.lookup()).applyTo(resources, QKBuildTree::resources);
-    const std::string text =
-        generateSource(resources, empty2, "5.1.0.1", "2.3", QKLineEnd::crLf, any).str();
-    EXPECT_EQ(any, 1);
+    const QKGeneratedSource some =
+        generateSource(resources, empty2, "5.1.0.1", "2.3", QKLineEnd::crLf);
+    EXPECT_TRUE(some.generated);
+    const std::string text = some.text.str();
     const std::string stars(72, '*');
     const std::string head =
         stars + "\r\n* Visual KORALT Output - modifications to this source will be lost.\r\n" +

@@ -19,7 +19,7 @@ public:
     bool logging = true;
     std::deque<TsAnswer> answers; // message box answers, taken in order (Cancel when empty)
     TsString source;              // what generateSource gives
-    int sourceCount = 0;
+    bool generated = false;       // and whether the trees held anything
     QKImportResult importResult = QKImportResult::Imported;
     bool merge = false;
 
@@ -54,10 +54,7 @@ public:
     void enableMenus(bool on) override { calls.push_back(on ? "menus on" : "menus off"); }
     void showRightOpening(bool on) override { calls.push_back(on ? "opening on" : "opening off"); }
     void showRightSaving(bool on) override { calls.push_back(on ? "saving on" : "saving off"); }
-    TsString generateSource(int& count) override {
-        count = sourceCount;
-        return source;
-    }
+    QKGeneratedSource generateSource() override { return {source, generated}; }
     QKImportResult importSource(const TsString& text, bool clear) override {
         imports.emplace_back(text, clear);
         return importResult;
