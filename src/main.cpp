@@ -6,9 +6,8 @@
 #include "tessel/qt/TsApplication.h"
 
 int main(int argc, char* argv[]) {
-    TsString host, port, personality;
-    if (argc > 1)
-        parseCommandLine(joinCommandLine(argc, argv), host, port, personality);
+    const QKCommandLine options =
+        argc > 1 ? parseCommandLine(joinCommandLine(argc, argv)) : QKCommandLine();
 
     TsApplication::ensure();
     // The program's state, owned here and lent to the window and whatever it opens: the
@@ -20,7 +19,8 @@ int main(int argc, char* argv[]) {
     QKSettingsStore settings(keyring.get());
     QKDocument document;
     QKHostSession session;
-    QKMainWindow window(settings, document, session, frameMain, host, port, personality);
+    QKMainWindow window(settings, document, session, frameMain, options.host, options.port,
+                        options.personality);
     window.show();
     window.setFocus();
 

@@ -52,14 +52,13 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
                    "MainFontVector=0\nMainFontNonProp=0\nMainFontFace=Serif\nMainFontSize=13\n"
                    "MainFontBold=1\nMainFontItalic=0\n"
                    "LastFileLoaded=/tmp/x.QKS\n");
-    TsString host, port, personality;
-    parseCommandLine("/P 2000 /H cli.host ", host, port, personality);
+    const QKCommandLine options = parseCommandLine("/P 2000 /H cli.host ");
     {
         QKSettingsStore settings;
         QKDocument document;
         QKHostSession session;
-        QKMainWindow w(kTestWindowStart, settings, document, session, frameMain, host, port,
-                       personality);
+        QKMainWindow w(kTestWindowStart, settings, document, session, frameMain, options.host,
+                       options.port, options.personality);
         EXPECT_EQ(w.settings().get(&QKSettings::hostName), "cli.host");
         EXPECT_EQ(w.settings().get(&QKSettings::port), "2000");
         EXPECT_EQ(w.settings().get(&QKSettings::userName), "OPER");
@@ -154,7 +153,8 @@ TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
             f.pointSize = 17;
             return c.ok;
         });
-        EXPECT_EQ(chooseFont(settings, &QKSettings::containerFont, &w.panes().koraltPane), c.ok) << c.name;
+        EXPECT_EQ(chooseFont(settings, &QKSettings::containerFont, &w.panes().koraltPane), c.ok)
+            << c.name;
         EXPECT_EQ(seenTitle, "Set Font") << c.name;
         EXPECT_EQ(settings.get(&QKSettings::containerFont).name, c.expectedFace) << c.name;
         EXPECT_EQ(w.panes().koraltPane.font().name, c.expectedFace) << c.name;

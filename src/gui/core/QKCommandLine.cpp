@@ -20,9 +20,8 @@ TsString takeWord(std::string_view& rest) {
 
 } // namespace
 
-int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port,
-                     TsString& personality) {
-    int allKnown = 1;
+QKCommandLine parseCommandLine(const TsString& commandLine) {
+    QKCommandLine line;
     std::string_view rest = commandLine.view();
     // Blanks after the last value are no option: without this every line that main
     // builds would end in an empty, unknown option.
@@ -47,16 +46,16 @@ int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port
         }
         option.upperCase();
         if (option == "H")
-            host = value;
+            line.host = value;
         else if (option == "P")
-            port = value;
+            line.port = value;
         else if (option == "M")
-            personality = value;
+            line.personality = value;
         else
-            allKnown = 0;
+            line.allKnown = false;
         skipBlanks();
     }
-    return allKnown;
+    return line;
 }
 
 TsString joinCommandLine(int argc, const char* const* argv) {

@@ -14,11 +14,17 @@
 #include "host/core/QKPersonality.h"
 #include "tessel/core/TsString.h"
 
+// The options of a command line: /H host, /P port and /M personality, empty when not given.
+struct QKCommandLine {
+    TsString host;
+    TsString port;
+    TsString personality;
+    bool allKnown = true; // false when some other option was given (and ignored)
+};
+
 // Splits the line into options. Option letters are compared after upper-casing; a
-// later option of the same letter wins; text before the first "/" is ignored. Returns
-// 1 when every option was H, P or M, else 0 (the others are ignored).
-int parseCommandLine(const TsString& commandLine, TsString& host, TsString& port,
-                     TsString& personality);
+// later option of the same letter wins; text before the first "/" is ignored.
+QKCommandLine parseCommandLine(const TsString& commandLine);
 
 // The arguments after the program name, each followed by one blank: "/H myhost ".
 TsString joinCommandLine(int argc, const char* const* argv);

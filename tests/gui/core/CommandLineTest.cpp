@@ -8,32 +8,31 @@ TEST(CommandLineTest, OptionsAndTheirValues) {
         const char* host;
         const char* port;
         const char* personality;
-        int result;
+        bool result;
     };
     const Case cases[] = {
-        {"", "", "", "", 1},
-        {"/H myhost /P 1234 ", "myhost", "1234", "", 1},
-        {"/h myhost ", "myhost", "", "", 1},
-        {"/M T ", "", "", "T", 1},
-        {"/m kor ", "", "", "kor", 1},
-        {"/HOST myhost ", "", "", "", 0},
-        {"/H ", "", "", "", 1},
-        {"/P 1 /P 2 ", "", "2", "", 1},
-        {"junk /P 5 ", "", "5", "", 1},
-        {"/X y /H h ", "h", "", "", 0},
-        {"no options ", "", "", "", 0},
-        {"/H a b /P 9 ", "a", "9", "", 1},
-        {"/H /P 1234 ", "/P", "", "", 0}, // a value is the next word, whatever it is
-        {"/ x ", "", "", "", 0},
-        {"\t/P\t77\t", "", "77", "", 1},
+        {"", "", "", "", true},
+        {"/H myhost /P 1234 ", "myhost", "1234", "", true},
+        {"/h myhost ", "myhost", "", "", true},
+        {"/M T ", "", "", "T", true},
+        {"/m kor ", "", "", "kor", true},
+        {"/HOST myhost ", "", "", "", false},
+        {"/H ", "", "", "", true},
+        {"/P 1 /P 2 ", "", "2", "", true},
+        {"junk /P 5 ", "", "5", "", true},
+        {"/X y /H h ", "h", "", "", false},
+        {"no options ", "", "", "", false},
+        {"/H a b /P 9 ", "a", "9", "", true},
+        {"/H /P 1234 ", "/P", "", "", false}, // a value is the next word, whatever it is
+        {"/ x ", "", "", "", false},
+        {"\t/P\t77\t", "", "77", "", true},
     };
     for (const Case& c : cases) {
-        TsString host, port, personality;
-        int result = parseCommandLine(c.line, host, port, personality);
-        EXPECT_EQ(host, c.host) << c.line;
-        EXPECT_EQ(port, c.port) << c.line;
-        EXPECT_EQ(personality, c.personality) << c.line;
-        EXPECT_EQ(result, c.result) << c.line;
+        const QKCommandLine line = parseCommandLine(c.line);
+        EXPECT_EQ(line.host, c.host) << c.line;
+        EXPECT_EQ(line.port, c.port) << c.line;
+        EXPECT_EQ(line.personality, c.personality) << c.line;
+        EXPECT_EQ(line.allKnown, c.result) << c.line;
     }
 }
 
