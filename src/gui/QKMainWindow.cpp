@@ -111,10 +111,10 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
 
     showSplitShares();
 
-    startHelpAndLoader();
-
     session_.setSocketsAvailable(start_.sockets && probeSockets());
     applyCommandRules();
+
+    startHelpAndLoader();
 
     setFieldsWindowSite(&mainWindowSites(this).fieldsWindows);
 
@@ -207,14 +207,18 @@ void QKMainWindow::setWorkerRunning(bool running) {
 }
 
 void QKMainWindow::applyCommandRules() {
-    QKCommandState state;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        state.workerRunning = workerRunning_;
-    }
-    state.sockets = session_.socketsAvailable();
-    state.tarqView = settings_.get(&QKSettings::personality) == QKPersonality::tarqView;
+    // The state is read where it is applied, on the GUI thread: a worker that read it
+    // before its turn there would put back a state that the GUI thread has changed since
+    // (the host items stayed greyed when the card loader's read came before the sockets
+    // were known).
     tsOnGui([&] {
+        QKCommandState state;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            state.workerRunning = workerRunning_;
+        }
+        state.sockets = session_.socketsAvailable();
+        state.tarqView = settings_.get(&QKSettings::personality) == QKPersonality::tarqView;
         if (auto* m = menuBar())
             commands_.applyEnabling(state,
                                     [m](unsigned long id, bool on) { m->enableItem(id, on); });
