@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace Operator {
@@ -57,9 +58,26 @@ inline bool act(const std::function<void()>& script, int timeoutMs = 60000) {
     return false;
 }
 
-// Chooses a menu item as the operator does; returns at once.
-inline void choose(TsMenu* menu, unsigned long id) {
-    TsThread::gui()->post([menu, id] { menu->selectItem(id); });
+inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000);
+
+// Chooses a menu item as the operator does: a greyed item (a job of the window's own, such
+// as the start-up ping, greys some while it runs) is chosen once it is back. Returns once
+// the choice is made, without waiting for what it opens; false when the item stayed grey.
+inline bool choose(TsMenu* menu, unsigned long id) {
+    return waitFor([menu, id] {
+        // Looked at and chosen in one turn of the GUI thread, so that it cannot grey in
+        // between; the choice may open a modal window, so the answer comes before it.
+        auto enabled = std::make_shared<std::atomic<int>>(-1);
+        TsThread::gui()->post([menu, id, enabled] {
+            const bool on = menu->isItemEnabled(id);
+            enabled->store(on ? 1 : 0);
+            if (on)
+                menu->selectItem(id);
+        });
+        while (enabled->load() < 0 && !detail::abandoned())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return enabled->load() == 1;
+    });
 }
 // Presses a key in the window's frame as the keyboard does; returns at once.
 inline void press(TsWindow* window, const TsString& key) {
@@ -75,7 +93,7 @@ inline void type(TsEntryField& field, const TsString& text) {
     tsTypeText(field, text);
 }
 
-inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000) {
+inline bool waitFor(const std::function<bool()>& cond, int timeoutMs) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!cond()) {
         if (detail::abandoned() || std::chrono::steady_clock::now() > until)
