@@ -170,7 +170,7 @@ TEST_F(FindingTarq, AQueryRefusedOnFindNextStaysOutOfTheHistory) {
 }
 
 TEST_F(FindingTarq, QueryHistoriesSurviveARestart) {
-    startInOwnFolder(true);
+    startInOwnFolder({.profile = true});
     closeWindow();
     startWindow();
     tsPressKey(*window, "Ctrl+Q");

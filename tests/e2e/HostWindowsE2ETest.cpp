@@ -249,7 +249,7 @@ class StartupNoticeE2E : public AppHarness {
 protected:
     void SetUp() override {
         AppHarness::SetUp();
-        startInOwnFolder(true);
+        startInOwnFolder({.profile = true});
     }
     void start(int port) {
         openWindow(QKWindowStart{}, frameMain, "127.0.0.1", TsString(port));

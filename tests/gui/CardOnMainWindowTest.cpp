@@ -4,6 +4,7 @@
 #include "model/QKControlCard.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/CardBuilder.h"
 #include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
@@ -22,21 +23,11 @@ namespace fs = std::filesystem;
 
 // Runs the loader the way the program does: on its own thread, reading QKCards.DAT
 // from the current directory, against a real main window.
-struct LoaderOnMainWindow : testing::Test {
-    fs::path oldDir = fs::current_path();
-    fs::path dir = fs::temp_directory_path() / ("koralt-mw-" + std::to_string(::getpid()));
-    void SetUp() override {
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        TsMessageBoxScript::answers({});
-    }
+struct LoaderOnMainWindow : AppHarness {
     void TearDown() override {
-        TsMessageBoxScript::stop();
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
+        AppHarness::TearDown();
         viewObjectsRoot = networkResourcesRoot = selectiveControlsRoot = tarqClassesRoot = nullptr;
         aggChildTemplate = otherResourceTemplate = nullptr;
-        createCardTables();
     }
     void load(QKMainWindow& w) {
         auto thread = startCardDefinitionsLoader(mainWindowSites(&w).cardLoader);
@@ -46,8 +37,8 @@ struct LoaderOnMainWindow : testing::Test {
 };
 
 TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
-    fs::copy_file(fs::path(KORALT_SOURCE_DIR) / "examples" / "QKCards.DAT", dir / "QKCards.DAT");
-    OwnSettingsWindow w(frameMain);
+    startInOwnFolder();
+    QKMainWindow& w = openWindow();
     load(w);
     TsCnrTree& res = w.resourceTree()->tree();
     ASSERT_EQ(res.roots().size(), 3u);
@@ -63,7 +54,8 @@ TEST_F(LoaderOnMainWindow, FillsTheWindowsTrees) {
 }
 
 TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
-    OwnSettingsWindow w(frameMain);
+    startInOwnFolder({.cards = false});
+    QKMainWindow& w = openWindow();
     load(w);
     EXPECT_TRUE(w.resourceTree()->tree().isEmpty());
     EXPECT_TRUE(w.menuBar()->isItemEnabled(cmdOpenFile));

@@ -5,8 +5,8 @@
 #include "gui/QKTreeMenuHandler.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/CardBuilder.h"
-#include "support/OwnSettingsWindow.h"
 #include "tessel/qt/TsApplication.h"
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsFrameWindow.h"
@@ -15,6 +15,8 @@
 #include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -32,26 +34,35 @@ QKControlCard* card(unsigned char type, unsigned char subtype = 0) {
     return CardBuilder("S").description("Card").aggChildType("N/A").type(type, subtype).build();
 }
 
-class TreeMenuTest : public ::testing::Test {
+class TreeMenuTest : public AppHarness {
 protected:
     void SetUp() override {
+        AppHarness::SetUp();
+        openWindow();
+        handler.emplace(window.get());
         for (TsCnrCtl* t : trees())
-            handler.handleEventsFor(t);
-        main.show();
+            handler->handleEventsFor(t);
+        main().show();
     }
-    // The last menu a test looked at is still open; the operator's Escape closes it.
-    void TearDown() override { dismiss(); }
+    // The last menu a test looked at is still open; the operator's Escape closes it. The
+    // handler goes before the trees it handles.
+    void TearDown() override {
+        dismiss();
+        handler.reset();
+        AppHarness::TearDown();
+    }
+    QKMainWindow& main() { return *window; }
     std::vector<TsCnrCtl*> trees() {
-        return {main.resourceTree(), main.resourceBuildTree(), main.viewBuildTree(),
-                main.tarqTree()};
+        return {main().resourceTree(), main().resourceBuildTree(), main().viewBuildTree(),
+                main().tarqTree()};
     }
     // The operator's right click on the object (the empty area for null), in the view that
     // shows the tree; true when a menu opened. A menu still open is dismissed first.
     bool request(TsCnrCtl* tree, TsCnrObj* obj) {
         dismiss();
-        const bool tarq = tree == main.tarqTree();
-        if ((main.settings().get(&QKSettings::personality) == QKPersonality::tarqView) != tarq)
-            main.menuBar()->selectItem(tarq ? cmdToTarqView : cmdToKoralt);
+        const bool tarq = tree == main().tarqTree();
+        if ((main().settings().get(&QKSettings::personality) == QKPersonality::tarqView) != tarq)
+            main().menuBar()->selectItem(tarq ? cmdToTarqView : cmdToKoralt);
         TsApplication::processEvents();
         return tsClickObject(*tree, obj, TsClick::right) && tsPopupOpen();
     }
@@ -61,23 +72,22 @@ protected:
         EXPECT_FALSE(tsPopupOpen()) << "Escape closes the menu";
     }
 
-    OwnSettingsWindow main;
-    QKTreeMenuHandler handler{&main};
+    std::optional<QKTreeMenuHandler> handler;
 };
 
 TEST_F(TreeMenuTest, EmptyAreaOffersExpandAndCollapseEverywhere) {
     for (TsCnrCtl* t : trees()) {
-        main.setCurrentObject(card(objResource)); // anything; the menu clears it
+        main().setCurrentObject(card(objResource)); // anything; the menu clears it
         ASSERT_TRUE(request(t, nullptr));
         EXPECT_EQ(shownItems(),
                   (Items{{cmdExpandItem, "&Expand"}, {cmdCollapseItem, "&Collapse"}}));
-        EXPECT_EQ(main.currentContainer(), t);
-        EXPECT_EQ(main.currentObject(), nullptr);
+        EXPECT_EQ(main().currentContainer(), t);
+        EXPECT_EQ(main().currentObject(), nullptr);
     }
 }
 
 TEST_F(TreeMenuTest, ResourceRootGetNamesFollowsItsTemplates) {
-    TsCnrCtl* res = main.resourceTree();
+    TsCnrCtl* res = main().resourceTree();
     TsCnrObj* root = res->addObject(card(objRootFolder));
     auto* t = card(objResource);
     t->setTarqClass("\"\"");
@@ -94,40 +104,40 @@ TEST_F(TreeMenuTest, ResourceRootGetNamesFollowsItsTemplates) {
 }
 
 TEST_F(TreeMenuTest, TemplateWithoutQueryHasNoMenuButIsSelected) {
-    TsCnrCtl* res = main.resourceTree();
+    TsCnrCtl* res = main().resourceTree();
     auto* t = card(objResource);
     res->addObject(t);
-    main.setCurrentContainer(nullptr);
+    main().setCurrentContainer(nullptr);
     EXPECT_FALSE(request(res, t));
     EXPECT_TRUE(t->isSelected());
-    EXPECT_EQ(main.currentContainer(), nullptr) << "no menu changes nothing";
+    EXPECT_EQ(main().currentContainer(), nullptr) << "no menu changes nothing";
 
     t->setTarqViewQuery("\"*\"");
     ASSERT_TRUE(request(res, t));
     EXPECT_EQ(shownItems(), (Items{{cmdGetChildren, "Get names in &TARQ"}}));
-    EXPECT_EQ(main.currentObject(), t);
+    EXPECT_EQ(main().currentObject(), t);
 }
 
 TEST_F(TreeMenuTest, TarqObjectsShowTheirId) {
     // A located object under its template in the resource tree.
     auto* located = card(objResource, objSubtypeTarqObject);
     located->setObjectId("0x1F");
-    main.resourceTree()->addObject(located);
-    ASSERT_TRUE(request(main.resourceTree(), located));
+    main().resourceTree()->addObject(located);
+    ASSERT_TRUE(request(main().resourceTree(), located));
     EXPECT_EQ(shownItems(), (Items{{cmdObjectIdItem, "Object ID: 0x1F"},
                                    {0, ""},
                                    {cmdShowFields, "Show &fields in TARQ"},
                                    {cmdDeleteFromTarq, "&Delete this object from TARQ"}}));
 
     auto* noId = card(objTarqObject, objSubtypeTarqObject);
-    main.tarqTree()->addObject(noId);
-    ASSERT_TRUE(request(main.tarqTree(), noId));
+    main().tarqTree()->addObject(noId);
+    ASSERT_TRUE(request(main().tarqTree(), noId));
     EXPECT_EQ(shownItems(), (Items{{cmdShowFields, "Show &fields in TARQ"}}));
 
     auto* cls = card(objTarqClass);
     cls->setObjectId("C7");
-    main.tarqTree()->addObject(cls);
-    ASSERT_TRUE(request(main.tarqTree(), cls));
+    main().tarqTree()->addObject(cls);
+    ASSERT_TRUE(request(main().tarqTree(), cls));
     EXPECT_EQ(shownItems().front(), (std::pair<unsigned long, TsString>{cmdObjectIdItem, "C7"}))
         << "the bare id";
 }
@@ -136,13 +146,14 @@ TEST_F(TreeMenuTest, RemoveChildIconsFreesTheObjectsItTakesOut) {
     // A TARQ object that counts its end.
     struct Counted : QKControlCard {
         explicit Counted(int& gone)
-            : QKControlCard("Obj", "S", "", "", "N/A", "", "", "", false, sObjType{objTarqObject, 0}),
+            : QKControlCard("Obj", "S", "", "", "N/A", "", "", "", false,
+                            sObjType{objTarqObject, 0}),
               gone_(gone) {}
         ~Counted() override { ++gone_; }
         int& gone_;
     };
     int gone = 0;
-    TsCnrCtl* tarq = main.tarqTree();
+    TsCnrCtl* tarq = main().tarqTree();
     auto* cls = card(objTarqClass);
     cls->setTarqClass("LtRouter");
     tarq->addObject(cls);
@@ -162,7 +173,7 @@ TEST_F(TreeMenuTest, RemoveChildIconsFreesTheObjectsItTakesOut) {
 }
 
 TEST_F(TreeMenuTest, BuiltStatementMenusAndTheChosenCommand) {
-    TsCnrCtl* b = main.resourceBuildTree();
+    TsCnrCtl* b = main().resourceBuildTree();
     auto* agg = card(objAggregate);
     b->addObject(agg);
     ASSERT_TRUE(request(b, agg));
@@ -175,8 +186,8 @@ TEST_F(TreeMenuTest, BuiltStatementMenusAndTheChosenCommand) {
                                    {cmdOpenSettings, "&Settings"},
                                    {0, ""},
                                    {cmdDeleteSelected, "&Delete"}}));
-    EXPECT_EQ(main.currentObject(), agg);
-    EXPECT_EQ(main.currentContainer(), b);
+    EXPECT_EQ(main().currentObject(), agg);
+    EXPECT_EQ(main().currentContainer(), b);
 
     // The chosen command reaches the main window once the menu has closed: by the keys,
     // then by the mouse.

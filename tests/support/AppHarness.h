@@ -13,7 +13,7 @@
 // A test of the program's start runs it where an operator starts it, in a folder with the
 // card file, and lets the window's own loader read it:
 //
-//   startInOwnFolder();                    // startInOwnFolder(true): the profile there too
+//   startInOwnFolder();                    // ({.profile = true}): the profile there too
 //   openWindow(QKWindowStart{.sockets = false}, frameMain);
 //   waitForCards();
 //
@@ -48,6 +48,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+// What a test's own folder holds: the sample card file for the window's loader, and the
+// profile (Koralt.INI) in place of none.
+struct AppFolder {
+    bool cards = true;
+    bool profile = false;
+};
 
 class AppHarness : public ::testing::Test {
 protected:
@@ -114,18 +121,18 @@ protected:
                             KORALT_SOURCE_DIR "/examples/QKCards.DAT");
     }
 
-    // Makes a folder of the test's own the current one, with the sample card file in it
-    // for the window's loader and, with ownProfile, the profile (Koralt.INI) there too in
-    // place of none. Call before openWindow; the folder and the profile go at teardown.
-    void startInOwnFolder(bool ownProfile = false) {
+    // Makes a folder of the test's own the current one. Call before openWindow; the folder
+    // and the profile go at teardown.
+    void startInOwnFolder(AppFolder what = {}) {
         folder_.emplace();
-        std::filesystem::copy_file(KORALT_SOURCE_DIR "/examples/QKCards.DAT",
-                                   folder_->file("QKCards.DAT"));
+        if (what.cards)
+            std::filesystem::copy_file(KORALT_SOURCE_DIR "/examples/QKCards.DAT",
+                                       folder_->file("QKCards.DAT"));
         previousFolder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_->path());
         const char* profile = std::getenv("KORALT_INI");
         previousProfile_ = profile ? std::optional<std::string>(profile) : std::nullopt;
-        if (ownProfile)
+        if (what.profile)
             ::setenv("KORALT_INI", folder_->file("Koralt.INI").c_str(), 1);
     }
     const TempDir& folder() const { return *folder_; }
