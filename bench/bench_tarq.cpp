@@ -7,6 +7,7 @@
 // Each iteration runs both sides on fresh trees; the first iteration of the process is
 // reported apart as "cold" (first touch of the memory), the others as "warm", each as the
 // min and median of the ratio over the iterations.
+#include "host/QKHostSite.h"
 #include "host/QKObjectList.h"
 #include "host/QKTarqSite.h"
 #include "model/QKControlCard.h"
@@ -92,7 +93,7 @@ double placeReply(double& blockedMs) {
     addTarqClassCard("LtBench", &tarq, cls, TsCnrObjRef(cls));
     BenchSite site;
     site.tarq = &tarq;
-    setTarqSite(&site);
+    QKQuietHostSite status;
     QApplication::processEvents();
 
     QElapsedTimer gap;
@@ -105,8 +106,8 @@ double placeReply(double& blockedMs) {
     clock.start();
     gap.start();
     tick.start();
-    auto worker =
-        TsThread::start([&] { list = parseObjectList(replyText(), QKPersonality::tarqView); });
+    auto worker = TsThread::start(
+        [&] { list = parseObjectList(status, site, replyText(), QKPersonality::tarqView); });
     TsApplication::waitUntil([&] { return worker->ended(); }, 600000);
     const double seconds = clock.nsecsElapsed() / 1e9;
     tick.stop();
@@ -114,7 +115,6 @@ double placeReply(double& blockedMs) {
     if (list.size() != std::size_t(objectCount) ||
         cls->children().size() != std::size_t(objectCount))
         std::fprintf(stderr, "placed %zu of %d\n", cls->children().size(), objectCount);
-    setTarqSite(nullptr);
     tarqClassesRoot = nullptr;
     createCardTables();
     return seconds;

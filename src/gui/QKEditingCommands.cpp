@@ -37,13 +37,15 @@ bool find(QKMainWindow& w) {
 }
 bool locate(QKMainWindow& w) {
     return activateOrCreate(w, QKOpenWindow::locate, [&w] {
-        return new QKLocateDialog(mainWindowSites(&w).tarq, w.openWindows().locateMemory(),
-                                  frameLocate);
+        QKMainWindowSites& sites = mainWindowSites(&w);
+        return new QKLocateDialog(sites.tarq, sites.host, sites.tarq,
+                                  w.openWindows().locateMemory(), frameLocate);
     });
 }
 bool query(QKMainWindow& w) {
     return activateOrCreate(w, QKOpenWindow::query, [&w] {
-        return new QKQueryWindow(mainWindowSites(&w).tarq, frameQuery);
+        QKMainWindowSites& sites = mainWindowSites(&w);
+        return new QKQueryWindow(sites.tarq, sites.host, sites.tarq, frameQuery);
     });
 }
 

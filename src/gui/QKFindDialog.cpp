@@ -2,6 +2,7 @@
 
 #include "gui/QKHelp.h"
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/core/QKSettingsProfile.h"
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
@@ -133,8 +134,10 @@ void QKFindDialog::find(bool first) {
     if (tarqBox_.isSelected() && settings_.get(&QKSettings::personality) == QKPersonality::koralt) {
         hostSearchPersonality_ = settings_.get(&QKSettings::personality);
         QKFindButtons{findFirst_, findNext_}.searching();
-        TsThread::start(std::make_shared<QKLocateJob>(
-            findTextTyped_, "DisplayResourceName", hostSearchPersonality_, hostReply_.replyTo()));
+        QKMainWindowSites& sites = mainWindowSites(main_);
+        TsThread::start(std::make_shared<QKLocateJob>(sites.host, sites.tarq, findTextTyped_,
+                                                      "DisplayResourceName", hostSearchPersonality_,
+                                                      hostReply_.replyTo()));
         return;
     }
     self.sendCommand(cmdShowNext);

@@ -28,8 +28,8 @@ bool getFromHost(QKMainWindow& w, bool merge) {
     QKOpenFromHostDialog dialog(mainWindowSites(&w).hostWindows);
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
-        TsThread::start(
-            std::make_shared<QKGetFileJob>(!merge, file, w.settings().get(&QKSettings::useLoadDD)));
+        TsThread::start(std::make_shared<QKGetFileJob>(mainWindowSites(&w).host, !merge, file,
+                                                       w.settings().get(&QKSettings::useLoadDD)));
     return true;
 }
 bool openFromHost(QKMainWindow& w) {
@@ -43,8 +43,8 @@ bool putToHost(QKMainWindow& w, unsigned long titleId, QKSaveMode mode) {
     QKSaveToHostDialog dialog(mainWindowSites(&w).hostWindows, titleId);
     TsString file = dialog.run();
     if (!hostFileCancelled(file))
-        TsThread::start(
-            std::make_shared<QKPutFileJob>(file, w.settings().get(&QKSettings::useSaveDD), mode));
+        TsThread::start(std::make_shared<QKPutFileJob>(
+            mainWindowSites(&w).host, file, w.settings().get(&QKSettings::useSaveDD), mode));
     return true;
 }
 bool saveToHost(QKMainWindow& w) {
@@ -67,7 +67,7 @@ bool stopServer(QKMainWindow& w) {
     if (showProgramMessage(&w, TsStringTable::get(textStopServerQuestion),
                            TsMessageBox::yesNoButton, TsMessageBox::queryIcon,
                            2) == TsMessageBox::yes)
-        TsThread::start(std::make_shared<QKStopServerJob>());
+        TsThread::start(std::make_shared<QKStopServerJob>(mainWindowSites(&w).host));
     return true;
 }
 

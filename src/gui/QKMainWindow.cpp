@@ -14,7 +14,6 @@
 #include "gui/QKMainWindowSites.h"
 #include "gui/QKSettings.h"
 #include "gui/QKSystemCommandHandler.h"
-#include "host/QKTarqSite.h"
 
 #include "tessel/core/TsStringTable.h"
 #include "tessel/qt/TsFormParts.h"
@@ -41,9 +40,6 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
                            const TsString& personalityOption)
     : TsFrameWindow(resourceId), start_(starting), panes_(this), settings_(settings),
       document_(document), session_(session) {
-    // The lower layers reach this window only through its site.
-    setMainHostSite(&mainWindowSites(this).host);
-    setTarqSite(&mainWindowSites(this).tarq);
     handleEventsFor(this);
     addCommands(commands_, *this);
 
@@ -115,8 +111,6 @@ QKMainWindow::QKMainWindow(const QKWindowStart& starting, QKSettingsStore& setti
     applyCommandRules();
 
     startHelpAndLoader();
-
-    setFieldsWindowSite(&mainWindowSites(this).fieldsWindows);
 
     session_.setProgramVersion(TsStringTable::get(textProgramVersion));
     startHostWork();

@@ -76,9 +76,6 @@ void forgetMainWindowSites(QKMainWindow* window) {
         all.live.erase(it);
     }
     site.link.gone();
-    clearMainHostSite(&site.host);
-    if (&tarqSite() == &site.tarq)
-        setTarqSite(nullptr);
 }
 
 // ---- card-definitions loader -------------------------------------------------------------
@@ -275,6 +272,9 @@ void QKHostAdapter::setSourceModified(bool modified) {
 }
 
 TsAnswer QKHostAdapter::messageBox(const sHostBox& b) {
+    // A job that outlived the window asks no one.
+    if (!link_.get())
+        return TsAnswer::cancel;
     // Boxes are asked for from jobs, and a window other than this one may close on its
     // own thread meanwhile: its handle goes to the box, which looks at it on the GUI thread.
     TsMessageBox box(b.ownedByWindow ? b.owner

@@ -263,18 +263,27 @@ struct QKMainWindowSites {
     QKTarqAdapter tarq;
     QKFieldsAdapter fields;
     // What the show-fields requests hand an object's report to: the fields windows it
-    // opens reach the main window through the fields adapter.
-    QKFieldsControllerFactory fieldsWindows{fields};
+    // opens reach the main window through the fields adapter, and their requests report
+    // to the host adapter.
+    QKFieldsControllerFactory fieldsWindows{fields, host};
+
+    // The site a show-fields job is handed: the fields windows, unless a site was handed
+    // in their place (null: the fields windows again).
+    QKFieldsWindowSite& fieldsWindowSite() {
+        QKFieldsWindowSite* s = fieldsStandIn.load();
+        return s ? *s : fieldsWindows;
+    }
+    void setFieldsWindowSite(QKFieldsWindowSite* site) { fieldsStandIn.store(site); }
+    std::atomic<QKFieldsWindowSite*> fieldsStandIn{nullptr};
 };
 
 // The adapters over this window. Each window gets its own (tests build several); they
 // stay for the rest of the run, since a worker may still be using them.
 QKMainWindowSites& mainWindowSites(QKMainWindow* window);
-// The window is going (called on the GUI thread as it goes): wherever the lower layers
-// reach it through its adapters they get their own stand-in instead (none, or a site that
-// reports nowhere), the adapters themselves let go of the window, and a window built later
-// at the same address gets adapters of its own. So a job that outlives the window, or a
-// window built after it, never reaches into freed memory.
+// The window is going (called on the GUI thread as it goes): the adapters let go of the
+// window, so the jobs and windows they were handed to reach nothing of it from now on,
+// and a window built later at the same address gets adapters of its own. So a job that outlives the
+// window, or a window built after it, never reaches into freed memory.
 void forgetMainWindowSites(QKMainWindow* window);
 
 // Imports a statement list into the main window's built trees; 0 when at least one

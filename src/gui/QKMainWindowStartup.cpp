@@ -55,6 +55,6 @@ void QKMainWindow::startHostWork() {
         TsThread::start(std::make_shared<QKLogWindowThread>(mainWindowSites(this).hostWindows));
     const QKWindowSettings s = settings_.record();
     if (s.remindAtStartup && session_.socketsAvailable() && start_.jobs)
-        TsThread::start(std::make_shared<QKPingJob>(s.hostName, s.port, s.userName, s.password,
-                                                    kSilentPingWithNotice));
+        TsThread::start(std::make_shared<QKPingJob>(mainWindowSites(this).host, s.hostName, s.port,
+                                                    s.userName, s.password, kSilentPingWithNotice));
 }

@@ -17,7 +17,8 @@ bool hostCommunications(QKMainWindow& w) {
         open->activate();
         return true;
     }
-    QKHostSettingsDialog dialog(mainWindowSites(&w).hostWindows);
+    QKMainWindowSites& sites = mainWindowSites(&w);
+    QKHostSettingsDialog dialog(sites.hostWindows, sites.host);
     return true;
 }
 

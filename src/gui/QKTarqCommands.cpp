@@ -3,6 +3,7 @@
 // current object nothing starts and the command counts as not handled.
 #include "gui/QKCommands.h"
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "gui/core/QKCommandTable.h"
 #include "host/QKTarqJobs.h"
 #include "model/QKControlCard.h"
@@ -14,7 +15,9 @@ bool getChildren(QKMainWindow& w) {
     QKControlCard* obj = w.currentObject();
     if (!obj)
         return false;
-    TsThread::start(std::make_shared<QKGetChildrenJob>(sObjectRecord(obj, w.currentContainer())));
+    QKMainWindowSites& sites = mainWindowSites(&w);
+    TsThread::start(std::make_shared<QKGetChildrenJob>(sites.host, sites.tarq,
+                                                       sObjectRecord(obj, w.currentContainer())));
     return true;
 }
 
@@ -25,8 +28,10 @@ bool showFields(QKMainWindow& w) {
     // The job works on a copy, so the operator may delete the object meanwhile.
     auto* copy = static_cast<QKControlCard*>(obj->objectCopy());
     auto request = w.startFieldsRequest(copy->iconText());
+    QKMainWindowSites& sites = mainWindowSites(&w);
     TsThread::start(
-        std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, w.currentContainer()), request));
+        std::make_shared<QKShowFieldsJob>(sites.host, sites.tarq, sites.fieldsWindowSite(),
+                                          sObjectRecord(copy, w.currentContainer()), request));
     return true;
 }
 
@@ -34,8 +39,8 @@ bool deleteFromTarq(QKMainWindow& w) {
     QKControlCard* obj = w.currentObject();
     if (!obj)
         return false;
-    TsThread::start(
-        std::make_shared<QKDeleteObjectJob>(sObjectRecord(obj, w.currentContainer()), &w));
+    TsThread::start(std::make_shared<QKDeleteObjectJob>(
+        mainWindowSites(&w).host, sObjectRecord(obj, w.currentContainer()), &w));
     return true;
 }
 

@@ -2,22 +2,23 @@
 
 #include "host/QKHostRequests.h"
 
-QKPingJob::QKPingJob(const TsString& host, const TsString& port, const TsString& user,
-                     const TsString& password, int flags)
-    : host_(host), user_(user), password_(password), port_(portNumber(port)), flags_(flags) {}
+QKPingJob::QKPingJob(QKHostSite& site, const TsString& host, const TsString& port,
+                     const TsString& user, const TsString& password, int flags)
+    : site_(site), host_(host), user_(user), password_(password), port_(portNumber(port)),
+      flags_(flags) {}
 
 void QKPingJob::run() {
-    pingHost(host_, port_, user_, password_, flags_);
+    pingHost(site_, host_, port_, user_, password_, flags_);
 }
 
 void QKGetFileJob::run() {
-    getHostFile(clearTrees_, std::move(file_), ddFlag_);
+    getHostFile(site_, clearTrees_, std::move(file_), ddFlag_);
 }
 
 void QKPutFileJob::run() {
-    putHostFile(std::move(file_), ddFlag_, mode_);
+    putHostFile(site_, std::move(file_), ddFlag_, mode_);
 }
 
 void QKStopServerJob::run() {
-    stopHostServer();
+    stopHostServer(site_);
 }

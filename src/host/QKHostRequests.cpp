@@ -11,46 +11,16 @@
 using namespace QKHost;
 
 namespace {
-// Stands in when no main window is there to report to: requests still run, and
-// report nowhere.
-class QuietSite : public QKHostSite {
-public:
-    TsString hostName() override { return {}; }
-    TsString port() override { return {}; }
-    TsString userName() override { return {}; }
-    TsString password() override { return {}; }
-    bool logTransactions() override { return false; }
-    TsString programVersion() override { return {}; }
-    TsString languageVersion() override { return {}; }
-    void setStatusText(const TsString&) override {}
-    TsAnswer messageBox(const sHostBox&) override { return TsAnswer::cancel; }
-    void setServerLevel(float) override {}
-    void sendCommand(unsigned long) override {}
-    void enableMenus(bool) override {}
-    void showRightOpening(bool) override {}
-    void showRightSaving(bool) override {}
-    QKGeneratedSource generateSource() override { return {}; }
-    QKImportResult importSource(const TsString&, bool) override {
-        return QKImportResult::NoStatements;
-    }
-    bool mergeMode() override { return false; }
-    void setSourceModified(bool) override {}
-};
-
-QKHostSite& site() {
-    return hostSiteOrQuiet();
-}
-
 sHostBox box(unsigned long title, const TsString& text, sHostBox::Icon icon,
              sHostBox::Buttons buttons = sHostBox::Ok, int defaultButton = 1) {
     return hostBox(TsStringTable::get(title), text, icon, buttons, defaultButton);
 }
 
 // Sends one put request and reads its return code.
-long sendPut(const QKHostConnection& c, QKSaveMode mode, bool dd, bool checkFirst,
+long sendPut(QKHostSite& site, const QKHostConnection& c, QKSaveMode mode, bool dd, bool checkFirst,
              const TsString& file, const TsString& source, TsString& rest) {
     TsString reply;
-    hostTransaction(c.host, c.port,
+    hostTransaction(site, c.host, c.port,
                     putFileRequest(mode, dd, checkFirst, c.user, c.password, file, source), reply);
     sReplyWords w = splitReturnCode(reply);
     rest = w.rest;
@@ -58,14 +28,7 @@ long sendPut(const QKHostConnection& c, QKSaveMode mode, bool dd, bool checkFirs
 }
 } // namespace
 
-QKHostSite& hostSiteOrQuiet() {
-    static QuietSite quiet;
-    QKHostSite* s = hostSite();
-    return s ? *s : quiet;
-}
-
-QKHostConnection hostConnection() {
-    QKHostSite& s = site();
+QKHostConnection hostConnection(QKHostSite& s) {
     return {s.hostName(), portNumber(s.port()), s.userName(), s.password()};
 }
 
@@ -77,15 +40,14 @@ int portNumber(const TsString& text) {
     return v > 65535 ? 65536 : static_cast<int>(v);
 }
 
-int pingHost(const TsString& host, int port, const TsString& user, const TsString& password,
-             int flags) {
-    QKHostSite& s = site();
+int pingHost(QKHostSite& s, const TsString& host, int port, const TsString& user,
+             const TsString& password, int flags) {
     QKHostRequest request = pingRequest(user, password);
     TsString reply;
     int rc;
     if (flags & QKPingLogged) {
         s.setStatusText(TsStringTable::format(textSearchingHost, host));
-        rc = hostTransaction(host, port, request, reply);
+        rc = hostTransaction(s, host, port, request, reply);
     } else {
         rc = hostExchange(host, port, request.text(), reply);
     }
@@ -106,23 +68,21 @@ int pingHost(const TsString& host, int port, const TsString& user, const TsStrin
     return rc;
 }
 
-void stopHostServer() {
-    QKHostSite& s = site();
-    QKHostConnection c = hostConnection();
+void stopHostServer(QKHostSite& s) {
+    QKHostConnection c = hostConnection(s);
     s.setStatusText(TsStringTable::get(textStoppingServer));
     TsString reply;
-    hostTransaction(c.host, c.port, stopRequest(), reply);
+    hostTransaction(s, c.host, c.port, stopRequest(), reply);
     s.setStatusText(splitReturnCode(reply).rest);
 }
 
-void getHostFile(bool clearTrees, TsString file, bool ddFlag) {
-    QKHostSite& s = site();
+void getHostFile(QKHostSite& s, bool clearTrees, TsString file, bool ddFlag) {
     s.enableMenus(false);
     s.showRightOpening(true);
-    QKHostConnection c = hostConnection();
+    QKHostConnection c = hostConnection(s);
     s.setStatusText(TsStringTable::format(textOpenFileStarted, file));
     TsString reply;
-    hostTransaction(c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag), reply);
+    hostTransaction(s, c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag), reply);
     sReplyWords w = splitReturnCode(reply);
     if (returnCodeValue(w.code) == 0) {
         s.setStatusText(TsStringTable::format(textOpenFileFinished, file));
@@ -140,8 +100,7 @@ void getHostFile(bool clearTrees, TsString file, bool ddFlag) {
     s.enableMenus(true);
 }
 
-void putHostFile(TsString file, bool dd, QKSaveMode mode) {
-    QKHostSite& s = site();
+void putHostFile(QKHostSite& s, TsString file, bool dd, QKSaveMode mode) {
     s.enableMenus(false);
     s.showRightSaving(true);
     const QKGeneratedSource generated = s.generateSource();
@@ -149,10 +108,10 @@ void putHostFile(TsString file, bool dd, QKSaveMode mode) {
     if (!generated.generated) {
         s.messageBox(box(textProgramTitle, TsStringTable::get(textNothingToSave), sHostBox::Error));
     } else {
-        QKHostConnection c = hostConnection();
+        QKHostConnection c = hostConnection(s);
         s.setStatusText(TsStringTable::format(textSaveFileStarted, file));
         TsString rest;
-        long rc = sendPut(c, mode, dd, true, file, source, rest);
+        long rc = sendPut(s, c, mode, dd, true, file, source, rest);
         bool overwrite = false;
         if (rc == 0) {
             s.setStatusText(TsStringTable::format(textSaveFileFinished, file));
@@ -169,7 +128,7 @@ void putHostFile(TsString file, bool dd, QKSaveMode mode) {
             s.setStatusText(rest);
         }
         if (overwrite) {
-            rc = sendPut(c, mode, dd, false, file, source, rest);
+            rc = sendPut(s, c, mode, dd, false, file, source, rest);
             s.setStatusText(rc == 0 ? TsStringTable::format(textSaveFileFinished, file) : rest);
         }
     }

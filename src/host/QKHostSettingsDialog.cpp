@@ -17,9 +17,10 @@ namespace {
 constexpr unsigned long kEntryDefaultLimit = 32;
 } // namespace
 
-QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, unsigned long id)
-    : QKHostDialog(site, id, dialogStyle), client_(clientId, this), fields_(fieldsId, &client_),
-      loggingRow_(loggingRowId, &client_),
+QKHostSettingsDialog::QKHostSettingsDialog(QKHostWindowSite& site, QKHostSite& requests,
+                                           unsigned long id)
+    : QKHostDialog(site, id, dialogStyle), requests_(requests), client_(clientId, this),
+      fields_(fieldsId, &client_), loggingRow_(loggingRowId, &client_),
       buttonRow_(buttonRowId, &client_, TsSetCanvas::horizontal), hostLabel_(hostLabelId, &fields_),
       portLabel_(portLabelId, &fields_), userLabel_(userLabelId, &fields_),
       passwordLabel_(passwordLabelId, &fields_), linesLabel_(linesLabelId, &fields_),
@@ -160,8 +161,8 @@ bool QKHostSettingsDialog::command(TsEvent& event) {
         return true;
     case testId:
         normaliseIdentification();
-        TsThread::start(std::make_shared<QKPingJob>(host_.text(), port_.text(), user_.text(),
-                                                    password_.text(), QKPingLogged));
+        TsThread::start(std::make_shared<QKPingJob>(requests_, host_.text(), port_.text(),
+                                                    user_.text(), password_.text(), QKPingLogged));
         return true;
     case cancelId:
     case tsCancelKey:

@@ -3,15 +3,16 @@
 // The operator sets the host name, port, TARQView user name and password, the maximum
 // number of report lines, the TARQView wildcard, the line concatenation character of
 // KORALT source and whether host transactions are logged; Test pings the host with the
-// values as typed, and a button brings up the host transaction window. The values live
-// in the main window; the dialog reads them when it opens and writes them back on OK or
-// on the title bar's close, refusing only a concatenation character with which written
-// source would not read back. Stored values longer than a field's limit show whole.
+// values as typed (reporting through the host requests' site it was handed), and a button
+// brings up the host transaction window. The values live in the main window; the dialog
+// reads them when it opens and writes them back on OK or on the title bar's close,
+// refusing only a concatenation character with which written source would not read back.
+// Stored values longer than a field's limit show whole.
 //
 // The dialog is modal to the main window alone (the transaction window and the
 // host-unavailable notice stay usable) and runs inside its constructor:
 //
-//   QKHostSettingsDialog dialog(site);   // returns once it has closed
+//   QKHostSettingsDialog dialog(site, requests);   // returns once it has closed
 //
 // While it is open the main window's slot names it, so that a second "Host
 // communications" command gives it the focus instead of building another.
@@ -20,6 +21,8 @@
 #include "host/QKHostDialog.h"
 #include "model/core/QKIds.h"
 #include "tessel/qt/TsCanvas.h"
+
+class QKHostSite;
 
 class QKHostSettingsDialog : public QKHostDialog {
 public:
@@ -52,7 +55,8 @@ public:
     };
 
     // Builds the dialog, fills it from the main window and runs it; returns once closed.
-    explicit QKHostSettingsDialog(QKHostWindowSite& site, unsigned long id = frameId);
+    // Test's ping reports to requests.
+    QKHostSettingsDialog(QKHostWindowSite& site, QKHostSite& requests, unsigned long id = frameId);
     ~QKHostSettingsDialog() override;
 
     // Always true: puts "*" in place of a wildcard that cannot be one.
@@ -76,6 +80,7 @@ private:
     // when refused.
     bool accepted();
 
+    QKHostSite& requests_;
     TsMultiCellCanvas client_;
     TsMultiCellCanvas fields_;
     TsMultiCellCanvas loggingRow_;

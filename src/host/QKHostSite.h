@@ -2,16 +2,16 @@
 //
 // The host requests run on job threads and report through the main window: its settings,
 // status line, menus, placeholders, message boxes, built trees and the commands it is
-// sent. They reach it only through this interface, so the protocol and the requests are
-// tested with a scripted site and no window at all. The main window registers its
-// adapter (gui/QKMainWindowSites.h) when it is built; a test installs a site of its own
-// in front of it:
+// sent. They reach it only through this interface, handed to each request by whoever
+// starts it (the main window's adapter, gui/QKMainWindowSites.h), so the protocol and the
+// requests are tested with a scripted site and no window at all:
 //
-//   setHostSite(&scripted);           // a test, before any host job
-//   hostSite()->setStatusText("...");
+//   TsThread::start(std::make_shared<QKStopServerJob>(mainWindowSites(this).host));
+//   site.setStatusText("...");                 // inside a request
 //
-// Every operation may be called from any thread; the site carries window work to the
-// GUI thread in the caller's order. Message boxes block only the calling thread.
+// A job keeps the site it was handed until it ends, so a site outlives the jobs it is
+// handed to. Every operation may be called from any thread; the site carries window work
+// to the GUI thread in the caller's order. Message boxes block only the calling thread.
 #pragma once
 
 #include "host/QKHostConnectionSite.h"
@@ -74,13 +74,28 @@ public:
     virtual void setSourceModified(bool modified) = 0;
 };
 
-// The site the host requests report to: the one installed, else the main window's once
-// it exists, else null.
-QKHostSite* hostSite();
-void setHostSite(QKHostSite* site);
-// hostSite(), or a quiet site that reports nowhere while there is none.
-QKHostSite& hostSiteOrQuiet();
-// The main window's adapter; the main window sets it when it is built, and takes it
-// back (only when it is still the one set) when it goes.
-void setMainHostSite(QKHostSite* site);
-void clearMainHostSite(QKHostSite* site);
+// A site that reports nowhere, for requests run where no main window is: they still
+// run, show nothing, and every question is answered Cancel.
+class QKQuietHostSite : public QKHostSite {
+public:
+    TsString hostName() override { return {}; }
+    TsString port() override { return {}; }
+    TsString userName() override { return {}; }
+    TsString password() override { return {}; }
+    bool logTransactions() override { return false; }
+    TsString programVersion() override { return {}; }
+    TsString languageVersion() override { return {}; }
+    void setStatusText(const TsString&) override {}
+    TsAnswer messageBox(const sHostBox&) override { return TsAnswer::cancel; }
+    void setServerLevel(float) override {}
+    void sendCommand(unsigned long) override {}
+    void enableMenus(bool) override {}
+    void showRightOpening(bool) override {}
+    void showRightSaving(bool) override {}
+    QKGeneratedSource generateSource() override { return {}; }
+    QKImportResult importSource(const TsString&, bool) override {
+        return QKImportResult::NoStatements;
+    }
+    bool mergeMode() override { return false; }
+    void setSourceModified(bool) override {}
+};

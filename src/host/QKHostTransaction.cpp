@@ -43,29 +43,22 @@ void logBlock(const TsString& header, const TsString& text, std::size_t incoming
     log->setCursorToLine(log->numberOfLines());
 }
 
-bool loggingOn() {
-    QKHostSite* site = hostSite();
-    return site && site->logTransactions();
-}
-
-int transact(const TsString& host, int port, const TsString& request, const TsString& logText,
-             TsString& reply) {
+int transact(QKHostSite& site, const TsString& host, int port, const TsString& request,
+             const TsString& logText, TsString& reply) {
     const int n = ++requestCounter;
-    if (loggingOn())
+    if (site.logTransactions())
         logBlock(TsStringTable::format(textSentRequest, TsString(n)), logText, request.size());
     int rc = QKHost::hostExchange(host, port, request, reply);
-    if (loggingOn()) {
+    if (site.logTransactions()) {
         TsString shown(reply);
         shown.change("\r", "\r\n");
         logBlock(TsStringTable::format(textReceivedResponse, TsString(n)), shown, 0);
     }
     if (rc != 0) {
-        if (QKHostSite* site = hostSite()) {
-            std::size_t blank = reply.indexOf(' ');
-            site->messageBox(hostBox(TsStringTable::get(textProgramTitle),
-                                     blank ? reply.subString(blank + 1) : TsString(),
-                                     sHostBox::Information));
-        }
+        std::size_t blank = reply.indexOf(' ');
+        site.messageBox(hostBox(TsStringTable::get(textProgramTitle),
+                                blank ? reply.subString(blank + 1) : TsString(),
+                                sHostBox::Information));
     }
     return rc;
 }
@@ -93,13 +86,13 @@ int lastRequestNumber() {
     return requestCounter.load();
 }
 
-int hostTransaction(const TsString& host, int port, const QKHost::QKHostRequest& request,
-                    TsString& reply) {
-    return transact(host, port, request.text(), request.logText(), reply);
+int hostTransaction(QKHostSite& site, const TsString& host, int port,
+                    const QKHost::QKHostRequest& request, TsString& reply) {
+    return transact(site, host, port, request.text(), request.logText(), reply);
 }
 
-int hostTransaction(const TsString& host, int port, const TsString& request, TsString& reply,
-                    int hideWord) {
-    return transact(host, port, request, QKHost::removeWord(request, hideWord > 0 ? hideWord : 0),
-                    reply);
+int hostTransaction(QKHostSite& site, const TsString& host, int port, const TsString& request,
+                    TsString& reply, int hideWord) {
+    return transact(site, host, port, request,
+                    QKHost::removeWord(request, hideWord > 0 ? hideWord : 0), reply);
 }

@@ -1,12 +1,14 @@
 // hostTransaction: the one door through which the program's host requests go.
 //
 // It numbers each request, writes the request and the reply into the host transaction
-// window while logging is on, runs the exchange, and shows a transport failure in a
-// message box. When the window's text would grow past 60000 characters, the text is
-// written to QKHostTX.LOG in the current directory and the window starts afresh.
+// window while the site's logging is on, runs the exchange, and shows a transport failure
+// in a message box of the site the request was handed. When the window's text would grow
+// past 60000 characters, the text is written to QKHostTX.LOG in the current directory and
+// the window starts afresh.
 //
 //   TsString reply;
-//   int rc = hostTransaction(host, port, QKHost::getFileRequest(user, pw, file, false), reply);
+//   int rc = hostTransaction(site, host, port,
+//                            QKHost::getFileRequest(user, pw, file, false), reply);
 //
 // The password never reaches the log: a request built with QKHostRequest leaves out the
 // operand it marked secret, whatever blanks the other operands hold. The older form
@@ -23,6 +25,8 @@
 
 #include <cstddef>
 #include <mutex>
+
+class QKHostSite;
 
 // What hostTransaction needs of the host transaction window's multi-line text. The
 // window enters itself with setTransactionWindow when it is built and leaves when it
@@ -56,7 +60,7 @@ void clearTransactionWindow(QKTransactionLog* window);
 // The number of the last request of this run (0 before the first).
 int lastRequestNumber();
 
-int hostTransaction(const TsString& host, int port, const QKHost::QKHostRequest& request,
-                    TsString& reply);
-int hostTransaction(const TsString& host, int port, const TsString& request, TsString& reply,
-                    int hideWord);
+int hostTransaction(QKHostSite& site, const TsString& host, int port,
+                    const QKHost::QKHostRequest& request, TsString& reply);
+int hostTransaction(QKHostSite& site, const TsString& host, int port, const TsString& request,
+                    TsString& reply, int hideWord);

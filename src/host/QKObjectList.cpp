@@ -155,7 +155,8 @@ constexpr auto batchTime = std::chrono::milliseconds(5);
 // on the GUI thread only.
 class ListPlacement {
 public:
-    explicit ListPlacement(QKPersonality personality) : personality_(personality) {}
+    ListPlacement(QKTarqSite& tarq, QKPersonality personality)
+        : tarq_(tarq), personality_(personality) {}
 
     // Places the records order[from], order[from + 1], ... until the batch time is up,
     // storing each one's result at its place in results; returns the position in order
@@ -174,7 +175,7 @@ public:
         }
         adds_.flush();
         if (classesAdded_)
-            if (TsCnrCtl* tarq = tarqSite().tarqCtl())
+            if (TsCnrCtl* tarq = tarq_.tarqCtl())
                 sortByTextWhereNeeded(tarq);
         return i;
     }
@@ -205,13 +206,13 @@ private:
                                       r.type.stripped(), &e.container);
         if (!e.card) {
             e.card = otherResourceTemplate;
-            e.container = tarqSite().resourceCtl();
+            e.container = tarq_.resourceCtl();
         }
         return e;
     }
 
     bool addClassNode(const TsString& tarqClass) {
-        TsCnrCtl* tarq = tarqSite().tarqCtl();
+        TsCnrCtl* tarq = tarq_.tarqCtl();
         // The operator may have deleted the root: compare, never read through the pointer.
         if (!tarqClassesRoot || !tarq)
             return false;
@@ -224,7 +225,7 @@ private:
         node->setDescription(tarqClass);
         node->setObjType(objTarqClass, 0);
         node->setIconId(iconTarqClass);
-        if (tarqSite().helpAvailable())
+        if (tarq_.helpAvailable())
             node->setHelpPanelId(helpPanelTarqClasses);
         tarq->addObject(node, tarqClassesRoot);
         addTarqClassCard(tarqClass, tarq, node, TsCnrObjRef(node));
@@ -264,6 +265,7 @@ private:
         return *it->second;
     }
 
+    QKTarqSite& tarq_;
     QKPersonality personality_;
     std::map<QKControlCard*, std::unique_ptr<QKChildIndex>> indexes_;
     QKPendingAdds adds_;
@@ -316,8 +318,8 @@ std::vector<std::size_t> placementOrder(const std::vector<sTarqRecord>& records,
 
 } // namespace
 
-QKQueryResults parseObjectList(const TsString& text, QKPersonality personality) {
-    QKHostSite& site = hostSiteOrQuiet();
+QKQueryResults parseObjectList(QKHostSite& site, QKTarqSite& tarq, const TsString& text,
+                               QKPersonality personality) {
     QKObjectListReader reader(text.view());
     TsString header = reader.headerText();
     header += ' ';
@@ -334,7 +336,7 @@ QKQueryResults parseObjectList(const TsString& text, QKPersonality personality) 
 
     std::vector<std::size_t> order = placementOrder(records, personality);
     std::vector<std::optional<sQueryResult>> placedResults(records.size());
-    ListPlacement placement(personality);
+    ListPlacement placement(tarq, personality);
     std::size_t placed = 0;
     while (placed < order.size())
         tsOnGui([&] { placed = placement.placeSome(records, order, placed, placedResults); });

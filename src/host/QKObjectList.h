@@ -1,14 +1,14 @@
 // Object lists: the host's answer to locate, query and get children, placed into trees.
 //
 // parseObjectList runs on a job thread. It splits the reply (QKObjectListReader), shows
-// the header on the status line, and places every record under the template card that
+// the header on the host site's status line, and places every record under the template card that
 // the lookup tables name for it (KORALT personality) or under its TARQ class node
 // (TARQView), reusing a node of the same object name where there is one. The tree
 // changes are made on the GUI thread, a batch at a time and never longer than a few
 // milliseconds per batch, in reply order. It hands back the results, in reply order, for
 // the window that asked:
 //
-//   QKQueryResults found = parseObjectList(rest, personality);
+//   QKQueryResults found = parseObjectList(host, tarq, rest, personality);
 //   reply.deliver(std::move(found));   // the window owns them now (tessel/core/TsReply.h)
 //
 // The results point at tree objects, which belong to their trees and may be deleted by
@@ -26,6 +26,8 @@
 #include <vector>
 
 class QKControlCard;
+class QKHostSite;
+class QKTarqSite;
 class TsCnrCtl;
 
 struct sQueryResult {
@@ -40,8 +42,9 @@ struct sQueryResult {
 using QKQueryResults = std::vector<sQueryResult>;
 
 // KORALT places by keyword and type in the resource tree, TARQView by class in the TARQ
-// tree.
-QKQueryResults parseObjectList(const TsString& text, QKPersonality personality);
+// tree (both the TARQ site's).
+QKQueryResults parseObjectList(QKHostSite& host, QKTarqSite& tarq, const TsString& text,
+                               QKPersonality personality);
 
 // Finds a child by its exact object name in constant time per record: the index keeps
 // the first child of each name, in the children's order, and learns the children made

@@ -3,32 +3,34 @@
 #include "model/QKControlCard.h"
 
 void QKGetChildrenJob::run() {
-    retrieveChildrenOfSelection(record_);
+    retrieveChildrenOfSelection(host_, tarq_, record_);
 }
 
 void QKDeleteObjectJob::run() {
-    deleteObject(record_, owner_);
+    deleteObject(host_, record_, owner_);
 }
 
-QKShowFieldsJob::QKShowFieldsJob(const sObjectRecord& record,
+QKShowFieldsJob::QKShowFieldsJob(QKHostSite& host, QKTarqSite& tarq,
+                                 QKFieldsWindowSite& fieldsWindows, const sObjectRecord& record,
                                  std::shared_ptr<QKFieldsRequest> request)
-    : record_(record), copy_(record.object), request_(std::move(request)) {}
+    : host_(host), tarq_(tarq), fieldsWindows_(fieldsWindows), record_(record),
+      copy_(record.object), request_(std::move(request)) {}
 
 QKShowFieldsJob::~QKShowFieldsJob() = default;
 
 void QKShowFieldsJob::run() {
     if (copy_)
-        showObjectFields(record_, request_);
+        showObjectFields(host_, tarq_, fieldsWindows_, record_, request_);
 }
 
 void QKUnlinkJob::run() {
-    unlinkObjects(request_, owner_);
+    unlinkObjects(host_, request_, owner_);
 }
 
 void QKLocateJob::run() {
-    locateObjects(value_, field_, personality_, requester_);
+    locateObjects(host_, tarq_, value_, field_, personality_, requester_);
 }
 
 void QKQueryJob::run() {
-    queryObjects(queryText_, personality_, requester_);
+    queryObjects(host_, tarq_, queryText_, personality_, requester_);
 }

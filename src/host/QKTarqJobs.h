@@ -2,14 +2,18 @@
 // it on a thread of its own, so the windows stay responsive while the exchange waits for
 // the host.
 //
-//   TsThread::start(std::make_shared<QKGetChildrenJob>(sObjectRecord(card, tree)));
-//   TsThread::start(std::make_shared<QKLocateJob>(value, field, personality, results_.replyTo()));
+//   TsThread::start(std::make_shared<QKGetChildrenJob>(host, tarq, sObjectRecord(card, tree)));
+//   TsThread::start(std::make_shared<QKLocateJob>(host, tarq, value, field, personality,
+//                                                 results_.replyTo()));
 //
 // The starter keeps neither the thread nor the job; the thread holds the only reference
-// and the job dies when run() returns. Records of an object and its container are made
-// by the starter on the GUI thread (sObjectRecord knows when either has gone). The
-// requester of a locate or query job gets the results in its reply slot or command
-// cmdRequestFailed (model/core/QKIds.h); a requester that has closed gets nothing.
+// and the job dies when run() returns. The sites a job is handed (QKHostSite, QKTarqSite,
+// QKFieldsWindowSite) are the main window's, or a test's, and outlive it: the main
+// window's adapter stays for the whole run, reaching nothing once the window has gone.
+// Records of an object and its container are made by the starter on the GUI thread
+// (sObjectRecord knows when either has gone). The requester of a locate or query job gets
+// the results in its reply slot or command cmdRequestFailed (model/core/QKIds.h); a
+// requester that has closed gets nothing.
 #pragma once
 
 #include "host/QKTarqRequests.h"
@@ -22,24 +26,31 @@
 #include <utility>
 
 class QKControlCard;
+class QKFieldsWindowSite;
+class QKHostSite;
+class QKTarqSite;
 
 class QKGetChildrenJob : public TsThreadFn {
 public:
-    explicit QKGetChildrenJob(const sObjectRecord& record) : record_(record) {}
+    QKGetChildrenJob(QKHostSite& host, QKTarqSite& tarq, const sObjectRecord& record)
+        : host_(host), tarq_(tarq), record_(record) {}
     void run() override;
 
 private:
+    QKHostSite& host_;
+    QKTarqSite& tarq_;
     sObjectRecord record_;
 };
 
 class QKDeleteObjectJob : public TsThreadFn {
 public:
     // owner: the window that asks (the main window, or a fields window).
-    QKDeleteObjectJob(const sObjectRecord& record, TsWindow* owner)
-        : record_(record), owner_(owner) {}
+    QKDeleteObjectJob(QKHostSite& host, const sObjectRecord& record, TsWindow* owner)
+        : host_(host), record_(record), owner_(owner) {}
     void run() override;
 
 private:
+    QKHostSite& host_;
     sObjectRecord record_;
     TsWindowHandle owner_;
 };
@@ -48,11 +59,16 @@ class QKShowFieldsJob : public TsThreadFn {
 public:
     // The record's object is a copy of the object shown (QKControlCard::objectCopy, in no
     // tree); the job owns it and deletes it when it ends, after the fields window closed.
-    QKShowFieldsJob(const sObjectRecord& record, std::shared_ptr<QKFieldsRequest> request);
+    // The report goes to fieldsWindows.
+    QKShowFieldsJob(QKHostSite& host, QKTarqSite& tarq, QKFieldsWindowSite& fieldsWindows,
+                    const sObjectRecord& record, std::shared_ptr<QKFieldsRequest> request);
     ~QKShowFieldsJob() override;
     void run() override;
 
 private:
+    QKHostSite& host_;
+    QKTarqSite& tarq_;
+    QKFieldsWindowSite& fieldsWindows_;
     sObjectRecord record_;
     std::unique_ptr<QKControlCard> copy_;
     std::shared_ptr<QKFieldsRequest> request_;
@@ -62,24 +78,27 @@ class QKUnlinkJob : public TsThreadFn {
 public:
     // Copies the request: the fields window refills its own for the next unlink.
     // owner: a handle, since the fields window that asks closes on a thread of its own.
-    QKUnlinkJob(const sUnlinkRequest& request, const TsWindowHandle& owner)
-        : request_(request), owner_(owner) {}
+    QKUnlinkJob(QKHostSite& host, const sUnlinkRequest& request, const TsWindowHandle& owner)
+        : host_(host), request_(request), owner_(owner) {}
     void run() override;
 
 private:
+    QKHostSite& host_;
     sUnlinkRequest request_;
     TsWindowHandle owner_;
 };
 
 class QKLocateJob : public TsThreadFn {
 public:
-    QKLocateJob(const TsString& value, const TsString& field, QKPersonality personality,
-                QKResultsReply requester)
-        : value_(value), field_(field), requester_(std::move(requester)),
+    QKLocateJob(QKHostSite& host, QKTarqSite& tarq, const TsString& value, const TsString& field,
+                QKPersonality personality, QKResultsReply requester)
+        : host_(host), tarq_(tarq), value_(value), field_(field), requester_(std::move(requester)),
           personality_(personality) {}
     void run() override;
 
 private:
+    QKHostSite& host_;
+    QKTarqSite& tarq_;
     TsString value_;
     TsString field_;
     QKResultsReply requester_;
@@ -88,11 +107,15 @@ private:
 
 class QKQueryJob : public TsThreadFn {
 public:
-    QKQueryJob(const TsString& queryText, QKPersonality personality, QKResultsReply requester)
-        : queryText_(queryText), requester_(std::move(requester)), personality_(personality) {}
+    QKQueryJob(QKHostSite& host, QKTarqSite& tarq, const TsString& queryText,
+               QKPersonality personality, QKResultsReply requester)
+        : host_(host), tarq_(tarq), queryText_(queryText), requester_(std::move(requester)),
+          personality_(personality) {}
     void run() override;
 
 private:
+    QKHostSite& host_;
+    QKTarqSite& tarq_;
     TsString queryText_;
     QKResultsReply requester_;
     QKPersonality personality_;

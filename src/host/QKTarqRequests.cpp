@@ -54,16 +54,12 @@ QKControlCard* sUnlinkRequest::liveOtherObject() const {
 namespace {
 
 // Sends one request and splits its reply into the return code word and the rest.
-int exchange(const QKHostRequest& request, sReplyWords& words) {
-    QKHostConnection c = hostConnection();
+int exchange(QKHostSite& site, const QKHostRequest& request, sReplyWords& words) {
+    QKHostConnection c = hostConnection(site);
     TsString reply;
-    int rc = hostTransaction(c.host, c.port, request, reply);
+    int rc = hostTransaction(site, c.host, c.port, request, reply);
     words = splitReturnCode(reply);
     return rc;
-}
-
-void status(const TsString& text) {
-    hostSiteOrQuiet().setStatusText(text);
 }
 
 sHostBox box(const TsString& title, const TsString& text, sHostBox::Icon icon,
@@ -76,10 +72,6 @@ sHostBox box(const TsString& title, const TsString& text, sHostBox::Icon icon,
         b.owner = *owner;
     }
     return b;
-}
-
-TsAnswer showBox(const sHostBox& b) {
-    return hostSiteOrQuiet().messageBox(b);
 }
 
 // What a get-children request needs of its node, read on the GUI thread.
@@ -171,9 +163,9 @@ private:
 };
 
 // retrieveNodeChildren for a node known by reference.
-int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
-                     const TsWindowHandle& containerHandle) {
-    const QKPersonality personality = tarqSite().personality();
+int retrieveChildren(QKHostSite& host, QKTarqSite& tarq, const TsCnrObjRef& ref,
+                     TsCnrCtl* container, const TsWindowHandle& containerHandle) {
+    const QKPersonality personality = tarq.personality();
     NodeInfo info;
     if (!readNode(ref, info))
         return 0;
@@ -184,32 +176,33 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
         text = TsStringTable::get(textRetrievingObjects);
         text += info.tarqClass;
     } else {
-        QKHostConnection c = hostConnection();
-        const TsString maxLines = tarqSite().maxLines();
-        const TsString wildcard = tarqSite().wildcard();
+        QKHostConnection c = hostConnection(host);
+        const TsString maxLines = tarq.maxLines();
+        const TsString wildcard = tarq.wildcard();
         for (const TsString* v :
              std::initializer_list<const TsString*>{&c.user, &c.password, &maxLines, &wildcard})
             if (!fitsInQuotes(*v)) {
                 // The value would end its quotes early; the host would read another query.
                 TsString refused = TsStringTable::get(textQueryQuoteRefused);
-                status(refused);
-                showBox(box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
+                host.setStatusText(refused);
+                host.messageBox(
+                    box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
                 return 8;
             }
         request = storedQueryRequest(c.user, c.password, maxLines, wildcard, info.query);
         text = TsStringTable::format(textQueryingFor, info.description);
     }
-    status(text);
+    host.setStatusText(text);
     sReplyWords w;
-    int rc = exchange(request, w);
+    int rc = exchange(host, request, w);
     long code = returnCodeValue(w.code);
     if (code != 0) {
-        status(w.rest);
+        host.setStatusText(w.rest);
         return static_cast<int>(code);
     }
     if (rc != 0) {
         // A failed exchange whose text has no number for a return code still failed.
-        status(w.rest);
+        host.setStatusText(w.rest);
         return rc;
     }
 
@@ -227,9 +220,10 @@ int retrieveChildren(const TsCnrObjRef& ref, TsCnrCtl* container,
     TsString done = reader.headerText();
     done += ' ';
     done += TsString(placement.count());
-    status(done);
+    host.setStatusText(done);
     if (reader.malformed())
-        status(TsStringTable::format(textObjectListUnreadable, TsString(records.size() + 1)));
+        host.setStatusText(
+            TsStringTable::format(textObjectListUnreadable, TsString(records.size() + 1)));
     tsOnGui([&] {
         if (containerHandle.alive())
             container->refresh();
@@ -245,54 +239,56 @@ bool classIsSet(const TsString& tarqClass) {
 
 // ---- locate and query ----
 
-void locateObjects(TsString value, TsString field, QKPersonality personality,
-                   QKResultsReply requester) {
-    status(TsStringTable::format(textLocating, value));
+void locateObjects(QKHostSite& host, QKTarqSite& tarq, TsString value, TsString field,
+                   QKPersonality personality, QKResultsReply requester) {
+    host.setStatusText(TsStringTable::format(textLocating, value));
     sReplyWords w;
-    int rc = exchange(locateRequest(field, value), w);
+    int rc = exchange(host, locateRequest(field, value), w);
     if (rc != 0) {
         if (requester.alive()) {
-            status(w.rest);
+            host.setStatusText(w.rest);
             requester.window().sendCommand(cmdRequestFailed);
         }
         return;
     }
     if (returnCodeValue(w.code) != 0) {
         if (requester.alive()) {
-            status(w.rest);
-            showBox(box(TsStringTable::get(textLocateTitle), w.rest, sHostBox::Information));
+            host.setStatusText(w.rest);
+            host.messageBox(
+                box(TsStringTable::get(textLocateTitle), w.rest, sHostBox::Information));
             requester.window().sendCommand(cmdRequestFailed);
         }
         return;
     }
-    requester.deliver(parseObjectList(w.rest, personality));
+    requester.deliver(parseObjectList(host, tarq, w.rest, personality));
 }
 
-int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personality,
-              const QKResultsReply& requester) {
+int sendQuery(QKHostSite& host, const TsString& queryText, TsString& reply,
+              QKPersonality personality, const QKResultsReply& requester) {
     if (!isWellFormedQueryText(queryText)) {
         TsString refused = TsStringTable::get(textQueryQuoteRefused);
-        status(refused);
+        host.setStatusText(refused);
         if (requester.alive()) {
-            showBox(box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
+            host.messageBox(
+                box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
             requester.window().sendCommand(cmdRequestFailed);
         }
         return 8;
     }
-    status(TsStringTable::get(textQuerying));
+    host.setStatusText(TsStringTable::get(textQuerying));
     sReplyWords w;
-    int rc = exchange(queryRequest(queryText), w);
+    int rc = exchange(host, queryRequest(queryText), w);
     if (rc != 0) {
-        status(w.rest);
+        host.setStatusText(w.rest);
         requester.window().sendCommand(cmdRequestFailed);
         return rc;
     }
     long code = returnCodeValue(w.code);
     if (code != 0) {
-        status(w.rest);
+        host.setStatusText(w.rest);
         if (requester.alive()) {
-            status(w.rest);
-            showBox(box(TsStringTable::get(textQueryTitle), w.rest, sHostBox::Information));
+            host.setStatusText(w.rest);
+            host.messageBox(box(TsStringTable::get(textQueryTitle), w.rest, sHostBox::Information));
             requester.window().sendCommand(cmdRequestFailed);
         }
         return static_cast<int>(code);
@@ -301,26 +297,28 @@ int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personal
     return 0;
 }
 
-void queryObjects(TsString queryText, QKPersonality personality, QKResultsReply requester) {
+void queryObjects(QKHostSite& host, QKTarqSite& tarq, TsString queryText, QKPersonality personality,
+                  QKResultsReply requester) {
     TsString rest;
-    if (sendQuery(queryText, rest, personality, requester) != 0)
+    if (sendQuery(host, queryText, rest, personality, requester) != 0)
         return;
-    requester.deliver(parseObjectList(rest, personality));
+    requester.deliver(parseObjectList(host, tarq, rest, personality));
 }
 
 // ---- get children ----
 
-int retrieveNodeChildren(QKControlCard* node, TsCnrCtl* container) {
+int retrieveNodeChildren(QKHostSite& host, QKTarqSite& tarq, QKControlCard* node,
+                         TsCnrCtl* container) {
     TsCnrObjRef ref;
     TsWindowHandle handle;
     tsOnGui([&] {
         ref = TsCnrObjRef(node);
         handle = TsWindowHandle(container);
     });
-    return retrieveChildren(ref, container, handle);
+    return retrieveChildren(host, tarq, ref, container, handle);
 }
 
-void retrieveChildrenOfSelection(const sObjectRecord& record) {
+void retrieveChildrenOfSelection(QKHostSite& host, QKTarqSite& tarq, const sObjectRecord& record) {
     // The node and the children to ask for, read on the GUI thread.
     TsCnrObjRef nodeRef;
     bool hasData = false;
@@ -347,7 +345,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
     if (!nodeRef.pointer() || !container)
         return;
     if (hasData) {
-        if (retrieveChildren(nodeRef, container, handle) != 0)
+        if (retrieveChildren(host, tarq, nodeRef, container, handle) != 0)
             return;
         tsOnGui([&] {
             if (!handle.alive())
@@ -361,7 +359,7 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
     }
     bool success = false;
     for (const TsCnrObjRef& child : children) {
-        int rc = retrieveChildren(child, container, handle);
+        int rc = retrieveChildren(host, tarq, child, container, handle);
         if (rc > 4)
             break;
         if (rc == 0)
@@ -376,77 +374,79 @@ void retrieveChildrenOfSelection(const sObjectRecord& record) {
 
 // ---- fields ----
 
-int getObjectFields(QKControlCard* object, TsString& reply) {
-    QKHostConnection c = hostConnection();
-    const TsString maxLines = tarqSite().maxLines();
+int getObjectFields(QKHostSite& host, QKTarqSite& tarq, QKControlCard* object, TsString& reply) {
+    QKHostConnection c = hostConnection(host);
+    const TsString maxLines = tarq.maxLines();
     QKHostRequest request;
     if (!object->objectId().isEmpty() || !object->tarqClass().isEmpty())
         request =
             fieldsRequest(c.user, c.password, object->objectId(), object->tarqClass(), maxLines);
-    int rc = hostTransaction(c.host, c.port, request, reply);
+    int rc = hostTransaction(host, c.host, c.port, request, reply);
     if (rc != 0)
         return rc;
     return static_cast<int>(returnCodeValue(readTarqCodes(reply).returnCode));
 }
 
-void showObjectFields(const sObjectRecord& record,
+void showObjectFields(QKHostSite& host, QKTarqSite& tarq, QKFieldsWindowSite& fieldsWindows,
+                      const sObjectRecord& record,
                       const std::shared_ptr<QKFieldsRequest>& request) {
     QKControlCard* object = record.object;
     TsString name = object->objectName();
     if (name.isEmpty())
         name = object->description();
-    status(TsStringTable::format(textRetrievingFields, name));
+    host.setStatusText(TsStringTable::format(textRetrievingFields, name));
     TsString reply;
-    int rc = getObjectFields(object, reply);
+    int rc = getObjectFields(host, tarq, object, reply);
     sReplyWords w = splitReturnCode(reply);
     if (!request->wanted())
         return;
-    status(TsStringTable::format(textRetrievingFieldsFinished, name));
+    host.setStatusText(TsStringTable::format(textRetrievingFieldsFinished, name));
     if (returnCodeValue(w.code) == 0 && rc == 0) {
         request->notify(QKFieldsProgress::replied);
-        fieldsWindowSite().runFieldsWindow(record, w.rest, request);
+        fieldsWindows.runFieldsWindow(record, w.rest, request);
         return;
     }
     request->notify(QKFieldsProgress::failed);
-    showBox(box(TsStringTable::get(textProgramTitle),
-                returnCodeValue(w.code) != 0 ? w.rest : TsStringTable::get(textObjectGone),
-                sHostBox::Information));
+    host.messageBox(box(TsStringTable::get(textProgramTitle),
+                        returnCodeValue(w.code) != 0 ? w.rest : TsStringTable::get(textObjectGone),
+                        sHostBox::Information));
 }
 
-int setObjectField(TsString& objectId, const TsString& objectName, TsString& tarqClass,
-                   const TsString& field, const TsString& type, const TsString& value) {
-    status(TsStringTable::format(textSavingField, field, objectName));
+int setObjectField(QKHostSite& host, TsString& objectId, const TsString& objectName,
+                   TsString& tarqClass, const TsString& field, const TsString& type,
+                   const TsString& value) {
+    host.setStatusText(TsStringTable::format(textSavingField, field, objectName));
     if (objectId.isEmpty())
         objectId = "0";
     if (tarqClass.isEmpty() || objectId.length() == 16)
         tarqClass = nullWord;
-    QKHostConnection c = hostConnection();
+    QKHostConnection c = hostConnection(host);
     TsString reply;
     int rc = hostTransaction(
-        c.host, c.port,
+        host, c.host, c.port,
         setFieldRequest(c.user, c.password, tarqClass, objectId, field, type, value), reply);
     sReplyWords w = splitReturnCode(reply);
     if (rc != 0) {
-        status(w.rest);
+        host.setStatusText(w.rest);
         return rc;
     }
     sTarqCodes codes = readTarqCodes(reply);
     if (!codes.found && w.code != "0") {
         // The server refused the request itself: no TARQ codes to read, and no success.
-        status(w.rest);
+        host.setStatusText(w.rest);
         // A negative word is a refusal too: the caller counts only positive codes.
         long code = returnCodeValue(w.code);
         return code > 0 ? static_cast<int>(code) : 8;
     }
     // TARQ answered: its codes tell how the change went, whatever the server's word.
-    status(TsStringTable::format(textSavingFieldCodes, field, objectName, codes.returnCode,
-                                 codes.reason));
+    host.setStatusText(TsStringTable::format(textSavingFieldCodes, field, objectName,
+                                             codes.returnCode, codes.reason));
     return static_cast<int>(returnCodeValue(codes.returnCode));
 }
 
 // ---- delete and unlink ----
 
-void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
+void deleteObject(QKHostSite& host, const sObjectRecord& record, const TsWindowHandle& owner) {
     TsString name;
     TsString id;
     bool alive = false;
@@ -460,19 +460,19 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
     if (!alive)
         return;
     const TsString title = TsStringTable::get(textDeleteTitle);
-    if (showBox(box(title, TsStringTable::format(textDeleteFromTarqQuestion, name),
-                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswer::yes)
+    if (host.messageBox(box(title, TsStringTable::format(textDeleteFromTarqQuestion, name),
+                            sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswer::yes)
         return;
     if (id.isEmpty())
         return;
-    status(TsStringTable::format(textDeletingObject, name));
+    host.setStatusText(TsStringTable::format(textDeletingObject, name));
     sReplyWords w;
-    int rc = exchange(deleteRequest(id), w);
-    status(w.rest);
+    int rc = exchange(host, deleteRequest(id), w);
+    host.setStatusText(w.rest);
     if (rc != 0)
         return;
     if (w.code == "0") {
-        status(w.rest);
+        host.setStatusText(w.rest);
         tsOnGui([&] {
             TsCnrCtl* container = record.liveContainer();
             QKControlCard* o = record.liveObject();
@@ -486,40 +486,43 @@ void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner) {
         sHostBox done =
             box(title, TsStringTable::format(textObjectDeleted, name), sHostBox::NoIcon);
         done.ownedByMain = false;
-        showBox(done);
+        host.messageBox(done);
     } else {
         sHostBox failed = box(title, w.rest, sHostBox::Information);
         failed.ownedByMain = false;
-        showBox(failed);
+        host.messageBox(failed);
     }
 }
 
-int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
-    if (showBox(box(TsStringTable::get(textUnlinkTitle),
-                    TsStringTable::format(textUnlinkQuestion, request.ownObjectName,
-                                          request.otherObjectText),
-                    sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswer::yes)
+int unlinkObjects(QKHostSite& host, const sUnlinkRequest& request, const TsWindowHandle& owner) {
+    if (host.messageBox(box(TsStringTable::get(textUnlinkTitle),
+                            TsStringTable::format(textUnlinkQuestion, request.ownObjectName,
+                                                  request.otherObjectText),
+                            sHostBox::Question, &owner, sHostBox::YesNoCancel, 2)) != TsAnswer::yes)
         return 0;
-    status(TsStringTable::format(textUnlinking, request.ownObjectName, request.otherObjectText));
-    QKHostConnection c = hostConnection();
+    host.setStatusText(
+        TsStringTable::format(textUnlinking, request.ownObjectName, request.otherObjectText));
+    QKHostConnection c = hostConnection(host);
     TsString reply;
     int rc =
-        hostTransaction(c.host, c.port,
+        hostTransaction(host, c.host, c.port,
                         unlinkRequest(c.user, c.password, request.ownObjectId, request.ownLinkField,
                                       request.otherObjectId, request.otherLinkField),
                         reply);
     if (rc != 0) {
         TsString rest = reply.afterWord(1);
-        showBox(box(TsStringTable::get(textProgramTitle), rest, sHostBox::Information, &owner));
-        status(rest);
+        host.messageBox(
+            box(TsStringTable::get(textProgramTitle), rest, sHostBox::Information, &owner));
+        host.setStatusText(rest);
         return rc;
     }
     sUnlinkReply u = splitUnlinkReply(reply);
     TsString text = TsStringTable::format(textUnlinkCodes, request.ownObjectName,
                                           request.otherObjectText, u.tarqReturnCode, u.reason);
-    status(text);
+    host.setStatusText(text);
     if (u.returnCode != "0") {
-        showBox(box(TsStringTable::get(textProgramTitle), text, sHostBox::Information, &owner));
+        host.messageBox(
+            box(TsStringTable::get(textProgramTitle), text, sHostBox::Information, &owner));
         return rc;
     }
     tsOnGui([&] {
@@ -528,7 +531,7 @@ int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner) {
         if (container && other && container->tree().contains(other))
             container->deleteObject(other);
     });
-    showBox(box(
+    host.messageBox(box(
         TsStringTable::get(textUnlinkTitle),
         TsStringTable::format(textUnlinkFinished, request.ownObjectName, request.otherObjectText),
         sHostBox::NoIcon, &owner));

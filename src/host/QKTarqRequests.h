@@ -3,8 +3,8 @@
 // one field, delete an object and unlink two objects.
 //
 // Each builds its request (QKTarqProtocol.h), sends it through hostTransaction, and
-// reports through the status line, message boxes, the trees and what it hands the
-// window that asked:
+// reports through the sites it is handed (the status line and message boxes of the
+// QKHostSite, the trees of the QKTarqSite) and what it hands the window that asked:
 //
 //   locate, query   the results (QKObjectList.h), delivered to the window's reply slot
 //                   on success, command cmdRequestFailed on failure; both wait until the
@@ -25,6 +25,9 @@
 #include "tessel/qt/TsWindow.h"
 
 class QKControlCard;
+class QKFieldsWindowSite;
+class QKHostSite;
+class QKTarqSite;
 class TsCnrCtl;
 
 // One object and the container it is in, as a command handler hands it to a job. For
@@ -68,25 +71,30 @@ private:
 
 // The personality is the one the requesting window recorded when it started the job.
 using QKResultsReply = TsReplyTo<QKQueryResults>;
-void locateObjects(TsString value, TsString field, QKPersonality personality,
-                   QKResultsReply requester);
-void queryObjects(TsString queryText, QKPersonality personality, QKResultsReply requester);
+void locateObjects(QKHostSite& host, QKTarqSite& tarq, TsString value, TsString field,
+                   QKPersonality personality, QKResultsReply requester);
+void queryObjects(QKHostSite& host, QKTarqSite& tarq, TsString queryText, QKPersonality personality,
+                  QKResultsReply requester);
 // 0 with the reply's rest in reply, else non-zero (the failure has been reported).
-int sendQuery(const TsString& queryText, TsString& reply, QKPersonality personality,
-              const QKResultsReply& requester);
+int sendQuery(QKHostSite& host, const TsString& queryText, TsString& reply,
+              QKPersonality personality, const QKResultsReply& requester);
 
 // 0 on success, else the reply's return code (or the exchange's).
-int retrieveNodeChildren(QKControlCard* node, TsCnrCtl* container);
-void retrieveChildrenOfSelection(const sObjectRecord& record);
+int retrieveNodeChildren(QKHostSite& host, QKTarqSite& tarq, QKControlCard* node,
+                         TsCnrCtl* container);
+void retrieveChildrenOfSelection(QKHostSite& host, QKTarqSite& tarq, const sObjectRecord& record);
 
 // The whole reply in reply; returns the exchange's failure, else the TARQ return code.
-int getObjectFields(QKControlCard* object, TsString& reply);
-void showObjectFields(const sObjectRecord& record, const std::shared_ptr<QKFieldsRequest>& request);
+int getObjectFields(QKHostSite& host, QKTarqSite& tarq, QKControlCard* object, TsString& reply);
+// Hands the report to fieldsWindows once it has arrived.
+void showObjectFields(QKHostSite& host, QKTarqSite& tarq, QKFieldsWindowSite& fieldsWindows,
+                      const sObjectRecord& record, const std::shared_ptr<QKFieldsRequest>& request);
 // An empty object id becomes "0"; an empty class, or any class with a 16-character id,
 // becomes "N-U-L-L" (both in the caller's texts).
-int setObjectField(TsString& objectId, const TsString& objectName, TsString& tarqClass,
-                   const TsString& field, const TsString& type, const TsString& value);
+int setObjectField(QKHostSite& host, TsString& objectId, const TsString& objectName,
+                   TsString& tarqClass, const TsString& field, const TsString& type,
+                   const TsString& value);
 // owner: the window that owns the question and the failure boxes; an empty handle
 // stands for the main window.
-void deleteObject(const sObjectRecord& record, const TsWindowHandle& owner);
-int unlinkObjects(const sUnlinkRequest& request, const TsWindowHandle& owner);
+void deleteObject(QKHostSite& host, const sObjectRecord& record, const TsWindowHandle& owner);
+int unlinkObjects(QKHostSite& host, const sUnlinkRequest& request, const TsWindowHandle& owner);

@@ -1,13 +1,13 @@
 // QKTarqSite: the main window as the TARQ requests see it, beyond the host connection.
 //
 // The TARQ requests run on job threads. They read the connection settings and report
-// (status line, message boxes) through hostSite(), and reach the rest of the main window
-// through this interface: the personality, the TARQView settings, the two trees that
-// object lists fill. gui installs the adapter
-// over the main window; tests install a scripted one.
+// (status line, message boxes) through the QKHostSite they are handed, and reach the rest
+// of the main window through this interface, handed to them beside it: the personality,
+// the TARQView settings, the two trees that object lists fill. gui hands on the adapter
+// over the main window; tests hand a scripted one.
 //
-//   setTarqSite(&site);
-//   TsCnrCtl* tree = tarqSite().tarqCtl();
+//   TsThread::start(std::make_shared<QKGetChildrenJob>(hostSite, tarqSite, record));
+//   TsCnrCtl* tree = tarq.tarqCtl();           // inside a request
 //
 // Every operation may be called from any thread. The trees are returned as controls:
 // the requests change them on the GUI thread only.
@@ -32,6 +32,13 @@ public:
     virtual TsCnrCtl* tarqCtl() = 0;
 };
 
-// The site installed, else a quiet one (no trees, KORALT).
-QKTarqSite& tarqSite();
-void setTarqSite(QKTarqSite* site);
+// Stands in where no main window is: requests run and place nothing (no trees, KORALT).
+class QKQuietTarqSite : public QKTarqSite {
+public:
+    QKPersonality personality() override { return QKPersonality::koralt; }
+    TsString maxLines() override { return {}; }
+    TsString wildcard() override { return {}; }
+    bool helpAvailable() override { return false; }
+    TsCnrCtl* resourceCtl() override { return nullptr; }
+    TsCnrCtl* tarqCtl() override { return nullptr; }
+};

@@ -89,13 +89,14 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
                                unsigned long id, std::shared_ptr<QKFieldsShared> shared,
                                TsTargetHandle controller,
                                const std::shared_ptr<QKFieldsRequest>& request,
-                               QKFieldsMainSite& site)
+                               QKFieldsMainSite& site, QKHostSite& host)
     : TsFrameWindow(id), shared_(std::move(shared)), controller_(std::move(controller)),
       closeHandler_(std::make_unique<CloseHandler>(this)),
       foundRowHandler_(std::make_unique<FoundRowHandler>(this)), client_(clientId, this),
       viewPort_(viewPortId, &client_), grid_(gridId, &viewPort_), separator_(separatorId, &client_),
       buttons_(buttonCanvasId, &client_), sendButton_(sendButtonId, &buttons_),
-      closeButton_(closeButtonId, &buttons_), helpButton_(helpButtonId, &buttons_), site_(site) {
+      closeButton_(closeButtonId, &buttons_), helpButton_(helpButtonId, &buttons_), site_(site),
+      host_(host) {
     handleEventsFor(this);
     closeHandler_->handleEventsFor(this);
     foundRowHandler_->handleEventsFor(this);
@@ -275,7 +276,7 @@ bool QKFieldsWindow::command(TsEvent& event) {
         return true;
     case cmdDeleteFromTarq:
         TsThread::start(std::make_shared<QKDeleteObjectJob>(
-            sObjectRecord(site_.currentObject(), site_.currentContainer()), this));
+            host_, sObjectRecord(site_.currentObject(), site_.currentContainer()), this));
         return true;
     case cmdFontDialogs:
         return true;
@@ -374,7 +375,7 @@ void QKFieldsWindow::closeWindow() {
 
 void QKFieldsWindowThread::run() {
     auto window = std::make_unique<QKFieldsWindow>(record_, report_, QKFieldsWindow::frameId,
-                                                   shared_, controller_, request_, site_);
+                                                   shared_, controller_, request_, site_, host_);
     if (!window->abandoned())
         TsThread::current()->runMessageLoopWhileOwning();
 }

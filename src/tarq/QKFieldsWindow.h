@@ -8,7 +8,7 @@
 // its own:
 //
 //   TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, controller,
-//                                                          shared, request, site));
+//                                                          shared, request, site, host));
 //
 // The window builds itself from the object report, tells the request when it is shown
 // (its busy window closes), and gives up unshown when the operator cancelled the request.
@@ -29,6 +29,7 @@
 
 struct QKFieldsShared;
 class QKFieldsMainSite;
+class QKHostSite;
 class QKFieldFindDialog;
 
 class QKFieldsWindow : public TsFrameWindow, public TsCommandHandler {
@@ -49,10 +50,12 @@ public:
 
     // On the window's own thread. Builds and shows the window, or closes it unshown when
     // the request was cancelled meanwhile (then abandoned() answers true).
-    // The site is the main window's; it outlives the window.
+    // The sites are the main window's and outlive the window and the delete jobs it
+    // starts, which report to host.
     QKFieldsWindow(const sObjectRecord& record, const TsString& report, unsigned long id,
                    std::shared_ptr<QKFieldsShared> shared, TsTargetHandle controller,
-                   const std::shared_ptr<QKFieldsRequest>& request, QKFieldsMainSite& site);
+                   const std::shared_ptr<QKFieldsRequest>& request, QKFieldsMainSite& site,
+                   QKHostSite& host);
     ~QKFieldsWindow() override;
 
     bool command(TsEvent& event) override;
@@ -103,15 +106,17 @@ private:
     std::vector<std::unique_ptr<TsWindow>> findDialogs_;
     QKFieldFindDialog* lastFindDialog_ = nullptr;
     QKFieldsMainSite& site_;
+    QKHostSite& host_;
 };
 
 class QKFieldsWindowThread : public TsThreadFn {
 public:
     QKFieldsWindowThread(const TsString& report, const sObjectRecord& record,
                          TsTargetHandle controller, std::shared_ptr<QKFieldsShared> shared,
-                         std::shared_ptr<QKFieldsRequest> request, QKFieldsMainSite& site)
+                         std::shared_ptr<QKFieldsRequest> request, QKFieldsMainSite& site,
+                         QKHostSite& host)
         : report_(report), record_(record), controller_(std::move(controller)),
-          shared_(std::move(shared)), request_(std::move(request)), site_(site) {}
+          shared_(std::move(shared)), request_(std::move(request)), site_(site), host_(host) {}
     void run() override;
 
 private:
@@ -121,4 +126,5 @@ private:
     std::shared_ptr<QKFieldsShared> shared_;
     std::shared_ptr<QKFieldsRequest> request_;
     QKFieldsMainSite& site_;
+    QKHostSite& host_;
 };

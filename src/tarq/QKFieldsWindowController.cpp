@@ -64,11 +64,11 @@ TsWindowHandle QKFieldsShared::progressWindow() {
 QKFieldsWindowController::QKFieldsWindowController(const sObjectRecord& record,
                                                    const TsString& report,
                                                    const std::shared_ptr<QKFieldsRequest>& request,
-                                                   QKFieldsMainSite& site)
-    : shared_(std::make_shared<QKFieldsShared>()), site_(site) {
+                                                   QKFieldsMainSite& site, QKHostSite& host)
+    : shared_(std::make_shared<QKFieldsShared>()), site_(site), host_(host) {
     handleEventsFor(this);
     TsThread::start(std::make_shared<QKFieldsWindowThread>(report, record, TsTargetHandle(this),
-                                                           shared_, request, site_));
+                                                           shared_, request, site_, host_));
 }
 
 void QKFieldsWindowController::run() {
@@ -90,7 +90,7 @@ bool QKFieldsWindowController::command(TsEvent& event) {
         return true;
     case cmdUnlink:
         TsThread::start(
-            std::make_shared<QKUnlinkJob>(shared_->unlinkRequest, shared_->fieldsWindow()));
+            std::make_shared<QKUnlinkJob>(host_, shared_->unlinkRequest, shared_->fieldsWindow()));
         return true;
     case cmdCloseTransactions:
         return true;
@@ -109,9 +109,10 @@ void QKFieldsWindowController::sendUpdates() {
     QKFieldsSendState& state = shared_->send;
     int highest = sendFieldUpdates(
         list,
-        [](const sFieldUpdate& u) {
+        [this](const sFieldUpdate& u) {
             TsString id = u.objectId, cls = u.className;
-            return setObjectField(id, u.objectName, cls, u.fieldName, u.typeKeyword, u.value);
+            return setObjectField(host_, id, u.objectName, cls, u.fieldName, u.typeKeyword,
+                                  u.value);
         },
         [&state] { return state.cancelRequested(); },
         [this] { shared_->progressWindow().target().sendCommand(cmdFieldSent); });
@@ -198,7 +199,7 @@ void QKSendProgressThread::run() {
 
 void QKFieldsControllerFactory::runFieldsWindow(const sObjectRecord& record, const TsString& report,
                                                 const std::shared_ptr<QKFieldsRequest>& request) {
-    QKFieldsWindowController controller(record, report, request, site_);
+    QKFieldsWindowController controller(record, report, request, site_, host_);
     std::function<void(QKFieldsWindowController&)> watcher;
     {
         std::lock_guard lock(mutex_);

@@ -1,12 +1,12 @@
 // The fields-window controller: the partner of one fields window on the host side.
 //
-// The show-fields job hands an object's report to the controller factory installed as
-// the host requests' fields-window site; the factory builds a controller on the job's
-// thread, which opens the fields window on a thread of its own and then serves the
-// window's commands on the job thread until the window closes:
+// The show-fields job hands an object's report to the controller factory it was handed
+// as its fields-window site; the factory builds a controller on the job's thread, which
+// opens the fields window on a thread of its own and then serves the window's commands
+// on the job thread until the window closes:
 //
-//   QKFieldsControllerFactory fieldsWindows(site);       // the main window's adapter's
-//   setFieldsWindowSite(&fieldsWindows);                 // once, at start-up
+//   QKFieldsControllerFactory fieldsWindows(site, host);  // the main window's adapter's
+//   TsThread::start(std::make_shared<QKShowFieldsJob>(host, tarq, fieldsWindows, record, request));
 //
 //   cmdSendFields (posted)   send the changes that the window handed over, one set-field
 //                            request each, under a send-progress window with Cancel;
@@ -33,6 +33,7 @@
 #include <mutex>
 
 class QKFieldsMainSite;
+class QKHostSite;
 class QKSendProgressWindow;
 
 // What a fields window and its controller share.
@@ -69,10 +70,11 @@ public:
     enum : unsigned long {};
 
     // On the show-fields job's thread: opens the fields window; run() then serves it
-    // until the window and this controller have closed.
+    // until the window and this controller have closed. The set-field, unlink and delete
+    // requests of the window report to host.
     QKFieldsWindowController(const sObjectRecord& record, const TsString& report,
                              const std::shared_ptr<QKFieldsRequest>& request,
-                             QKFieldsMainSite& site);
+                             QKFieldsMainSite& site, QKHostSite& host);
     ~QKFieldsWindowController() override;
     void run();
 
@@ -85,6 +87,7 @@ private:
 
     std::shared_ptr<QKFieldsShared> shared_;
     QKFieldsMainSite& site_;
+    QKHostSite& host_;
     bool closed_ = false;
 };
 
@@ -133,10 +136,12 @@ private:
 };
 
 // What the show-fields request calls once an object's report has arrived: controllers
-// whose windows reach the main window through the site (which outlives the factory).
+// whose windows reach the main window through the site, and whose requests report to
+// host (both outlive the factory).
 class QKFieldsControllerFactory : public QKFieldsWindowSite {
 public:
-    explicit QKFieldsControllerFactory(QKFieldsMainSite& site) : site_(site) {}
+    QKFieldsControllerFactory(QKFieldsMainSite& site, QKHostSite& host)
+        : site_(site), host_(host) {}
     void runFieldsWindow(const sObjectRecord& record, const TsString& report,
                          const std::shared_ptr<QKFieldsRequest>& request) override;
     // Called with each controller before it runs (tests watch its windows through it).
@@ -144,6 +149,7 @@ public:
 
 private:
     QKFieldsMainSite& site_;
+    QKHostSite& host_;
     std::mutex mutex_;
     std::function<void(QKFieldsWindowController&)> watcher_;
 };

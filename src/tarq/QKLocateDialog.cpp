@@ -27,8 +27,9 @@ constexpr QKSearchIds kLocateIds{idFindFirst,    idFindNext,      idCancel,   id
 constexpr std::size_t kLocateHistorySize = 15;
 } // namespace
 
-QKLocateDialog::QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory, unsigned long id)
-    : QKSearchWindow(site, id, kLocateIds, memory.results), client_(idClient, this),
+QKLocateDialog::QKLocateDialog(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq,
+                               QKLocateMemory& memory, unsigned long id)
+    : QKSearchWindow(site, host, tarq, id, kLocateIds, memory.results), client_(idClient, this),
       inputs_(idInputs, &client_), spacing_(idSpacing, &client_),
       buttons_(idButtons, &client_, TsSetCanvas::horizontal), nameLabel_(idNameLabel, &inputs_),
       name_(idName, &inputs_), fieldLabel_(idFieldLabel, &inputs_), field_(idField, &inputs_),
@@ -81,8 +82,8 @@ void QKLocateDialog::findFirst() {
         name_.insertItem(0, memory_.nameTyped);
     const QKPersonality personality = beginSearch();
     memory_.name.upperCase();
-    TsThread::start(
-        std::make_shared<QKLocateJob>(memory_.name, field_.text(), personality, resultsReply()));
+    TsThread::start(std::make_shared<QKLocateJob>(hostRequests(), tarqRequests(), memory_.name,
+                                                  field_.text(), personality, resultsReply()));
 }
 
 bool QKLocateDialog::inputChanged() {

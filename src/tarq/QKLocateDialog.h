@@ -8,8 +8,9 @@
 // cmdRequestFailed when the request failed. Each step then expands the next object's collapsed
 // ancestors, scrolls it into view and selects it, passing over objects deleted meanwhile.
 //
-//   auto* d = new QKLocateDialog(site, locateMemory);   // the main window's site; the
-//                                                      // opener keeps the memory
+//   auto* d = new QKLocateDialog(site, host, tarq, locateMemory);  // the main window's
+//                                                                 // sites; the opener
+//                                                                 // keeps the memory
 //   d->setAutoDeleteObject();
 //
 // The name searched and the pending results outlive the dialog (QKLocateMemory), so the
@@ -32,7 +33,8 @@ struct QKLocateMemory {
 
 class QKLocateDialog : public QKSearchWindow {
 public:
-    QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory, unsigned long id = frameLocate);
+    QKLocateDialog(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq,
+                   QKLocateMemory& memory, unsigned long id = frameLocate);
     ~QKLocateDialog() override;
 
     TsComboBox& nameBox() { return name_; }

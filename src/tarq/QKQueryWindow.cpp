@@ -58,20 +58,21 @@ std::vector<TsString> operatorChoices() {
 }
 } // namespace
 
-QKQueryWindow::QKQueryWindow(QKTarqWindowSite& site, unsigned long id)
-    : QKSearchWindow(site, id, kQueryIds), client_(idClient, this, TsSetCanvas::vertical),
-      startText_(idStartText, &client_), startGrid_(idStartGrid, &client_),
-      nameLabel_(idNameLabel, &startGrid_), idLabel_(idIdLabel, &startGrid_),
-      classLabel_(idClassLabel, &startGrid_), classIdLabel_(idClassIdLabel, &startGrid_),
-      name_(idName, &startGrid_), id_(idId, &startGrid_), className_(idClass, &startGrid_),
-      classId_(idClassId, &startGrid_), fieldText_(idFieldText, &client_),
-      fieldGrid_(idFieldGrid, &client_), fieldLabel_(idFieldLabel, &fieldGrid_),
-      valueLabel_(idValueLabel, &fieldGrid_), field_(idField, &fieldGrid_),
-      operator1_(idOperator1, &fieldGrid_), value_(idValue, &fieldGrid_),
-      followText_(idFollowText, &client_), followGrid_(idFollowGrid, &client_),
-      followLabel_(idFollowLabel, &followGrid_), follow_(idFollow, &followGrid_),
-      connectedText_(idConnectedText, &client_), connectedGrid_(idConnectedGrid, &client_),
-      connectedLabel_(idConnectedLabel, &connectedGrid_),
+QKQueryWindow::QKQueryWindow(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq,
+                             unsigned long id)
+    : QKSearchWindow(site, host, tarq, id, kQueryIds),
+      client_(idClient, this, TsSetCanvas::vertical), startText_(idStartText, &client_),
+      startGrid_(idStartGrid, &client_), nameLabel_(idNameLabel, &startGrid_),
+      idLabel_(idIdLabel, &startGrid_), classLabel_(idClassLabel, &startGrid_),
+      classIdLabel_(idClassIdLabel, &startGrid_), name_(idName, &startGrid_),
+      id_(idId, &startGrid_), className_(idClass, &startGrid_), classId_(idClassId, &startGrid_),
+      fieldText_(idFieldText, &client_), fieldGrid_(idFieldGrid, &client_),
+      fieldLabel_(idFieldLabel, &fieldGrid_), valueLabel_(idValueLabel, &fieldGrid_),
+      field_(idField, &fieldGrid_), operator1_(idOperator1, &fieldGrid_),
+      value_(idValue, &fieldGrid_), followText_(idFollowText, &client_),
+      followGrid_(idFollowGrid, &client_), followLabel_(idFollowLabel, &followGrid_),
+      follow_(idFollow, &followGrid_), connectedText_(idConnectedText, &client_),
+      connectedGrid_(idConnectedGrid, &client_), connectedLabel_(idConnectedLabel, &connectedGrid_),
       connectedValueLabel_(idConnectedValueLabel, &connectedGrid_),
       connectedField_(idConnectedField, &connectedGrid_), operator2_(idOperator2, &connectedGrid_),
       connectedValue_(idConnectedValue, &connectedGrid_),
@@ -213,7 +214,8 @@ void QKQueryWindow::findFirst() {
     updateHistory(1);
     lastOperator1_ = c.operator1;
     lastOperator2_ = c.operator2;
-    TsThread::start(std::make_shared<QKQueryJob>(query.text, personality, resultsReply()));
+    TsThread::start(std::make_shared<QKQueryJob>(hostRequests(), tarqRequests(), query.text,
+                                                 personality, resultsReply()));
 }
 
 bool QKQueryWindow::inputChanged() {

@@ -9,7 +9,7 @@
 // window then owns the results: each step expands the next object's collapsed ancestors,
 // scrolls it into view and selects it, passing over objects deleted meanwhile.
 //
-//   auto* w = new QKQueryWindow(site);     // built, filled and shown
+//   auto* w = new QKQueryWindow(site, host, tarq);     // built, filled and shown
 //   w->setAutoDeleteObject();
 //
 // The criteria and operators go into the query histories (five values per criterion, two
@@ -26,7 +26,8 @@
 
 class QKQueryWindow : public QKSearchWindow {
 public:
-    explicit QKQueryWindow(QKTarqWindowSite& site, unsigned long id = frameQuery);
+    QKQueryWindow(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq,
+                  unsigned long id = frameQuery);
     ~QKQueryWindow() override;
 
     // 1 when the criteria or operators differ from the last query; with update set the

@@ -13,12 +13,14 @@ enum : unsigned long {
 };
 } // namespace
 
-QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids)
-    : QKSearchWindow(site, id, ids, ownPending_) {}
+QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq,
+                               unsigned long id, const QKSearchIds& ids)
+    : QKSearchWindow(site, host, tarq, id, ids, ownPending_) {}
 
-QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids,
-                               QKPendingResults& pending)
-    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), site_(site), ids_(ids), pending_(pending),
+QKSearchWindow::QKSearchWindow(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq,
+                               unsigned long id, const QKSearchIds& ids, QKPendingResults& pending)
+    : TsFrameWindow(id, nullptr, nullptr, dialogStyle), site_(site), host_(host), tarq_(tarq),
+      ids_(ids), pending_(pending),
       results_(*this, [this](QKQueryResults results) { resultsArrived(std::move(results)); }) {
     setOwner(site_.owner());
     TsCommandHandler::handleEventsFor(this);

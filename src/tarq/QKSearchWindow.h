@@ -6,16 +6,19 @@
 //
 // A window derives from it, names its own control and command ids, and says what is its
 // own: how a search starts, whether Find next must search again, and the message when
-// no result is left.
+// no result is left. Its jobs report to the host and TARQ request sites it was handed.
 //
 //   class QKLocateDialog : public QKSearchWindow {
-//       QKLocateDialog(QKTarqWindowSite& site, QKLocateMemory& memory)
-//           : QKSearchWindow(site, frameLocate, locateIds, memory.results) {
+//       QKLocateDialog(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq,
+//                      QKLocateMemory& memory)
+//           : QKSearchWindow(site, host, tarq, frameLocate, locateIds, memory.results) {
 //           ...                        // controls
 //           open();                    // sized, centred, shown
 //       }
 //       void findFirst() override {
-//           ...; int p = beginSearch(); TsThread::start(job(p, resultsReply()));
+//           ...; QKPersonality p = beginSearch();
+//           TsThread::start(std::make_shared<QKLocateJob>(hostRequests(), tarqRequests(), ...,
+//                                                         p, resultsReply()));
 //       }
 //   };
 #pragma once
@@ -25,6 +28,8 @@
 #include "tessel/core/TsReply.h"
 #include "tessel/qt/TsFrameWindow.h"
 
+class QKHostSite;
+class QKTarqSite;
 class QKTarqWindowSite;
 class TsCnrCtl;
 
@@ -57,14 +62,18 @@ public:
     bool hasPendingList() const { return pending_.pending(); }
 
 protected:
-    // The site is the main window's, which outlives its windows. The results are the
-    // window's own and go with them.
-    QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids);
+    // The sites are the main window's, which outlive its windows and their jobs. The
+    // results are the window's own and go with them.
+    QKSearchWindow(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq, unsigned long id,
+                   const QKSearchIds& ids);
     // The results outlive the window in the place given, so the next window finds them.
-    QKSearchWindow(QKTarqWindowSite& site, unsigned long id, const QKSearchIds& ids,
-                   QKPendingResults& pending);
+    QKSearchWindow(QKTarqWindowSite& site, QKHostSite& host, QKTarqSite& tarq, unsigned long id,
+                   const QKSearchIds& ids, QKPendingResults& pending);
 
     QKTarqWindowSite& site() const { return site_; }
+    // What a search job reports to.
+    QKHostSite& hostRequests() const { return host_; }
+    QKTarqSite& tarqRequests() const { return tarq_; }
 
     // Ends the constructor of the window: the find buttons in their first state, the
     // window sized to its controls, centred, tied to help and shown.
@@ -96,6 +105,8 @@ private:
     void closeWindow();
 
     QKTarqWindowSite& site_;
+    QKHostSite& host_;
+    QKTarqSite& tarq_;
     QKSearchIds ids_;
     QKPendingResults ownPending_;
     QKPendingResults& pending_;

@@ -2,8 +2,8 @@
 // built trees, the host jobs on their own threads, and koralt-hostd on a free loopback
 // port.
 #include "gui/QKMainWindow.h"
+#include "gui/QKMainWindowSites.h"
 #include "host/QKHostJobs.h"
-#include "host/QKHostSite.h"
 #include "model/QKCardLookup.h"
 #include "model/QKControlCard.h"
 #include "support/CardTemplates.h"
@@ -44,26 +44,27 @@ protected:
         EXPECT_TRUE(TsApplication::waitUntil([&] { return t->ended(); }, 20000));
     }
     TsString status() { return window->statusCombo()->text(); }
+    QKHostSite& site() { return mainWindowSites(window.get()).host; }
 
     hostd::Server server;
 };
 
 TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     window->document().setModified(true);
-    run(std::make_shared<QKGetFileJob>(true, "OPER.NET", false));
+    run(std::make_shared<QKGetFileJob>(site(), true, "OPER.NET", false));
     EXPECT_EQ(status(), "Open file OPER.NET finished.");
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 2u);
     EXPECT_EQ(window->viewBuildTree()->objectCount(), 1u);
     EXPECT_EQ(window->document().modified(), 0);
 
     window->document().setMergeMode(1);
-    run(std::make_shared<QKGetFileJob>(false, "KORALT.MORE", true));
+    run(std::make_shared<QKGetFileJob>(site(), false, "KORALT.MORE", true));
     EXPECT_EQ(window->resourceBuildTree()->objectCount(), 3u);
     EXPECT_EQ(window->document().modified(), 1);
 
     // The file on the host is not ours yet (no generated header): the warning question.
     TsMessageBoxScript::answers({TsMessageBox::yes});
-    run(std::make_shared<QKPutFileJob>("OPER.NET", false, QKSaveMode::save));
+    run(std::make_shared<QKPutFileJob>(site(), "OPER.NET", false, QKSaveMode::save));
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Warning: host file exists");
@@ -78,7 +79,7 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
     // Now it is ours: the milder question; No keeps the host file.
     TsMessageBoxScript::stop();
     TsMessageBoxScript::answers({TsMessageBox::no});
-    run(std::make_shared<QKPutFileJob>("OPER.NET", false, QKSaveMode::run));
+    run(std::make_shared<QKPutFileJob>(site(), "OPER.NET", false, QKSaveMode::run));
     boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, TsMessageBox::queryIcon);
@@ -90,13 +91,14 @@ TEST_F(HostFileRoad, OpenMergeAndSaveBack) {
 TEST_F(HostFileRoad, BacklevelServerAndStop) {
     server.handler().setLevel("1.02");
     TsMessageBoxScript::answers({TsMessageBox::ok});
-    run(std::make_shared<QKPingJob>("127.0.0.1", TsString(server.port()), "TESTER", "secret", 1));
+    run(std::make_shared<QKPingJob>(site(), "127.0.0.1", TsString(server.port()), "TESTER",
+                                    "secret", 1));
     auto boxes = TsMessageBoxScript::shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               "The host server is backlevel.  Some TARQ functions may not work correctly.");
 
-    run(std::make_shared<QKStopServerJob>());
+    run(std::make_shared<QKStopServerJob>(site()));
     EXPECT_TRUE(server.waitForStop(std::chrono::milliseconds(10000)));
 }
 

@@ -5,7 +5,6 @@
 #include "gui/QKMainWindow.h"
 #include "host/QKHostFileDialogs.h"
 #include "host/QKHostSettingsDialog.h"
-#include "host/QKHostSite.h"
 #include "host/QKHostUnavailableNotice.h"
 #include "host/QKTransactionWindow.h"
 #include "model/QKCardLookup.h"

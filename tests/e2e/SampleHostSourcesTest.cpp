@@ -5,7 +5,6 @@
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
 #include "host/QKHostFileDialogs.h"
-#include "host/QKHostSite.h"
 #include "model/core/QKIds.h"
 #include "support/AppHarness.h"
 #include "support/Operator.h"

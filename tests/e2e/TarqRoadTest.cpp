@@ -102,10 +102,10 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
 
     // The object's own menu: show its fields; the report reaches the fields site.
     FakeFieldsWindowSite recorder;
-    setFieldsWindowSite(&recorder);
+    mainWindowSites(window.get()).setFieldsWindowSite(&recorder);
     choose(res, rtr, cmdShowFields, menuTarqObject);
     ASSERT_TRUE(waitFor([&] { return recorder.count == 1; }));
-    setFieldsWindowSite(nullptr);
+    mainWindowSites(window.get()).setFieldsWindowSite(nullptr);
     std::lock_guard l(recorder.m);
     EXPECT_TRUE(recorder.last.startsWith(
         "MRQV68001I 0 0 TARQView display of object RTR-BOS-01 (00000000000A0001)"));
@@ -161,8 +161,9 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
         auto t = TsThread::start(std::move(job));
         EXPECT_TRUE(waitFor([&] { return t->ended(); }));
     };
-    run(std::make_shared<QKLocateJob>("PRN-LASER-1", "DisplayResourceName", QKPersonality::koralt,
-                                      dialog.reply()));
+    QKMainWindowSites& sites = mainWindowSites(window.get());
+    run(std::make_shared<QKLocateJob>(sites.host, sites.tarq, "PRN-LASER-1", "DisplayResourceName",
+                                      QKPersonality::koralt, dialog.reply()));
     ASSERT_EQ(dialog.lists.size(), 1u);
     EXPECT_EQ(dialog.lists[0], (std::vector<TsString>{"Other Resource - Boston printer"}));
     QKControlCard* printer = find(window->resourceTree(), "Other Resource - Boston printer");
@@ -170,8 +171,8 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
     EXPECT_EQ(printer->findControl("CLASS")->value(), "LtPrinter");
     EXPECT_EQ(printer->firstControl()->value(), "'PRN-LASER-1'");
 
-    run(std::make_shared<QKLocateJob>("NET-10-1", "DisplayResourceName", QKPersonality::tarqView,
-                                      dialog.reply()));
+    run(std::make_shared<QKLocateJob>(sites.host, sites.tarq, "NET-10-1", "DisplayResourceName",
+                                      QKPersonality::tarqView, dialog.reply()));
     ASSERT_EQ(dialog.lists.size(), 2u);
     EXPECT_EQ(dialog.lists[1], (std::vector<TsString>{"NET-10-1"}));
     QKControlCard* subnet = find(window->tarqTree(), "LtSubnet");
@@ -181,11 +182,13 @@ TEST_F(TarqRoad, LocatePlacesInEitherPersonalityAndNewClassesAppear) {
 }
 
 TEST_F(TarqRoad, SetFieldAndUnlinkAgainstTheStore) {
+    QKHostSite& site = mainWindowSites(window.get()).host;
     TsString id = "00000000000A0001";
     TsString cls = "LtRouter";
     int rc = -1;
-    auto t = TsThread::start(
-        [&] { rc = setObjectField(id, "RTR-BOS-01", cls, "PollInterval", "SMALLINT", "60"); });
+    auto t = TsThread::start([&] {
+        rc = setObjectField(site, id, "RTR-BOS-01", cls, "PollInterval", "SMALLINT", "60");
+    });
     ASSERT_TRUE(waitFor([&] { return t->ended(); }));
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(host.store().field("00000000000A0001", "PollInterval")->value, "60");
@@ -195,7 +198,7 @@ TEST_F(TarqRoad, SetFieldAndUnlinkAgainstTheStore) {
     TsCnrCtl links{3000, &fields};
     sUnlinkRequest r = unlinkPeers(links);
     TsMessageBoxScript::answers({TsMessageBox::yes, TsMessageBox::ok});
-    auto u = TsThread::start(std::make_shared<QKUnlinkJob>(r, &fields));
+    auto u = TsThread::start(std::make_shared<QKUnlinkJob>(site, r, &fields));
     ASSERT_TRUE(waitFor([&] { return u->ended(); }));
     EXPECT_EQ(links.objectCount(), 0u);
     EXPECT_EQ(status(),

@@ -10,6 +10,7 @@
 #include "tarq/QKFieldsMainSite.h"
 #include "tessel/core/TsMenuResource.h"
 #include "tessel/qt/TsApplication.h"
+#include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
@@ -290,11 +291,20 @@ TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
 
 TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
     auto w = makeWindow();
-    QKTarqSite* itsTarqSite = &tarqSite();
+    // The sites the window hands its host and TARQ jobs and its fields windows.
+    QKHostSite& itsHostSite = mainWindowSites(w.get()).host;
+    QKTarqSite& itsTarqSite = mainWindowSites(w.get()).tarq;
     QKFieldsMainSite& itsFieldsSite = mainWindowSites(w.get()).fields;
     w.reset();
-    EXPECT_EQ(hostSite(), nullptr);
-    EXPECT_NE(&tarqSite(), itsTarqSite);
+    // A job that asks the operator after the window went: no box shows, and the answer is
+    // Cancel, as from a site that reports nowhere.
+    TsMessageBoxScript::answers({TsAnswer::yes});
+    EXPECT_EQ(itsHostSite.messageBox(
+                  hostBox("Late", "Still there?", sHostBox::Question, sHostBox::YesNoCancel)),
+              TsAnswer::cancel);
+    EXPECT_TRUE(TsMessageBoxScript::shown().empty());
+    TsMessageBoxScript::stop();
+    EXPECT_EQ(itsTarqSite.tarqCtl(), nullptr);
 
     // A show-fields request that was still under way: the operator cancels it from its
     // busy window, which would tell the window's status line.

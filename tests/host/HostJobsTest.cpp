@@ -18,7 +18,7 @@ bool finished(const std::shared_ptr<TsThread>& t) {
 TEST(HostJobsTest, StartUpPingOfAnUnreachableHost) {
     HostFixtureScope fx;
     auto t = TsThread::start(
-        std::make_shared<QKPingJob>("127.0.0.1", TsString(closedPort()), "u", "p", 2));
+        std::make_shared<QKPingJob>(fx.site, "127.0.0.1", TsString(closedPort()), "u", "p", 2));
     ASSERT_TRUE(finished(t));
     EXPECT_EQ(fx.site.commands, std::vector<unsigned long>{cmdHostUnavailable});
     EXPECT_TRUE(fx.log.content.empty());
@@ -32,10 +32,11 @@ TEST(HostJobsTest, FileJobsRunTheirRequests) {
     LoopbackServer server(
         {{{serverFrame("0 saved")}}, {{serverFrame("0 SRC")}}, {{serverFrame("0 bye")}}});
     fx.site.portText = TsString(server.port());
-    ASSERT_TRUE(finished(
-        TsThread::start(std::make_shared<QKPutFileJob>("DD.M", true, QKSaveMode::collect))));
-    ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKGetFileJob>(false, "A.B", false))));
-    ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKStopServerJob>())));
+    ASSERT_TRUE(finished(TsThread::start(
+        std::make_shared<QKPutFileJob>(fx.site, "DD.M", true, QKSaveMode::collect))));
+    ASSERT_TRUE(
+        finished(TsThread::start(std::make_shared<QKGetFileJob>(fx.site, false, "A.B", false))));
+    ASSERT_TRUE(finished(TsThread::start(std::make_shared<QKStopServerJob>(fx.site))));
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_NE(requests[0].find(" ZYPPutXPWDDFileC bob s3cret DD.M S\r"), std::string::npos);

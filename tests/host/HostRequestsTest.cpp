@@ -36,7 +36,7 @@ TEST(HostRequestsTest, PingReadsTheServerLevel) {
     for (const auto& c : cases) {
         HostFixtureScope fx;
         LoopbackServer server({{{serverFrame(c.reply)}}});
-        EXPECT_EQ(pingHost("127.0.0.1", server.port(), "", "pw", 0), 0) << c.reply;
+        EXPECT_EQ(pingHost(fx.site, "127.0.0.1", server.port(), "", "pw", 0), 0) << c.reply;
         ASSERT_EQ(fx.site.levels.size(), 1u);
         EXPECT_FLOAT_EQ(fx.site.levels[0], c.level);
         EXPECT_EQ(fx.site.boxes.size(), c.backlevelBox ? 1u : 0u) << c.reply;
@@ -54,7 +54,7 @@ TEST(HostRequestsTest, PingOfAnUnreachableHost) {
     int port = closedPort();
     {
         HostFixtureScope fx;
-        EXPECT_EQ(pingHost("127.0.0.1", port, "u", "p", QKPingNotifyUnavailable), 1);
+        EXPECT_EQ(pingHost(fx.site, "127.0.0.1", port, "u", "p", QKPingNotifyUnavailable), 1);
         EXPECT_EQ(fx.site.commands, std::vector<unsigned long>{cmdHostUnavailable});
         EXPECT_TRUE(fx.log.content.empty());
         EXPECT_TRUE(fx.site.statuses.empty());
@@ -62,7 +62,7 @@ TEST(HostRequestsTest, PingOfAnUnreachableHost) {
     }
     {
         HostFixtureScope fx;
-        EXPECT_EQ(pingHost("127.0.0.1", port, "u", "p", QKPingLogged), 1);
+        EXPECT_EQ(pingHost(fx.site, "127.0.0.1", port, "u", "p", QKPingLogged), 1);
         EXPECT_TRUE(fx.site.commands.empty());
         ASSERT_EQ(fx.site.statuses.size(), 2u);
         EXPECT_EQ(fx.site.statuses[0], "Searching for host 127.0.0.1...");
@@ -76,7 +76,7 @@ TEST(HostRequestsTest, StopServer) {
     HostFixtureScope fx;
     LoopbackServer server({{{serverFrame("0 Host server stopping.")}}});
     fx.site.portText = TsString(server.port());
-    stopHostServer();
+    stopHostServer(fx.site);
     EXPECT_EQ(payloads(server), std::vector<std::string>{"ZYPQuit"});
     EXPECT_EQ(fx.site.statuses,
               (std::vector<TsString>{"Stopping host server...", "Host server stopping."}));
@@ -162,7 +162,7 @@ TEST(HostRequestsTest, GetFile) {
         fx.site.merge = c.merge;
         LoopbackServer server({{{serverFrame(c.reply)}}});
         fx.site.portText = TsString(server.port());
-        getHostFile(c.clear, "A.B", c.dd);
+        getHostFile(fx.site, c.clear, "A.B", c.dd);
         EXPECT_EQ(payloads(server), std::vector<std::string>{c.request}) << c.name;
         EXPECT_EQ(fx.site.statuses, c.statuses) << c.name;
         EXPECT_EQ(fx.site.imports.size(), c.imported ? 1u : 0u) << c.name;
@@ -252,7 +252,7 @@ TEST(HostRequestsTest, PutFileAsksBeforeOverwriting) {
             scripts.push_back({{serverFrame(r)}});
         LoopbackServer server(scripts);
         fx.site.portText = TsString(server.port());
-        putHostFile("F", c.dd, c.mode);
+        putHostFile(fx.site, "F", c.dd, c.mode);
         auto sent = payloads(server);
         ASSERT_EQ(sent.size(), c.words.size()) << c.name;
         for (std::size_t i = 0; i < sent.size(); ++i)
@@ -286,7 +286,7 @@ TEST(HostRequestsTest, PutFileQuestions) {
         fx.site.generated = true;
         LoopbackServer server({{{serverFrame(c.reply)}}});
         fx.site.portText = TsString(server.port());
-        putHostFile("F", false, QKSaveMode::save);
+        putHostFile(fx.site, "F", false, QKSaveMode::save);
         ASSERT_EQ(fx.site.boxes.size(), 1u);
         EXPECT_EQ(fx.site.boxes[0].title, "Warning: host file exists");
         EXPECT_EQ(fx.site.boxes[0].text, c.text);
@@ -301,7 +301,7 @@ TEST(HostRequestsTest, NothingToSaveSendsNothing) {
     LoopbackServer server(std::vector<LoopbackAnswer>{});
     fx.site.portText = TsString(server.port());
     fx.site.generated = false;
-    putHostFile("F", false, QKSaveMode::run);
+    putHostFile(fx.site, "F", false, QKSaveMode::run);
     EXPECT_TRUE(server.requests().empty());
     ASSERT_EQ(fx.site.boxes.size(), 1u);
     EXPECT_EQ(fx.site.boxes[0].text, "There is nothing to save!");

@@ -41,7 +41,7 @@ TEST_F(HostTransactionTest, NumbersAndLogsBothDirections) {
         {{{serverFrame("0 line1\rline2")}}, {{serverFrame("0 b")}}, {{serverFrame("0 c")}}});
     const int first = lastRequestNumber() + 1;
     TsString reply;
-    EXPECT_EQ(hostTransaction("127.0.0.1", server.port(), "ZYPX a\rb", reply, 0), 0);
+    EXPECT_EQ(hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPX a\rb", reply, 0), 0);
     EXPECT_EQ(reply, "0 line1\rline2");
     std::string n = std::to_string(first);
     EXPECT_EQ(fx.log.content, "\n[Sent request #" + n + "]\nZYPX a\rb\n\n[Received response #" + n +
@@ -50,10 +50,10 @@ TEST_F(HostTransactionTest, NumbersAndLogsBothDirections) {
 
     // With logging off requests are still numbered.
     fx.site.logging = false;
-    hostTransaction("127.0.0.1", server.port(), "ZYPQuit", reply, 0);
+    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", reply, 0);
     fx.site.logging = true;
     fx.log.removeAll();
-    hostTransaction("127.0.0.1", server.port(), "ZYPQuit", reply, 0);
+    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", reply, 0);
     EXPECT_EQ(fx.log.content, "\n[Sent request #" + std::to_string(first + 2) +
                                   "]\nZYPQuit\n\n[Received response #" + std::to_string(first + 2) +
                                   "]\n0 c");
@@ -81,7 +81,7 @@ TEST_F(HostTransactionTest, RolloverAtTheLimit) {
         fx.log.scriptedLengths = {c.beforeRequest, c.beforeReply};
         TsString request(std::string(c.requestLength, 'r'));
         TsString reply;
-        hostTransaction("127.0.0.1", server.port(), request, reply, 0);
+        hostTransaction(fx.site, "127.0.0.1", server.port(), request, reply, 0);
         bool rolled = std::filesystem::exists(transactionLogFile);
         EXPECT_EQ(rolled, c.requestRolls || c.replyRolls)
             << c.beforeRequest << "/" << c.beforeReply;
@@ -115,7 +115,7 @@ TEST_F(HostTransactionTest, NoLogLineHoldsThePassword) {
         putFileRequest(QKSaveMode::collect, true, true, "", pw, "F", "SRC\r"),
     };
     for (const auto& r : requests)
-        hostTransaction("127.0.0.1", server.port(), r, reply);
+        hostTransaction(fx.site, "127.0.0.1", server.port(), r, reply);
     EXPECT_EQ(fx.log.content.find("pa"), std::string::npos) << fx.log.content;
     EXPECT_NE(fx.log.content.find("ZYPPing  \n"), std::string::npos);
     EXPECT_NE(fx.log.content.find("ZYPGetDDFile b b DD.M\n"), std::string::npos);
@@ -123,7 +123,7 @@ TEST_F(HostTransactionTest, NoLogLineHoldsThePassword) {
 
     // The word-number form leaves the request whole with 0.
     fx.log.removeAll();
-    hostTransaction("127.0.0.1", server.port(), "ZYPGetFile bob pw X", reply, 0);
+    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPGetFile bob pw X", reply, 0);
     EXPECT_NE(fx.log.content.find("ZYPGetFile bob pw X"), std::string::npos);
 }
 
@@ -131,7 +131,7 @@ TEST_F(HostTransactionTest, TransportFailureShowsTheMessageBox) {
     int port = closedPort();
 
     TsString reply;
-    EXPECT_EQ(hostTransaction("127.0.0.1", port, "ZYPQuit", reply, 0), -1);
+    EXPECT_EQ(hostTransaction(fx.site, "127.0.0.1", port, "ZYPQuit", reply, 0), -1);
     ASSERT_EQ(fx.site.boxes.size(), 1u);
     EXPECT_EQ(fx.site.boxes[0].title, "Visual KORALT");
     EXPECT_EQ(fx.site.boxes[0].icon, sHostBox::Information);
@@ -140,6 +140,6 @@ TEST_F(HostTransactionTest, TransportFailureShowsTheMessageBox) {
 
     // A truncated reply is the callers' business: no box.
     LoopbackServer server({{{"ZYPServer x 9 0 ok"}}});
-    EXPECT_EQ(hostTransaction("127.0.0.1", server.port(), "ZYPQuit", reply, 0), 0);
+    EXPECT_EQ(hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", reply, 0), 0);
     EXPECT_EQ(fx.site.boxes.size(), 1u);
 }

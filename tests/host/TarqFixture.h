@@ -1,11 +1,13 @@
-// Two real trees with a few templates, the card lookups over them, a scripted main
-// window and koralt-hostd with its sample TARQ store (the program's shared one, or one of
-// the test's own after ownHost()): what the TARQ requests need, without the main window.
+// Two real trees with a few templates, the card lookups over them, a scripted main window
+// (the sites the requests are handed) and koralt-hostd with its sample TARQ store (the
+// program's shared one, or one of the test's own after ownHost()): what the TARQ requests
+// need, without the main window.
 #pragma once
 
+#include "support/CardBuilder.h"
+#include "support/FakeFieldsWindowSite.h"
 #include "support/FakeHostSite.h"
 #include "support/FakeTarqSite.h"
-#include "support/CardBuilder.h"
 #include "support/Operand.h"
 
 #include "model/QKControlCard.h"
@@ -30,7 +32,6 @@ protected:
         createCardTables();
         tarqSite.resource = &resourceCtl;
         tarqSite.tarq = &tarqCtl;
-        setTarqSite(&tarqSite);
 
         resourceRoot = add(resourceCtl, nullptr, "Network Resources", "", "", "", objRootFolder);
         router = add(resourceCtl, resourceRoot, "IP Router", "IP_ROUTER", "CORE", "LtRouter",
@@ -62,7 +63,6 @@ protected:
             own.reset();
         else
             SampleHost::endOfTest();
-        setTarqSite(nullptr);
         tarqClassesRoot = nullptr;
         otherResourceTemplate = nullptr;
         createCardTables();
@@ -114,6 +114,7 @@ protected:
     TsCnrCtl resourceCtl{resourceTreeId, &frame};
     TsCnrCtl tarqCtl{tarqTreeId, &frame};
     FakeTarqSite tarqSite;
+    FakeFieldsWindowSite fieldsSite;
     HostFixtureScope fx;
     std::unique_ptr<SampleHost> own;
     QKControlCard* resourceRoot = nullptr;

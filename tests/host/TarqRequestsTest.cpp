@@ -30,7 +30,8 @@ TEST_F(TarqRequests, KoraltPlacementRules) {
     resourceCtl.addObject(known, router);
 
     QKQueryResults list =
-        parseObjectList("'Found:' 4 "
+        parseObjectList(fx.site, tarqSite,
+                        "'Found:' 4 "
                         "A1 'Boston core' 'RTR-BOS' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
                         "A2 '' 'RTR-CHI' 'LtRouter' ' CORE ' 'AGG' ' IP_ROUTER ' "
                         "A3 'x' 'RTR-OLD' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
@@ -78,7 +79,8 @@ TEST_F(TarqRequests, KoraltPlacementRules) {
 }
 
 TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
-    QKQueryResults list = parseObjectList("'Found:' 3 "
+    QKQueryResults list = parseObjectList(fx.site, tarqSite,
+                                          "'Found:' 3 "
                                           "B1 'Hub one' 'HUB-1' 'LtHub' '' '' 'IP_HUB' "
                                           "B2 '' 'HUB-2' 'LtHub' '' '' 'IP_HUB' "
                                           "R1 '' 'RTR-1' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
@@ -100,13 +102,15 @@ TEST_F(TarqRequests, TarqViewMakesEachNewClassOnce) {
     EXPECT_EQ(list[2].object->parent(), routerClass);
 
     // A later reply finds the class it made.
-    list = parseObjectList("'Found:' 1 B1 '' 'HUB-1' 'LtHub' '' '' ''", QKPersonality::tarqView);
+    list = parseObjectList(fx.site, tarqSite, "'Found:' 1 B1 '' 'HUB-1' 'LtHub' '' '' ''",
+                           QKPersonality::tarqView);
     EXPECT_EQ(list[0].object, hub1);
     EXPECT_EQ(texts(tarqCtl, classesRoot).size(), 2u);
 }
 
 TEST_F(TarqRequests, ListEntriesForgetObjectsThatWereDeleted) {
-    QKQueryResults list = parseObjectList("'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
+    QKQueryResults list = parseObjectList(fx.site, tarqSite,
+                                          "'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' "
                                           "A2 '' 'R2' 'LtRouter' 'CORE' '' 'IP_ROUTER'",
                                           QKPersonality::koralt);
     ASSERT_EQ(list.size(), 2u);
@@ -184,7 +188,7 @@ TEST_F(TarqRequests, RepeatedNamesInOneReplyShareOneNode) {
         known->setObjectId("OLD");
         TsString reply = "'Found:' 9 ";
         reply += c.records;
-        QKQueryResults list = parseObjectList(reply, c.personality);
+        QKQueryResults list = parseObjectList(fx.site, tarqSite, reply, c.personality);
         QKControlCard* parent = c.parent();
         ASSERT_NE(parent, nullptr) << c.what;
         TsCnrCtl& ctl = c.personality == QKPersonality::tarqView ? tarqCtl : resourceCtl;
@@ -231,31 +235,36 @@ TEST_F(TarqRequests, ChildIndexKnowsTheChildrenItMadeBeforeTheyAreInTheTree) {
 
 TEST_F(TarqRequests, MalformedListKeepsWhatCameBeforeAndSaysSo) {
     QKQueryResults list = parseObjectList(
-        "'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken", QKPersonality::koralt);
+        fx.site, tarqSite, "'F' 2 A1 '' 'R1' 'LtRouter' 'CORE' '' 'IP_ROUTER' A2 'broken",
+        QKPersonality::koralt);
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(lastStatus(), TsStringTable::format(textObjectListUnreadable, "2"));
 }
 
 TEST_F(TarqRequests, LocateDeliversTheListOrTellsTheRequester) {
     Requester window;
-    locateObjects("RTR-BOS-01", "DisplayResourceName", QKPersonality::koralt, window.reply());
+    locateObjects(fx.site, tarqSite, "RTR-BOS-01", "DisplayResourceName", QKPersonality::koralt,
+                  window.reply());
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"IP Router - Boston core router"}));
 
     // Header alone: an empty list is still delivered.
-    locateObjects("NOTHING-LIKE-IT", "DisplayResourceName", QKPersonality::koralt, window.reply());
+    locateObjects(fx.site, tarqSite, "NOTHING-LIKE-IT", "DisplayResourceName",
+                  QKPersonality::koralt, window.reply());
     ASSERT_EQ(window.lists.size(), 2u);
     EXPECT_TRUE(window.lists[1].empty());
 
     // A refused list is destroyed by the job (the leak check would say otherwise).
     QKResultsReply refused = window.reply();
     window.refuse();
-    locateObjects("RTR-NYC-01", "DisplayResourceName", QKPersonality::koralt, refused);
+    locateObjects(fx.site, tarqSite, "RTR-NYC-01", "DisplayResourceName", QKPersonality::koralt,
+                  refused);
     EXPECT_EQ(window.lists.size(), 2u);
 
     // The host's failure: status line, box titled TARQ Locate, 4236.
     host().faults().set("ZYPLocate", *hostd::Fault::parse("rc:8:No TARQ today"));
-    locateObjects("RTR", "DisplayResourceName", QKPersonality::koralt, window.reply());
+    locateObjects(fx.site, tarqSite, "RTR", "DisplayResourceName", QKPersonality::koralt,
+                  window.reply());
     EXPECT_EQ(window.failures, 1);
     ASSERT_FALSE(fx.site.boxes.empty());
     EXPECT_EQ(fx.site.boxes.back().title, "TARQ Locate");
@@ -273,11 +282,12 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
     QKHost::setHostClientSettings(quick);
     for (const char* fault : {"truncated", "empty", "hang", "rc:12:Refused"}) {
         host().faults().set("*", *hostd::Fault::parse(fault));
-        locateObjects("RTR*", "DisplayResourceName", QKPersonality::koralt, window.reply());
+        locateObjects(fx.site, tarqSite, "RTR*", "DisplayResourceName", QKPersonality::koralt,
+                      window.reply());
         EXPECT_EQ(window.failures, ++expectedFailures) << fault;
         EXPECT_TRUE(window.lists.empty() || window.lists.back().empty()) << fault;
         fx.site.statuses.clear();
-        EXPECT_NE(retrieveNodeChildren(routerClass, &tarqCtl), 0) << fault;
+        EXPECT_NE(retrieveNodeChildren(fx.site, tarqSite, routerClass, &tarqCtl), 0) << fault;
         EXPECT_FALSE(lastStatus().isEmpty()) << fault;
         EXPECT_EQ(resourceCtl.objectCount() + tarqCtl.objectCount(), before) << fault;
     }
@@ -286,12 +296,14 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
 
 TEST_F(TarqRequests, QueryRefusesATextItCannotSendWhole) {
     Requester window;
-    queryObjects("\"TESTER\" \"s3\"cret\"", QKPersonality::tarqView, window.reply());
+    queryObjects(fx.site, tarqSite, "\"TESTER\" \"s3\"cret\"", QKPersonality::tarqView,
+                 window.reply());
     EXPECT_EQ(window.failures, 1);
     EXPECT_EQ(lastStatus(), TsStringTable::get(textQueryQuoteRefused));
     EXPECT_TRUE(fx.log.content.empty()) << "nothing was sent";
 
-    queryObjects("\"TESTER\" \"s3cret\" \"100\" \"*\" \"HUB*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
+    queryObjects(fx.site, tarqSite,
+                 "\"TESTER\" \"s3cret\" \"100\" \"*\" \"HUB*\" \"\" \"\" \"\" \"\" \"=\" \"\" "
                  "\"\" \"\" \"=\" \"\"",
                  QKPersonality::tarqView, window.reply());
     ASSERT_EQ(window.lists.size(), 1u);
@@ -301,25 +313,25 @@ TEST_F(TarqRequests, QueryRefusesATextItCannotSendWhole) {
 
 TEST_F(TarqRequests, GetChildrenOfAClassExpandsItSorted) {
     tarqSite.personalityValue = QKPersonality::tarqView;
-    retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
+    retrieveChildrenOfSelection(fx.site, tarqSite, sObjectRecord(routerClass, &tarqCtl));
     EXPECT_EQ(texts(tarqCtl, routerClass),
               (std::vector<TsString>{"RTR-BOS-01", "RTR-CHI-01", "RTR-NYC-01"}));
     EXPECT_TRUE(routerClass->isExpanded());
     EXPECT_EQ(lastStatus(), "Objects of class LtRouter: 3");
     EXPECT_EQ(fx.site.statuses.front(), "Retrieving objects from class LtRouter");
     // Asked again: nodes of the same name are reused.
-    retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
+    retrieveChildrenOfSelection(fx.site, tarqSite, sObjectRecord(routerClass, &tarqCtl));
     EXPECT_EQ(texts(tarqCtl, routerClass).size(), 3u);
 }
 
 TEST_F(TarqRequests, GetChildrenInKoraltCountsOnlyItsKeyword) {
     // LtHost holds one object of keyword IP_HOST; the hub template asks for IP_HUB.
     hub->setTarqClass("LtHost");
-    EXPECT_EQ(retrieveNodeChildren(hub, &resourceCtl), 0);
+    EXPECT_EQ(retrieveNodeChildren(fx.site, tarqSite, hub, &resourceCtl), 0);
     EXPECT_EQ(lastStatus(), "Objects of class LtHost: 0");
     EXPECT_TRUE(texts(resourceCtl, hub).empty());
     hub->setTarqClass("LtHub");
-    EXPECT_EQ(retrieveNodeChildren(hub, &resourceCtl), 0);
+    EXPECT_EQ(retrieveNodeChildren(fx.site, tarqSite, hub, &resourceCtl), 0);
     EXPECT_EQ(lastStatus(), "Objects of class LtHub: 1");
     QKControlCard* c = child(resourceCtl, hub, 0);
     ASSERT_NE(c, nullptr);
@@ -333,7 +345,7 @@ TEST_F(TarqRequests, FolderWalkStopsAtTheFirstHardFailure) {
     hub->setTarqClass("LtUnknown"); // the host answers 8 for it
     auto* last =
         add(resourceCtl, resourceRoot, "Switch", "ATM_SWITCH", "", "LtSwitch", objResource);
-    retrieveChildrenOfSelection(sObjectRecord(resourceRoot, &resourceCtl));
+    retrieveChildrenOfSelection(fx.site, tarqSite, sObjectRecord(resourceRoot, &resourceCtl));
     EXPECT_FALSE(texts(resourceCtl, router).empty());
     EXPECT_TRUE(texts(resourceCtl, last).empty()) << "the walk stopped at the hub";
 }
@@ -342,11 +354,11 @@ TEST_F(TarqRequests, StoredQueryRefusesAPasswordThatBreaksItsQuotes) {
     auto* view = add(resourceCtl, resourceRoot, "Hubs", "IP_HUB", "", "", objResource);
     view->setTarqViewQuery("\"\" \"\" \"LtHub\" \"\" \"\" \"=\" \"\" \"\" \"\" \"=\" \"\"");
     fx.site.pass = "a\"b";
-    EXPECT_NE(retrieveNodeChildren(view, &resourceCtl), 0);
+    EXPECT_NE(retrieveNodeChildren(fx.site, tarqSite, view, &resourceCtl), 0);
     EXPECT_TRUE(fx.log.content.empty());
     EXPECT_EQ(lastStatus(), TsStringTable::get(textQueryQuoteRefused));
     fx.site.pass = "s3cret";
-    EXPECT_EQ(retrieveNodeChildren(view, &resourceCtl), 0);
+    EXPECT_EQ(retrieveNodeChildren(fx.site, tarqSite, view, &resourceCtl), 0);
     EXPECT_EQ(fx.site.statuses[fx.site.statuses.size() - 2], "Querying TARQ for Hubs objects...");
     expectPasswordNowhere();
 }
@@ -354,7 +366,7 @@ TEST_F(TarqRequests, StoredQueryRefusesAPasswordThatBreaksItsQuotes) {
 TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
     ownHost();
     tarqSite.personalityValue = QKPersonality::tarqView;
-    retrieveChildrenOfSelection(sObjectRecord(routerClass, &tarqCtl));
+    retrieveChildrenOfSelection(fx.site, tarqSite, sObjectRecord(routerClass, &tarqCtl));
     // Leave one child.
     while (tarqCtl.tree().childrenOf(routerClass).size() > 1)
         tarqCtl.deleteObject(child(tarqCtl, routerClass, 1));
@@ -363,11 +375,11 @@ TEST_F(TarqRequests, DeleteTheOnlyChildOfAnExpandedFolder) {
     const TsString id = only->objectId();
 
     fx.site.answers = {TsAnswer::no};
-    deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
+    deleteObject(fx.site, sObjectRecord(only, &tarqCtl), TsWindowHandle());
     EXPECT_TRUE(host().store().findObject(id.str()).has_value());
 
     fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
-    deleteObject(sObjectRecord(only, &tarqCtl), TsWindowHandle());
+    deleteObject(fx.site, sObjectRecord(only, &tarqCtl), TsWindowHandle());
     EXPECT_FALSE(host().store().findObject(id.str()).has_value());
     EXPECT_TRUE(tarqCtl.tree().childrenOf(routerClass).empty());
     EXPECT_FALSE(routerClass->isExpanded());
@@ -384,7 +396,7 @@ TEST_F(TarqRequests, DeleteFailureLeavesTheTree) {
     ghost->setObjectName("GHOST");
     tarqCtl.addObject(ghost, routerClass);
     fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
-    deleteObject(sObjectRecord(ghost, &tarqCtl), TsWindowHandle());
+    deleteObject(fx.site, sObjectRecord(ghost, &tarqCtl), TsWindowHandle());
     EXPECT_TRUE(tarqCtl.tree().contains(ghost));
     EXPECT_EQ(fx.site.boxes.back().icon, sHostBox::Information);
 }
@@ -393,7 +405,7 @@ TEST_F(TarqRequests, SetFieldRules) {
     ownHost();
     TsString id = "00000000000A0001";
     TsString cls = "LtRouter";
-    EXPECT_EQ(setObjectField(id, "RTR-BOS-01", cls, "SnmpPort", "INTEGER", "162"), 0);
+    EXPECT_EQ(setObjectField(fx.site, id, "RTR-BOS-01", cls, "SnmpPort", "INTEGER", "162"), 0);
     EXPECT_EQ(cls, "N-U-L-L") << "a 16-character id sends no class";
     EXPECT_EQ(lastStatus(),
               "Saving field SnmpPort to RTR-BOS-01 received TARQ return/reason codes: 0/0");
@@ -402,7 +414,7 @@ TEST_F(TarqRequests, SetFieldRules) {
 
     TsString empty;
     TsString cls2 = "LtRouter";
-    EXPECT_NE(setObjectField(empty, "X", cls2, "SnmpPort", "INTEGER", "1"), 0);
+    EXPECT_NE(setObjectField(fx.site, empty, "X", cls2, "SnmpPort", "INTEGER", "1"), 0);
     EXPECT_EQ(empty, "0");
     EXPECT_EQ(cls2, "LtRouter");
 
@@ -425,7 +437,8 @@ TEST_F(TarqRequests, SetFieldRules) {
         host().faults().set("ZYPSetTARQField", *hostd::Fault::parse(a.fault));
         TsString id3 = "00000000000A0001";
         TsString cls3;
-        EXPECT_EQ(setObjectField(id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"), a.code)
+        EXPECT_EQ(setObjectField(fx.site, id3, "RTR-BOS-01", cls3, "SnmpPort", "INTEGER", "163"),
+                  a.code)
             << a.fault;
         EXPECT_EQ(lastStatus(), a.status) << a.fault;
     }
@@ -447,12 +460,12 @@ TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
     auto* copy = static_cast<QKControlCard*>(routerClass->objectCopy());
     copy->setObjectId("00000000000A0001");
     copy->setObjectName("RTR-BOS-01");
-    const int before = placeholderReports();
+    const int before = fieldsSite.count.load();
     auto shown = std::make_shared<QKFieldsRequest>();
     ProgressRecorder shownBusy(*shown);
-    showObjectFields(sObjectRecord(copy, &tarqCtl), shown);
-    EXPECT_EQ(placeholderReports(), before + 1);
-    EXPECT_TRUE(lastPlaceholderReport().startsWith("MRQV68001I 0 0 TARQView display of object"));
+    showObjectFields(fx.site, tarqSite, fieldsSite, sObjectRecord(copy, &tarqCtl), shown);
+    EXPECT_EQ(fieldsSite.count.load(), before + 1);
+    EXPECT_TRUE(fieldsSite.last.startsWith("MRQV68001I 0 0 TARQView display of object"));
     EXPECT_EQ(shownBusy.seen,
               (std::vector<QKFieldsProgress>{QKFieldsProgress::replied, QKFieldsProgress::done}));
     EXPECT_EQ(lastStatus(), "Retrieving fields from RTR-BOS-01 finished.");
@@ -461,7 +474,7 @@ TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
     copy->setObjectId("00000000000AFFFF");
     auto gone = std::make_shared<QKFieldsRequest>();
     ProgressRecorder goneBusy(*gone);
-    showObjectFields(sObjectRecord(copy, &tarqCtl), gone);
+    showObjectFields(fx.site, tarqSite, fieldsSite, sObjectRecord(copy, &tarqCtl), gone);
     EXPECT_EQ(goneBusy.seen, std::vector<QKFieldsProgress>{QKFieldsProgress::failed});
     EXPECT_EQ(fx.site.boxes.back().text, TsStringTable::get(textObjectGone));
 
@@ -470,7 +483,7 @@ TEST_F(TarqRequests, ShowFieldsHandsTheReportOn) {
     ProgressRecorder cancelledBusy(*cancelled);
     cancelled->cancel();
     const std::size_t boxes = fx.site.boxes.size();
-    showObjectFields(sObjectRecord(copy, &tarqCtl), cancelled);
+    showObjectFields(fx.site, tarqSite, fieldsSite, sObjectRecord(copy, &tarqCtl), cancelled);
     EXPECT_EQ(fx.site.boxes.size(), boxes);
     EXPECT_TRUE(cancelledBusy.seen.empty());
     delete copy;
@@ -483,7 +496,7 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     TsCnrCtl links{3000, &frame};
     sUnlinkRequest r = unlinkPeers(links);
     fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
-    EXPECT_EQ(unlinkObjects(r, TsWindowHandle(&frame)), 0);
+    EXPECT_EQ(unlinkObjects(fx.site, r, TsWindowHandle(&frame)), 0);
     EXPECT_EQ(links.objectCount(), 0u);
     EXPECT_EQ(fx.site.boxes.back().text, "Unlink of objects RTR-BOS-01 and RTR-NYC-01 finished.");
     EXPECT_TRUE(fx.site.boxes.back().ownedByWindow);
@@ -495,7 +508,7 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     links.addObject(again);
     r.setOther(&links, again);
     fx.site.answers = {TsAnswer::yes, TsAnswer::ok};
-    unlinkObjects(r, TsWindowHandle(&frame));
+    unlinkObjects(fx.site, r, TsWindowHandle(&frame));
     EXPECT_EQ(links.objectCount(), 1u);
     EXPECT_EQ(fx.site.boxes.back().text.indexOf("received TARQ return/reason codes: 8/8"),
               fx.site.boxes.back().text.indexOf("received"));
@@ -512,28 +525,32 @@ TEST_F(TarqRequests, JobsRunBesideTheGuiThread) {
     auto wait = [](std::shared_ptr<TsThread> t) {
         EXPECT_TRUE(TsApplication::waitUntil([&] { return t->ended(); }, 20000));
     };
-    wait(TsThread::start(std::make_shared<QKGetChildrenJob>(sObjectRecord(routerClass, &tarqCtl))));
+    wait(TsThread::start(std::make_shared<QKGetChildrenJob>(fx.site, tarqSite,
+                                                            sObjectRecord(routerClass, &tarqCtl))));
     EXPECT_EQ(texts(tarqCtl, routerClass).size(), 3u);
 
     Requester window;
-    wait(TsThread::start(std::make_shared<QKLocateJob>("HUB-BOS-3F", "DisplayResourceName",
+    wait(TsThread::start(std::make_shared<QKLocateJob>(fx.site, tarqSite, "HUB-BOS-3F",
+                                                       "DisplayResourceName",
                                                        QKPersonality::tarqView, window.reply())));
     ASSERT_EQ(window.lists.size(), 1u);
     EXPECT_EQ(window.lists[0], (std::vector<TsString>{"HUB-BOS-3F"}));
 
     // A requester that closed before the reply gets nothing; the objects are placed.
     auto gone = std::make_unique<Requester>();
-    auto job = std::make_shared<QKLocateJob>("ATM-SPINE-1", "DisplayResourceName",
-                                             QKPersonality::tarqView, gone->reply());
+    auto job =
+        std::make_shared<QKLocateJob>(fx.site, tarqSite, "ATM-SPINE-1", "DisplayResourceName",
+                                      QKPersonality::tarqView, gone->reply());
     gone.reset();
     wait(TsThread::start(job));
     EXPECT_NE(findTarqClassCard("LtSwitch"), nullptr);
 
     auto* copy = static_cast<QKControlCard*>(child(tarqCtl, routerClass, 0)->objectCopy());
-    const int before = placeholderReports();
-    wait(TsThread::start(std::make_shared<QKShowFieldsJob>(sObjectRecord(copy, &tarqCtl),
+    const int before = fieldsSite.count.load();
+    wait(TsThread::start(std::make_shared<QKShowFieldsJob>(fx.site, tarqSite, fieldsSite,
+                                                           sObjectRecord(copy, &tarqCtl),
                                                            std::make_shared<QKFieldsRequest>())));
-    EXPECT_EQ(placeholderReports(), before + 1);
+    EXPECT_EQ(fieldsSite.count.load(), before + 1);
 }
 
 } // namespace

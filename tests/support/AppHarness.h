@@ -26,7 +26,6 @@
 
 #include "gui/QKMainWindow.h"
 #include "gui/QKMainWindowSites.h"
-#include "host/QKHostSite.h"
 #include "model/QKCardLoader.h"
 #include "model/core/QKCardTables.h"
 #include "model/core/QKIds.h"
@@ -65,9 +64,6 @@ protected:
     void SetUp() override {
         started_ = true;
         TsApplication::ensure();
-        // A site a test installed stays with the program; each test starts from the main
-        // window's own.
-        setHostSite(nullptr);
         createCardTables();
         TsMessageBoxScript::answers({});
         FileDialogScript::scriptAnswers({});

@@ -100,16 +100,11 @@ private:
     std::size_t lines_ = 0;
 };
 
-// Installs a site and a transaction window for one test.
+// A site for the requests a test hands it to, and a transaction window installed for one
+// test.
 struct HostFixtureScope {
     FakeHostSite site;
     FakeTransactionLog log;
-    HostFixtureScope() {
-        setHostSite(&site);
-        setTransactionWindow(&log);
-    }
-    ~HostFixtureScope() {
-        setTransactionWindow(nullptr);
-        setHostSite(nullptr);
-    }
+    HostFixtureScope() { setTransactionWindow(&log); }
+    ~HostFixtureScope() { setTransactionWindow(nullptr); }
 };

@@ -1,9 +1,10 @@
 // The fields window and its Find dialog, built from a report on a thread of their own,
 // with a scripted controller and main window.
-#include "support/FakeFieldsMainSite.h"
+#include "host/QKHostSite.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
 #include "model/core/QKTextIds.h"
+#include "support/FakeFieldsMainSite.h"
 #include "tarq/QKFieldFindDialog.h"
 #include "tarq/QKFieldsWindow.h"
 #include "tarq/QKFieldsWindowController.h"
@@ -119,7 +120,7 @@ protected:
         auto request = std::make_shared<QKFieldsRequest>();
         windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
             TsString(report(lines)), sObjectRecord(&card, nullptr), controller, shared, request,
-            site));
+            site, requests));
         // Shown, the window ends the request.
         if (!TsApplication::waitUntil([&] { return !request->wanted(); }))
             return nullptr;
@@ -143,6 +144,8 @@ protected:
     }
 
     FakeFieldsMainSite site;
+    // Where the window's delete requests would report.
+    QKQuietHostSite requests;
     QKControlCard card;
     std::shared_ptr<QKFieldsShared> shared = std::make_shared<QKFieldsShared>();
     std::atomic<bool> stopController{false};
@@ -237,7 +240,7 @@ TEST_F(FieldsWindowTest, ACancelledRequestNeverShowsTheWindow) {
     slot->cancel();
     windowThread = TsThread::start(std::make_shared<QKFieldsWindowThread>(
         TsString(report(routerReport)), sObjectRecord(&card, nullptr), controller, shared, slot,
-        site));
+        site, requests));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return windowThread->ended(); }));
     EXPECT_EQ(fake()->seen(), std::vector<unsigned long>{cmdCloseFields});
     EXPECT_EQ(window(), nullptr);
