@@ -143,8 +143,9 @@ void QKFindDialog::find(bool first) {
     self.sendCommand(cmdShowNext);
 }
 
-bool QKFindDialog::searchContainer(bool caseSensitive, bool useHostResults, TsString& text,
+bool QKFindDialog::searchContainer(bool caseSensitive, bool useHostResults, const TsString& typed,
                                    TsCnrCtl* tree, std::optional<QKTreeFindPlace>& place) {
+    TsString text = typed;
     if (!caseSensitive)
         text.upperCase();
     if (!tree)

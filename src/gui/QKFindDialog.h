@@ -38,9 +38,10 @@ public:
     QKFindDialog(QKMainWindow* main, unsigned long id, TsWindow* owner);
     ~QKFindDialog() override;
 
-    // Searches one tree from its place; true on a hit, which is then shown and selected.
-    bool searchContainer(bool caseSensitive, bool useHostResults, TsString& text, TsCnrCtl* tree,
-                         std::optional<QKTreeFindPlace>& place);
+    // Searches one tree from its place, which it moves on; true on a hit, which is then
+    // shown and selected.
+    bool searchContainer(bool caseSensitive, bool useHostResults, const TsString& text,
+                         TsCnrCtl* tree, std::optional<QKTreeFindPlace>& place);
     // A new search starts from the beginning of every tree.
     void reset();
     // Forgets the objects the host returned.

@@ -301,10 +301,9 @@ bool QKFieldsWindow::anyChanged(sFieldRow* rows) {
     return false;
 }
 
-void QKFieldsWindow::buildUpdates(sFieldRow* rows, int& count, sFieldUpdate*& list) {
-    count = 0;
-    list = nullptr;
-    sFieldUpdate** tail = &list;
+QKFieldUpdateList QKFieldsWindow::buildUpdates(sFieldRow* rows) {
+    QKFieldUpdateList built;
+    sFieldUpdate** tail = &built.list;
     for (sFieldRow* r = rows; r; r = r->next) {
         if (!isChangedControl(r))
             continue;
@@ -319,8 +318,9 @@ void QKFieldsWindow::buildUpdates(sFieldRow* rows, int& count, sFieldUpdate*& li
             u->value = fromEditText(u->value);
         *tail = u;
         tail = &u->next;
-        ++count;
+        ++built.count;
     }
+    return built;
 }
 
 void QKFieldsWindow::sendChanges() {
@@ -332,9 +332,7 @@ void QKFieldsWindow::sendChanges() {
         message(this, textUpdateRunning);
         return;
     }
-    int count = 0;
-    sFieldUpdate* list = nullptr;
-    buildUpdates(rows_, count, list);
+    auto [list, count] = buildUpdates(rows_);
     if (!shared_->send.handOver(list, count)) {
         freeFieldUpdates(list);
         message(this, textUpdateRunning);

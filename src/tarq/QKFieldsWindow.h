@@ -28,6 +28,7 @@
 #include <vector>
 
 struct QKFieldsShared;
+struct QKFieldUpdateList;
 class QKFieldsMainSite;
 class QKHostSite;
 class QKFieldFindDialog;
@@ -62,7 +63,7 @@ public:
     // User event 0x40f from a Find dialog: the grid row to show at the top.
     bool scrollToRow(TsEvent& event);
     bool anyChanged(sFieldRow* rows);
-    void buildUpdates(sFieldRow* rows, int& count, struct sFieldUpdate*& list);
+    QKFieldUpdateList buildUpdates(sFieldRow* rows);
 
     bool abandoned() const { return abandoned_; }
     sFieldRow* rows() const { return rows_; }

@@ -100,8 +100,7 @@ bool QKFieldsWindowController::command(TsEvent& event) {
 }
 
 void QKFieldsWindowController::sendUpdates() {
-    int count = 0;
-    sFieldUpdate* list = shared_->send.takeList(count);
+    auto [list, count] = shared_->send.takeList();
     const int send = shared_->startSend();
     if (list)
         TsThread::start(std::make_shared<QKSendProgressThread>(shared_, list->objectName, count,

@@ -266,8 +266,7 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
     w->sendButton().click();
     ASSERT_EQ(TsMessageBoxScript::shown().size(), 2u);
     EXPECT_EQ(TsMessageBoxScript::shown()[1].text, TsStringTable::get(textUpdateRunning));
-    int count = 0;
-    sFieldUpdate* list = shared->send.takeList(count);
+    auto [list, count] = shared->send.takeList();
     ASSERT_EQ(count, 2);
     EXPECT_EQ(list->fieldName, "Notes");
     EXPECT_EQ(list->value, "Rack 5 Row C");
@@ -282,9 +281,9 @@ TEST_F(FieldsWindowTest, SendHandsTheChangesToTheController) {
     // The changes stay marked: a later send includes them again.
     w->sendButton().click();
     ASSERT_TRUE(TsApplication::waitUntil([&] { return fake()->seen().size() == 2; }));
-    list = shared->send.takeList(count);
-    EXPECT_EQ(count, 2);
-    freeFieldUpdates(list);
+    QKFieldUpdateList again = shared->send.takeList();
+    EXPECT_EQ(again.count, 2);
+    freeFieldUpdates(again.list);
     shared->send.endSend();
 
     w->closeButton().click();

@@ -184,11 +184,11 @@ char* QKStatementTextBuilder::writeLineEnd(char* at) const {
     return put(at, lineEnd_);
 }
 
-void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::string& separator) {
-    order = QKDateOrder::MonthDayYear;
+QKDateLayout dateOrderFromFormat(std::string_view format) {
+    QKDateLayout layout;
     // Not `= "/"`: GCC 12, once this is inlined, takes the literal's copy for an
     // overlapping one and warns (-Wrestrict) in optimised builds.
-    separator.assign(1, '/');
+    layout.separator.assign(1, '/');
     // The fields in the order they appear, and the text between the first two.
     std::vector<char> fields;
     std::string between;
@@ -225,23 +225,22 @@ void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::strin
             fields.push_back('y');
             break;
         case 'D':
-            dateOrderFromFormat("%m/%d/%y", order, separator);
-            return;
+            return dateOrderFromFormat("%m/%d/%y");
         case 'F':
-            dateOrderFromFormat("%Y-%m-%d", order, separator);
-            return;
+            return dateOrderFromFormat("%Y-%m-%d");
         default:
             break;
         }
     }
     if (fields.size() < 3)
-        return;
+        return layout;
     if (fields[0] == 'd' && fields[1] == 'm')
-        order = QKDateOrder::DayMonthYear;
+        layout.order = QKDateOrder::DayMonthYear;
     else if (fields[0] == 'y')
-        order = QKDateOrder::YearMonthDay;
+        layout.order = QKDateOrder::YearMonthDay;
     if (!between.empty())
-        separator = between;
+        layout.separator = between;
+    return layout;
 }
 
 std::string formatHeaderDate(const std::tm& when, QKDateOrder order, std::string_view separator) {
@@ -268,12 +267,10 @@ std::string formatHeaderDate(const std::tm& when, QKDateOrder order, std::string
 std::string localHeaderDateTime(std::time_t now) {
     std::tm when{};
     localtime_r(&now, &when);
-    QKDateOrder order;
-    std::string separator;
-    dateOrderFromFormat(nl_langinfo(D_FMT), order, separator);
+    const QKDateLayout layout = dateOrderFromFormat(nl_langinfo(D_FMT));
     char time[128] = {0};
     std::strftime(time, sizeof time, "%X", &when);
-    return formatHeaderDate(when, order, separator) + " " + time;
+    return formatHeaderDate(when, layout.order, layout.separator) + " " + time;
 }
 
 void appendSourceHeader(std::string& out, std::string_view dateTime, const TsString& programVersion,

@@ -106,9 +106,14 @@ private:
 // Order of day, month and year in a date.
 enum class QKDateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
 
+struct QKDateLayout {
+    QKDateOrder order = QKDateOrder::MonthDayYear;
+    std::string separator;
+};
+
 // Learns order and separator from a strftime date format such as "%d.%m.%Y"; a format
 // it cannot read gives month-day-year and "/".
-void dateOrderFromFormat(std::string_view format, QKDateOrder& order, std::string& separator);
+QKDateLayout dateOrderFromFormat(std::string_view format);
 
 // Two-digit month, day and year in the given order, joined by the separator.
 std::string formatHeaderDate(const std::tm& when, QKDateOrder order, std::string_view separator);

@@ -23,13 +23,12 @@ bool QKFieldsSendState::handOver(sFieldUpdate* list, int count) {
     return true;
 }
 
-sFieldUpdate* QKFieldsSendState::takeList(int& count) {
+QKFieldUpdateList QKFieldsSendState::takeList() {
     std::lock_guard lock(mutex_);
-    sFieldUpdate* list = list_;
-    count = count_;
+    QKFieldUpdateList taken{list_, count_};
     list_ = nullptr;
     count_ = 0;
-    return list;
+    return taken;
 }
 
 bool QKFieldsSendState::endSend() {

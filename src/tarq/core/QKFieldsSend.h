@@ -10,10 +10,9 @@
 //   // fields window
 //   if (!state->handOver(list, count)) show573();   // a send is running; list not taken
 //   // controller, on the window's command
-//   int count;
-//   sFieldUpdate* list = state->takeList(count);
-//   int highest = sendFieldUpdates(list, send, [&] { return state->cancelRequested(); }, tick);
-//   if (state->endSend()) close();                   // a close was deferred
+//   QKFieldUpdateList taken = state->takeList();
+//   int highest = sendFieldUpdates(taken.list, send, [&] { return state->cancelRequested(); },
+//   tick); if (state->endSend()) close();                   // a close was deferred
 //
 // Every operation is safe from any thread.
 #pragma once
@@ -37,6 +36,12 @@ struct sFieldUpdate {
 
 void freeFieldUpdates(sFieldUpdate* list);
 
+// A list of updates and how many it holds.
+struct QKFieldUpdateList {
+    sFieldUpdate* list = nullptr;
+    int count = 0;
+};
+
 class QKFieldsSendState {
 public:
     QKFieldsSendState() = default;
@@ -50,7 +55,7 @@ public:
     bool sendRunning() const { return sendRunning_.load() != 0; }
 
     // Controller side: the list handed over (null when none), now the caller's.
-    sFieldUpdate* takeList(int& count);
+    QKFieldUpdateList takeList();
     // The operator cancelled the send in the progress window.
     void cancel() { cancelRequested_.store(1); }
     bool cancelRequested() const { return cancelRequested_.load() != 0; }

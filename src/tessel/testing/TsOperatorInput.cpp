@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -28,17 +29,16 @@ QWidget* keyboardTarget() {
 }
 
 // Where the container shows a point of an object's row (null: of the empty area below the
-// rows), in the container's own widget; false when the row does not show.
-bool pointOnRow(TsCnrCtl& container, TsCnrObj* obj, QPoint& at) {
+// rows), in the container's own widget; none when the row does not show.
+std::optional<QPoint> pointOnRow(TsCnrCtl& container, TsCnrObj* obj) {
     if (obj)
         container.scrollToObject(obj);
     const TsRect r = container.rowRect(obj);
     if (r.isEmpty())
-        return false;
+        return std::nullopt;
     // On the icon and the start of the text, where the operator points at an object.
-    at = obj ? QPoint(r.x + std::min(r.width / 2, 20), r.y + r.height / 2)
-             : QPoint(r.x + r.width / 2, r.y + r.height / 2);
-    return true;
+    return obj ? QPoint(r.x + std::min(r.width / 2, 20), r.y + r.height / 2)
+               : QPoint(r.x + r.width / 2, r.y + r.height / 2);
 }
 
 // A mouse event at a point of w as the platform delivers it: to the top-level window of
@@ -200,15 +200,17 @@ bool tsActivate(TsWindow& frame) {
 bool tsClickObject(TsCnrCtl& container, TsCnrObj* obj, TsClick how) {
     return tsOnGui([&] {
         QWidget* w = container.impl()->w();
-        QPoint at;
-        if (!w || !w->window()->windowHandle() || !pointOnRow(container, obj, at))
+        if (!w || !w->window()->windowHandle())
+            return false;
+        const std::optional<QPoint> at = pointOnRow(container, obj);
+        if (!at)
             return false;
         const Qt::MouseButton button = how == TsClick::right ? Qt::RightButton : Qt::LeftButton;
-        sendMouse(w, at, QEvent::MouseButtonPress, button, button);
-        sendMouse(w, at, QEvent::MouseButtonRelease, button, Qt::NoButton);
+        sendMouse(w, *at, QEvent::MouseButtonPress, button, button);
+        sendMouse(w, *at, QEvent::MouseButtonRelease, button, Qt::NoButton);
         if (how == TsClick::doubleLeft) {
-            sendMouse(w, at, QEvent::MouseButtonDblClick, button, button);
-            sendMouse(w, at, QEvent::MouseButtonRelease, button, Qt::NoButton);
+            sendMouse(w, *at, QEvent::MouseButtonDblClick, button, button);
+            sendMouse(w, *at, QEvent::MouseButtonRelease, button, Qt::NoButton);
         }
         return true;
     });
@@ -219,9 +221,12 @@ TsCnrDrag::Outcome tsDragObject(TsCnrCtl& source, TsCnrObj* obj, TsCnrCtl& targe
     return tsOnGui([&] {
         QWidget* from = source.impl()->w();
         QWidget* to = target.impl()->w();
-        QPoint at;
-        if (!from || !to || !obj || !from->window()->windowHandle() || !pointOnRow(source, obj, at))
+        if (!from || !to || !obj || !from->window()->windowHandle())
             return TsCnrDrag::Outcome{};
+        const std::optional<QPoint> start = pointOnRow(source, obj);
+        if (!start)
+            return TsCnrDrag::Outcome{};
+        const QPoint at = *start;
         Qt::KeyboardModifiers mods;
         const QString keys = toQ(modifiers);
         if (keys.contains("Ctrl"))
@@ -232,15 +237,16 @@ TsCnrDrag::Outcome tsDragObject(TsCnrCtl& source, TsCnrObj* obj, TsCnrCtl& targe
         // Past the drag distance along the row, then over the target.
         sendMouse(from, at + QPoint(QApplication::startDragDistance() + 1, 0), QEvent::MouseMove,
                   Qt::NoButton, Qt::LeftButton, mods);
-        QPoint drop;
-        if (!pointOnRow(target, onto, drop)) {
+        const std::optional<QPoint> dropAt = pointOnRow(target, onto);
+        if (!dropAt) {
             // The operator gives up: Escape, then the button comes up.
             QTest::keyClick(keyboardTarget() ? keyboardTarget() : from, Qt::Key_Escape);
             sendMouse(from, at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mods);
             return TsCnrDrag::Outcome{};
         }
-        sendMouse(to, drop, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, mods, from);
-        sendMouse(to, drop, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mods, from);
+        sendMouse(to, *dropAt, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, mods, from);
+        sendMouse(to, *dropAt, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, mods,
+                  from);
         QApplication::processEvents();
         return TsCnrDrag::lastMouseDrop();
     });

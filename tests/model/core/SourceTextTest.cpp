@@ -188,10 +188,8 @@ TEST(SourceText, HeaderDateFollowsTheLocaleFormat) {
     when.tm_mon = 2;
     when.tm_mday = 7;
     for (const Case& c : cases) {
-        QKDateOrder order;
-        std::string sep;
-        dateOrderFromFormat(c.format, order, sep);
-        EXPECT_EQ(formatHeaderDate(when, order, sep), c.expected) << c.format;
+        const QKDateLayout layout = dateOrderFromFormat(c.format);
+        EXPECT_EQ(formatHeaderDate(when, layout.order, layout.separator), c.expected) << c.format;
     }
 }
 

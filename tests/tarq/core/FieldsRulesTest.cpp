@@ -129,8 +129,7 @@ TEST(FieldsRulesTest, HandOverOnlyWhileNoSendRunsAndCloseWaitsForTheSend) {
     sFieldUpdate* second = updates(1);
     EXPECT_FALSE(s.handOver(second, 1)); // textUpdateRunning; the list stays the window's
     freeFieldUpdates(second);
-    int count = 0;
-    sFieldUpdate* taken = s.takeList(count);
+    auto [taken, count] = s.takeList();
     EXPECT_EQ(taken, first);
     EXPECT_EQ(count, 2);
     s.cancel();

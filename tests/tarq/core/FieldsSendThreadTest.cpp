@@ -26,8 +26,7 @@ struct Controller : TsEventTarget, TsHandler {
         if (e.kind != TsEvent::Command)
             return false;
         if (e.id == sendCommand) {
-            int count = 0;
-            sFieldUpdate* list = state->takeList(count);
+            sFieldUpdate* list = state->takeList().list;
             sendFieldUpdates(
                 list,
                 [&](const sFieldUpdate& u) {
