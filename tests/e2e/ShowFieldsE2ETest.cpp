@@ -511,8 +511,8 @@ TEST_F(ShowFieldsE2E, FindWalksTheGridAndTwoWindowsSendAtOnce) {
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first, second);
 
-    // The menu's Find opens the Find dialog; a name found is highlighted.
-    first->postCommand(cmdFindField);
+    // Find's key opens the Find dialog; a name found is highlighted.
+    ASSERT_TRUE(tsPressKey(*first, "Ctrl+F"));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return first->lastFindDialog() != nullptr; }));
     QKFieldFindDialog* find = first->lastFindDialog();
     find->searchText().setText("snmpport");

@@ -5,6 +5,7 @@
 #include "host/core/QKFieldsRequest.h"
 #include "model/QKControlCard.h"
 #include "model/core/QKIds.h"
+#include "support/AppHarness.h"
 #include "support/OwnSettingsWindow.h"
 #include "tarq/QKBusyWindow.h"
 #include "tarq/QKFieldsMainSite.h"
@@ -21,14 +22,18 @@
 
 namespace {
 
-// A main window per test; personality option and the sockets probe as the test asks.
-std::unique_ptr<QKMainWindow> makeWindow(const char* personality = "", bool sockets = true) {
-    return std::make_unique<OwnSettingsWindow>(QKWindowStart{.jobs = false, .sockets = sockets},
-                                               frameMain, "", "", personality);
-}
+// A main window per test, or per case; personality option and the sockets probe as the test
+// asks.
+class QKMainWindowState : public AppHarness {
+protected:
+    QKMainWindow& makeWindow(const char* personality = "", bool sockets = true) {
+        return openWindow(QKWindowStart{.jobs = false, .sockets = sockets}, frameMain, "", "",
+                          personality);
+    }
+};
 
-TEST(QKMainWindowState, StartValues) {
-    auto w = makeWindow();
+TEST_F(QKMainWindowState, StartValues) {
+    QKMainWindow* w = &makeWindow();
     EXPECT_EQ(w->document().fileName(), "*.QKS");
     EXPECT_EQ(w->document().mergeMode(), 0);
     EXPECT_EQ(w->document().needsFileName(), 1);
@@ -59,8 +64,8 @@ TEST(QKMainWindowState, StartValues) {
 
 // The entry shows a status text whole, longer than its limit too: a limit stops typing
 // only, and the status line's entry takes none.
-TEST(QKMainWindowState, StatusLineNewestFirstAndEntryWhole) {
-    auto w = makeWindow();
+TEST_F(QKMainWindowState, StatusLineNewestFirstAndEntryWhole) {
+    QKMainWindow* w = &makeWindow();
     auto* combo = w->statusCombo();
     combo->removeAll();
     for (const char* t : {"a", "b", "c"})
@@ -79,7 +84,7 @@ TEST(QKMainWindowState, StatusLineNewestFirstAndEntryWhole) {
     EXPECT_EQ(combo->text(), "");
 }
 
-TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
+TEST_F(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
     struct Case {
         const char* option;
         QKPersonality personality;
@@ -97,7 +102,7 @@ TEST(QKMainWindowState, StatusFromResourceAndPersonalityHint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
-        auto w = makeWindow(c.option);
+        QKMainWindow* w = &makeWindow(c.option);
         EXPECT_EQ(w->settings().get(&QKSettings::personality), c.personality);
         EXPECT_EQ(w->statusCombo()->text(), c.hint);
         EXPECT_FALSE(w->menuBar()->isItemEnabled(c.disabledItem));
@@ -138,7 +143,7 @@ std::set<unsigned long> join(std::initializer_list<std::vector<unsigned long>> l
     return out;
 }
 
-TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
+TEST_F(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
     struct Case {
         bool sockets;
         std::set<unsigned long> atStart, whileWorking, afterWork;
@@ -149,7 +154,7 @@ TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sockets);
-        auto w = makeWindow("", c.sockets);
+        QKMainWindow* w = &makeWindow("", c.sockets);
         EXPECT_EQ(w->session().socketsAvailable(), c.sockets);
         EXPECT_EQ(disabledOf(*w), c.atStart);
         w->setWorkerRunning(true);
@@ -159,7 +164,7 @@ TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
     }
     // The groups, each by the rule of its commands: the host settings apart from the host
     // files, and the run item with the host files.
-    auto w = makeWindow();
+    QKMainWindow* w = &makeWindow();
     struct Group {
         std::vector<unsigned long> items;
         QKEnableRule rule;
@@ -177,8 +182,8 @@ TEST(QKMainWindowState, MenuEnablingWithAndWithoutSockets) {
 }
 
 // Every item of the menu bar reaches its module's handler; a submenu only follows a rule.
-TEST(QKMainWindowState, EveryMenuBarItemHasItsCommand) {
-    auto w = makeWindow();
+TEST_F(QKMainWindowState, EveryMenuBarItemHasItsCommand) {
+    QKMainWindow* w = &makeWindow();
     std::function<void(const std::vector<TsMenuItemDef>&)> walk =
         [&](const std::vector<TsMenuItemDef>& items) {
             for (const auto& item : items) {
@@ -193,7 +198,7 @@ TEST(QKMainWindowState, EveryMenuBarItemHasItsCommand) {
     EXPECT_TRUE(w->commands().has(menuPersonality));
 }
 
-TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
+TEST_F(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
     struct Case {
         const char* personality;
         void (QKMainWindow::*op)(bool);
@@ -208,7 +213,7 @@ TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.placeholderId) + c.personality);
-        auto w = makeWindow(c.personality);
+        QKMainWindow* w = &makeWindow(c.personality);
         auto* pane = dynamic_cast<TsMultiCellCanvas*>(w->windowWithId(c.paneId));
         TsWindow* area = w->windowWithId(c.areaId);
         TsWindow* ph = w->windowWithId(c.placeholderId);
@@ -216,7 +221,7 @@ TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
         EXPECT_EQ(pane->windowAt(2, 2), area);
         EXPECT_FALSE(ph->isVisible());
 
-        (w.get()->*c.op)(true);
+        (w->*c.op)(true);
         EXPECT_EQ(pane->windowAt(2, 2), ph);
         EXPECT_EQ(pane->cellOf(ph), (TsCell{2, 2, 1, 1}));
         EXPECT_FALSE(pane->cellOf(area).has_value());
@@ -225,7 +230,7 @@ TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
         EXPECT_EQ(ph->font().name, "Helv");
         EXPECT_EQ(ph->font().pointSize, 24);
 
-        (w.get()->*c.op)(false);
+        (w->*c.op)(false);
         EXPECT_EQ(pane->windowAt(2, 2), area);
         EXPECT_FALSE(pane->cellOf(ph).has_value());
         EXPECT_FALSE(ph->isVisible());
@@ -233,8 +238,8 @@ TEST(QKMainWindowState, PlaceholdersSwapIntoThePaneCell) {
     }
 }
 
-TEST(QKMainWindowState, WorkerCallsKeepTheirOrder) {
-    auto w = makeWindow();
+TEST_F(QKMainWindowState, WorkerCallsKeepTheirOrder) {
+    QKMainWindow* w = &makeWindow();
     w->statusCombo()->removeAll();
     std::atomic<bool> done{false};
     TsThread::start([&] {
@@ -254,7 +259,7 @@ TEST(QKMainWindowState, WorkerCallsKeepTheirOrder) {
     EXPECT_FALSE(w->panes().rightSaving.isVisible());
 }
 
-TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
+TEST_F(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
     struct Recorder : OwnSettingsWindow {
         Recorder() : OwnSettingsWindow(frameMain) {}
         bool command(TsEvent& e) override {
@@ -264,7 +269,11 @@ TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
         }
         std::vector<unsigned long> seen;
         std::vector<bool> onGui;
-    } w;
+    };
+    // The harness holds and takes down a window of the test's own kind, as it does its own.
+    auto recorder = std::make_unique<Recorder>();
+    Recorder& w = *recorder;
+    window = std::move(recorder);
     std::atomic<int> handled{-1}, notHandled{-1};
     std::atomic<bool> done{false};
     TsThread::start([&] {
@@ -279,9 +288,9 @@ TEST(QKMainWindowState, CommandsFromOtherThreadsReachTheHandler) {
     EXPECT_EQ(w.onGui, (std::vector<bool>{true, true}));
 }
 
-TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
-    auto w = makeWindow();
-    auto* dlg = new TsFrameWindow(frameFind, nullptr, w.get(), TsFrameWindow::dialogStyle);
+TEST_F(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
+    QKMainWindow* w = &makeWindow();
+    auto* dlg = new TsFrameWindow(frameFind, nullptr, w, TsFrameWindow::dialogStyle);
     w->openWindows().set(QKOpenWindow::find, dlg);
     EXPECT_EQ(w->openWindows().get(QKOpenWindow::find), dlg);
     dlg->close();
@@ -289,13 +298,13 @@ TEST(QKMainWindowState, WindowSlotsEmptyOnceTheWindowCloses) {
     delete dlg;
 }
 
-TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
-    auto w = makeWindow();
+TEST_F(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
+    QKMainWindow* w = &makeWindow();
     // The sites the window hands its host and TARQ jobs and its fields windows.
-    QKHostSite& itsHostSite = mainWindowSites(w.get()).host;
-    QKTarqSite& itsTarqSite = mainWindowSites(w.get()).tarq;
-    QKFieldsMainSite& itsFieldsSite = mainWindowSites(w.get()).fields;
-    w.reset();
+    QKHostSite& itsHostSite = mainWindowSites(w).host;
+    QKTarqSite& itsTarqSite = mainWindowSites(w).tarq;
+    QKFieldsMainSite& itsFieldsSite = mainWindowSites(w).fields;
+    closeWindow();
     // A job that asks the operator after the window went: no box shows, and the answer is
     // Cancel, as from a site that reports nowhere.
     TsMessageBoxScript::answers({TsAnswer::yes});
@@ -328,12 +337,11 @@ TEST(QKMainWindowState, WhatOutlivesTheWindowReachesNothingOfIt) {
 // A job that took the window's adapter before the window went still holds it: the adapter
 // no longer points at the window, so what the job does through it reaches nothing, and a
 // window built afterwards, even where the first one was, gets an adapter of its own.
-TEST(QKMainWindowState, TheWindowsAdapterLetsGoOfItWhenItGoes) {
-    auto first = makeWindow();
-    QKMainWindow* was = first.get();
+TEST_F(QKMainWindowState, TheWindowsAdapterLetsGoOfItWhenItGoes) {
+    QKMainWindow* was = &makeWindow();
     QKMainWindowSites& held = mainWindowSites(was);
     EXPECT_EQ(held.window(), was);
-    first.reset();
+    closeWindow();
     EXPECT_EQ(held.window(), nullptr);
     held.host.setStatusText("late");
     held.cardLoader.enableMenus(true);
@@ -346,10 +354,10 @@ TEST(QKMainWindowState, TheWindowsAdapterLetsGoOfItWhenItGoes) {
     EXPECT_EQ(held.hostWindows.hostName(), "");
     EXPECT_EQ(held.fields.mainFrame(), nullptr);
 
-    auto second = makeWindow();
-    QKMainWindowSites& fresh = mainWindowSites(second.get());
+    QKMainWindow* second = &makeWindow();
+    QKMainWindowSites& fresh = mainWindowSites(second);
     EXPECT_NE(&fresh, &held);
-    EXPECT_EQ(fresh.window(), second.get());
+    EXPECT_EQ(fresh.window(), second);
     EXPECT_EQ(held.window(), nullptr);
 }
 

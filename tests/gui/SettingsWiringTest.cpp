@@ -1,3 +1,4 @@
+#include "support/AppHarness.h"
 #include "support/FakeKeyring.h"
 #include "support/OwnSettingsWindow.h"
 #include "support/TempDir.h"
@@ -18,16 +19,17 @@
 
 namespace {
 
-// Points the program at a profile of the test's own and back at none afterwards.
-class SettingsWiringTest : public ::testing::Test {
+// The program started with a profile of the test's own, which goes at teardown.
+class SettingsWiringTest : public AppHarness {
 protected:
     void SetUp() override {
-        ::setenv("KORALT_INI", profile.c_str(), 1);
-        TsApplication::ensure();
+        AppHarness::SetUp();
+        startInOwnFolder({.cards = false, .profile = true});
+        profile = folder().file("Koralt.INI");
     }
     void TearDown() override {
-        ::setenv("KORALT_INI", "/dev/null/Koralt.INI", 1);
         TsFontDialogScript::set({});
+        AppHarness::TearDown();
     }
     QKSettings reload() {
         QKSettings s;
@@ -35,8 +37,7 @@ protected:
         loadSettings(profile.c_str(), s, store);
         return s;
     }
-    TempDir dir;
-    std::string profile = dir.file("Koralt.INI");
+    std::string profile;
 };
 
 } // namespace
@@ -54,11 +55,8 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
                    "LastFileLoaded=/tmp/x.QKS\n");
     const QKCommandLine options = parseCommandLine("/P 2000 /H cli.host ");
     {
-        QKSettingsStore settings;
-        QKDocument document;
-        QKHostSession session;
-        QKMainWindow w(kTestWindowStart, settings, document, session, frameMain, options.host,
-                       options.port, options.personality);
+        QKMainWindow& w = openWindow(frameMain, options.host, options.port, options.personality);
+        QKSettingsStore& settings = w.settings();
         EXPECT_EQ(w.settings().get(&QKSettings::hostName), "cli.host");
         EXPECT_EQ(w.settings().get(&QKSettings::port), "2000");
         EXPECT_EQ(w.settings().get(&QKSettings::userName), "OPER");
@@ -79,6 +77,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
         pushHistory(settings.histories().find, "ROUTER*");
         w.settings().setTarqViewSettings("OPER2", "n3w pass", "400", "*");
         saveSettings(w, QKSettingsGroups::all());
+        closeWindow();
     }
     const std::string text = TempDir::read(profile);
     EXPECT_EQ(text.find("n3w pass"), std::string::npos);
@@ -93,10 +92,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
     EXPECT_EQ(next.mainFont.name, "Serif");
 
     // The next start without options keeps what the command line gave last time.
-    QKSettingsStore nextRun;
-    QKDocument nextDocument;
-    QKHostSession nextSession;
-    QKMainWindow again(kTestWindowStart, nextRun, nextDocument, nextSession);
+    QKMainWindow& again = openWindow();
     EXPECT_EQ(again.settings().get(&QKSettings::hostName), "cli.host");
     EXPECT_EQ(again.settings().get(&QKSettings::port), "2000");
     EXPECT_EQ(again.settings().get(&QKSettings::password), "n3w pass");
@@ -106,6 +102,7 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
 // where the next start finds it; a start without it finds none.
 TEST_F(SettingsWiringTest, TheWindowKeepsThePasswordInTheKeyringItsSettingsWereGiven) {
     FakeKeyring keyring;
+    // Windows of their own: the harness's window takes no keyring for its settings.
     {
         QKSettingsStore settings(&keyring);
         QKDocument document;
@@ -134,10 +131,8 @@ TEST_F(SettingsWiringTest, TheWindowKeepsThePasswordInTheKeyringItsSettingsWereG
 }
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
-    QKSettingsStore settings;
-    QKDocument document;
-    QKHostSession session;
-    QKMainWindow w(kTestWindowStart, settings, document, session);
+    QKMainWindow& w = openWindow();
+    QKSettingsStore& settings = w.settings();
     struct Case {
         const char* name;
         bool ok;

@@ -318,7 +318,7 @@ TEST_F(FieldsWindowTest, FindHighlightsHitsAndScrollsToTheirRows) {
     lines.push_back("");
     QKFieldsWindow* w = open(lines);
     ASSERT_NE(w, nullptr);
-    w->postCommand(cmdFindField);
+    ASSERT_TRUE(tsPressKey(*w, "Ctrl+F"));
     ASSERT_TRUE(TsApplication::waitUntil([&] { return w->lastFindDialog() != nullptr; }));
     QKFieldFindDialog* find = w->lastFindDialog();
     EXPECT_TRUE(find->findFirstButton().isDefault());
