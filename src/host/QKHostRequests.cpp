@@ -34,10 +34,10 @@ QKHostConnection hostConnection(QKHostSite& s) {
 
 int portNumber(const TsString& text) {
     // The settings take the port as typed: "67a" must not reach port 67.
-    long v = 0;
-    if (!text.toInt(v) || v < 0)
+    std::optional<long> v = text.toInt();
+    if (!v || *v < 0)
         return -1;
-    return v > 65535 ? 65536 : static_cast<int>(v);
+    return *v > 65535 ? 65536 : static_cast<int>(*v);
 }
 
 int pingHost(QKHostSite& s, const TsString& host, int port, const TsString& user,

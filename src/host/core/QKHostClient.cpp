@@ -159,18 +159,24 @@ bool waitReadable(int socket, int timeoutMs) {
 // One receive of at most receiveSize bytes, appended to `into` up to the first zero
 // byte among them: a reply is text, and the rest of that receive is dropped, so that a
 // framed reply comes up short and is reported as truncated instead of a zero byte going
-// on into the windows and the log. receivedLength is the byte count of the receive (0
-// when the server closed the connection, negative on failure); on failure the result is
-// 8 and `failureText` holds "8 " + message. Waits at most the time-out for data. The
+// on into the windows and the log. `length` is the byte count of the receive (0 when the
+// server closed the connection, negative on failure); on failure `rc` is 8 and
+// `failureText` holds "8 " + message. Waits at most the time-out for data. The
 // bytes pass through a small buffer that is never cleared: the count says what arrived,
 // and clearing 16 KB for every short receive would cost more than the receive itself.
-int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& into,
-                  TsString& failureText) {
-    receivedLength = 0;
+struct Received {
+    int rc = 0;
+    int length = 0;
+    TsString failureText;
+};
+
+Received receiveAppend(int socket, int timeoutMs, std::string& into) {
+    Received r;
     if (!waitReadable(socket, timeoutMs)) {
-        receivedLength = -1;
-        failureText = failure(textReplyTimeout, TsString((timeoutMs + 999) / 1000));
-        return 8;
+        r.rc = 8;
+        r.length = -1;
+        r.failureText = failure(textReplyTimeout, TsString((timeoutMs + 999) / 1000));
+        return r;
     }
     char buffer[receiveSize];
     ssize_t got;
@@ -178,25 +184,26 @@ int receiveAppend(int socket, int timeoutMs, int& receivedLength, std::string& i
         got = ::recv(socket, buffer, receiveSize, 0);
     } while (got < 0 && errno == EINTR);
     int err = errno;
-    receivedLength = static_cast<int>(got);
+    r.length = static_cast<int>(got);
     if (got > 0) {
         const auto n = static_cast<std::size_t>(got);
         const auto* zero = static_cast<const char*>(std::memchr(buffer, 0, n));
         try {
             into.append(buffer, zero ? static_cast<std::size_t>(zero - buffer) : n);
         } catch (const std::bad_alloc&) {
-            failureText = failure(textNoMemoryForData);
-            return 8;
+            r.rc = 8;
+            r.failureText = failure(textNoMemoryForData);
         }
-        return 0;
+        return r;
     }
     if (got == 0)
-        return 0;
+        return r;
+    r.rc = 8;
     if (err == EAGAIN || err == EWOULDBLOCK)
-        failureText = failure(textReplyTimeout, TsString((timeoutMs + 999) / 1000));
+        r.failureText = failure(textReplyTimeout, TsString((timeoutMs + 999) / 1000));
     else
-        failureText = failure(textReceiveFailed, TsString(err));
-    return 8;
+        r.failureText = failure(textReceiveFailed, TsString(err));
+    return r;
 }
 } // namespace
 
@@ -241,15 +248,13 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
     bool sized = false;
     setReceiveTimeout(sock.fd, settings.receiveTimeoutMs);
     for (;;) {
-        int len = 0;
-        TsString failed;
-        int rc = receiveAppend(sock.fd, settings.receiveTimeoutMs, len, received, failed);
-        trace(rc);
-        if (rc != 0) {
-            reply = failed;
+        Received got = receiveAppend(sock.fd, settings.receiveTimeoutMs, received);
+        trace(got.rc);
+        if (got.rc != 0) {
+            reply = got.failureText;
             return 8;
         }
-        if (len <= 0)
+        if (got.length <= 0)
             break;
         if (!sized) {
             // The header sits in the first bytes; past them there is none to find.

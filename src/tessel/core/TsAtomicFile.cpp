@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,16 +89,17 @@ QKSaveResult failed(QKSaveResult::Step step, int error) {
     return r;
 }
 
-bool readWhole(int fd, std::string& out) {
+std::optional<std::string> readWhole(int fd) {
+    std::string out;
     char buf[65536];
     for (off_t at = 0;;) {
         ssize_t n = ::pread(fd, buf, sizeof buf, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return std::nullopt;
         if (n == 0)
-            return true;
+            return out;
         out.append(buf, static_cast<std::size_t>(n));
         at += n;
     }
@@ -126,9 +128,9 @@ QKSaveResult rewriteInPlace(const std::string& target, std::string_view data, QK
     int fd = ops.openExisting(target);
     if (fd < 0)
         return failed(QKSaveResult::Create, folderError);
-    std::string old;
+    std::optional<std::string> old = readWhole(fd);
     // A mode the caller chose (a private file) must hold before the text goes in.
-    bool ready = readWhole(fd, old) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+    bool ready = old && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                  (mode < 0 || static_cast<int>(st.st_mode & 07777) == mode ||
                   ::fchmod(fd, static_cast<mode_t>(mode)) == 0);
     if (!ready) {
@@ -138,7 +140,7 @@ QKSaveResult rewriteInPlace(const std::string& target, std::string_view data, QK
     }
     auto abandon = [&](QKSaveResult::Step step) {
         int err = errno;
-        restore(fd, old);
+        restore(fd, *old);
         ops.close(fd);
         return failed(step, err);
     };

@@ -42,9 +42,9 @@ TsHelpFile TsHelpFile::parse(std::string_view text) {
                     head = key;
                 }
             }
-            long id = 0;
-            if (head.word(1).toInt(id) && id >= 0) {
-                file.panels_.push_back({static_cast<unsigned long>(id), title.stripped(), {}});
+            std::optional<long> id = head.word(1).toInt();
+            if (id && *id >= 0) {
+                file.panels_.push_back({static_cast<unsigned long>(*id), title.stripped(), {}});
                 current = &file.panels_.back();
                 continue;
             }

@@ -4,6 +4,7 @@
 #include "TsResources.h"
 
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -12,11 +13,14 @@ namespace {
                           TsString(static_cast<unsigned long>(line)) + ": " + what);
 }
 
-bool parseId(std::string_view s, unsigned long& out) {
+std::optional<unsigned long> parseId(std::string_view s) {
     if (s.empty() || s.size() > 10)
-        return false;
+        return std::nullopt;
+    unsigned long out = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    if (ec != std::errc() || p != s.data() + s.size())
+        return std::nullopt;
+    return out;
 }
 
 TsString unescape(std::string_view s) {
@@ -89,11 +93,17 @@ std::vector<TsMenuItemDef> TsMenuResource::parseMenu(std::string_view text) {
             fail(lineNo, "unknown entry kind");
         std::string_view idText = nextToken(rest);
         if (def.kind == TsMenuItemDef::Separator) {
-            if (!idText.empty() && !parseId(idText, def.id))
-                fail(lineNo, "separator id is not a number");
+            if (!idText.empty()) {
+                std::optional<unsigned long> id = parseId(idText);
+                if (!id)
+                    fail(lineNo, "separator id is not a number");
+                def.id = *id;
+            }
         } else {
-            if (!parseId(idText, def.id))
+            std::optional<unsigned long> id = parseId(idText);
+            if (!id)
                 fail(lineNo, "entry id is not a number");
+            def.id = *id;
             def.text = unescape(rest);
         }
         auto* list = stack.back();
@@ -116,8 +126,10 @@ std::vector<TsAccelDef> TsMenuResource::parseAccelerators(std::string_view text)
         d.key.strip();
         TsString cmd(rest.substr(tab + 1));
         cmd.strip();
-        if (d.key.isEmpty() || !parseId(cmd.view(), d.command))
+        std::optional<unsigned long> command = parseId(cmd.view());
+        if (d.key.isEmpty() || !command)
             fail(lineNo, "command is not a number");
+        d.command = *command;
         out.push_back(std::move(d));
     });
     return out;

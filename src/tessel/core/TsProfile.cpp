@@ -306,10 +306,10 @@ TsString TsProfile::elementWithKey(const TsString& key, const TsString& app) con
 
 long TsProfile::integerWithKey(const TsString& key, const TsString& app) const {
     TsString text = elementWithKey(key, app);
-    long value = 0;
-    if (!text.toInt(value) || value < INT32_MIN || value > INT32_MAX)
+    std::optional<long> value = text.toInt();
+    if (!value || *value < INT32_MIN || *value > INT32_MAX)
         throw TsAccessError("The profile key " + key + " holds no number: " + text);
-    return value;
+    return *value;
 }
 
 TsProfile& TsProfile::addOrReplaceElementWithKey(const TsString& key, const TsString& value,

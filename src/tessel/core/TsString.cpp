@@ -218,22 +218,21 @@ unsigned long TsString::asUnsigned() const {
     return v < 0 ? 0 : static_cast<unsigned long>(v);
 }
 
-bool TsString::toInt(long& out) const {
+std::optional<long> TsString::toInt() const {
     TsString t = stripped();
     if (t.isEmpty())
-        return false;
+        return std::nullopt;
     std::size_t i = (t.s_[0] == '-' || t.s_[0] == '+') ? 1 : 0;
     if (i == t.s_.size())
-        return false;
+        return std::nullopt;
     for (std::size_t k = i; k < t.s_.size(); ++k)
         if (t.s_[k] < '0' || t.s_[k] > '9')
-            return false;
+            return std::nullopt;
     errno = 0;
     long v = std::strtol(t.s_.c_str(), nullptr, 10);
     if (errno == ERANGE)
-        return false;
-    out = v;
-    return true;
+        return std::nullopt;
+    return v;
 }
 
 std::ostream& operator<<(std::ostream& os, const TsString& s) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,7 +93,7 @@ public:
     long asInt() const;
     unsigned long asUnsigned() const;
     // Strict decimal integer: the whole text (after stripping) is a number in range.
-    bool toInt(long& out) const;
+    std::optional<long> toInt() const;
 
     static bool isSpace(char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';

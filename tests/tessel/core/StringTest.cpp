@@ -47,10 +47,8 @@ TEST(TsStringTest, StripCaseAndChange) {
     TsString t("a,b,,c");
     EXPECT_EQ(t.change(",", ";"), 3u);
     EXPECT_EQ(t, "a;b;;c");
-    long v = 0;
-    EXPECT_TRUE(TsString(" -42 ").toInt(v));
-    EXPECT_EQ(v, -42);
-    EXPECT_FALSE(TsString("12ab").toInt(v));
+    EXPECT_EQ(TsString(" -42 ").toInt(), -42L);
+    EXPECT_FALSE(TsString("12ab").toInt().has_value());
     EXPECT_EQ(TsString("12ab").asInt(), 12);
     EXPECT_EQ(TsString("x").asInt(), 0);
 }
