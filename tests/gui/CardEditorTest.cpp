@@ -207,8 +207,9 @@ TEST_F(CardEditorTest, EscClosesTheOpenListOnly) {
     EXPECT_FALSE(done.load()) << "the editor stays open";
     EXPECT_FALSE(QKCardEditorWindow::openEditors().empty());
 
-    e->inputControl(1)->setFocus();
-    ASSERT_TRUE(tsPressKey("Esc"));
+    // Pressed in the field itself: the display hands the keyboard back from the closed
+    // list in its own time, and a key pressed before then goes nowhere.
+    ASSERT_TRUE(tsPressKey(*e->inputControl(1), "Esc"));
     ASSERT_TRUE(closedAndGone());
     EXPECT_TRUE(tree.containsObject(c));
 }
