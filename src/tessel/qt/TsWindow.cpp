@@ -220,11 +220,6 @@ TsWindow& TsWindow::setFocus() {
                 e->selectAll();
             else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
                 c->lineEdit()->selectAll();
-            // Offscreen and hidden windows do not take the focus; remember it for when
-            // they show.
-            if (auto* top = w->window())
-                top->setProperty("tsFocus",
-                                 QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
         }
     });
     return *this;
@@ -235,13 +230,10 @@ bool TsWindow::hasFocus() const {
         auto* w = impl_->w();
         if (!w)
             return false;
-        if (w->hasFocus() ||
-            (QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())))
-            return true;
-        auto* top = w->window();
-        QVariant v = top ? top->property("tsFocus") : QVariant();
-        return !QApplication::focusWidget() && v.isValid() &&
-               reinterpret_cast<const TsWindow*>(v.value<quintptr>()) == this;
+        // Only what holds the keyboard now: a control that will take it once its frame
+        // shows, or shows again, does not, and keys pressed meanwhile are not meant for it.
+        QWidget* focus = QApplication::focusWidget();
+        return w->hasFocus() || (focus && w->isAncestorOf(focus));
     });
 }
 

@@ -81,6 +81,30 @@ TEST(TsFrameWindow, EnterPressesTheEnabledDefaultButtonAndEscCancels) {
     EXPECT_TRUE(f.entry.hasFocus());
 }
 
+// A control has the focus only while it holds the keyboard: not while its frame is hidden,
+// before it shows or after, though the focus goes back to it when the frame shows.
+TEST(TsWindow, HasTheFocusOnlyWhileItsFrameHoldsTheKeyboard) {
+    TsApplication::ensure();
+    Form f;
+    f.field.setFocus();
+    EXPECT_FALSE(f.field.hasFocus()) << "its frame has not shown yet";
+    f.show();
+    ASSERT_TRUE(tsActivate(f));
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return f.field.hasFocus(); }, 2000));
+    EXPECT_FALSE(f.entry.hasFocus());
+    EXPECT_TRUE(f.client.hasFocus()) << "the canvas holds the focused field";
+    tsPressKey("Tab");
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return !f.field.hasFocus(); }, 2000));
+    f.field.setFocus();
+    f.hide();
+    ASSERT_TRUE(TsApplication::waitUntil([&] { return tsFocusWindow() == nullptr; }, 2000));
+    EXPECT_FALSE(f.field.hasFocus()) << "its frame is hidden";
+    EXPECT_FALSE(f.client.hasFocus());
+    f.show();
+    ASSERT_TRUE(tsActivate(f));
+    EXPECT_TRUE(TsApplication::waitUntil([&] { return f.field.hasFocus(); }, 2000));
+}
+
 // The entry field and the combination box's entry alike: whatever the program gives is
 // held whole, beyond the limit and beyond 32,767 characters; the operator's typing and
 // pasting stop at the limit, or at the length of a longer text, which may be shortened.
