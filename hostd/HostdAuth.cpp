@@ -296,7 +296,7 @@ Logon Users::logon(const std::string& user, const std::string& password, Clock::
         std::lock_guard<std::mutex> g(lock_);
         auto it = failures_.find(key);
         if (it != failures_.end() && now - it->second.last >= throttle_.forgetAfter) {
-            failures_.erase(it);
+            forgetLocked(it);
             it = failures_.end();
         }
         // A name the full table cannot take waits with the others it shares a count with.
@@ -317,12 +317,15 @@ Logon Users::logon(const std::string& user, const std::string& password, Clock::
     }
     if (verify(user, password)) {
         std::lock_guard<std::mutex> g(lock_);
-        failures_.erase(key);
+        if (auto it = failures_.find(key); it != failures_.end())
+            forgetLocked(it);
         out.result = Logon::Accepted;
         return out;
     }
     std::lock_guard<std::mutex> g(lock_);
     auto it = failures_.find(key);
+    if (it != failures_.end())
+        unlistLocked(key, it->second);
     Failures& f = it != failures_.end() ? it->second : failuresOfNew(key, now);
     // The shared count only slows: locking it would lock out every name the table
     // cannot take, whoever tries them.
@@ -337,36 +340,54 @@ Logon Users::logon(const std::string& user, const std::string& password, Clock::
                                    ? std::chrono::duration_cast<Clock::duration>(throttle_.lockTime)
                                    : std::chrono::duration_cast<Clock::duration>(out.delay));
     }
+    if (mayLock)
+        listLocked(key, f);
     return out;
+}
+
+void Users::unlistLocked(const std::string& key, const Failures& f) {
+    byLast_.erase({f.last, key});
+    notSlowedByLast_.erase({f.last, key});
+}
+
+void Users::listLocked(const std::string& key, const Failures& f) {
+    byLast_.emplace(f.last, key);
+    if (f.count <= throttle_.freeFailures)
+        notSlowedByLast_.emplace(f.last, key);
+}
+
+void Users::forgetLocked(FailureTable::iterator it) {
+    unlistLocked(it->first, it->second);
+    failures_.erase(it);
 }
 
 Users::Failures& Users::failuresOfNew(const std::string& key, Clock::time_point now) {
     if (failures_.size() >= throttle_.maxTracked)
-        for (auto it = failures_.begin(); it != failures_.end();)
-            it = now - it->second.last >= throttle_.forgetAfter ? failures_.erase(it)
-                                                                : std::next(it);
+        while (!byLast_.empty() && now - byLast_.begin()->first >= throttle_.forgetAfter)
+            forgetLocked(failures_.find(byLast_.begin()->second));
     if (failures_.size() >= throttle_.maxTracked) {
         // Of the names not being slowed yet, the one that failed longest ago goes. A name
         // being slowed or locked stays, whatever other names a stranger tries: forgetting
         // it would hand its guesser a fresh start.
-        auto oldest = failures_.end();
-        for (auto it = failures_.begin(); it != failures_.end(); ++it)
-            if (it->second.count <= throttle_.freeFailures &&
-                (oldest == failures_.end() || it->second.last < oldest->second.last))
-                oldest = it;
-        if (oldest == failures_.end()) {
+        if (notSlowedByLast_.empty()) {
             if (now - untracked_.last >= throttle_.forgetAfter)
                 untracked_ = {};
             return untracked_;
         }
-        failures_.erase(oldest);
+        forgetLocked(failures_.find(notSlowedByLast_.begin()->second));
     }
+    // Listed by the caller once its count and time are set.
     return failures_[key];
 }
 
 void Users::setThrottle(const ThrottleOptions& options) {
     std::lock_guard<std::mutex> g(lock_);
     throttle_ = options;
+    // Which names are slowed depends on the free failures.
+    byLast_.clear();
+    notSlowedByLast_.clear();
+    for (const auto& [key, f] : failures_)
+        listLocked(key, f);
 }
 
 bool Users::empty() const {
@@ -379,6 +400,8 @@ void Users::clear() {
     users_.clear();
     verified_.clear();
     failures_.clear();
+    byLast_.clear();
+    notSlowedByLast_.clear();
     untracked_ = {};
     decoyIterations_ = 0;
     decoyHash_.clear();

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,8 +167,21 @@ private:
         Clock::time_point nextAttempt;
     };
     ThrottleOptions throttle_;
-    std::map<std::string, Failures> failures_; // upper-cased user name
+    using FailureTable = std::map<std::string, Failures>; // upper-cased user name
+    FailureTable failures_;
     Failures untracked_;
+    // The table's names in the order of their last failure, all of them and those not
+    // slowed yet: the names to forget and the one to make room are found at the front.
+    // A walk over the table on every failure of a new name, under lock_, held every
+    // other logon (and the pings answered from memory) up while a stranger filled it.
+    using ByLast = std::set<std::pair<Clock::time_point, std::string>>;
+    ByLast byLast_;
+    ByLast notSlowedByLast_;
+    // Under lock_: a name's place in those orders is taken out before its count or time
+    // changes and put back after.
+    void unlistLocked(const std::string& key, const Failures& f);
+    void listLocked(const std::string& key, const Failures& f);
+    void forgetLocked(FailureTable::iterator it);
 };
 
 // Refuses (std::runtime_error, in words for the operator) a file that users other than its

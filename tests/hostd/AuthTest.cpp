@@ -238,6 +238,27 @@ TEST(AuthTest, ANewNameTakesThePlaceOfTheNameThatFailedLongestAgo) {
     EXPECT_EQ(users.logon("OLDEST", "x", now).delay, milliseconds(0)) << "OLDEST was kept";
 }
 
+// Fewer free failures make names already counted slowed names, which then keep their
+// place as any slowed name does.
+TEST(AuthTest, NamesSlowedByANewThrottleKeepTheirPlace) {
+    hostd::Users users;
+    hostd::ThrottleOptions t;
+    t.freeFailures = 2;
+    t.firstDelay = milliseconds(100);
+    t.maxTracked = 2;
+    users.setThrottle(t);
+    Clock::time_point now = Clock::now();
+    for (const char* name : {"A", "B"}) {
+        users.logon(name, "x", now);
+        users.logon(name, "x", now);
+    }
+    t.freeFailures = 1;
+    users.setThrottle(t);
+    users.logon("NEWCOMER", "x", now);
+    EXPECT_EQ(users.logon("A", "x", now + milliseconds(1000)).delay, milliseconds(200))
+        << "A was forgotten to make room";
+}
+
 TEST(AuthTest, AUsersFileOthersCanWriteIsRefused) {
     TempDir dir;
     std::string file = dir.file("users.txt");
