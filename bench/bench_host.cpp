@@ -60,9 +60,8 @@ hostd::Server& hostServer() {
 void HostExchange64MB(benchmark::State& state) {
     int port = bigServer().port();
     for (auto _ : state) {
-        TsString reply;
-        if (QKHost::hostExchange("127.0.0.1", port, "ZYPPing u p", reply) != 0 ||
-            reply.size() != replyBytes)
+        QKHost::sHostReply reply = QKHost::hostExchange("127.0.0.1", port, "ZYPPing u p");
+        if (reply.rc != 0 || reply.text.size() != replyBytes)
             state.SkipWithError("exchange failed");
         benchmark::DoNotOptimize(reply);
     }
@@ -99,9 +98,9 @@ void Concurrent100(benchmark::State& state) {
         std::vector<std::thread> threads;
         for (int i = 0; i < 100; ++i)
             threads.emplace_back([&] {
-                TsString reply;
-                if (QKHost::hostExchange("127.0.0.1", port, "ZYPPing BENCH bench", reply) == 0 &&
-                    reply.word(1) == "0")
+                QKHost::sHostReply reply =
+                    QKHost::hostExchange("127.0.0.1", port, "ZYPPing BENCH bench");
+                if (reply.rc == 0 && reply.text.word(1) == "0")
                     ++good;
             });
         for (auto& t : threads)

@@ -16,15 +16,19 @@ sHostBox box(unsigned long title, const TsString& text, sHostBox::Icon icon,
     return hostBox(TsStringTable::get(title), text, icon, buttons, defaultButton);
 }
 
-// Sends one put request and reads its return code.
-long sendPut(QKHostSite& site, const QKHostConnection& c, QKSaveMode mode, bool dd, bool checkFirst,
-             const TsString& file, const TsString& source, TsString& rest) {
-    TsString reply;
-    hostTransaction(site, c.host, c.port,
-                    putFileRequest(mode, dd, checkFirst, c.user, c.password, file, source), reply);
-    sReplyWords w = splitReturnCode(reply);
-    rest = w.rest;
-    return returnCodeValue(w.code);
+// A put request's return code and the text behind it.
+struct PutReply {
+    long code = 0;
+    TsString rest;
+};
+
+PutReply sendPut(QKHostSite& site, const QKHostConnection& c, QKSaveMode mode, bool dd,
+                 bool checkFirst, const TsString& file, const TsString& source) {
+    sHostReply reply =
+        hostTransaction(site, c.host, c.port,
+                        putFileRequest(mode, dd, checkFirst, c.user, c.password, file, source));
+    sReplyWords w = splitReturnCode(reply.text);
+    return {returnCodeValue(w.code), std::move(w.rest)};
 }
 } // namespace
 
@@ -43,15 +47,15 @@ int portNumber(const TsString& text) {
 int pingHost(QKHostSite& s, const TsString& host, int port, const TsString& user,
              const TsString& password, int flags) {
     QKHostRequest request = pingRequest(user, password);
-    TsString reply;
-    int rc;
+    sHostReply reply;
     if (flags & QKPingLogged) {
         s.setStatusText(TsStringTable::format(textSearchingHost, host));
-        rc = hostTransaction(s, host, port, request, reply);
+        reply = hostTransaction(s, host, port, request);
     } else {
-        rc = hostExchange(host, port, request.text(), reply);
+        reply = hostExchange(host, port, request.text());
     }
-    sReplyWords w = splitReturnCode(reply);
+    int rc = reply.rc;
+    sReplyWords w = splitReturnCode(reply.text);
     if (flags & QKPingLogged)
         s.setStatusText(w.rest);
     if (w.code == "0") {
@@ -71,9 +75,8 @@ int pingHost(QKHostSite& s, const TsString& host, int port, const TsString& user
 void stopHostServer(QKHostSite& s) {
     QKHostConnection c = hostConnection(s);
     s.setStatusText(TsStringTable::get(textStoppingServer));
-    TsString reply;
-    hostTransaction(s, c.host, c.port, stopRequest(), reply);
-    s.setStatusText(splitReturnCode(reply).rest);
+    sHostReply reply = hostTransaction(s, c.host, c.port, stopRequest());
+    s.setStatusText(splitReturnCode(reply.text).rest);
 }
 
 void getHostFile(QKHostSite& s, bool clearTrees, TsString file, bool ddFlag) {
@@ -81,9 +84,9 @@ void getHostFile(QKHostSite& s, bool clearTrees, TsString file, bool ddFlag) {
     s.showRightOpening(true);
     QKHostConnection c = hostConnection(s);
     s.setStatusText(TsStringTable::format(textOpenFileStarted, file));
-    TsString reply;
-    hostTransaction(s, c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag), reply);
-    sReplyWords w = splitReturnCode(reply);
+    sHostReply reply =
+        hostTransaction(s, c.host, c.port, getFileRequest(c.user, c.password, file, ddFlag));
+    sReplyWords w = splitReturnCode(reply.text);
     if (returnCodeValue(w.code) == 0) {
         s.setStatusText(TsStringTable::format(textOpenFileFinished, file));
         QKImportResult result = s.importSource(w.rest, clearTrees);
@@ -110,26 +113,27 @@ void putHostFile(QKHostSite& s, TsString file, bool dd, QKSaveMode mode) {
     } else {
         QKHostConnection c = hostConnection(s);
         s.setStatusText(TsStringTable::format(textSaveFileStarted, file));
-        TsString rest;
-        long rc = sendPut(s, c, mode, dd, true, file, source, rest);
+        PutReply put = sendPut(s, c, mode, dd, true, file, source);
         bool overwrite = false;
-        if (rc == 0) {
+        if (put.code == 0) {
             s.setStatusText(TsStringTable::format(textSaveFileFinished, file));
-        } else if (rc == -4 || rc == -8) {
+        } else if (put.code == -4 || put.code == -8) {
             sHostBox ask =
-                rc == -4 ? box(textHostFileExistsTitle, TsStringTable::get(textHostFileIsSource),
-                               sHostBox::Question, sHostBox::YesNoCancel, 2)
-                         : box(textHostFileExistsTitle, TsStringTable::get(textHostFileIsOther),
-                               sHostBox::Warning, sHostBox::YesNoCancel, 1);
+                put.code == -4
+                    ? box(textHostFileExistsTitle, TsStringTable::get(textHostFileIsSource),
+                          sHostBox::Question, sHostBox::YesNoCancel, 2)
+                    : box(textHostFileExistsTitle, TsStringTable::get(textHostFileIsOther),
+                          sHostBox::Warning, sHostBox::YesNoCancel, 1);
             overwrite = s.messageBox(ask) == TsAnswer::yes;
             if (!overwrite)
                 s.setStatusText(TsStringTable::format(textSaveFileCanceled, file));
         } else {
-            s.setStatusText(rest);
+            s.setStatusText(put.rest);
         }
         if (overwrite) {
-            rc = sendPut(s, c, mode, dd, false, file, source, rest);
-            s.setStatusText(rc == 0 ? TsStringTable::format(textSaveFileFinished, file) : rest);
+            put = sendPut(s, c, mode, dd, false, file, source);
+            s.setStatusText(put.code == 0 ? TsStringTable::format(textSaveFileFinished, file)
+                                          : put.rest);
         }
     }
     s.showRightSaving(false);

@@ -43,24 +43,24 @@ void logBlock(const TsString& header, const TsString& text, std::size_t incoming
     log->setCursorToLine(log->numberOfLines());
 }
 
-int transact(QKHostSite& site, const TsString& host, int port, const TsString& request,
-             const TsString& logText, TsString& reply) {
+QKHost::sHostReply transact(QKHostSite& site, const TsString& host, int port,
+                            const TsString& request, const TsString& logText) {
     const int n = ++requestCounter;
     if (site.logTransactions())
         logBlock(TsStringTable::format(textSentRequest, TsString(n)), logText, request.size());
-    int rc = QKHost::hostExchange(host, port, request, reply);
+    QKHost::sHostReply reply = QKHost::hostExchange(host, port, request);
     if (site.logTransactions()) {
-        TsString shown(reply);
+        TsString shown(reply.text);
         shown.change("\r", "\r\n");
         logBlock(TsStringTable::format(textReceivedResponse, TsString(n)), shown, 0);
     }
-    if (rc != 0) {
-        std::size_t blank = reply.indexOf(' ');
+    if (reply.rc != 0) {
+        std::size_t blank = reply.text.indexOf(' ');
         site.messageBox(hostBox(TsStringTable::get(textProgramTitle),
-                                blank ? reply.subString(blank + 1) : TsString(),
+                                blank ? reply.text.subString(blank + 1) : TsString(),
                                 sHostBox::Information));
     }
-    return rc;
+    return reply;
 }
 } // namespace
 
@@ -86,13 +86,13 @@ int lastRequestNumber() {
     return requestCounter.load();
 }
 
-int hostTransaction(QKHostSite& site, const TsString& host, int port,
-                    const QKHost::QKHostRequest& request, TsString& reply) {
-    return transact(site, host, port, request.text(), request.logText(), reply);
+QKHost::sHostReply hostTransaction(QKHostSite& site, const TsString& host, int port,
+                                   const QKHost::QKHostRequest& request) {
+    return transact(site, host, port, request.text(), request.logText());
 }
 
-int hostTransaction(QKHostSite& site, const TsString& host, int port, const TsString& request,
-                    TsString& reply, int hideWord) {
+QKHost::sHostReply hostTransaction(QKHostSite& site, const TsString& host, int port,
+                                   const TsString& request, int hideWord) {
     return transact(site, host, port, request,
-                    QKHost::removeWord(request, hideWord > 0 ? hideWord : 0), reply);
+                    QKHost::removeWord(request, hideWord > 0 ? hideWord : 0));
 }

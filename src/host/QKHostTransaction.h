@@ -6,9 +6,9 @@
 // past 60000 characters, the text is written to QKHostTX.LOG in the current directory and
 // the window starts afresh.
 //
-//   TsString reply;
-//   int rc = hostTransaction(site, host, port,
-//                            QKHost::getFileRequest(user, pw, file, false), reply);
+//   QKHost::sHostReply r = hostTransaction(site, host, port,
+//                                          QKHost::getFileRequest(user, pw, file, false));
+//   // r.rc and r.text as hostExchange hands them back
 //
 // The password never reaches the log: a request built with QKHostRequest leaves out the
 // operand it marked secret, whatever blanks the other operands hold. The older form
@@ -20,6 +20,7 @@
 // the exchange, so a slow host holds up no other request.
 #pragma once
 
+#include "host/core/QKHostClient.h"
 #include "host/core/QKHostProtocol.h"
 #include "tessel/core/TsString.h"
 
@@ -60,7 +61,7 @@ void clearTransactionWindow(QKTransactionLog* window);
 // The number of the last request of this run (0 before the first).
 int lastRequestNumber();
 
-int hostTransaction(QKHostSite& site, const TsString& host, int port,
-                    const QKHost::QKHostRequest& request, TsString& reply);
-int hostTransaction(QKHostSite& site, const TsString& host, int port, const TsString& request,
-                    TsString& reply, int hideWord);
+QKHost::sHostReply hostTransaction(QKHostSite& site, const TsString& host, int port,
+                                   const QKHost::QKHostRequest& request);
+QKHost::sHostReply hostTransaction(QKHostSite& site, const TsString& host, int port,
+                                   const TsString& request, int hideWord);

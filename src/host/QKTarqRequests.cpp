@@ -53,13 +53,16 @@ QKControlCard* sUnlinkRequest::liveOtherObject() const {
 
 namespace {
 
-// Sends one request and splits its reply into the return code word and the rest.
-int exchange(QKHostSite& site, const QKHostRequest& request, sReplyWords& words) {
+// The exchange's return code and the reply split into its return code word and the rest.
+struct Answer {
+    int rc = 0;
+    sReplyWords words;
+};
+
+Answer exchange(QKHostSite& site, const QKHostRequest& request) {
     QKHostConnection c = hostConnection(site);
-    TsString reply;
-    int rc = hostTransaction(site, c.host, c.port, request, reply);
-    words = splitReturnCode(reply);
-    return rc;
+    sHostReply reply = hostTransaction(site, c.host, c.port, request);
+    return {reply.rc, splitReturnCode(reply.text)};
 }
 
 sHostBox box(const TsString& title, const TsString& text, sHostBox::Icon icon,
@@ -193,8 +196,7 @@ int retrieveChildren(QKHostSite& host, QKTarqSite& tarq, const TsCnrObjRef& ref,
         text = TsStringTable::format(textQueryingFor, info.description);
     }
     host.setStatusText(text);
-    sReplyWords w;
-    int rc = exchange(host, request, w);
+    auto [rc, w] = exchange(host, request);
     long code = returnCodeValue(w.code);
     if (code != 0) {
         host.setStatusText(w.rest);
@@ -242,8 +244,7 @@ bool classIsSet(const TsString& tarqClass) {
 void locateObjects(QKHostSite& host, QKTarqSite& tarq, TsString value, TsString field,
                    QKPersonality personality, QKResultsReply requester) {
     host.setStatusText(TsStringTable::format(textLocating, value));
-    sReplyWords w;
-    int rc = exchange(host, locateRequest(field, value), w);
+    auto [rc, w] = exchange(host, locateRequest(field, value));
     if (rc != 0) {
         if (requester.alive()) {
             host.setStatusText(w.rest);
@@ -263,8 +264,8 @@ void locateObjects(QKHostSite& host, QKTarqSite& tarq, TsString value, TsString 
     requester.deliver(parseObjectList(host, tarq, w.rest, personality));
 }
 
-int sendQuery(QKHostSite& host, const TsString& queryText, TsString& reply,
-              QKPersonality personality, const QKResultsReply& requester) {
+sHostReply sendQuery(QKHostSite& host, const TsString& queryText, QKPersonality personality,
+                     const QKResultsReply& requester) {
     if (!isWellFormedQueryText(queryText)) {
         TsString refused = TsStringTable::get(textQueryQuoteRefused);
         host.setStatusText(refused);
@@ -273,15 +274,14 @@ int sendQuery(QKHostSite& host, const TsString& queryText, TsString& reply,
                 box(TsStringTable::get(textQueryTitle), refused, sHostBox::Information));
             requester.window().sendCommand(cmdRequestFailed);
         }
-        return 8;
+        return {8, refused};
     }
     host.setStatusText(TsStringTable::get(textQuerying));
-    sReplyWords w;
-    int rc = exchange(host, queryRequest(queryText), w);
+    auto [rc, w] = exchange(host, queryRequest(queryText));
     if (rc != 0) {
         host.setStatusText(w.rest);
         requester.window().sendCommand(cmdRequestFailed);
-        return rc;
+        return {rc, w.rest};
     }
     long code = returnCodeValue(w.code);
     if (code != 0) {
@@ -291,18 +291,17 @@ int sendQuery(QKHostSite& host, const TsString& queryText, TsString& reply,
             host.messageBox(box(TsStringTable::get(textQueryTitle), w.rest, sHostBox::Information));
             requester.window().sendCommand(cmdRequestFailed);
         }
-        return static_cast<int>(code);
+        return {static_cast<int>(code), w.rest};
     }
-    reply = w.rest;
-    return 0;
+    return {0, w.rest};
 }
 
 void queryObjects(QKHostSite& host, QKTarqSite& tarq, TsString queryText, QKPersonality personality,
                   QKResultsReply requester) {
-    TsString rest;
-    if (sendQuery(host, queryText, rest, personality, requester) != 0)
+    sHostReply query = sendQuery(host, queryText, personality, requester);
+    if (query.rc != 0)
         return;
-    requester.deliver(parseObjectList(host, tarq, rest, personality));
+    requester.deliver(parseObjectList(host, tarq, query.text, personality));
 }
 
 // ---- get children ----
@@ -374,17 +373,17 @@ void retrieveChildrenOfSelection(QKHostSite& host, QKTarqSite& tarq, const sObje
 
 // ---- fields ----
 
-int getObjectFields(QKHostSite& host, QKTarqSite& tarq, QKControlCard* object, TsString& reply) {
+sHostReply getObjectFields(QKHostSite& host, QKTarqSite& tarq, QKControlCard* object) {
     QKHostConnection c = hostConnection(host);
     const TsString maxLines = tarq.maxLines();
     QKHostRequest request;
     if (!object->objectId().isEmpty() || !object->tarqClass().isEmpty())
         request =
             fieldsRequest(c.user, c.password, object->objectId(), object->tarqClass(), maxLines);
-    int rc = hostTransaction(host, c.host, c.port, request, reply);
-    if (rc != 0)
-        return rc;
-    return static_cast<int>(returnCodeValue(readTarqCodes(reply).returnCode));
+    sHostReply reply = hostTransaction(host, c.host, c.port, request);
+    if (reply.rc == 0)
+        reply.rc = static_cast<int>(returnCodeValue(readTarqCodes(reply.text).returnCode));
+    return reply;
 }
 
 void showObjectFields(QKHostSite& host, QKTarqSite& tarq, QKFieldsWindowSite& fieldsWindows,
@@ -395,13 +394,12 @@ void showObjectFields(QKHostSite& host, QKTarqSite& tarq, QKFieldsWindowSite& fi
     if (name.isEmpty())
         name = object->description();
     host.setStatusText(TsStringTable::format(textRetrievingFields, name));
-    TsString reply;
-    int rc = getObjectFields(host, tarq, object, reply);
-    sReplyWords w = splitReturnCode(reply);
+    sHostReply fields = getObjectFields(host, tarq, object);
+    sReplyWords w = splitReturnCode(fields.text);
     if (!request->wanted())
         return;
     host.setStatusText(TsStringTable::format(textRetrievingFieldsFinished, name));
-    if (returnCodeValue(w.code) == 0 && rc == 0) {
+    if (returnCodeValue(w.code) == 0 && fields.rc == 0) {
         request->notify(QKFieldsProgress::replied);
         fieldsWindows.runFieldsWindow(record, w.rest, request);
         return;
@@ -421,16 +419,15 @@ int setObjectField(QKHostSite& host, TsString& objectId, const TsString& objectN
     if (tarqClass.isEmpty() || objectId.length() == 16)
         tarqClass = nullWord;
     QKHostConnection c = hostConnection(host);
-    TsString reply;
-    int rc = hostTransaction(
+    sHostReply reply = hostTransaction(
         host, c.host, c.port,
-        setFieldRequest(c.user, c.password, tarqClass, objectId, field, type, value), reply);
-    sReplyWords w = splitReturnCode(reply);
-    if (rc != 0) {
+        setFieldRequest(c.user, c.password, tarqClass, objectId, field, type, value));
+    sReplyWords w = splitReturnCode(reply.text);
+    if (reply.rc != 0) {
         host.setStatusText(w.rest);
-        return rc;
+        return reply.rc;
     }
-    sTarqCodes codes = readTarqCodes(reply);
+    sTarqCodes codes = readTarqCodes(reply.text);
     if (!codes.found && w.code != "0") {
         // The server refused the request itself: no TARQ codes to read, and no success.
         host.setStatusText(w.rest);
@@ -466,8 +463,7 @@ void deleteObject(QKHostSite& host, const sObjectRecord& record, const TsWindowH
     if (id.isEmpty())
         return;
     host.setStatusText(TsStringTable::format(textDeletingObject, name));
-    sReplyWords w;
-    int rc = exchange(host, deleteRequest(id), w);
+    auto [rc, w] = exchange(host, deleteRequest(id));
     host.setStatusText(w.rest);
     if (rc != 0)
         return;
@@ -503,20 +499,19 @@ int unlinkObjects(QKHostSite& host, const sUnlinkRequest& request, const TsWindo
     host.setStatusText(
         TsStringTable::format(textUnlinking, request.ownObjectName, request.otherObjectText));
     QKHostConnection c = hostConnection(host);
-    TsString reply;
-    int rc =
+    sHostReply reply =
         hostTransaction(host, c.host, c.port,
                         unlinkRequest(c.user, c.password, request.ownObjectId, request.ownLinkField,
-                                      request.otherObjectId, request.otherLinkField),
-                        reply);
+                                      request.otherObjectId, request.otherLinkField));
+    const int rc = reply.rc;
     if (rc != 0) {
-        TsString rest = reply.afterWord(1);
+        TsString rest = reply.text.afterWord(1);
         host.messageBox(
             box(TsStringTable::get(textProgramTitle), rest, sHostBox::Information, &owner));
         host.setStatusText(rest);
         return rc;
     }
-    sUnlinkReply u = splitUnlinkReply(reply);
+    sUnlinkReply u = splitUnlinkReply(reply.text);
     TsString text = TsStringTable::format(textUnlinkCodes, request.ownObjectName,
                                           request.otherObjectText, u.tarqReturnCode, u.reason);
     host.setStatusText(text);

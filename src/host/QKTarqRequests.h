@@ -17,6 +17,7 @@
 
 #include "host/QKObjectList.h"
 #include "host/core/QKFieldsRequest.h"
+#include "host/core/QKHostClient.h"
 #include "host/core/QKPersonality.h"
 #include "tessel/core/TsCnrObj.h"
 #include "tessel/core/TsEventTarget.h"
@@ -75,17 +76,18 @@ void locateObjects(QKHostSite& host, QKTarqSite& tarq, TsString value, TsString 
                    QKPersonality personality, QKResultsReply requester);
 void queryObjects(QKHostSite& host, QKTarqSite& tarq, TsString queryText, QKPersonality personality,
                   QKResultsReply requester);
-// 0 with the reply's rest in reply, else non-zero (the failure has been reported).
-int sendQuery(QKHostSite& host, const TsString& queryText, TsString& reply,
-              QKPersonality personality, const QKResultsReply& requester);
+// rc 0 with the reply's rest as text, else non-zero with the failure's text (the failure
+// has been reported).
+QKHost::sHostReply sendQuery(QKHostSite& host, const TsString& queryText, QKPersonality personality,
+                             const QKResultsReply& requester);
 
 // 0 on success, else the reply's return code (or the exchange's).
 int retrieveNodeChildren(QKHostSite& host, QKTarqSite& tarq, QKControlCard* node,
                          TsCnrCtl* container);
 void retrieveChildrenOfSelection(QKHostSite& host, QKTarqSite& tarq, const sObjectRecord& record);
 
-// The whole reply in reply; returns the exchange's failure, else the TARQ return code.
-int getObjectFields(QKHostSite& host, QKTarqSite& tarq, QKControlCard* object, TsString& reply);
+// The whole reply as text, with the exchange's failure as rc, else the TARQ return code.
+QKHost::sHostReply getObjectFields(QKHostSite& host, QKTarqSite& tarq, QKControlCard* object);
 // Hands the report to fieldsWindows once it has arrived.
 void showObjectFields(QKHostSite& host, QKTarqSite& tarq, QKFieldsWindowSite& fieldsWindows,
                       const sObjectRecord& record, const std::shared_ptr<QKFieldsRequest>& request);

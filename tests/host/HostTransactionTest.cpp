@@ -40,9 +40,9 @@ TEST_F(HostTransactionTest, NumbersAndLogsBothDirections) {
     LoopbackServer server(
         {{{serverFrame("0 line1\rline2")}}, {{serverFrame("0 b")}}, {{serverFrame("0 c")}}});
     const int first = lastRequestNumber() + 1;
-    TsString reply;
-    EXPECT_EQ(hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPX a\rb", reply, 0), 0);
-    EXPECT_EQ(reply, "0 line1\rline2");
+    QKHost::sHostReply reply = hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPX a\rb", 0);
+    EXPECT_EQ(reply.rc, 0);
+    EXPECT_EQ(reply.text, "0 line1\rline2");
     std::string n = std::to_string(first);
     EXPECT_EQ(fx.log.content, "\n[Sent request #" + n + "]\nZYPX a\rb\n\n[Received response #" + n +
                                   "]\n0 line1\r\nline2");
@@ -50,10 +50,10 @@ TEST_F(HostTransactionTest, NumbersAndLogsBothDirections) {
 
     // With logging off requests are still numbered.
     fx.site.logging = false;
-    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", reply, 0);
+    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", 0);
     fx.site.logging = true;
     fx.log.removeAll();
-    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", reply, 0);
+    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", 0);
     EXPECT_EQ(fx.log.content, "\n[Sent request #" + std::to_string(first + 2) +
                                   "]\nZYPQuit\n\n[Received response #" + std::to_string(first + 2) +
                                   "]\n0 c");
@@ -80,8 +80,7 @@ TEST_F(HostTransactionTest, RolloverAtTheLimit) {
         fx.log.addLine("earlier text");
         fx.log.scriptedLengths = {c.beforeRequest, c.beforeReply};
         TsString request(std::string(c.requestLength, 'r'));
-        TsString reply;
-        hostTransaction(fx.site, "127.0.0.1", server.port(), request, reply, 0);
+        hostTransaction(fx.site, "127.0.0.1", server.port(), request, 0);
         bool rolled = std::filesystem::exists(transactionLogFile);
         EXPECT_EQ(rolled, c.requestRolls || c.replyRolls)
             << c.beforeRequest << "/" << c.beforeReply;
@@ -105,7 +104,6 @@ TEST_F(HostTransactionTest, NoLogLineHoldsThePassword) {
     const TsString pw = "pa ss";
     std::vector<LoopbackAnswer> scripts(6, LoopbackAnswer{{serverFrame("0 ok")}});
     LoopbackServer server(scripts);
-    TsString reply;
     using namespace QKHost;
     const QKHostRequest requests[] = {
         pingRequest("", pw),
@@ -115,7 +113,7 @@ TEST_F(HostTransactionTest, NoLogLineHoldsThePassword) {
         putFileRequest(QKSaveMode::collect, true, true, "", pw, "F", "SRC\r"),
     };
     for (const auto& r : requests)
-        hostTransaction(fx.site, "127.0.0.1", server.port(), r, reply);
+        hostTransaction(fx.site, "127.0.0.1", server.port(), r);
     EXPECT_EQ(fx.log.content.find("pa"), std::string::npos) << fx.log.content;
     EXPECT_NE(fx.log.content.find("ZYPPing  \n"), std::string::npos);
     EXPECT_NE(fx.log.content.find("ZYPGetDDFile b b DD.M\n"), std::string::npos);
@@ -123,23 +121,23 @@ TEST_F(HostTransactionTest, NoLogLineHoldsThePassword) {
 
     // The word-number form leaves the request whole with 0.
     fx.log.removeAll();
-    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPGetFile bob pw X", reply, 0);
+    hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPGetFile bob pw X", 0);
     EXPECT_NE(fx.log.content.find("ZYPGetFile bob pw X"), std::string::npos);
 }
 
 TEST_F(HostTransactionTest, TransportFailureShowsTheMessageBox) {
     int port = closedPort();
 
-    TsString reply;
-    EXPECT_EQ(hostTransaction(fx.site, "127.0.0.1", port, "ZYPQuit", reply, 0), -1);
+    QKHost::sHostReply reply = hostTransaction(fx.site, "127.0.0.1", port, "ZYPQuit", 0);
+    EXPECT_EQ(reply.rc, -1);
     ASSERT_EQ(fx.site.boxes.size(), 1u);
     EXPECT_EQ(fx.site.boxes[0].title, "Visual KORALT");
     EXPECT_EQ(fx.site.boxes[0].icon, sHostBox::Information);
-    EXPECT_EQ("8 " + fx.site.boxes[0].text, reply);
+    EXPECT_EQ("8 " + fx.site.boxes[0].text, reply.text);
     EXPECT_TRUE(fx.site.boxes[0].text.startsWith("Server not found at host 127.0.0.1"));
 
     // A truncated reply is the callers' business: no box.
     LoopbackServer server({{{"ZYPServer x 9 0 ok"}}});
-    EXPECT_EQ(hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", reply, 0), 0);
+    EXPECT_EQ(hostTransaction(fx.site, "127.0.0.1", server.port(), "ZYPQuit", 0).rc, 0);
     EXPECT_EQ(fx.site.boxes.size(), 1u);
 }

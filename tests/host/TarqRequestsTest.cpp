@@ -280,12 +280,27 @@ TEST_F(TarqRequests, TransportFailuresLeaveTheTreesAsTheyWere) {
     QKHost::sHostClientSettings quick = settings;
     quick.receiveTimeoutMs = 300;
     QKHost::setHostClientSettings(quick);
-    for (const char* fault : {"truncated", "empty", "hang", "rc:12:Refused"}) {
+    // Whether a reply came back at all: the failure of a reply is the locate's to show,
+    // a failed exchange has shown its own box.
+    const struct {
+        const char* fault;
+        bool replied;
+    } cases[] = {{"truncated", true}, {"empty", false}, {"hang", false}, {"rc:12:Refused", true}};
+    for (const auto& [fault, replied] : cases) {
         host().faults().set("*", *hostd::Fault::parse(fault));
         locateObjects(fx.site, tarqSite, "RTR*", "DisplayResourceName", QKPersonality::koralt,
                       window.reply());
         EXPECT_EQ(window.failures, ++expectedFailures) << fault;
+        ASSERT_FALSE(fx.site.boxes.empty()) << fault;
+        EXPECT_EQ(fx.site.boxes.back().title, replied ? "TARQ Locate" : "Visual KORALT") << fault;
         EXPECT_TRUE(window.lists.empty() || window.lists.back().empty()) << fault;
+        const std::size_t lists = window.lists.size();
+        queryObjects(fx.site, tarqSite,
+                     "\"TESTER\" \"s3cret\" \"100\" \"*\" \"HUB*\" \"\" \"\" \"\" \"\" \"=\" "
+                     "\"\" \"\" \"\" \"=\" \"\"",
+                     QKPersonality::tarqView, window.reply());
+        EXPECT_EQ(window.failures, ++expectedFailures) << fault;
+        EXPECT_EQ(window.lists.size(), lists) << fault;
         fx.site.statuses.clear();
         EXPECT_NE(retrieveNodeChildren(fx.site, tarqSite, routerClass, &tarqCtl), 0) << fault;
         EXPECT_FALSE(lastStatus().isEmpty()) << fault;
@@ -432,6 +447,7 @@ TEST_F(TarqRequests, SetFieldRules) {
         {"rc:-4:Not now", 8, "Not now"},
         {"rc:8:MRQV68001I 12 34 Field is read-only", 12, TsString(codesShown) += "12/34"},
         {"rc:4:MRQV68001I 0 7 Stored with a warning", 0, TsString(codesShown) += "0/7"},
+        {"empty", 8, "No data returned."},
     };
     for (const auto& a : answers) {
         host().faults().set("ZYPSetTARQField", *hostd::Fault::parse(a.fault));
@@ -512,6 +528,16 @@ TEST_F(TarqRequests, UnlinkRemovesTheOtherItem) {
     EXPECT_EQ(links.objectCount(), 1u);
     EXPECT_EQ(fx.site.boxes.back().text.indexOf("received TARQ return/reason codes: 8/8"),
               fx.site.boxes.back().text.indexOf("received"));
+
+    // No reply at all: the exchange's own words in the window's box and on the status
+    // line, its code handed back, nothing removed.
+    host().faults().set("*", *hostd::Fault::parse("empty"));
+    fx.site.answers = {TsAnswer::yes, TsAnswer::ok, TsAnswer::ok};
+    EXPECT_EQ(unlinkObjects(fx.site, r, TsWindowHandle(&frame)), 8);
+    EXPECT_EQ(links.objectCount(), 1u);
+    EXPECT_EQ(fx.site.boxes.back().text, "No data returned.");
+    EXPECT_TRUE(fx.site.boxes.back().ownedByWindow);
+    EXPECT_EQ(lastStatus(), "No data returned.");
     expectPasswordNowhere();
 }
 

@@ -27,21 +27,22 @@ TEST_F(ServerTest, AnswersWithOneFrameAndCloses) {
 
 TEST_F(ServerTest, ServesTheProgramsOwnClient) {
     f.server.store().putDataset("OPER.SRC", "VIEW=V1\r");
-    TsString reply;
-    EXPECT_EQ(QKHost::hostExchange("127.0.0.1", f.port(), kPing.c_str(), reply), 0);
-    EXPECT_TRUE(reply.startsWith("0 Level 1.05")) << reply.str();
-    EXPECT_EQ(
-        QKHost::hostExchange("127.0.0.1", f.port(), "ZYPGetFile TESTER secret OPER.SRC", reply), 0);
-    EXPECT_EQ(reply.str(), "0 VIEW=V1\r");
+    QKHost::sHostReply reply = QKHost::hostExchange("127.0.0.1", f.port(), kPing.c_str());
+    EXPECT_EQ(reply.rc, 0);
+    EXPECT_TRUE(reply.text.startsWith("0 Level 1.05")) << reply.text.str();
+    reply = QKHost::hostExchange("127.0.0.1", f.port(), "ZYPGetFile TESTER secret OPER.SRC");
+    EXPECT_EQ(reply.rc, 0);
+    EXPECT_EQ(reply.text.str(), "0 VIEW=V1\r");
     // A request larger than one receive and one send piece arrives whole.
     std::string big(200000, 'x');
     EXPECT_EQ(QKHost::hostExchange("127.0.0.1", f.port(),
-                                   ("ZYPPutFile TESTER secret BIG.FILE " + big).c_str(), reply),
+                                   ("ZYPPutFile TESTER secret BIG.FILE " + big).c_str())
+                  .rc,
               0);
     EXPECT_EQ(*f.server.store().getDataset("BIG.FILE"), big);
-    EXPECT_EQ(
-        QKHost::hostExchange("127.0.0.1", f.port(), "ZYPGetFile TESTER secret BIG.FILE", reply), 0);
-    EXPECT_EQ(reply.str(), "0 " + big);
+    reply = QKHost::hostExchange("127.0.0.1", f.port(), "ZYPGetFile TESTER secret BIG.FILE");
+    EXPECT_EQ(reply.rc, 0);
+    EXPECT_EQ(reply.text.str(), "0 " + big);
 }
 
 // What each fault puts on the wire, for the reply "0 Level 1.05 ...".
@@ -97,10 +98,9 @@ TEST_F(ServerTest, ClientSeesEachFaultAsAFailure) {
     };
     for (const auto& c : cases) {
         f.server.faults().set("ZYPPing", *hostd::Fault::parse(c.fault));
-        TsString reply;
-        EXPECT_EQ(QKHost::hostExchange("127.0.0.1", f.port(), kPing.c_str(), reply), c.rc)
-            << c.fault;
-        EXPECT_TRUE(reply.startsWith(c.replyStart)) << c.fault << ": " << reply.str();
+        QKHost::sHostReply reply = QKHost::hostExchange("127.0.0.1", f.port(), kPing.c_str());
+        EXPECT_EQ(reply.rc, c.rc) << c.fault;
+        EXPECT_TRUE(reply.text.startsWith(c.replyStart)) << c.fault << ": " << reply.text.str();
     }
 }
 
@@ -130,10 +130,9 @@ TEST(ServerLimitsTest, RefusesOversizedRequestsWithoutReadingThem) {
     EXPECT_EQ(payloadOf(r.bytes).substr(0, 18), "8 Request refused:") << r.bytes;
     EXPECT_NE(r.bytes.find("1000 bytes"), std::string::npos);
 
-    TsString reply;
     std::string big = "ZYPPutFile TESTER secret X.Y " + std::string(5000, 'x');
-    QKHost::hostExchange("127.0.0.1", f.port(), big.c_str(), reply);
-    EXPECT_TRUE(reply.startsWith("8 ")) << reply.str();
+    QKHost::sHostReply reply = QKHost::hostExchange("127.0.0.1", f.port(), big.c_str());
+    EXPECT_TRUE(reply.text.startsWith("8 ")) << reply.text.str();
     EXPECT_FALSE(f.server.store().getDataset("X.Y"));
 }
 
@@ -204,16 +203,14 @@ TEST(ServerLimitsTest, ConcurrentClientsEachGetTheirOwnAnswers) {
             for (int i = 0; i < kRounds; ++i) {
                 std::string name = "C" + std::to_string(c) + ".F" + std::to_string(i);
                 std::string text = "VIEW=V" + std::to_string(c * 1000 + i);
-                TsString reply;
                 QKHost::hostExchange("127.0.0.1", f.port(),
-                                     ("ZYPPutFile TESTER secret " + name + " " + text).c_str(),
-                                     reply);
-                QKHost::hostExchange("127.0.0.1", f.port(),
-                                     ("ZYPGetFile TESTER secret " + name).c_str(), reply);
-                if (reply.str() == "0 " + text)
+                                     ("ZYPPutFile TESTER secret " + name + " " + text).c_str());
+                QKHost::sHostReply reply = QKHost::hostExchange(
+                    "127.0.0.1", f.port(), ("ZYPGetFile TESTER secret " + name).c_str());
+                if (reply.text.str() == "0 " + text)
                     ++good;
                 else
-                    ADD_FAILURE() << name << ": " << reply.str();
+                    ADD_FAILURE() << name << ": " << reply.text.str();
             }
         });
     for (auto& t : clients)

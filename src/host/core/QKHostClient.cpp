@@ -207,29 +207,21 @@ Received receiveAppend(int socket, int timeoutMs, std::string& into) {
 }
 } // namespace
 
-int hostExchange(const TsString& host, int port, const TsString& request, TsString& reply) {
+sHostReply hostExchange(const TsString& host, int port, const TsString& request) {
     const sHostClientSettings settings = hostClientSettings();
-    if (port < 1 || port > 65535) {
-        reply = failure(textPortInvalid, TsString(port), host);
-        return 8;
-    }
+    if (port < 1 || port > 65535)
+        return {8, failure(textPortInvalid, TsString(port), host)};
     SocketGuard sock;
     sock.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (sock.fd < 0) {
-        reply = failure(textSocketFailed, TsString(errno));
-        return 8;
-    }
+    if (sock.fd < 0)
+        return {8, failure(textSocketFailed, TsString(errno))};
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (int err = resolve(host, addr.sin_addr)) {
-        reply = failure(textServerNotFound, host, TsString(port), TsString(err));
-        return 8;
-    }
-    if (int err = connectWithin(sock.fd, addr, settings.connectTimeoutMs)) {
-        reply = failure(textServerNotFound, host, TsString(port), TsString(err));
-        return -1;
-    }
+    if (int err = resolve(host, addr.sin_addr))
+        return {8, failure(textServerNotFound, host, TsString(port), TsString(err))};
+    if (int err = connectWithin(sock.fd, addr, settings.connectTimeoutMs))
+        return {-1, failure(textServerNotFound, host, TsString(port), TsString(err))};
     // A server that stops reading must not hold the send forever either.
     timeval tv{settings.receiveTimeoutMs / 1000, (settings.receiveTimeoutMs % 1000) * 1000};
     setsockopt(sock.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
@@ -237,10 +229,8 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
     const TsString frame = frameRequest(TsStringTable::get(textProgramVersion), request);
     std::size_t offset = 0;
     for (std::size_t piece : sendPieces(frame.size())) {
-        if (int err = sendAll(sock.fd, frame.data() + offset, piece)) {
-            reply = failure(textSendFailed, TsString(err));
-            return -1;
-        }
+        if (int err = sendAll(sock.fd, frame.data() + offset, piece))
+            return {-1, failure(textSendFailed, TsString(err))};
         offset += piece;
     }
 
@@ -250,19 +240,15 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
     for (;;) {
         Received got = receiveAppend(sock.fd, settings.receiveTimeoutMs, received);
         trace(got.rc);
-        if (got.rc != 0) {
-            reply = got.failureText;
-            return 8;
-        }
+        if (got.rc != 0)
+            return {8, got.failureText};
         if (got.length <= 0)
             break;
         if (!sized) {
             // The header sits in the first bytes; past them there is none to find.
             if (auto announced = announcedLength(received)) {
-                if (*announced > settings.maxReplyBytes) {
-                    reply = failure(textReplyTooLarge, TsString(settings.maxReplyBytes));
-                    return 8;
-                }
+                if (*announced > settings.maxReplyBytes)
+                    return {8, failure(textReplyTooLarge, TsString(settings.maxReplyBytes))};
                 // Room for an honest large reply at once, but never more than a modest
                 // amount on a stranger's word.
                 received.reserve(static_cast<std::size_t>(
@@ -273,24 +259,17 @@ int hostExchange(const TsString& host, int port, const TsString& request, TsStri
                 sized = true;
             }
         }
-        if (received.size() > settings.maxReplyBytes) {
-            reply = failure(textReplyTooLarge, TsString(settings.maxReplyBytes));
-            return 8;
-        }
+        if (received.size() > settings.maxReplyBytes)
+            return {8, failure(textReplyTooLarge, TsString(settings.maxReplyBytes))};
     }
-    if (received.empty()) {
-        reply = failure(textNoData);
-        return 8;
-    }
+    if (received.empty())
+        return {8, failure(textNoData)};
     sReplyFrame unframed = unframeReply(TsString(std::move(received)));
     // A frame with nothing in it carries no return code; callers would read it as 0,
     // a success. It is as empty as a reply that never came.
-    if (!unframed.lengthMismatch && unframed.reply.isWhiteSpace()) {
-        reply = failure(textNoData);
-        return 8;
-    }
-    reply = std::move(unframed.reply);
-    return 0;
+    if (!unframed.lengthMismatch && unframed.reply.isWhiteSpace())
+        return {8, failure(textNoData)};
+    return {0, std::move(unframed.reply)};
 }
 
 } // namespace QKHost

@@ -6,10 +6,9 @@
 // followed by a message from the string table, so callers that read the reply's first
 // word as its return code read 8 and can show the rest:
 //
-//   TsString reply;
-//   int rc = hostExchange("127.0.0.1", 3270, "ZYPPing bob secret", reply);
-//   // rc 0: a reply was read; 8: failure before connecting or while receiving;
-//   // -1: connect or send failed.
+//   sHostReply r = hostExchange("127.0.0.1", 3270, "ZYPPing bob secret");
+//   // r.rc 0: a reply was read; 8: failure before connecting or while receiving;
+//   // -1: connect or send failed. r.text is never left unset.
 //
 // Exchanges keep all their state on the stack, so any number may run at once on
 // different threads. Connect and receive are bounded by time-outs, and the reply by a
@@ -46,10 +45,18 @@ std::vector<std::size_t> sendPieces(std::size_t frameLength);
 // Bytes asked for by one receive.
 inline constexpr int receiveSize = 16384;
 
+// What one request brought back: the return code of the exchange (or, where a caller
+// says so, of the request) and the reply's text, which holds the failure message when
+// the exchange failed.
+struct sHostReply {
+    int rc = 0;
+    TsString text;
+};
+
 // One whole exchange with the host server at host (a name or a dotted IPv4 address)
-// and port. The reply holds the payload, the whole text of a reply that had no frame
+// and port. The text is the payload, the whole text of a reply that had no frame
 // header, or "8 " followed by a failure message. A reply is text: each receive is kept
 // up to its first zero byte, so a framed reply with one in it is reported as truncated.
-int hostExchange(const TsString& host, int port, const TsString& request, TsString& reply);
+sHostReply hostExchange(const TsString& host, int port, const TsString& request);
 
 } // namespace QKHost

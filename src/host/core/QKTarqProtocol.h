@@ -7,7 +7,7 @@
 // other operands hold:
 //
 //   QKHostRequest r = fieldsRequest(user, password, objectId, "", maxLines);
-//   hostTransaction(host, port, r, reply);
+//   sHostReply reply = hostTransaction(site, host, port, r);
 //
 // An object list (the reply to locate, query and get children, after its return code
 // word) is a quoted header, one word, and the records of the objects found:

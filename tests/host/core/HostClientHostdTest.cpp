@@ -21,8 +21,8 @@ protected:
         setHostClientSettings(saved_);
         server_.stop();
     }
-    int exchange(const TsString& request, TsString& reply) {
-        return hostExchange("127.0.0.1", server_.port(), request, reply);
+    sHostReply exchange(const TsString& request) {
+        return hostExchange("127.0.0.1", server_.port(), request);
     }
     hostd::Server server_;
     sHostClientSettings saved_;
@@ -53,29 +53,28 @@ TEST_F(HostClientHostdTest, FaultsEndInTheDocumentedReplies) {
         server_.faults().clearAll();
         if (c.fault)
             server_.faults().set("ZYPPing", *hostd::Fault::parse(c.fault));
-        TsString reply;
-        int rc = exchange("ZYPPing TESTER secret", reply);
-        EXPECT_EQ(rc, c.rc) << (c.fault ? c.fault : "none");
+        sHostReply reply = exchange("ZYPPing TESTER secret");
+        EXPECT_EQ(reply.rc, c.rc) << (c.fault ? c.fault : "none");
         if (c.exact) {
-            EXPECT_EQ(reply.str(), c.reply) << c.fault;
+            EXPECT_EQ(reply.text.str(), c.reply) << c.fault;
         } else {
-            EXPECT_EQ(reply.str().rfind(c.reply, 0), 0u)
-                << (c.fault ? c.fault : "none") << ": " << reply;
+            EXPECT_EQ(reply.text.str().rfind(c.reply, 0), 0u)
+                << (c.fault ? c.fault : "none") << ": " << reply.text;
         }
     }
 }
 
 TEST_F(HostClientHostdTest, NulByteInTheReplyIsReportedAsTruncated) {
-    TsString whole;
-    ASSERT_EQ(exchange("ZYPPing TESTER secret", whole), 0);
+    sHostReply whole = exchange("ZYPPing TESTER secret");
+    ASSERT_EQ(whole.rc, 0);
     server_.faults().set("ZYPPing", *hostd::Fault::parse("nul"));
-    TsString reply;
-    EXPECT_EQ(exchange("ZYPPing TESTER secret", reply), 0);
+    sHostReply reply = exchange("ZYPPing TESTER secret");
+    EXPECT_EQ(reply.rc, 0);
     // The zero byte stands behind "0 ", one more than the reply without it.
-    const std::string expected =
-        "8 Host data truncated. Expected " + std::to_string(whole.size() + 1) + " bytes; received ";
-    EXPECT_EQ(reply.str().rfind(expected, 0), 0u) << reply;
-    EXPECT_EQ(reply.str().find('\0'), std::string::npos);
+    const std::string expected = "8 Host data truncated. Expected " +
+                                 std::to_string(whole.text.size() + 1) + " bytes; received ";
+    EXPECT_EQ(reply.text.str().rfind(expected, 0), 0u) << reply.text;
+    EXPECT_EQ(reply.text.str().find('\0'), std::string::npos);
 }
 
 TEST_F(HostClientHostdTest, LargeFileRoundTrip) {
@@ -83,15 +82,14 @@ TEST_F(HostClientHostdTest, LargeFileRoundTrip) {
     std::string text;
     for (int i = 0; text.size() < 200000; ++i)
         text += "VIEW=V" + std::to_string(i) + ",\r  DESC='line " + std::to_string(i) + "'\r";
-    TsString reply;
-    EXPECT_EQ(exchange(putFileRequest(QKSaveMode::save, false, false, "TESTER", "secret",
-                                      "BIG.FILE", TsString(text))
-                           .text(),
-                       reply),
-              0);
-    EXPECT_EQ(splitReturnCode(reply).code, "0") << reply;
-    EXPECT_EQ(exchange(getFileRequest("TESTER", "secret", "BIG.FILE", false).text(), reply), 0);
-    EXPECT_EQ(reply.str(), "0 " + text);
+    sHostReply reply = exchange(putFileRequest(QKSaveMode::save, false, false, "TESTER", "secret",
+                                               "BIG.FILE", TsString(text))
+                                    .text());
+    EXPECT_EQ(reply.rc, 0);
+    EXPECT_EQ(splitReturnCode(reply.text).code, "0") << reply.text;
+    reply = exchange(getFileRequest("TESTER", "secret", "BIG.FILE", false).text());
+    EXPECT_EQ(reply.rc, 0);
+    EXPECT_EQ(reply.text.str(), "0 " + text);
 }
 
 TEST_F(HostClientHostdTest, ConcurrentExchanges) {
@@ -99,8 +97,8 @@ TEST_F(HostClientHostdTest, ConcurrentExchanges) {
     std::atomic<int> good{0};
     for (int i = 0; i < 16; ++i)
         threads.emplace_back([&] {
-            TsString reply;
-            if (exchange("ZYPPing TESTER secret", reply) == 0 && splitReturnCode(reply).code == "0")
+            sHostReply reply = exchange("ZYPPing TESTER secret");
+            if (reply.rc == 0 && splitReturnCode(reply.text).code == "0")
                 ++good;
         });
     for (auto& t : threads)

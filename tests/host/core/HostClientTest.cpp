@@ -160,10 +160,9 @@ TEST(HostClientTest, RepliesFromAScriptedServer) {
         scripts.push_back(c.script);
     LoopbackServer server(scripts);
     for (const auto& c : cases) {
-        TsString reply;
-        int rc = hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply);
-        EXPECT_EQ(rc, c.rc) << c.name;
-        EXPECT_EQ(reply.str(), c.reply) << c.name;
+        sHostReply reply = hostExchange("127.0.0.1", server.port(), "ZYPPing u p");
+        EXPECT_EQ(reply.rc, c.rc) << c.name;
+        EXPECT_EQ(reply.text.str(), c.reply) << c.name;
     }
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), std::size(cases));
@@ -188,9 +187,9 @@ TEST(HostClientTest, AZeroByteEndsItsReceive) {
         scripts.push_back({{c.sent}});
     LoopbackServer server(scripts);
     for (const auto& c : cases) {
-        TsString reply;
-        EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0) << c.name;
-        EXPECT_EQ(reply.str(), c.reply) << c.name;
+        sHostReply reply = hostExchange("127.0.0.1", server.port(), "x");
+        EXPECT_EQ(reply.rc, 0) << c.name;
+        EXPECT_EQ(reply.text.str(), c.reply) << c.name;
     }
 }
 
@@ -199,14 +198,14 @@ TEST(HostClientTest, ReceivesAfterTheOneWithAZeroByteAreKept) {
     // ones are joined on.
     std::string payload = "0 " + std::string(10, 'x') + '\0' + std::string(40000, 'y');
     LoopbackServer server({{{serverFrame(payload)}}});
-    TsString reply;
-    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0);
+    sHostReply reply = hostExchange("127.0.0.1", server.port(), "x");
+    EXPECT_EQ(reply.rc, 0);
     const std::string expected =
         "8 Host data truncated. Expected " + std::to_string(payload.size()) + " bytes; received ";
-    ASSERT_EQ(reply.str().rfind(expected, 0), 0u) << reply;
-    const long received = std::stol(reply.str().substr(expected.size()));
-    EXPECT_GT(received, static_cast<long>(payload.size()) - receiveSize) << reply;
-    EXPECT_LT(received, static_cast<long>(payload.size()) - 1) << reply;
+    ASSERT_EQ(reply.text.str().rfind(expected, 0), 0u) << reply.text;
+    const long received = std::stol(reply.text.str().substr(expected.size()));
+    EXPECT_GT(received, static_cast<long>(payload.size()) - receiveSize) << reply.text;
+    EXPECT_LT(received, static_cast<long>(payload.size()) - 1) << reply.text;
 }
 
 TEST(HostClientTest, RequestFramesArriveWhole) {
@@ -223,9 +222,9 @@ TEST(HostClientTest, RequestFramesArriveWhole) {
     std::vector<LoopbackAnswer> scripts(payloads.size(), LoopbackAnswer{{serverFrame("0 ok")}});
     LoopbackServer server(scripts);
     for (const auto& p : payloads) {
-        TsString reply;
-        EXPECT_EQ(hostExchange("localhost", server.port(), TsString(p), reply), 0) << p.size();
-        EXPECT_EQ(reply, "0 ok");
+        sHostReply reply = hostExchange("localhost", server.port(), TsString(p));
+        EXPECT_EQ(reply.rc, 0) << p.size();
+        EXPECT_EQ(reply.text, "0 ok");
     }
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), payloads.size());
@@ -237,22 +236,26 @@ TEST(HostClientTest, RequestFramesArriveWhole) {
 }
 
 TEST(HostClientTest, TransportFailures) {
-    TsString reply;
+    sHostReply reply;
     int port = closedPort();
-    EXPECT_EQ(hostExchange("127.0.0.1", port, "ZYPQuit", reply), -1);
+    reply = hostExchange("127.0.0.1", port, "ZYPQuit");
+    EXPECT_EQ(reply.rc, -1);
     EXPECT_TRUE(
-        reply.startsWith("8 Server not found at host 127.0.0.1, port " + std::to_string(port) +
-                         "; socket connect failed.  Errno: " + std::to_string(ECONNREFUSED)))
-        << reply;
+        reply.text.startsWith("8 Server not found at host 127.0.0.1, port " + std::to_string(port) +
+                              "; socket connect failed.  Errno: " + std::to_string(ECONNREFUSED)))
+        << reply.text;
 
-    EXPECT_EQ(hostExchange("nosuch.invalid", 3270, "ZYPQuit", reply), 8);
-    EXPECT_TRUE(reply.startsWith(
+    reply = hostExchange("nosuch.invalid", 3270, "ZYPQuit");
+    EXPECT_EQ(reply.rc, 8);
+    EXPECT_TRUE(reply.text.startsWith(
         "8 Server not found at host nosuch.invalid, port 3270; socket connect failed."))
-        << reply;
+        << reply.text;
 
     for (int bad : {0, -1, 65536}) {
-        EXPECT_EQ(hostExchange("127.0.0.1", bad, "ZYPQuit", reply), 8);
-        EXPECT_EQ(reply, "8 " + TsStringTable::format(textPortInvalid, TsString(bad), "127.0.0.1"))
+        reply = hostExchange("127.0.0.1", bad, "ZYPQuit");
+        EXPECT_EQ(reply.rc, 8);
+        EXPECT_EQ(reply.text,
+                  "8 " + TsStringTable::format(textPortInvalid, TsString(bad), "127.0.0.1"))
             << bad;
     }
 }
@@ -262,18 +265,18 @@ TEST(HostClientTest, ServerThatHangsEndsInAClearFailure) {
     s.receiveTimeoutMs = 200;
     ClientSettingsScope scope(s);
     LoopbackServer server({{{"ZYPServer x 10 part"}, true}, {{}, true}});
-    TsString reply;
-    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply), 8);
-    EXPECT_EQ(reply, "8 The host sent nothing for 1 seconds; the request was abandoned.");
-    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "ZYPPing u p", reply), 8);
-    EXPECT_EQ(reply, "8 The host sent nothing for 1 seconds; the request was abandoned.");
+    sHostReply reply = hostExchange("127.0.0.1", server.port(), "ZYPPing u p");
+    EXPECT_EQ(reply.rc, 8);
+    EXPECT_EQ(reply.text, "8 The host sent nothing for 1 seconds; the request was abandoned.");
+    reply = hostExchange("127.0.0.1", server.port(), "ZYPPing u p");
+    EXPECT_EQ(reply.rc, 8);
+    EXPECT_EQ(reply.text, "8 The host sent nothing for 1 seconds; the request was abandoned.");
 }
 
 TEST(HostClientTest, TraceLineAfterEveryReceive) {
     LoopbackServer server({{{serverFrame(std::string(40000, 'r'))}}});
-    TsString reply;
     testing::internal::CaptureStdout();
-    hostExchange("127.0.0.1", server.port(), "x", reply);
+    hostExchange("127.0.0.1", server.port(), "x");
     std::string out = testing::internal::GetCapturedStdout();
     // Every receive writes one line, the closing receive too.
     std::size_t lines = 0;
@@ -293,9 +296,8 @@ TEST(HostClientTest, ConcurrentExchangesKeepTheirOwnReplies) {
     std::atomic<int> good{0};
     for (int i = 0; i < n; ++i)
         threads.emplace_back([&] {
-            TsString reply;
-            if (hostExchange("127.0.0.1", server.port(), "ZYPQuit", reply) == 0 &&
-                reply == "0 reply")
+            sHostReply reply = hostExchange("127.0.0.1", server.port(), "ZYPQuit");
+            if (reply.rc == 0 && reply.text == "0 reply")
                 ++good;
         });
     for (auto& t : threads)
@@ -314,11 +316,13 @@ TEST(HostClientTest, ReplySizeIsCapped) {
                            {{"0 " + std::string(998, 'c')}}});
     const std::string tooLarge =
         "8 The host's reply is larger than 1000 bytes; the request was abandoned.";
-    TsString reply;
-    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 8);
-    EXPECT_EQ(reply.str(), tooLarge);
-    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 8);
-    EXPECT_EQ(reply.str(), tooLarge);
-    EXPECT_EQ(hostExchange("127.0.0.1", server.port(), "x", reply), 0);
-    EXPECT_EQ(reply.size(), 1000u);
+    sHostReply reply = hostExchange("127.0.0.1", server.port(), "x");
+    EXPECT_EQ(reply.rc, 8);
+    EXPECT_EQ(reply.text.str(), tooLarge);
+    reply = hostExchange("127.0.0.1", server.port(), "x");
+    EXPECT_EQ(reply.rc, 8);
+    EXPECT_EQ(reply.text.str(), tooLarge);
+    reply = hostExchange("127.0.0.1", server.port(), "x");
+    EXPECT_EQ(reply.rc, 0);
+    EXPECT_EQ(reply.text.size(), 1000u);
 }
