@@ -84,7 +84,7 @@ bool QKCardDragItem::targetDrop(TsDMDropEvent& event) {
 
     bool result;
     if (dropCopiedByProgram(c))
-        result = target->addObject(dragged->objectCopy(), onto) != nullptr;
+        result = target->copyObject(dragged, onto) != nullptr;
     else
         result = TsDMCnrItem::targetDrop(event);
     // A drop that was turned down changed nothing, so the built trees stay as saved.

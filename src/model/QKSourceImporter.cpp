@@ -63,8 +63,8 @@ void QKImportPlan::applyTo(TsCnrTree& target, QKBuildTree which) {
     target.holdUpdates(true);
     for (Placement& p : placements_) {
         if (p.tree == which && !p.handedOver) {
-            target.add(p.card, p.parent);
-            p.handedOver = true;
+            // A card that cannot go in stays the plan's, which deletes it.
+            p.handedOver = target.add(p.card, p.parent) != nullptr;
         }
     }
     target.holdUpdates(false);

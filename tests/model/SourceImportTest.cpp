@@ -173,6 +173,24 @@ TEST(Importer, PlanFreesCardsNeverAdded) {
     // The two views die with the plan (checked by the sanitizers' leak check).
 }
 
+// A card its tree turns down (its parent is in no tree) stays the plan's, which frees it.
+TEST(Importer, PlanKeepsAndFreesACardItsTreeTurnsDown) {
+    Templates t;
+    QKControlCard* outside = t.add("Aggregate", "OUTSIDE", "", objAggregate);
+    TsCnrTree resources;
+    TsCnrObjRef member;
+    {
+        QKImportPlan plan;
+        auto* card = static_cast<QKControlCard*>(outside->objectCopy());
+        member = TsCnrObjRef(card);
+        plan.add(card, outside, QKBuildTree::resources);
+        plan.applyTo(resources, QKBuildTree::resources);
+        EXPECT_TRUE(resources.isEmpty());
+        EXPECT_FALSE(plan.placements()[0].handedOver);
+    }
+    EXPECT_EQ(member.get(), nullptr) << "the card went with the plan";
+}
+
 // The text after the six header lines.
 std::string body(const TsString& text, QKLineEnd mode) {
     const std::string_view lineEnd = mode == QKLineEnd::crLf ? "\r\n"

@@ -154,7 +154,7 @@ void TsCnrTree::setTree(TsCnrObj* obj, TsCnrTree* t) {
 
 TsCnrObj* TsCnrTree::add(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
     if (!obj || obj->tree() || (parent && !contains(parent)))
-        return obj;
+        return nullptr;
     auto& list = parent ? parent->children_ : roots_;
     // Where it goes is known here: the observer's first rowOf then needs no renumbering,
     // and objects added one at a time stay linear.
@@ -281,7 +281,8 @@ bool TsCnrDisposal::deleteSome(std::size_t count) {
 }
 
 void TsCnrTree::move(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after, bool first) {
-    if (!contains(obj) || obj == parent || (parent && isDescendant(parent, obj)))
+    if (!contains(obj) || obj == parent ||
+        (parent && (!contains(parent) || isDescendant(parent, obj))))
         return;
     remove(obj);
     add(obj, parent, after, first);

@@ -194,7 +194,9 @@ public:
     TsCnrTree& operator=(const TsCnrTree&) = delete;
 
     // Adds obj (not in any tree) under parent (null: top level) after the given sibling;
-    // after null appends at the end, and `first` puts it first. Returns obj.
+    // after null appends at the end, and `first` puts it first. Returns obj, or null when
+    // it cannot go in (null, in a tree already, or parent not in this tree): it then stays
+    // where it was, and the caller's.
     TsCnrObj* add(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr,
                   bool first = false);
     // Appends count objects, in order, each at the end of its parent's children, and tells
@@ -212,7 +214,8 @@ public:
     // however many objects it held. The objects belong to no tree any more, and
     // references to them (TsCnrObjRef) answer null from now on.
     std::vector<TsCnrObj*> takeAll();
-    // Moves obj (with its children) under a new parent.
+    // Moves obj (with its children) under a new parent; a parent that is not in this tree,
+    // or is obj or below it, leaves obj where it is.
     void move(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);
 
     const std::vector<TsCnrObj*>& roots() const { return roots_; }

@@ -621,7 +621,10 @@ TsCnrObj* TsCnrCtl::copyObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after)
         if (!obj)
             return nullptr;
         TsCnrObj* copy = obj->objectCopy();
-        return tree_.add(copy, parent, after);
+        if (tree_.add(copy, parent, after))
+            return copy;
+        delete copy;
+        return nullptr;
     });
 }
 

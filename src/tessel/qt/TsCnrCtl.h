@@ -50,7 +50,8 @@ public:
 
     // ---- changes (any thread) ----
     // Adds obj under parent (null: top level), after `after` (null: last; first=true puts
-    // it first). Returns obj.
+    // it first). Returns obj, or null when it cannot go in (see TsCnrTree::add): it then
+    // stays the caller's.
     TsCnrObj* addObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr,
                         bool first = false);
     // Adds many objects (see TsCnrTree::addBatch), from any thread. From a worker the
@@ -61,7 +62,8 @@ public:
     std::size_t
     addObjects(std::vector<TsCnrPlacement> batch,
                const std::function<void(std::size_t done, std::size_t total)>& progress = {});
-    // Adds a copy made by obj->objectCopy(); returns the copy.
+    // Adds a copy made by obj->objectCopy(); returns the copy, or null (and no copy is
+    // left) when it cannot go in.
     TsCnrObj* copyObject(TsCnrObj* obj, TsCnrObj* parent = nullptr, TsCnrObj* after = nullptr);
     void moveObject(TsCnrObj* obj, TsCnrObj* parent, TsCnrObj* after = nullptr, bool first = false);
     void removeObject(TsCnrObj* obj);

@@ -38,6 +38,51 @@ TEST(TsCnrTreeTest, DeleteRemovesSubtreeAndMoveRefusesCycles) {
     EXPECT_TRUE(t.selectedObjects().empty());
 }
 
+// An object that cannot go in is not taken: the caller is told so, and what was asked to
+// go in stays where it was, the caller's or its own tree's.
+TEST(TsCnrTreeTest, AddAndMoveTurnDownWhatCannotGoInAndLeaveItWhereItWas) {
+    TsCnrTree t;
+    auto* a = t.add(new TsCnrObj("a"));
+    auto* a1 = t.add(new TsCnrObj("a1"), a);
+    ASSERT_EQ(a1->parent(), a);
+    TsCnrTree other;
+    auto* foreign = other.add(new TsCnrObj("foreign"));
+    TsCnrObj loose("loose");
+    TsCnrObj fresh("fresh");
+    struct Case {
+        const char* what;
+        TsCnrObj* obj;
+        TsCnrObj* parent;
+        TsCnrTree* treeBefore;
+    } cases[] = {
+        {"nothing", nullptr, nullptr, nullptr},
+        {"in this tree already", a1, nullptr, &t},
+        {"in another tree", foreign, a, &other},
+        {"parent in another tree", &fresh, foreign, nullptr},
+        {"parent in no tree", &fresh, &loose, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(t.add(c.obj, c.parent), nullptr);
+        if (c.obj) {
+            EXPECT_EQ(c.obj->tree(), c.treeBefore);
+        }
+        EXPECT_EQ(texts(t), (std::vector<TsString>{"a", "a1"}));
+        EXPECT_EQ(t.count(), 2u);
+    }
+    EXPECT_EQ(a1->parent(), a);
+
+    for (TsCnrObj* parent : {foreign, &loose}) {
+        t.move(a1, parent);
+        EXPECT_EQ(a1->tree(), &t);
+        EXPECT_EQ(a1->parent(), a);
+    }
+    EXPECT_EQ(texts(other), (std::vector<TsString>{"foreign"}));
+    EXPECT_EQ(t.add(&fresh, a, a1), &fresh) << "what can go in is taken and handed back";
+    EXPECT_EQ(texts(t), (std::vector<TsString>{"a", "a1", "fresh"}));
+    t.remove(&fresh);
+}
+
 TEST(TsCnrTreeTest, SortByTextSortsEveryLevel) {
     TsCnrTree t;
     auto* r = t.add(new TsCnrObj("r"));

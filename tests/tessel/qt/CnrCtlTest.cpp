@@ -73,6 +73,14 @@ TEST_F(CnrCtlTest, ViewFollowsTheTree) {
     cnr.collapseAll();
     EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"b", "c"}));
     EXPECT_EQ(cnr.objectCount(), 4u);
+    // Under a parent of another tree nothing goes in, and no copy is left over (the leak
+    // check of the sanitizer build sees one).
+    TsCnrTree elsewhere;
+    TsCnrObj* foreign = elsewhere.add(new Node("foreign"));
+    EXPECT_EQ(cnr.copyObject(a, foreign), nullptr);
+    EXPECT_EQ(cnr.addObject(a, foreign), nullptr);
+    EXPECT_EQ(cnr.visibleTexts(), (std::vector<TsString>{"b", "c"}));
+    EXPECT_EQ(cnr.objectCount(), 4u);
     cnr.deleteAllObjects();
     EXPECT_TRUE(cnr.visibleTexts().empty());
 }
