@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace hostd {
 
@@ -437,6 +437,51 @@ bool isObjectIdType(const std::string& type) {
     return type == "OBJECTID" || type == "OBJECTIDLIST" || type == "METHODSPEC";
 }
 
+// The id list without the id, the other ids and what stood between them as they were;
+// nothing when the id is not one of its words, so that a value merely holding it is left
+// alone.
+std::optional<std::string> withoutId(const std::string& value, const std::string& id) {
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    struct Word {
+        std::size_t begin, end;
+    };
+    std::vector<Word> kept;
+    bool removed = false;
+    std::size_t firstBegin = std::string::npos, lastEnd = 0;
+    for (std::size_t at = 0; at < value.size();) {
+        if (space(value[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < value.size() && !space(value[end]))
+            ++end;
+        firstBegin = std::min(firstBegin, at);
+        if (value.compare(at, end - at, id) == 0)
+            removed = true;
+        else
+            kept.push_back({at, end});
+        lastEnd = end;
+        at = end;
+    }
+    if (!removed)
+        return std::nullopt;
+    if (kept.empty())
+        return std::string();
+    // Each kept id takes the space that followed it; the last, what ended the list.
+    std::string out = value.substr(0, firstBegin);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        out.append(value, kept[i].begin, kept[i].end - kept[i].begin);
+        std::size_t next = kept[i].end;
+        while (next < value.size() && space(value[next]))
+            ++next;
+        if (i + 1 < kept.size())
+            out.append(value, kept[i].end, next - kept[i].end);
+    }
+    out.append(value, lastEnd, std::string::npos);
+    return out;
+}
+
 bool Store::deleteObject(const std::string& id) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     // The links go with the object (the tables cascade); the id fields of other objects
@@ -454,13 +499,11 @@ bool Store::deleteObject(const std::string& id) {
             while (s.step()) {
                 if (!isObjectIdType(s.text(2)))
                     continue;
-                std::istringstream words(s.text(3));
-                std::string kept;
-                for (std::string w; words >> w;)
-                    if (w != id)
-                        kept += (kept.empty() ? "" : " ") + w;
+                auto kept = withoutId(s.text(3), id);
+                if (!kept)
+                    continue;
                 naming.emplace_back(s.text(0), s.text(1));
-                values.push_back(kept);
+                values.push_back(std::move(*kept));
             }
             for (std::size_t i = 0; i < naming.size(); ++i)
                 Stmt(db_, "UPDATE tarq_field SET value = ? WHERE object_id = ? AND name = ?")

@@ -111,7 +111,15 @@ TEST_P(StoreTest, DeletingAnObjectTakesItsIdOutOfTheFieldsThatNameIt) {
     s.setField(r1, {"PollMethod", "METHODSPEC", r2});
     s.setField(r1, {"Comment", "CHARVAR", "was " + r2});
     s.setField(r3, {"Hosts", "OBJECTIDLIST", r12});
+    // The other ids keep what stood between them; a list naming the id only inside a
+    // longer word is not a list that names it.
+    s.setField(r3, {"Peers", "OBJECTIDLIST", " " + r1 + "  " + r2 + "\t" + r3 + "\n"});
+    s.setField(r12, {"Peers", "OBJECTIDLIST", r1 + "  " + r3 + " x" + r2});
+    s.setField(r12, {"Uplink", "OBJECTIDLIST", r3 + "\t" + r2 + " "});
     ASSERT_TRUE(s.deleteObject(r2));
+    EXPECT_EQ(s.field(r3, "Peers")->value, " " + r1 + "  " + r3 + "\n");
+    EXPECT_EQ(s.field(r12, "Peers")->value, r1 + "  " + r3 + " x" + r2);
+    EXPECT_EQ(s.field(r12, "Uplink")->value, r3 + " ");
     EXPECT_EQ(s.field(r1, "Hosts")->value, r12 + " " + r3);
     EXPECT_EQ(s.field(r1, "Region")->value, "");
     EXPECT_EQ(s.field(r1, "PollMethod")->value, "");
