@@ -83,6 +83,9 @@ protected:
     }
 
     SampleHost host; // its own: the tests delete objects and set fields
+    // Outlives the test body: a wait that fails there leaves the job that reports to it
+    // something to report to until the harness has seen every job end.
+    FakeFieldsWindowSite recorder;
 };
 
 TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
@@ -101,7 +104,6 @@ TEST_F(TarqRoad, GetNamesOfATemplateByItsStoredQueryInKoralt) {
     EXPECT_EQ(rtr->findControl(mainCardOperand)->value(), "Boston core router");
 
     // The object's own menu: show its fields; the report reaches the fields site.
-    FakeFieldsWindowSite recorder;
     mainWindowSites(window.get()).setFieldsWindowSite(&recorder);
     choose(res, rtr, cmdShowFields, menuTarqObject);
     ASSERT_TRUE(waitFor([&] { return recorder.count == 1; }));
