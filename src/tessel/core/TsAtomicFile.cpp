@@ -3,11 +3,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <random>
+#include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,37 @@ void restore(int fd, const std::string& old) {
         ::fsync(fd);
 }
 
+// The folder and the name of a path.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Saving through a symbolic link writes the file it names and keeps the link, whether
+// that file is there yet or not: the new file is renamed over the name at the end of the
+// links, never over a link. Null (with errno) for links that go round in a circle or
+// cannot be read.
+std::optional<std::string> throughLinks(std::string path) {
+    // As many links as the system itself follows in one name.
+    for (int followed = 0; followed <= 40; ++followed) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string named(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), named.data(), named.size());
+        if (n < 0)
+            return std::nullopt;
+        named.resize(static_cast<std::size_t>(n));
+        if (named.empty() || named.front() != '/')
+            named = splitPath(path).first + "/" + named;
+        path = std::move(named);
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
 QKSaveResult rewriteInPlace(const std::string& target, std::string_view data, QKFileOps& ops,
                             int mode, int folderError) {
     struct stat st {};
@@ -159,21 +191,12 @@ QKSaveResult rewriteInPlace(const std::string& target, std::string_view data, QK
 
 QKSaveResult writeFile(const TsString& path, std::string_view data, QKFileOps& ops, int mode,
                        bool replace) {
-    std::string target = path.str();
-    // Saving through a symbolic link writes the file it names, as writing in place would.
+    std::optional<std::string> followed = throughLinks(path.str());
+    if (!followed)
+        return failed(QKSaveResult::Create, errno);
+    const std::string& target = *followed;
+    const auto [dir, base] = splitPath(target);
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    std::string dir = ".";
-    std::string base = target;
-    if (auto slash = target.rfind('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : target.substr(0, slash);
-        base = target.substr(slash + 1);
-    }
 
     std::string temp;
     int fd = ops.createTemp(dir, "." + base + ".", temp);

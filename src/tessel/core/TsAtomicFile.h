@@ -15,6 +15,9 @@
 // bytes are read first and put back when the rewrite fails. Only when this fails too does
 // the save fail, with the folder's error.
 //
+// A save through a symbolic link writes the file the link names and keeps the link, also
+// when that file is not there yet; a link whose folder is missing fails at Create.
+//
 // The file operations go through QKFileOps so that tests can make a chosen step fail the
 // way a full disk does, without needing one.
 #pragma once

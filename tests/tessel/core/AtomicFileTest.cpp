@@ -55,7 +55,26 @@ protected:
         mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0;
         return mounted;
     }
+    // Fresh folders real and work, and the link work/net.QKS that names linkTo (null: real
+    // by its absolute name), through a second link at via when given; answers what the
+    // link holds. Nothing is written to real.
+    fs::path makeLinkedFolders(const char* linkTo, const char* via) {
+        real = dir / "real" / "net.QKS";
+        link = dir / "work" / "net.QKS";
+        for (const char* folder : {"real", "work"}) {
+            fs::remove_all(dir / folder);
+            fs::create_directory(dir / folder);
+        }
+        fs::path named = linkTo ? fs::path(linkTo) : real;
+        if (via) {
+            fs::create_symlink(named, dir / via);
+            named = fs::path(via).filename();
+        }
+        fs::create_symlink(named, link);
+        return named;
+    }
     fs::path dir;
+    fs::path real, link;
     bool mounted = false;
 };
 
@@ -321,20 +340,9 @@ TEST_F(AtomicFileTest, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
         {"link to a link", "../real/net.QKS", "work/middle.QKS"},
     };
     for (const Case& c : cases) {
-        fs::remove_all(dir / "real");
-        fs::remove_all(dir / "work");
-        fs::create_directory(dir / "real");
-        fs::create_directory(dir / "work");
-        const fs::path real = dir / "real" / "net.QKS";
+        const fs::path named = makeLinkedFolders(c.linkTo, c.via);
         writeAll(real, "old contents\n");
         ::chmod(real.c_str(), 0640);
-        const fs::path link = dir / "work" / "net.QKS";
-        fs::path named = c.linkTo ? fs::path(c.linkTo) : real;
-        if (c.via) {
-            fs::create_symlink(named, dir / c.via);
-            named = fs::path(c.via).filename();
-        }
-        fs::create_symlink(named, link);
 
         auto r = writeFileAtomically(link.string(), "new text\n");
         ASSERT_TRUE(r.ok) << c.what << ": " << r.reason().str();
@@ -351,5 +359,52 @@ TEST_F(AtomicFileTest, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "work"))
             ++workEntries;
         EXPECT_EQ(workEntries, c.via ? 2u : 1u) << c.what;
+    }
+}
+
+// A link that names a file not there yet: the save makes that file and keeps the link, or,
+// when it cannot be made there, fails, leaving the link and both folders as they were.
+TEST_F(AtomicFileTest, SavingThroughADanglingLinkMakesTheFileItNamesOrFailsLosingNothing) {
+    struct Case {
+        const char* what;
+        const char* linkTo; // as the link holds it; null: the absolute name of real/net.QKS
+        const char* via;    // a second link in between, or null
+        int error;          // 0: the save succeeds
+    };
+    const Case cases[] = {
+        {"absolute link", nullptr, nullptr, 0},
+        {"relative link to another folder", "../real/net.QKS", nullptr, 0},
+        {"link to a link", "../real/net.QKS", "work/middle.QKS", 0},
+        {"folder of the named file missing", "../gone/net.QKS", nullptr, ENOENT},
+        {"link to itself", "net.QKS", nullptr, ELOOP},
+    };
+    auto entries = [](const fs::path& folder) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path named = makeLinkedFolders(c.linkTo, c.via);
+        const std::vector<std::string> workBefore = entries(dir / "work");
+
+        auto r = writeFileAtomically(link.string(), "new text\n");
+        ASSERT_TRUE(fs::is_symlink(link)) << "the link was replaced";
+        EXPECT_EQ(fs::read_symlink(link), named);
+        EXPECT_EQ(entries(dir / "work"), workBefore);
+        if (c.error == 0) {
+            ASSERT_TRUE(r.ok) << r.reason().str();
+            EXPECT_EQ(readAll(real), "new text\n");
+            EXPECT_EQ(entries(dir / "real"), std::vector<std::string>{"net.QKS"});
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.failedStep, QKSaveResult::Create);
+            EXPECT_EQ(r.error, c.error) << r.reason().str();
+            EXPECT_FALSE(r.reason().isEmpty());
+            EXPECT_TRUE(entries(dir / "real").empty());
+            EXPECT_FALSE(fs::exists(dir / "gone"));
+        }
     }
 }
