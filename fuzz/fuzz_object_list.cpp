@@ -17,12 +17,10 @@ void check(bool ok) {
 
 std::vector<sTarqRecord> readAll(QKObjectListReader& reader) {
     std::vector<sTarqRecord> out;
-    sTarqRecord r;
-    while (reader.next(r))
-        out.push_back(r);
+    while (std::optional<sTarqRecord> r = reader.next())
+        out.push_back(*r);
     check(reader.count() == out.size());
-    sTarqRecord more;
-    check(!reader.next(more)); // the end stays the end
+    check(!reader.next()); // the end stays the end
     return out;
 }
 

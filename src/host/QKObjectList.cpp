@@ -328,10 +328,9 @@ QKQueryResults parseObjectList(QKHostSite& site, QKTarqSite& tarq, const TsStrin
 
     // Taking the reply apart needs no window: it happens here, off the GUI thread.
     std::vector<sTarqRecord> records;
-    sTarqRecord r;
-    while (reader.next(r)) {
-        prepareRecord(r);
-        records.push_back(std::move(r));
+    while (std::optional<sTarqRecord> r = reader.next()) {
+        prepareRecord(*r);
+        records.push_back(std::move(*r));
     }
 
     std::vector<std::size_t> order = placementOrder(records, personality);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -85,16 +86,15 @@ struct NodeInfo {
     TsString statement;
 };
 
-bool readNode(const TsCnrObjRef& ref, NodeInfo& info) {
-    bool alive = false;
+// Nothing when the node has gone.
+std::optional<NodeInfo> readNode(const TsCnrObjRef& ref) {
+    std::optional<NodeInfo> info;
     tsOnGui([&] {
-        auto* node = static_cast<QKControlCard*>(ref.get());
-        if (!node)
-            return;
-        alive = true;
-        info = {node->tarqClass(), node->tarqViewQuery(), node->description(), node->statement()};
+        if (auto* node = static_cast<QKControlCard*>(ref.get()))
+            info = NodeInfo{node->tarqClass(), node->tarqViewQuery(), node->description(),
+                            node->statement()};
     });
-    return alive;
+    return info;
 }
 
 constexpr auto batchTime = std::chrono::milliseconds(5);
@@ -169,9 +169,10 @@ private:
 int retrieveChildren(QKHostSite& host, QKTarqSite& tarq, const TsCnrObjRef& ref,
                      TsCnrCtl* container, const TsWindowHandle& containerHandle) {
     const QKPersonality personality = tarq.personality();
-    NodeInfo info;
-    if (!readNode(ref, info))
+    std::optional<NodeInfo> read = readNode(ref);
+    if (!read)
         return 0;
+    const NodeInfo& info = *read;
     QKHostRequest request;
     TsString text;
     if (!info.tarqClass.isEmpty()) {
@@ -210,10 +211,9 @@ int retrieveChildren(QKHostSite& host, QKTarqSite& tarq, const TsCnrObjRef& ref,
 
     QKObjectListReader reader(w.rest.view());
     std::vector<sTarqRecord> records;
-    sTarqRecord r;
-    while (reader.next(r)) {
-        prepareRecord(r);
-        records.push_back(std::move(r));
+    while (std::optional<sTarqRecord> r = reader.next()) {
+        prepareRecord(*r);
+        records.push_back(std::move(*r));
     }
     ChildPlacement placement(personality, ref, container, containerHandle, info);
     std::size_t placed = 0;

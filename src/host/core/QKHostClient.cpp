@@ -41,12 +41,18 @@ struct SocketGuard {
     }
 };
 
+// An IPv4 address, or the lookup's error number when error is not 0.
+struct Resolved {
+    int error = 0;
+    in_addr address{};
+};
+
 // Resolves a host to an IPv4 address. A dotted address is taken as it stands: a reverse
 // lookup would only make a reachable server look absent when no name is registered.
-// Answers 0 or the lookup's error number.
-int resolve(const TsString& host, in_addr& out) {
-    if (inet_pton(AF_INET, host.c_str(), &out) == 1)
-        return 0;
+Resolved resolve(const TsString& host) {
+    Resolved r;
+    if (inet_pton(AF_INET, host.c_str(), &r.address) == 1)
+        return r;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -54,11 +60,12 @@ int resolve(const TsString& host, in_addr& out) {
     int rc = getaddrinfo(host.c_str(), nullptr, &hints, &list);
     if (rc != 0 || !list) {
         int err = rc == EAI_SYSTEM ? errno : (rc < 0 ? -rc : rc);
-        return err ? err : EHOSTUNREACH;
+        r.error = err ? err : EHOSTUNREACH;
+        return r;
     }
-    out = reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr;
+    r.address = reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr;
     freeaddrinfo(list);
-    return 0;
+    return r;
 }
 
 // A blocking connect bounded by the time-out. Answers 0 or an error number.
@@ -215,11 +222,13 @@ sHostReply hostExchange(const TsString& host, int port, const TsString& request)
     sock.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock.fd < 0)
         return {8, failure(textSocketFailed, TsString(errno))};
+    const Resolved resolved = resolve(host);
+    if (resolved.error)
+        return {8, failure(textServerNotFound, host, TsString(port), TsString(resolved.error))};
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (int err = resolve(host, addr.sin_addr))
-        return {8, failure(textServerNotFound, host, TsString(port), TsString(err))};
+    addr.sin_addr = resolved.address;
     if (int err = connectWithin(sock.fd, addr, settings.connectTimeoutMs))
         return {-1, failure(textServerNotFound, host, TsString(port), TsString(err))};
     // A server that stops reading must not hold the send forever either.

@@ -22,22 +22,26 @@ std::string_view nextField(std::string_view text, std::size_t& pos) {
     return field;
 }
 
+struct Decimal {
+    unsigned long long magnitude = 0;
+    bool negative = false;
+};
+
 // Decimal digits as a number, saturating; a text with no leading digits reads 0 (the
 // length word is read like atol, and a hostile one must not wrap around).
-unsigned long long decimalPrefix(std::string_view word, bool& negative) {
+Decimal decimalPrefix(std::string_view word) {
     std::size_t i = 0;
-    negative = false;
+    Decimal d;
     while (i < word.size() && TsString::isSpace(word[i]))
         ++i;
     if (i < word.size() && (word[i] == '-' || word[i] == '+'))
-        negative = word[i++] == '-';
-    unsigned long long v = 0;
+        d.negative = word[i++] == '-';
     constexpr auto maxv = std::numeric_limits<unsigned long long>::max();
     for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
-        unsigned d = static_cast<unsigned>(word[i] - '0');
-        v = v > (maxv - d) / 10 ? maxv : v * 10 + d;
+        unsigned digit = static_cast<unsigned>(word[i] - '0');
+        d.magnitude = d.magnitude > (maxv - digit) / 10 ? maxv : d.magnitude * 10 + digit;
     }
-    return v;
+    return d;
 }
 } // namespace
 
@@ -69,8 +73,7 @@ sReplyFrame unframeReply(TsString received) {
     nextField(text, pos); // the word in the version's place means nothing to us
     std::string_view lengthWord = nextField(text, pos);
     std::string_view payload = text.substr(pos);
-    bool negative = false;
-    unsigned long long announced = decimalPrefix(lengthWord, negative);
+    const auto [announced, negative] = decimalPrefix(lengthWord);
     constexpr auto maxll = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
     long long value = static_cast<long long>(announced > maxll ? maxll : announced);
     f.announced = negative ? -value : value;
@@ -96,9 +99,8 @@ std::optional<unsigned long long> announcedLength(std::string_view received) {
     std::size_t blank = received.find(' ', pos);
     if (blank == received.npos)
         return std::nullopt;
-    bool negative = false;
-    unsigned long long v = decimalPrefix(received.substr(pos, blank - pos), negative);
-    return negative ? 0 : v;
+    Decimal length = decimalPrefix(received.substr(pos, blank - pos));
+    return length.negative ? 0 : length.magnitude;
 }
 
 sReplyWords splitReturnCode(const TsString& reply) {

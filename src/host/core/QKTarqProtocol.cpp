@@ -178,19 +178,19 @@ QKObjectListReader::QKObjectListReader(std::string_view text) {
     pos_ = blank == npos ? text.size() : blank + 1;
 }
 
-bool QKObjectListReader::next(sTarqRecord& r) {
+std::optional<sTarqRecord> QKObjectListReader::next() {
     if (malformed_)
-        return false;
+        return std::nullopt;
     std::string_view rest = text_.substr(pos_);
     if (whiteOnly(rest)) {
         pos_ = text_.size();
-        return false;
+        return std::nullopt;
     }
     const std::size_t base = pos_;
-    auto fail = [&] {
+    auto fail = [&]() -> std::optional<sTarqRecord> {
         malformed_ = true;
         pos_ = text_.size();
-        return false;
+        return std::nullopt;
     };
     // The id runs to the first blank followed by a quote.
     std::size_t idEnd = text_.find(" '", base);
@@ -222,16 +222,17 @@ bool QKObjectListReader::next(sTarqRecord& r) {
         field = text_.substr(open + 1, close - open - 1);
         pos = close + 1;
     }
-    r.objectId = TsString(text_.substr(base, idEnd - base));
-    r.displayText = TsString(display);
-    r.objectName = TsString(name);
-    r.tarqClass = TsString(tail[0]);
-    r.type = TsString(tail[1]);
-    r.aggChildType = TsString(tail[2]);
-    r.keyword = TsString(tail[3]);
+    std::optional<sTarqRecord> r(std::in_place);
+    r->objectId = TsString(text_.substr(base, idEnd - base));
+    r->displayText = TsString(display);
+    r->objectName = TsString(name);
+    r->tarqClass = TsString(tail[0]);
+    r->type = TsString(tail[1]);
+    r->aggChildType = TsString(tail[2]);
+    r->keyword = TsString(tail[3]);
     pos_ = pos;
     ++count_;
-    return true;
+    return r;
 }
 
 void prepareRecord(sTarqRecord& r) {

@@ -22,6 +22,7 @@
 #include "tessel/core/TsString.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace QKHost {
@@ -112,8 +113,8 @@ public:
     // The text between the first two single quotes, and the word after it.
     const TsString& headerText() const { return headerText_; }
     const TsString& headerWord() const { return headerWord_; }
-    // Fills the record and answers true, or answers false at the end.
-    bool next(sTarqRecord& record);
+    // The next record, or nothing at the end.
+    std::optional<sTarqRecord> next();
     bool malformed() const { return malformed_; }
     // Records read so far.
     std::size_t count() const { return count_; }

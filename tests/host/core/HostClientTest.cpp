@@ -38,6 +38,9 @@ TEST(HostProtocolTest, ReplyFrames) {
         {"ZYPServer x 5 hello", "hello", false},
         {"ZYPServer x 7 hello", "8 Host data truncated. Expected 7 bytes; received 5 bytes.", true},
         {"ZYPServer x 3 hello", "8 Host data truncated. Expected 3 bytes; received 5 bytes.", true},
+        {"ZYPServer x -5 hello", "8 Host data truncated. Expected -5 bytes; received 5 bytes.",
+         true},
+        {"ZYPServer x +5 hello", "hello", false},
         {"ZYPServer x 9 0 a  b \r\n", "0 a  b \r\n", false},
         {std::string("ZYPServer x 5 a\0b\0c", 19), std::string("a\0b\0c", 5), false},
         {"ZYPServer x 0 ", "", false},
@@ -53,6 +56,7 @@ TEST(HostProtocolTest, ReplyFrames) {
     }
     EXPECT_EQ(announcedLength("ZYPServer x 12"), std::nullopt);
     EXPECT_EQ(announcedLength("ZYPServer x 12 "), 12u);
+    EXPECT_EQ(announcedLength("ZYPServer x -12 "), 0u);
     EXPECT_EQ(announcedLength("0 x 12 "), std::nullopt);
     EXPECT_EQ(announcedLength("ZYPServer x 99999999999999999999999 "),
               std::numeric_limits<unsigned long long>::max());

@@ -16,9 +16,8 @@ namespace {
 
 std::vector<sTarqRecord> readAll(QKObjectListReader& reader) {
     std::vector<sTarqRecord> out;
-    sTarqRecord r;
-    while (reader.next(r))
-        out.push_back(r);
+    while (std::optional<sTarqRecord> r = reader.next())
+        out.push_back(*r);
     return out;
 }
 
