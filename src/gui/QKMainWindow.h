@@ -157,7 +157,8 @@ public:
     // Asks for a name when needed and writes the built trees: Yes when written, Cancel when
     // the operator cancelled or the file could not be written.
     TsAnswer saveLocalFile();
-    // The exit request; closes the window when the operator agrees. Always true.
+    // The exit request; closes the window when the operator agrees and every window it
+    // opened has closed first (one that keeps itself open stops the exit). Always true.
     bool closeApplication();
     // Open (merge false) or Merge a local source file.
     void openLocalFile(bool merge);

@@ -152,7 +152,9 @@ bool QKMainWindow::closeApplication() {
         document_.modified() && holds, settings_.get(&QKSettings::promptOnExit),
         [&] { return checkUnsavedChanges(); },
         [&] { return askYesNoCancel(this, textExitQuestion); });
-    if (close) {
+    // The windows it opened close before it, each as its own close would, so that what
+    // they keep goes into the settings; one that stays open keeps the program running.
+    if (close && closeOwnedFrames()) {
         saveSettings(*this, QKSettingsGroups::all());
         closeNow();
     }

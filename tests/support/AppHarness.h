@@ -105,9 +105,13 @@ protected:
     // arguments are OwnSettingsWindow's. Replaces a window the test opened before.
     template <class... Args> QKMainWindow& openWindow(Args&&... args) {
         window.reset();
-        window = std::make_unique<OwnSettingsWindow>(std::forward<Args>(args)...);
+        window =
+            std::make_unique<OwnSettingsWindow>(InKeyring{keyring_}, std::forward<Args>(args)...);
         return *window;
     }
+    // The keyring the settings of the windows opened from now on keep the TARQView password
+    // in, as main() hands the desktop's; null for none. The test's own, it outlives them.
+    void useKeyring(QKKeyring* keyring) { keyring_ = keyring; }
     QKMainWindow& openWindow() { return openWindow(frameMain); }
 
     // The sample card definitions in the window's template tree, read as the program's
@@ -140,15 +144,9 @@ protected:
     }
 
     // Takes the main window down as the program's end does; nothing when it has gone.
-    // The search windows are not the main window's and stay open past it, pointing into
-    // it, until the program itself ends: they are closed first, as the operator would.
     void closeWindow() {
         if (!window)
             return;
-        for (QKOpenWindow which : {QKOpenWindow::find, QKOpenWindow::locate, QKOpenWindow::query})
-            if (auto* f = dynamic_cast<TsFrameWindow*>(window->openWindows().get(which)))
-                f->close();
-        TsApplication::processEvents();
         window.reset();
     }
 
@@ -156,6 +154,7 @@ protected:
 
 private:
     bool started_ = false;
+    QKKeyring* keyring_ = nullptr;
     std::optional<TempDir> folder_;
     std::filesystem::path previousFolder_;
     std::optional<std::string> previousProfile_;

@@ -8,6 +8,7 @@
 #include "tessel/qt/TsWindowOps.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -290,10 +292,43 @@ void TsFrameWindow::closeNow() {
     });
 }
 
+std::vector<TsFrameWindow*> TsFrameWindow::ownedFrames() const {
+    return tsOnGui([&] {
+        std::vector<TsFrameWindow*> owned;
+        // Only the pointer is compared: an owner that has gone is never looked into.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* f = dynamic_cast<TsFrameWindow*>(TsWindowImpl::windowOf(w));
+            if (f && f != this && f->impl()->w() == w && f->owner() == this && !f->isClosed())
+                owned.push_back(f);
+        }
+        return owned;
+    });
+}
+
+bool TsFrameWindow::closeOwnedFrames() {
+    // One at a time, each found afresh: a close may open or take down other frames.
+    std::vector<TsWindowHandle> asked;
+    for (;;) {
+        TsFrameWindow* next = nullptr;
+        for (TsFrameWindow* f : ownedFrames())
+            if (std::none_of(asked.begin(), asked.end(),
+                             [f](const TsWindowHandle& h) { return h.get() == f; }))
+                next = f;
+        if (!next)
+            break;
+        asked.emplace_back(next);
+        next->close();
+    }
+    return ownedFrames().empty();
+}
+
 void TsFrameWindow::finishClose() {
     if (finished_)
         return;
     finished_ = true;
+    // Those it owns go first, while it is still whole for anything their closing asks of it.
+    for (TsFrameWindow* f : ownedFrames())
+        f->closeNow();
     closed_.store(true);
     // From here on the operator's input to the frame is dropped.
     markClosed();

@@ -22,6 +22,16 @@
 // closeNow()). Otherwise the frame closes: it is hidden, its handles stop reaching it,
 // and a modal loop waiting for it returns.
 //
+// A frame that names another as its owner (built with it, or given it by setOwner) is of
+// no use without it and may point into it: it never stays open past its owner. However
+// the owner closes, or goes without closing, the frames it owns close first, unasked. An
+// owner that wants their questions answered first (unsaved work, say) offers them their
+// close with closeOwnedFrames() before it closes:
+//
+//   if (!closeOwnedFrames())
+//       return true;    // one of them stayed open: so does this frame
+//   closeNow();
+//
 // A frame that a worker owns is taken down by that worker while the operator's clicks,
 // keys and title-bar close reach it on the GUI thread. The two are ordered there: input
 // to a frame that has closed is dropped, and the worker learns that its frame closed
@@ -37,6 +47,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TsFrameWindow;
 
@@ -95,6 +106,11 @@ public:
     void close();
     // Closes without asking the handlers.
     void closeNow();
+    // The open frames that name this one as their owner.
+    std::vector<TsFrameWindow*> ownedFrames() const;
+    // Offers each open frame this one owns its close, as its title bar would; a handler of
+    // one may keep it open. Answers whether none stayed open.
+    bool closeOwnedFrames();
     bool isClosed() const { return closed_.load(); }
     // Deletes this object (on the GUI thread, after the current event) once it closes.
     TsFrameWindow& setAutoDeleteObject(bool on = true);
