@@ -11,6 +11,7 @@
 #include "tessel/qt/TsCnrCtl.h"
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/testing/TsDialogScripts.h"
+#include "tessel/testing/TsOperatorInput.h"
 
 #include <gtest/gtest.h>
 
@@ -66,33 +67,50 @@ TEST_F(LoaderOnMainWindow, MissingFileIsReportedAndTheMenusComeBack) {
 }
 
 TEST(CardOpenOnMainWindow, OpeningSendsItsCommandOrOpensTheEditor) {
+    // Started in TARQView (/M T), where the TARQ tree shows; the commands an opening sends
+    // are taken down, not run, once it records.
     struct Recorder : OwnSettingsWindow {
-        Recorder() : OwnSettingsWindow(frameMain) {}
+        Recorder() : OwnSettingsWindow(frameMain, TsString(), TsString(), TsString("T")) {}
         bool command(TsEvent& e) override {
+            if (!recording)
+                return OwnSettingsWindow::command(e);
             seen.push_back(e.id);
             return true;
         }
+        bool recording = false;
         std::vector<unsigned long> seen;
     } w;
+    w.show();
     static QKControlCard* edited = nullptr;
     QKControlCard::editorOpener = [](QKControlCard* c) { edited = c; };
+    // The operator opens the row the cursor is on with Enter, which, unlike a double click,
+    // leaves the row's expansion as it was.
+    auto open = [](TsCnrCtl* tree, TsCnrObj* obj) {
+        ASSERT_TRUE(tsClickObject(*tree, obj));
+        ASSERT_TRUE(tsPressKey(*tree, "Enter"));
+    };
 
     auto* cls = CardBuilder().type(objTarqClass).tarqClass("LtRouter").build();
     auto* obj = CardBuilder().type(objTarqObject, objSubtypeTarqObject).build();
     w.tarqTree()->addObject(cls);
     w.tarqTree()->addObject(obj, cls);
-    w.tarqTree()->openObject(cls);
+    w.recording = true;
+    open(w.tarqTree(), cls);
     EXPECT_EQ(w.currentObject(), cls);
     EXPECT_EQ(w.currentContainer(), w.tarqTree());
-    w.tarqTree()->openObject(obj);
-    EXPECT_EQ(w.currentObject(), obj);
+    EXPECT_FALSE(w.tarqTree()->isExpanded(cls));
     w.tarqTree()->expand(cls);
-    w.tarqTree()->openObject(cls); // expanded: nothing
+    open(w.tarqTree(), obj);
+    EXPECT_EQ(w.currentObject(), obj);
+    open(w.tarqTree(), cls); // expanded: nothing
     EXPECT_EQ(w.seen, (std::vector<unsigned long>{cmdGetChildren, cmdShowFields}));
 
+    w.recording = false;
+    w.menuBar()->selectItem(cmdToKoralt);
+    w.recording = true;
     auto* built = CardBuilder().type(objResource).tarqClass("LtRouter").build();
     w.viewBuildTree()->addObject(built);
-    w.viewBuildTree()->openObject(built);
+    open(w.viewBuildTree(), built);
     EXPECT_EQ(edited, built);
     EXPECT_TRUE(built->isInUse());
     EXPECT_EQ(w.seen.size(), 2u);

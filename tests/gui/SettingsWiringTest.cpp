@@ -102,15 +102,11 @@ TEST_F(SettingsWiringTest, TheWindowStartsWithTheProfileAndTheCommandLineAndExit
 // where the next start finds it; a start without it finds none.
 TEST_F(SettingsWiringTest, TheWindowKeepsThePasswordInTheKeyringItsSettingsWereGiven) {
     FakeKeyring keyring;
-    // Windows of their own: the harness's window takes no keyring for its settings.
-    {
-        QKSettingsStore settings(&keyring);
-        QKDocument document;
-        QKHostSession session;
-        QKMainWindow w(kTestWindowStart, settings, document, session);
-        w.settings().setTarqViewSettings("OPER", "kept aside", "400", "*");
-        saveSettings(w, QKSettingsGroups::all());
-    }
+    useKeyring(&keyring);
+    QKMainWindow& w = openWindow();
+    w.settings().setTarqViewSettings("OPER", "kept aside", "400", "*");
+    saveSettings(w, QKSettingsGroups::all());
+    closeWindow();
     TsProfile p(profile.c_str());
     EXPECT_EQ(p.elementWithKey("ZXPass", "Koralt"), "{KRLT-KEYRING1}");
     ASSERT_EQ(keyring.filed.size(), 1u);
@@ -122,12 +118,11 @@ TEST_F(SettingsWiringTest, TheWindowKeepsThePasswordInTheKeyringItsSettingsWereG
         const char* password;
     } cases[] = {{"with the keyring", &keyring, "kept aside"}, {"without one", nullptr, ""}};
     for (const Case& c : cases) {
-        QKSettingsStore settings(c.keyring);
-        QKDocument document;
-        QKHostSession session;
-        QKMainWindow w(kTestWindowStart, settings, document, session);
-        EXPECT_EQ(w.settings().get(&QKSettings::password), c.password) << c.name;
+        useKeyring(c.keyring);
+        EXPECT_EQ(openWindow().settings().get(&QKSettings::password), c.password) << c.name;
     }
+    // The keyring goes with the test; the window it lent the settings goes first.
+    closeWindow();
 }
 
 TEST_F(SettingsWiringTest, FontDialogAndFontReset) {

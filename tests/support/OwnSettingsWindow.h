@@ -10,6 +10,9 @@
 // them gives its QKWindowStart first:
 //
 //   OwnSettingsWindow window(QKWindowStart{.sockets = false}, frameMain);   // loader, no host
+//
+// Their settings keep the TARQView password under a key file beside the profile unless the
+// test hands them a keyring (InKeyring below).
 #pragma once
 
 #include "gui/QKMainWindow.h"
@@ -19,6 +22,7 @@
 namespace detail {
 // A base of its own, so the objects are made before the window and outlive it.
 struct OwnedSettings {
+    explicit OwnedSettings(QKKeyring* keyring) : ownSettings(keyring) {}
     QKSettingsStore ownSettings;
     QKDocument ownDocument;
     QKHostSession ownSession;
@@ -27,13 +31,27 @@ struct OwnedSettings {
 
 inline constexpr QKWindowStart kTestWindowStart{.jobs = false};
 
+// The keyring the settings keep the TARQView password in, as main()'s keep it in the
+// desktop's; it outlives the window. Given first:
+//
+//   OwnSettingsWindow window(InKeyring{&fake}, frameMain);
+struct InKeyring {
+    QKKeyring* keyring = nullptr;
+};
+
 class OwnSettingsWindow : private detail::OwnedSettings, public QKMainWindow {
 public:
     template <class... Args>
     explicit OwnSettingsWindow(Args&&... args)
-        : QKMainWindow(kTestWindowStart, ownSettings, ownDocument, ownSession,
-                       std::forward<Args>(args)...) {}
+        : OwnSettingsWindow(InKeyring{}, kTestWindowStart, std::forward<Args>(args)...) {}
     template <class... Args>
     explicit OwnSettingsWindow(QKWindowStart start, Args&&... args)
-        : QKMainWindow(start, ownSettings, ownDocument, ownSession, std::forward<Args>(args)...) {}
+        : OwnSettingsWindow(InKeyring{}, start, std::forward<Args>(args)...) {}
+    template <class... Args>
+    explicit OwnSettingsWindow(InKeyring keyring, Args&&... args)
+        : OwnSettingsWindow(keyring, kTestWindowStart, std::forward<Args>(args)...) {}
+    template <class... Args>
+    explicit OwnSettingsWindow(InKeyring keyring, QKWindowStart start, Args&&... args)
+        : OwnedSettings(keyring.keyring),
+          QKMainWindow(start, ownSettings, ownDocument, ownSession, std::forward<Args>(args)...) {}
 };
