@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -53,7 +54,13 @@ bool parseHash(const std::string& line, Parsed& p) {
     } catch (...) {
         return false;
     }
-    return tsFromHex(parts[2], p.salt) && tsFromHex(parts[3], p.hash) && p.hash.size() == 32;
+    std::optional<std::vector<unsigned char>> salt = tsFromHex(parts[2]);
+    std::optional<std::vector<unsigned char>> hash = tsFromHex(parts[3]);
+    if (!salt || !hash || hash->size() != 32)
+        return false;
+    p.salt = std::move(*salt);
+    p.hash = std::move(*hash);
+    return true;
 }
 
 // What an unknown user's logon costs while no user is known.

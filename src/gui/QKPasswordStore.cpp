@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,10 +59,10 @@ std::string base64(const Bytes& in) {
     return out;
 }
 
-bool unbase64(std::string_view in, Bytes& out) {
+std::optional<Bytes> unbase64(std::string_view in) {
     if (in.size() % 4 != 0)
-        return false;
-    out.clear();
+        return std::nullopt;
+    Bytes out;
     for (std::size_t i = 0; i < in.size(); i += 4) {
         unsigned v = 0;
         int pad = 0;
@@ -74,7 +75,7 @@ bool unbase64(std::string_view in, Bytes& out) {
             } else if (p && pad == 0) {
                 v = (v << 6) | static_cast<unsigned>(p - kB64);
             } else {
-                return false;
+                return std::nullopt;
             }
         }
         out.push_back(static_cast<unsigned char>(v >> 16));
@@ -83,7 +84,7 @@ bool unbase64(std::string_view in, Bytes& out) {
         if (pad < 1)
             out.push_back(static_cast<unsigned char>(v));
     }
-    return true;
+    return out;
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -173,9 +174,10 @@ std::string encrypt(const Wiped& key, const TsString& password) {
 
 // The password, or the empty text when the blob does not open with this key.
 TsString decrypt(const Wiped& key, std::string_view encoded) {
-    Bytes blob;
-    if (!unbase64(encoded, blob) || blob.size() < kNonceBytes + kTagBytes)
+    const std::optional<Bytes> decoded = unbase64(encoded);
+    if (!decoded || decoded->size() < kNonceBytes + kTagBytes)
         return TsString();
+    const Bytes& blob = *decoded;
     std::size_t textBytes = blob.size() - kNonceBytes - kTagBytes;
     Wiped plain(textBytes + 1);
     CipherCtx c;

@@ -259,6 +259,33 @@ TEST(AuthTest, NamesSlowedByANewThrottleKeepTheirPlace) {
         << "A was forgotten to make room";
 }
 
+TEST(AuthTest, StoredHashesThatAreNotWellFormedAreRefused) {
+    const std::string good = hostd::Users::hashPassword("secret", 1000);
+    const std::size_t hashAt = good.rfind('$') + 1;
+    const std::size_t saltAt = good.rfind('$', hashAt - 2) + 1;
+    const std::string salt = good.substr(saltAt, hashAt - 1 - saltAt);
+    const std::string hash = good.substr(hashAt);
+    const std::string head = good.substr(0, saltAt);
+    const struct {
+        const char* name;
+        std::string stored;
+        bool taken;
+    } cases[] = {
+        {"as made", good, true},
+        {"salt not hexadecimal", head + "zz" + salt.substr(2) + "$" + hash, false},
+        {"salt of an odd length", head + salt.substr(1) + "$" + hash, false},
+        {"no salt", head + "$" + hash, false},
+        {"hash not hexadecimal", head + salt + "$" + hash.substr(2) + "zz", false},
+        {"hash a byte short", head + salt + "$" + hash.substr(2), false},
+        {"other scheme", "md5" + good.substr(good.find('$')), false},
+    };
+    for (const auto& c : cases) {
+        hostd::Users users;
+        EXPECT_EQ(users.addHashed("TESTER", c.stored), c.taken) << c.name;
+        EXPECT_EQ(users.empty(), !c.taken) << c.name;
+    }
+}
+
 TEST(AuthTest, AUsersFileOthersCanWriteIsRefused) {
     TempDir dir;
     std::string file = dir.file("users.txt");

@@ -153,9 +153,13 @@ private:
         case Header::statementType:
             card_->statementTypes = isEmptyQuotes(value) ? TsString() : value;
             break;
-        case Header::objectType:
-            objectTypeOf(value.upper(), card_->objectType, card_->iconId, card_->helpPanelId);
+        case Header::objectType: {
+            const sObjectType t = objectTypeOf(value.upper());
+            card_->objectType = t.type;
+            card_->iconId = t.icon;
+            card_->helpPanelId = t.helpPanel;
             break;
+        }
         case Header::aggChildType:
             card_->aggChildType = value;
             break;
@@ -205,31 +209,22 @@ private:
 
 } // namespace
 
-void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon,
-                  std::uint32_t& helpPanel) {
+sObjectType objectTypeOf(const TsString& word) {
     static const struct {
         const char* word;
-        unsigned char type;
-        unsigned long icon;
-        std::uint32_t help;
+        sObjectType type;
     } table[] = {
-        {"RESOURCE", objResource, iconResource, helpPanelResourceTypes},
-        {"AGGREGATE", objAggregate, iconAggregate, helpPanelResourceTypes},
-        {"AGGCHILD", objAggregateChild, iconAggregateChild, helpPanelResourceTypes},
-        {"VIEW", objView, iconView, helpPanelResourceTypes},
-        {"CONTROL", objControl, iconControl, helpPanelResourceTypes},
-        {"TARQCLASS", objTarqClass, iconTarqClass, helpPanelTarqClasses},
+        {"RESOURCE", {objResource, iconResource, helpPanelResourceTypes}},
+        {"AGGREGATE", {objAggregate, iconAggregate, helpPanelResourceTypes}},
+        {"AGGCHILD", {objAggregateChild, iconAggregateChild, helpPanelResourceTypes}},
+        {"VIEW", {objView, iconView, helpPanelResourceTypes}},
+        {"CONTROL", {objControl, iconControl, helpPanelResourceTypes}},
+        {"TARQCLASS", {objTarqClass, iconTarqClass, helpPanelTarqClasses}},
     };
     for (const auto& t : table)
-        if (word == t.word) {
-            type = t.type;
-            icon = t.icon;
-            helpPanel = t.help;
-            return;
-        }
-    type = objNone;
-    icon = 0;
-    helpPanel = helpPanelResourceTypes;
+        if (word == t.word)
+            return t.type;
+    return sObjectType();
 }
 
 TsString defaultValueOf(unsigned char kind, const TsString& choices) {

@@ -62,8 +62,14 @@ struct sCardFile {
 
 sCardFile parseCardDefinitions(std::string_view text);
 
-// Type, icon and help panel for an [OBJECT TYPE] word (upper-cased by the caller).
-void objectTypeOf(const TsString& word, unsigned char& type, unsigned long& icon,
-                  std::uint32_t& helpPanel);
+struct sObjectType {
+    unsigned char type = objNone;
+    unsigned long icon = 0;
+    std::uint32_t helpPanel = helpPanelResourceTypes;
+};
+
+// Type, icon and help panel for an [OBJECT TYPE] word (upper-cased by the caller); a word
+// the program does not know gives objNone.
+sObjectType objectTypeOf(const TsString& word);
 // The default value of an operand when its [CHOICE] is read, by its kind.
 TsString defaultValueOf(unsigned char kind, const TsString& choices);

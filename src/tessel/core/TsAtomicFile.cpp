@@ -12,18 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int QKFileOps::createTemp(const std::string& dir, const std::string& prefix, std::string& path) {
+QKTempFile QKFileOps::createTemp(const std::string& dir, const std::string& prefix) {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = dir + "/" + prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) +
-               "." + std::to_string(rd() % 1000000);
+        std::string path = dir + "/" + prefix + std::to_string(::getpid()) + "." +
+                           std::to_string(counter++) + "." + std::to_string(rd() % 1000000);
         // 0666 so that the operator's umask decides, as for any file the program writes.
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd >= 0)
+            return {fd, std::move(path)};
+        if (errno != EEXIST)
+            return {};
     }
-    return -1;
+    return {};
 }
 
 bool QKFileOps::write(int fd, const char* data, std::size_t size) {
@@ -198,8 +200,9 @@ QKSaveResult writeFile(const TsString& path, std::string_view data, QKFileOps& o
     const auto [dir, base] = splitPath(target);
     struct stat st {};
 
-    std::string temp;
-    int fd = ops.createTemp(dir, "." + base + ".", temp);
+    const QKTempFile created = ops.createTemp(dir, "." + base + ".");
+    const int fd = created.fd;
+    const std::string& temp = created.path;
     if (fd < 0) {
         int err = errno;
         // Only a folder that refuses new files for want of permission; the file itself

@@ -24,16 +24,22 @@
 
 #include "tessel/core/TsString.h"
 
+#include <string>
 #include <string_view>
 
 // The file operations the save needs; every one answers false (or -1) and sets errno on
 // failure, like the POSIX calls they stand for.
+// A new temporary file: its descriptor and path, or -1 (errno says why) and no path.
+struct QKTempFile {
+    int fd = -1;
+    std::string path;
+};
+
 class QKFileOps {
 public:
     virtual ~QKFileOps() = default;
-    // Creates a new, empty file in dir whose name starts with prefix; returns its
-    // descriptor and stores its path, or -1.
-    virtual int createTemp(const std::string& dir, const std::string& prefix, std::string& path);
+    // Creates a new, empty file in dir whose name starts with prefix.
+    virtual QKTempFile createTemp(const std::string& dir, const std::string& prefix);
     virtual bool write(int fd, const char* data, std::size_t size);
     virtual bool sync(int fd);
     virtual bool close(int fd);

@@ -2,10 +2,10 @@
 // Shared by the profile's "\xHH" escapes and the emulator's stored password hashes.
 //
 //   int v = tsHexDigit('b');                   // 11; -1 for a character that is no digit
-//   std::vector<unsigned char> bytes;
-//   bool ok = tsFromHex("0aff", bytes);        // {0x0a, 0xff}
+//   std::optional<std::vector<unsigned char>> bytes = tsFromHex("0aff"); // {0x0a, 0xff}
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,19 +19,17 @@ inline int tsHexDigit(char c) {
     return -1;
 }
 
-// False (out unchanged in meaning) for an empty or odd-length text or a character that is
-// no digit.
-inline bool tsFromHex(std::string_view text, std::vector<unsigned char>& out) {
+// Nothing for an empty or odd-length text or a character that is no digit.
+inline std::optional<std::vector<unsigned char>> tsFromHex(std::string_view text) {
     if (text.empty() || text.size() % 2)
-        return false;
+        return std::nullopt;
     std::vector<unsigned char> bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
         int hi = tsHexDigit(text[i]), lo = tsHexDigit(text[i + 1]);
         if (hi < 0 || lo < 0)
-            return false;
+            return std::nullopt;
         bytes.push_back(static_cast<unsigned char>(hi * 16 + lo));
     }
-    out = std::move(bytes);
-    return true;
+    return bytes;
 }

@@ -62,10 +62,16 @@ std::size_t TsString::occurrencesOf(std::string_view what) const {
 }
 
 namespace {
-// Finds word n (1-based): its 0-based begin and end; false when absent.
-bool findWord(const std::string& s, std::size_t n, std::size_t& b, std::size_t& e) {
+// The 0-based begin and end of a word.
+struct WordSpan {
+    std::size_t begin;
+    std::size_t end;
+};
+
+// Finds word n (1-based); nothing when absent.
+std::optional<WordSpan> findWord(const std::string& s, std::size_t n) {
     if (n == 0)
-        return false;
+        return std::nullopt;
     std::size_t i = 0, count = 0;
     while (i < s.size()) {
         while (i < s.size() && TsString::isSpace(s[i]))
@@ -75,34 +81,32 @@ bool findWord(const std::string& s, std::size_t n, std::size_t& b, std::size_t& 
         std::size_t start = i;
         while (i < s.size() && !TsString::isSpace(s[i]))
             ++i;
-        if (++count == n) {
-            b = start;
-            e = i;
-            return true;
-        }
+        if (++count == n)
+            return WordSpan{start, i};
     }
-    return false;
+    return std::nullopt;
 }
 } // namespace
 
 TsString TsString::word(std::size_t n) const {
-    std::size_t b, e;
-    if (!findWord(s_, n, b, e))
+    std::optional<WordSpan> w = findWord(s_, n);
+    if (!w)
         return TsString();
-    return TsString(s_.substr(b, e - b));
+    return TsString(s_.substr(w->begin, w->end - w->begin));
 }
 
 std::size_t TsString::indexOfWord(std::size_t n) const {
-    std::size_t b, e;
-    return findWord(s_, n, b, e) ? b + 1 : 0;
+    std::optional<WordSpan> w = findWord(s_, n);
+    return w ? w->begin + 1 : 0;
 }
 
 TsString TsString::afterWord(std::size_t n) const {
-    std::size_t b, e;
     if (n == 0)
         return *this;
-    if (!findWord(s_, n, b, e))
+    std::optional<WordSpan> w = findWord(s_, n);
+    if (!w)
         return TsString();
+    std::size_t e = w->end;
     while (e < s_.size() && isSpace(s_[e]))
         ++e;
     return TsString(s_.substr(e));

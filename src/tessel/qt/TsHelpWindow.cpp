@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 const char* kHelpIdProperty = "tsHelpId";
@@ -22,8 +23,8 @@ QString escaped(const TsString& s) {
     return toQ(s).toHtmlEscaped();
 }
 
-// Reads the file from the HELP folders or the program's resources; false when absent.
-bool readHelpFile(const TsString& name, std::string& out) {
+// Reads the file from the HELP folders or the program's resources; nothing when absent.
+std::optional<std::string> readHelpFile(const TsString& name) {
     if (const char* path = std::getenv("HELP")) {
         TsString dirs(path);
         std::size_t start = 1;
@@ -34,17 +35,15 @@ bool readHelpFile(const TsString& name, std::string& out) {
             if (dir.isEmpty())
                 continue;
             QFile f(toQ(dir + "/" + name));
-            if (f.open(QIODevice::ReadOnly)) {
-                out = f.readAll().toStdString();
-                return true;
-            }
+            if (f.open(QIODevice::ReadOnly))
+                return f.readAll().toStdString();
         }
     }
     bool found = false;
     auto bytes = TsResources::find(std::string("help/") + name.str(), &found);
-    if (found)
-        out.assign(bytes);
-    return found;
+    if (!found)
+        return std::nullopt;
+    return std::string(bytes);
 }
 } // namespace
 
@@ -56,10 +55,10 @@ struct TsHelpWindow::Impl {
 
 TsHelpWindow::TsHelpWindow(const TsHelpSettings& settings, TsWindow* owner)
     : settings_(settings), owner_(owner), d_(std::make_unique<Impl>()) {
-    std::string text;
-    if (!readHelpFile(settings.fileName, text))
+    std::optional<std::string> text = readHelpFile(settings.fileName);
+    if (!text)
         throw TsAccessError("help file " + settings.fileName + " not found");
-    file_ = TsHelpFile::parse(text);
+    file_ = TsHelpFile::parse(*text);
 }
 
 TsHelpWindow::~TsHelpWindow() {

@@ -82,10 +82,10 @@ protected:
 class FailingOps : public QKFileOps {
 public:
     FailingOps(QKSaveResult::Step step, int error) : step_(step), error_(error) {}
-    int createTemp(const std::string& d, const std::string& p, std::string& path) override {
+    QKTempFile createTemp(const std::string& d, const std::string& p) override {
         if (step_ == QKSaveResult::Create)
-            return errno = error_, -1;
-        return QKFileOps::createTemp(d, p, path);
+            return errno = error_, QKTempFile();
+        return QKFileOps::createTemp(d, p);
     }
     bool write(int fd, const char* data, std::size_t size) override {
         if (step_ == QKSaveResult::Write) {
@@ -115,8 +115,8 @@ private:
 class FolderRefusesOps : public FailingOps {
 public:
     using FailingOps::FailingOps;
-    int createTemp(const std::string&, const std::string&, std::string&) override {
-        return errno = EACCES, -1;
+    QKTempFile createTemp(const std::string&, const std::string&) override {
+        return errno = EACCES, QKTempFile();
     }
     bool folderWritable(const std::string&) override { return false; }
 };
