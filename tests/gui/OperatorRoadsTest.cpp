@@ -158,6 +158,10 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
     c->appendControl(desc);
     c->setInstance();
     window->resourceBuildTree()->addObject(c);
+    // The operator puts the cursor on the card's row; Enter then opens its editor, which
+    // runs until it closes, and the script below runs while it is open.
+    ASSERT_TRUE(tsClickObject(*window->resourceBuildTree(), c));
+    window->resourceBuildTree()->setFocus();
     bool acted = false;
     TsThread::current()->post([&] {
         auto editors = QKCardEditorWindow::openEditors();
@@ -172,7 +176,7 @@ TEST_F(OperatorRoads, EditorAndTextFindShowTheirHelp) {
         acted = true;
         e->cancelButton().click();
     });
-    c->openEditor();
+    ASSERT_TRUE(tsPressKey("Enter"));
     EXPECT_TRUE(acted);
 
     withSourceWindow([&](QKSourceWindow&) {

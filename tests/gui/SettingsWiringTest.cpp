@@ -143,18 +143,18 @@ TEST_F(SettingsWiringTest, FontDialogAndFontReset) {
             f.pointSize = 17;
             return c.ok;
         });
-        EXPECT_EQ(chooseFont(settings, &QKSettings::containerFont, &w.panes().koraltPane), c.ok)
-            << c.name;
+        EXPECT_TRUE(w.menuBar()->selectItem(cmdFontContainers)) << c.name;
         EXPECT_EQ(seenTitle, "Set Font") << c.name;
         EXPECT_EQ(settings.get(&QKSettings::containerFont).name, c.expectedFace) << c.name;
         EXPECT_EQ(w.panes().koraltPane.font().name, c.expectedFace) << c.name;
+        EXPECT_EQ(w.panes().tarqPane.font().name, c.expectedFace) << c.name;
     }
     EXPECT_EQ(settings.get(&QKSettings::containerFont).pointSize, 17);
 
-    applyDefaultFonts(w);
+    // The reset takes every font back and writes the fonts alone to the profile.
+    EXPECT_TRUE(w.menuBar()->selectItem(cmdFontReset));
     EXPECT_EQ(settings.get(&QKSettings::containerFont), defaultContainerFont());
     EXPECT_EQ(w.panes().koraltPane.font().name, "Helv");
-    saveSettings(w, QKSettingsGroups::fontsOnly());
     TsProfile p(profile.c_str());
     EXPECT_EQ(p.numberOfKeys("Koralt"), 18u);
     EXPECT_EQ(p.elementWithKey("CnrFontFace", "Koralt"), "Helv");

@@ -12,8 +12,8 @@
 namespace {
 using SourceWindow = MainWindowFixture;
 
-// Opens the window in display mode and runs act while it is shown; the window closes
-// afterwards.
+// Opens the window in display mode from File > Show KORALT source and runs act while it is
+// shown; the window closes afterwards.
 void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act) {
     QKSourceWindow::setShownHook([&](QKSourceWindow& s) {
         act(s);
@@ -21,7 +21,7 @@ void showSource(QKMainWindow& w, const std::function<void(QKSourceWindow&)>& act
         // OperatorRoadsTest).
         s.closeNow();
     });
-    QKSourceWindow window(w, frameSource);
+    EXPECT_TRUE(w.menuBar()->selectItem(cmdShowSource));
     QKSourceWindow::setShownHook(nullptr);
 }
 
