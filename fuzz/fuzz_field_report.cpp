@@ -8,9 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const TsString input(reinterpret_cast<const char*>(data), size);
-    sFieldRow* rows = nullptr;
-    TsString total, returned;
-    parseFieldReport(input, rows, total, returned);
+    const sFieldReport parsed = parseFieldReport(input);
+    sFieldRow* rows = parsed.rows;
+    const TsString& total = parsed.totalLines;
+    const TsString& returned = parsed.returnedLines;
     const sFieldRow* prev = nullptr;
     for (const sFieldRow* r = rows; r; r = r->next) {
         // Linked both ways, in byte order of the names, with names a row can carry.

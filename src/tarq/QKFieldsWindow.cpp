@@ -123,8 +123,8 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     grid_.setRowHeight(1, defaultCell);
     menuHandler_ = site_.makeItemMenuHandler();
 
-    TsString totalLines, returnedLines;
-    parseFieldReport(report, rows_, totalLines, returnedLines);
+    const sFieldReport parsed = parseFieldReport(report);
+    rows_ = parsed.rows;
 
     auto unwanted = [&] { return request && !request->wanted(); };
     bool cancelled = unwanted();
@@ -166,10 +166,11 @@ QKFieldsWindow::QKFieldsWindow(const sObjectRecord& record, const TsString& repo
     if (request)
         request->notify(QKFieldsProgress::done);
 
-    if (returnedLines.asInt() > 0) {
-        showProgramMessage(this,
-                           TsStringTable::format(textFieldsTruncated, returnedLines, totalLines),
-                           TsMessageBox::okButton, TsMessageBox::informationIcon);
+    if (parsed.returnedLines.asInt() > 0) {
+        showProgramMessage(
+            this,
+            TsStringTable::format(textFieldsTruncated, parsed.returnedLines, parsed.totalLines),
+            TsMessageBox::okButton, TsMessageBox::informationIcon);
     }
 }
 

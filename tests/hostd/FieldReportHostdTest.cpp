@@ -70,8 +70,10 @@ protected:
     std::map<std::string, Row> parse(const std::string& report, TsString& total,
                                      TsString& returned) {
         std::map<std::string, Row> out;
-        sFieldRow* rows = nullptr;
-        parseFieldReport(TsString(report), rows, total, returned);
+        sFieldReport parsed = parseFieldReport(TsString(report));
+        sFieldRow* rows = parsed.rows;
+        total = parsed.totalLines;
+        returned = parsed.returnedLines;
         for (sFieldRow* r = rows; r; r = r->next) {
             Row row{r->typeKeyword.str(), r->typeCode, r->value.str(), {}};
             for (sItemCell* c = r->items; c; c = c->next)

@@ -212,9 +212,8 @@ bool isReferenceFieldType(unsigned char code) {
            (code >= fieldMethodSpec && code <= fieldObjectLinkList);
 }
 
-void parseFieldReport(const TsString& report, sFieldRow*& rows, TsString& totalLines,
-                      TsString& returnedLines) {
-    rows = nullptr;
+sFieldReport parseFieldReport(const TsString& report) {
+    sFieldReport parsed;
     const std::string_view all = report.view();
 
     Cursor cut(all);
@@ -230,8 +229,9 @@ void parseFieldReport(const TsString& report, sFieldRow*& rows, TsString& totalL
         n.skip("Returned Lines: ");
         TsString returned = text(n.take(" Total Lines: "));
         TsString total = text(n.take("\r"));
-        returnedLines = stripWhiteSpace(returned);
-        totalLines = stripWhiteSpace(total);
+        parsed.truncated = true;
+        parsed.returnedLines = stripWhiteSpace(returned);
+        parsed.totalLines = stripWhiteSpace(total);
     }
 
     std::vector<sFieldRow*> found;
@@ -289,7 +289,8 @@ void parseFieldReport(const TsString& report, sFieldRow*& rows, TsString& totalL
             prev->next = r;
         prev = r;
     }
-    rows = found.empty() ? nullptr : found.front();
+    parsed.rows = found.empty() ? nullptr : found.front();
+    return parsed;
 }
 
 void parseObjectIds(sFieldRow* row) {

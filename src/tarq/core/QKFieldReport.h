@@ -95,11 +95,17 @@ struct sFieldRow {
 // Longest field name a row takes; longer ones are dropped with their value.
 constexpr std::size_t maxFieldNameLength = 64;
 
-// rows receives the head of a new list (null when the report holds no field). The two
-// numbers of a truncation note are stored without surrounding white space; both stay
-// untouched when the report was not truncated.
-void parseFieldReport(const TsString& report, sFieldRow*& rows, TsString& totalLines,
-                      TsString& returnedLines);
+// A report taken apart: the head of a new list (null when the report holds no field),
+// which the caller frees with freeFieldRows, and the two numbers of a truncation note
+// without surrounding white space (empty, and truncated false, when there was none).
+struct sFieldReport {
+    sFieldRow* rows = nullptr;
+    bool truncated = false;
+    TsString totalLines;
+    TsString returnedLines;
+};
+
+sFieldReport parseFieldReport(const TsString& report);
 
 // Append one cell per complete item named in the row's value; the value is not changed.
 void parseObjectIds(sFieldRow* row);

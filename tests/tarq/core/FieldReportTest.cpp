@@ -26,8 +26,14 @@ struct Parsed {
 
 Parsed parse(const std::string& text) {
     Parsed p;
-    sFieldRow* head = nullptr;
-    parseFieldReport(TsString(text), head, p.total, p.returned);
+    const sFieldReport parsed = parseFieldReport(TsString(text));
+    sFieldRow* head = parsed.rows;
+    if (parsed.truncated) {
+        p.total = parsed.totalLines;
+        p.returned = parsed.returnedLines;
+    } else {
+        EXPECT_TRUE(parsed.totalLines.isEmpty() && parsed.returnedLines.isEmpty()) << text;
+    }
     const sFieldRow* prev = nullptr;
     for (sFieldRow* r = head; r; r = r->next) {
         EXPECT_EQ(r->prev, prev);
