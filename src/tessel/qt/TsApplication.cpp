@@ -135,6 +135,10 @@ int TsApplication::run(TsWindow* until) {
     QObject::connect(app, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     if (!watch->ended)
         loop.exec();
+    // A frame that deletes itself once closed and is open still would never go: nothing
+    // closes it after the loop. It closes now, while what it shows is still there, and its
+    // delete runs with the rest of the queue.
+    TsFrameWindow::closeSelfDeletingFrames();
     drain();
     return 0;
 }

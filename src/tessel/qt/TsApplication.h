@@ -23,7 +23,8 @@ public:
     // also stops the heap from putting off the merging of freed small blocks, which would
     // otherwise fall due all at once in one call on the GUI thread.
     static void ensure();
-    // Runs the message loop until `until` closes. Returns 0.
+    // Runs the message loop until `until` closes. Frames that delete themselves once closed
+    // and are open still are closed then, and gone before it returns. Returns 0.
     static int run(TsWindow* until = nullptr);
     // Runs every event and task that is pending now.
     static void processEvents();

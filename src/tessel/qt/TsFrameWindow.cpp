@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 // The frame's input in progress on the GUI thread, and a close whose news to the owner
 // waits for it to end. Kept apart from the frame: a scope whose handler waited in a nested
@@ -342,6 +343,18 @@ void TsFrameWindow::finishClose() {
         input_->pending = this;
     else
         release();
+}
+
+void TsFrameWindow::closeSelfDeletingFrames() {
+    std::vector<std::pair<TsFrameWindow*, std::shared_ptr<TsTargetState>>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* fw = dynamic_cast<TsFrameWidget*>(w);
+            fw && fw->frame->autoDelete_ && !fw->frame->isClosed())
+            open.emplace_back(fw->frame, fw->frame->state());
+    // One frame's close may take another down.
+    for (auto& [frame, st] : open)
+        if (st->alive())
+            frame->closeNow();
 }
 
 void TsFrameWindow::release() {

@@ -151,8 +151,12 @@ protected:
     virtual void closed() {}
 
 private:
+    friend class TsApplication;
     friend class TsMenuBar;
     friend class TsFrameWidget;
+    // Closes every frame that deletes itself once closed and is open still; their deletes
+    // wait in the GUI thread's queue.
+    static void closeSelfDeletingFrames();
     struct Input;
     class InputScope;
     void finishClose();

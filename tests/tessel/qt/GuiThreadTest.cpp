@@ -5,6 +5,7 @@
 #include "tessel/qt/TsMessageBox.h"
 #include "tessel/qt/TsTimer.h"
 #include "tessel/qt/TsWindowImpl.h"
+#include "tessel/qt/TsWindowOps.h"
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
 
@@ -287,6 +288,39 @@ TEST_F(GuiThread, ModalFrameOnGuiReturnsWhenClosed) {
     TsThread::gui()->post([&] { f.dismiss(9); });
     EXPECT_EQ(f.showModally(), 9u);
     EXPECT_TRUE(f.isClosed());
+}
+
+// The program's loop ends with a frame open that deletes itself once closed (a notice it
+// left on screen): the frame closes and goes before run() returns, whether it is owned by
+// none or by a frame that someone else takes down later (which stays as it is until then).
+TEST_F(GuiThread, FramesThatDeleteThemselvesGoWhenTheLoopEnds) {
+    struct Note : TsFrameWindow {
+        Note(TsWindow* owner, bool& gone)
+            : TsFrameWindow(506, nullptr, owner, dialogStyle), gone_(gone) {}
+        ~Note() override {
+            retire();
+            gone_ = true;
+        }
+        bool& gone_;
+    };
+    for (bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned by a frame left open" : "owned by none");
+        TsFrameWindow main(505, nullptr, nullptr, TsFrameWindow::dialogStyle);
+        main.show();
+        TsFrameWindow kept(507, nullptr, nullptr, TsFrameWindow::dialogStyle);
+        kept.show();
+        bool gone = false;
+        auto* note = new Note(owned ? &kept : nullptr, gone);
+        note->setAutoDeleteObject();
+        note->show();
+        TsThread::gui()->post([&main] { main.close(); });
+        TsApplication::run(&main);
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(tsOpenFrames(506).empty());
+        EXPECT_FALSE(kept.isClosed());
+        if (!gone)
+            delete note;
+    }
 }
 
 TEST_F(GuiThread, CloseHandlerCanKeepTheFrameOpen) {
