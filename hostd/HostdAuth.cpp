@@ -39,28 +39,30 @@ struct Parsed {
     std::vector<unsigned char> salt, hash;
 };
 
-bool parseHash(const std::string& line, Parsed& p) {
+// Nothing for a line that is no well-formed stored hash.
+std::optional<Parsed> parseHash(const std::string& line) {
     std::vector<std::string> parts;
     std::stringstream ss(line);
     for (std::string part; std::getline(ss, part, '$');)
         parts.push_back(part);
     if (parts.size() != 4 || parts[0] != "pbkdf2-sha256")
-        return false;
+        return std::nullopt;
+    Parsed p;
     try {
         std::size_t used = 0;
         p.iterations = std::stoi(parts[1], &used);
         if (used != parts[1].size() || p.iterations < 1 || p.iterations > 10000000)
-            return false;
+            return std::nullopt;
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
     std::optional<std::vector<unsigned char>> salt = tsFromHex(parts[2]);
     std::optional<std::vector<unsigned char>> hash = tsFromHex(parts[3]);
     if (!salt || !hash || hash->size() != 32)
-        return false;
+        return std::nullopt;
     p.salt = std::move(*salt);
     p.hash = std::move(*hash);
-    return true;
+    return p;
 }
 
 // What an unknown user's logon costs while no user is known.
@@ -195,9 +197,10 @@ void Users::add(const std::string& user, const std::string& password) {
 }
 
 bool Users::addHashed(const std::string& user, const std::string& hash) {
-    Parsed p;
-    if (user.empty() || !parseHash(hash, p))
+    std::optional<Parsed> parsed = user.empty() ? std::nullopt : parseHash(hash);
+    if (!parsed)
         return false;
+    const Parsed& p = *parsed;
     std::lock_guard<std::mutex> g(lock_);
     users_[storeKey(user)] = hash;
     verified_.erase(storeKey(user));
@@ -265,9 +268,10 @@ bool Users::verify(const std::string& user, const std::string& password) {
     // Unknown users and unusable passwords pay for a derivation as well, against a hash
     // that nothing matches; a user whose hash is cheaper than the dearest pays the
     // difference on top: the time of the answer tells nothing.
-    Parsed p;
-    if (!parseHash(hash, p))
+    std::optional<Parsed> parsed = parseHash(hash);
+    if (!parsed)
         return false;
+    const Parsed& p = *parsed;
     auto got = derive(password, p.salt, p.iterations);
     if (p.iterations < dearest)
         derive(password, p.salt, dearest - p.iterations);

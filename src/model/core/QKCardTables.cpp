@@ -1,5 +1,7 @@
 #include "model/core/QKCardTables.h"
 
+#include <optional>
+
 sHashTable* statementTable = nullptr;
 sHashTable* resourceCardLookup = nullptr;
 sHashTable* tarqClassLookup = nullptr;
@@ -25,11 +27,11 @@ template <typename Key> bool insertLocked(sHashTable* table, std::mutex& mutex, 
     return table && hashInsert(table, &key);
 }
 
-template <typename Key> const Key* findLocked(sHashTable* table, const Key& key, Key& out) {
+template <typename Key> std::optional<Key> findLocked(sHashTable* table, const Key& key) {
     const auto* hit = table ? static_cast<const Key*>(hashFind(table, &key)) : nullptr;
-    if (hit)
-        out = *hit; // copied under the lock: a later insert may move the stored element
-    return hit ? &out : nullptr;
+    if (!hit)
+        return std::nullopt;
+    return *hit; // copied under the lock: a later insert may move the stored element
 }
 
 // Non-zero for an entry whose card was deleted or taken out of its tree.
@@ -46,12 +48,12 @@ QKControlCard* objectCard(sHashTable* table, std::mutex& mutex, const sObjectKey
     std::lock_guard<std::mutex> lock(mutex);
     while (watched && table && hashRemoveMatching(table, &key, cardGone, nullptr)) {
     }
-    sObjectKey out;
-    if (!findLocked(table, key, out))
+    std::optional<sObjectKey> found = findLocked(table, key);
+    if (!found)
         return nullptr;
     if (container)
-        *container = out.container;
-    return out.card;
+        *container = found->container;
+    return found->card;
 }
 
 } // namespace
@@ -71,8 +73,9 @@ bool enterStatementKey(const TsString& keyword, const TsString& type, QKControlC
 
 QKControlCard* findStatementTemplate(std::string_view keyword, std::string_view type) {
     std::lock_guard<std::mutex> lock(statementTableMutex);
-    sStatementKey out;
-    return findLocked(statementTable, makeStatementKey(keyword, type), out) ? out.card : nullptr;
+    std::optional<sStatementKey> found =
+        findLocked(statementTable, makeStatementKey(keyword, type));
+    return found ? found->card : nullptr;
 }
 
 QKControlCard* findResourceTemplate(const TsString& keyword, const TsString& type,

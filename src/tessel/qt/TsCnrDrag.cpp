@@ -370,20 +370,23 @@ private:
         follow(global);
     }
 
-    // The container under the pointer and the object there; null outside every container
-    // that takes part, and over one that is locked.
-    static TsCnrCtl* containerAt(QPoint global, TsCnrObj*& obj) {
-        obj = nullptr;
+    struct Place {
+        TsCnrCtl* container = nullptr;
+        TsCnrObj* obj = nullptr; // null between rows
+    };
+
+    // The container under the pointer and the object there; no container outside every
+    // container that takes part, and over one that is locked.
+    static Place containerAt(QPoint global) {
         for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
             auto* f = dynamic_cast<DragFilter*>(w->property(filterProperty).value<QObject*>());
             if (!f)
                 continue;
             if (f->cnr_->isOperatorLocked())
-                return nullptr;
-            obj = tsCnrObjectAt(f->view_, f->view_->viewport()->mapFromGlobal(global));
-            return f->cnr_;
+                return {};
+            return {f->cnr_, tsCnrObjectAt(f->view_, f->view_->viewport()->mapFromGlobal(global))};
         }
-        return nullptr;
+        return {};
     }
 
     // A drag near the top or bottom edge of a container scrolls it a step, and on while it
@@ -408,9 +411,8 @@ private:
     void follow(QPoint global) {
         lastGlobal_ = global;
         scrollNearEdge(global);
-        TsCnrObj* obj = nullptr;
-        if (TsCnrCtl* target = containerAt(global, obj))
-            mouseDrag->moveOver(target, obj);
+        if (Place place = containerAt(global); place.container)
+            mouseDrag->moveOver(place.container, place.obj);
         else
             mouseDrag->leave();
         showPointer(mouseDrag.get());
