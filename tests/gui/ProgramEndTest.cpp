@@ -5,6 +5,7 @@
 
 #include "host/QKTransactionWindow.h"
 #include "model/core/QKIds.h"
+#include "tessel/qt/TsHelpWindow.h"
 #include "tessel/qt/TsWindowOps.h"
 #include "tessel/testing/TsDialogScripts.h"
 #include "tessel/testing/TsOperatorInput.h"
@@ -163,6 +164,21 @@ TEST_F(ProgramEnd, AWindowThatStaysOpenKeepsTheProgramRunning) {
     EXPECT_TRUE(window->isClosed());
     EXPECT_TRUE(std::filesystem::exists(profile));
     keeper.stopHandlingEventsFor(&dependent);
+}
+
+// The help window, shown from the Help menu, is put away as the main window closes.
+TEST_F(ProgramEnd, TheHelpWindowGoesWithTheMainWindow) {
+    for (const Ending& ending : kEndings) {
+        SCOPED_TRACE(ending.road);
+        openWindow();
+        window->show();
+        window->settings().set(&QKSettings::promptOnExit, false);
+        ASSERT_TRUE(window->menuBar()->selectItem(cmdHelpContents));
+        ASSERT_TRUE(window->helpWindow()->isShown());
+        ending.end(*window);
+        ASSERT_TRUE(window->isClosed());
+        EXPECT_FALSE(window->helpWindow()->isShown());
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "tessel/core/TsException.h"
 #include "tessel/core/TsResources.h"
+#include "tessel/qt/TsFrameWindow.h"
 #include "tessel/qt/TsWindowImpl.h"
+#include "tessel/qt/TsWindowOps.h"
 
 #include <QFile>
 #include <QKeySequence>
@@ -150,6 +152,13 @@ void TsHelpWindow::present(const QString& html, unsigned long panel) {
             auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), b);
             esc->setContext(Qt::WindowShortcut);
             QObject::connect(esc, &QShortcut::activated, b, &QWidget::hide);
+            // The help of a window is put away when that window closes, not left showing
+            // until it is taken down.
+            if (TsFrameWindow* frame = owner_ ? tsFrameOf(owner_) : nullptr)
+                frame->whenClosed([help = QPointer<QTextBrowser>(b)] {
+                    if (help)
+                        help->hide();
+                });
             d_->browser = b;
         }
         d_->browser->setWindowTitle(toQ(settings_.title));
