@@ -41,7 +41,9 @@ struct Sites {
     std::vector<std::unique_ptr<QKMainWindowSites>> gone;
 };
 Sites& sites() {
-    static Sites s;
+    // Never freed: a job still running when the program ends (the main window waits for
+    // its jobs only so long) may call the adapter it holds while the statics go.
+    static Sites& s = *new Sites;
     return s;
 }
 } // namespace

@@ -361,4 +361,30 @@ TEST_F(QKMainWindowState, TheWindowsAdapterLetsGoOfItWhenItGoes) {
     EXPECT_EQ(held.window(), nullptr);
 }
 
+// A job that still runs when the program ends (past the main window's wait for it) keeps
+// the adapter it was handed, and may call it while the program's statics go: the adapter
+// must still be there, reaching nothing. Here the call comes from the last thing that runs
+// at the end, after every static made later than it has gone.
+QKMainWindowSites* heldPastTheEnd = nullptr;
+void callTheHeldAdapter() {
+    heldPastTheEnd->host.setStatusText("late");
+    heldPastTheEnd->cardLoader.enableMenus(true);
+    if (heldPastTheEnd->window() == nullptr && heldPastTheEnd->host.hostName().isEmpty())
+        std::_Exit(0);
+    std::_Exit(3);
+}
+
+TEST_F(QKMainWindowState, AnAdapterHeldPastTheProgramsEndReachesNothing) {
+    // In a program of its own, started afresh, so that nothing has made the adapters yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(callTheHeldAdapter);
+            heldPastTheEnd = &mainWindowSites(&makeWindow());
+            closeWindow();
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
