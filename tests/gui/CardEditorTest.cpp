@@ -45,10 +45,12 @@ protected:
             done = true;
         });
         QKCardEditorWindow* e = nullptr;
+        // Listed as soon as it is made, shown a little later: a key pressed before then
+        // goes nowhere.
         TsApplication::waitUntil([&] {
             auto v = QKCardEditorWindow::openEditors();
             e = v.empty() ? nullptr : v.back();
-            return e != nullptr;
+            return e != nullptr && e->isVisible();
         });
         return e;
     }
