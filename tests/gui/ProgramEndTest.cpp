@@ -19,12 +19,19 @@
 
 namespace {
 
+// The main window's own transaction window. The newest one the host layer knows can still
+// be the one of the main window before, while that window's thread takes it down.
+QKTransactionWindow* transactionWindowOf(QKMainWindow& w) {
+    return dynamic_cast<QKTransactionWindow*>(w.openWindows().get(QKOpenWindow::transactionLog));
+}
+
 class ProgramEnd : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         window->show();
-        ASSERT_TRUE(TsApplication::waitUntil([] { return transactionWindowFrame() != nullptr; }));
+        ASSERT_TRUE(
+            TsApplication::waitUntil([this] { return transactionWindowOf(*window) != nullptr; }));
     }
 };
 
@@ -59,8 +66,9 @@ const std::vector<Opening>& openings() {
         {"transaction window > Ctrl+F", frameTextFind,
          [](QKMainWindow& w) {
              w.menuBar()->selectItem(cmdShowTransactions);
-             TsApplication::waitUntil([] { return transactionWindowFrame()->isVisible(); });
-             tsPressKey(*transactionWindowFrame(), "Ctrl+F");
+             QKTransactionWindow* log = transactionWindowOf(w);
+             TsApplication::waitUntil([log] { return log->isVisible(); });
+             tsPressKey(*log, "Ctrl+F");
          },
          Closed::asTheMainWindowWent},
     };
@@ -92,8 +100,8 @@ TEST_F(ProgramEnd, EveryWindowTheMainWindowOpenedClosesBeforeItGoes) {
             openWindow();
             window->show();
             window->settings().set(&QKSettings::promptOnExit, false);
-            ASSERT_TRUE(
-                TsApplication::waitUntil([] { return transactionWindowFrame() != nullptr; }));
+            ASSERT_TRUE(TsApplication::waitUntil(
+                [this] { return transactionWindowOf(*window) != nullptr; }));
             opening.open(*window);
             TsFrameWindow* opened = nullptr;
             ASSERT_TRUE(TsApplication::waitUntil(
